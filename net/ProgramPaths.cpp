@@ -1,0 +1,31 @@
+#include "net/ProgramPaths.h"
+
+#include <filesystem>
+
+namespace vh {
+
+namespace fs = std::filesystem;
+
+std::string program_dir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  return exe.parent_path().string();
+}
+
+namespace {
+std::string packaged(const char* name) {
+  std::string dir = program_dir();
+  std::error_code ec;
+  if (!dir.empty()) {
+    fs::path p = fs::path(dir).parent_path() / name;
+    if (fs::is_directory(p, ec)) return p.lexically_normal().string();
+  }
+  return name;
+}
+}  // namespace
+
+std::string packaged_data_dir() { return packaged("data"); }
+std::string packaged_assets_dir() { return packaged("assets"); }
+
+}  // namespace vh

@@ -1,0 +1,17 @@
+#pragma once
+// Where a program finds its packaged files: the `data/` and `assets/`
+// folders beside the `bin/` folder that holds its executable, so programs run
+// from any working directory.
+
+#include <string>
+
+namespace vh {
+
+/// Folder of the running executable (empty when it cannot be told).
+std::string program_dir();
+/// The packaged data folder: <program_dir>/../data, falling back to ./data.
+std::string packaged_data_dir();
+/// The packaged assets folder: <program_dir>/../assets, falling back to ./assets.
+std::string packaged_assets_dir();
+
+}  // namespace vh
