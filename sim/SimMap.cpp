@@ -212,6 +212,8 @@ SimMap SimMap::from_dict(const Value& d) {
       e.id = eid;
       e.a = a;
       e.b = b;
+      e.a_idx = m.node_index(a);
+      e.b_idx = m.node_index(b);
       e.length = length;
       const Value& wps = member(ev, "waypoints");
       if (!wps.is_array() || wps.empty()) {

@@ -36,6 +36,7 @@ struct MapNode {
 struct MapEdge {
   std::string id;
   std::string a, b;               ///< the two ends
+  int a_idx = -1, b_idx = -1;     ///< node indexes of the ends
   double length = 0.0;            ///< declared length: the gameplay distance
   std::vector<Vec2f> waypoints;   ///< drawn polyline from a's centre to b's, after push-out
   std::vector<float> wp_cum;      ///< cumulative arc length per waypoint

@@ -1,0 +1,198 @@
+#pragma once
+// The entity records of one match. Plain data: the rules live in Simulation,
+// SimCombat and SimVision.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sim/SimData.h"
+#include "sim/SimValue.h"
+
+namespace vh {
+
+/// Owner id of neutral garrisons and unowned nodes; attacker id of neutral
+/// creatures and the dragon.
+inline constexpr int64_t NEUTRAL = -1;
+
+/// Where a group stands; the integers travel in snapshots.
+enum class GroupState : int { IN_CAMP = 0, ON_ROAD = 1, AT_NODE = 2 };
+/// Where a hero stands, or whether he is dead; the integers travel in snapshots.
+enum class HeroState : int { AT_NODE = 0, ON_ROAD = 1, DEAD = 2 };
+/// Where a king stands; the integers travel in snapshots.
+enum class KingState : int { AT_NODE = 0, ON_ROAD = 1 };
+
+/// Position fields shared by groups, heroes and kings: a node, or a road with
+/// the end left, the end aimed at and the distance covered from the end left.
+struct SimTraveller {
+  std::string node_id;
+  std::string edge_id;
+  std::string from_node;
+  std::string to_node;
+  double progress = 0.0;
+};
+
+/// One unit: its type and its own damage taken and attack cooldown. Units are
+/// shared objects, so a copy of a group's unit list still writes to the units.
+struct SimUnit {
+  std::string type;
+  double hp_lost = 0.0;
+  double cooldown = 0.0;
+};
+using UnitPtr = std::shared_ptr<SimUnit>;
+
+/// A band of units of one owner that stands, travels and fights as one.
+/// Copying a group copies its units (a copied match shares nothing).
+struct SimGroup : SimTraveller {
+  int64_t id = -1;
+  int64_t owner_id = -1;
+  std::vector<UnitPtr> units;  ///< index 0 is the front
+  GroupState state = GroupState::IN_CAMP;
+
+  SimGroup() = default;
+  SimGroup(const SimGroup& o);
+  SimGroup& operator=(const SimGroup& o);
+  SimGroup(SimGroup&&) = default;
+  SimGroup& operator=(SimGroup&&) = default;
+
+  int64_t unit_count() const { return static_cast<int64_t>(units.size()); }
+  void add_units(const std::string& unit_id, int64_t count);
+  int64_t pop_weight(const SimData& data) const;
+  double speed(const SimData& data) const;
+  int64_t count_of_type(std::string_view unit_id) const;
+  double engage_range_vs_units(const SimData& data) const;
+  double engage_range_vs_buildings(const SimData& data) const;
+};
+
+/// One player's hero.
+struct SimHero : SimTraveller {
+  int64_t owner_id = -1;
+  std::string archetype;
+  HeroState state = HeroState::AT_NODE;
+  double hp_lost = 0.0;
+  double xp = 0.0;
+  double cooldown = 0.0;
+  double mana = 0.0;
+  double skill_cooldown = 0.0;
+  double shield = 0.0;
+  double respawn_timer = 0.0;
+  bool dead_forever = false;
+
+  bool is_alive() const { return state != HeroState::DEAD; }
+  int64_t level(const SimData& data) const;
+};
+
+/// One player's king. He never attacks; his death eliminates his player.
+struct SimKing : SimTraveller {
+  int64_t owner_id = -1;
+  KingState state = KingState::AT_NODE;
+  double hp_lost = 0.0;
+  bool alive = true;
+};
+
+/// The dragon at its lair. It never moves and never respawns.
+struct SimDragon {
+  std::string node_id;
+  bool alive = true;
+  double hp_lost = 0.0;
+  double cooldown = 0.0;
+};
+
+/// A building on a camp or on a road.
+struct SimBuilding {
+  int64_t id = -1;
+  std::string type_id;
+  int64_t owner_id = -1;
+  std::string site;  ///< "camp" or "road"
+  std::string node_id;
+  std::string edge_id;
+  double edge_pos = 0.0;
+  double hp_lost = 0.0;
+  double income_timer = 0.0;
+  double cooldown = 0.0;
+};
+
+/// A per-type counter table that keeps the order in which types first appear.
+struct TypeCounts {
+  std::vector<std::pair<std::string, int64_t>> entries;
+  void add(const std::string& type, int64_t count);
+  int64_t get(std::string_view type) const;
+  Value to_value() const;
+};
+
+/// Match counters of one player, for reports.
+struct SimStats {
+  double gold_earned = 0.0;
+  double gold_spent = 0.0;
+  double bravery_spent = 0.0;
+  TypeCounts units_created;
+  TypeCounts units_lost;
+  TypeCounts units_killed;
+  int64_t camps_captured = 0;
+
+  /// The counters as a record with keys in their fixed order.
+  Value to_value() const;
+};
+
+/// One seated player.
+struct SimPlayer {
+  int64_t id = -1;
+  int64_t team = -1;
+  std::string castle_id;
+  std::string king;      ///< packed king appearance, passed through
+  std::string standard;  ///< packed banner, passed through
+  std::string pseudo;
+  std::string hero;  ///< the loadout's hero text as given
+  int64_t level = 0;
+  double gold = 0.0;
+  double bravery = 0.0;
+  bool alive = true;
+  int64_t dragon_charges = 0;
+  std::vector<std::pair<std::string, int64_t>> unit_grades;      ///< type -> grade, in order set
+  std::vector<std::pair<std::string, int64_t>> building_grades;  ///< type -> grade, in order set
+  SimStats stats;
+
+  /// Adds to a real counter ("gold_earned", "gold_spent", "bravery_spent").
+  void add_stat(std::string_view key, double amount);
+  /// Adds to a per-type counter ("units_created", "units_lost", "units_killed").
+  void add_unit_stat(std::string_view key, const std::string& unit_id, int64_t count);
+  int64_t grade_of(std::string_view unit_id) const;
+  int64_t building_grade_of(std::string_view type_id) const;
+  void set_grade(const std::string& unit_id, int64_t grade);
+  void set_building_grade(const std::string& type_id, int64_t grade);
+};
+
+/// The per-seat record given at creation. Missing keys give "" (0 for level).
+struct SeatLoadout {
+  std::string hero;
+  std::string king;
+  std::string standard;
+  std::string name;
+  int64_t level = 0;
+
+  /// Reads a record; anything that is not a record gives an empty loadout.
+  static SeatLoadout from_value(const Value& v);
+};
+
+/// Where something stands for the rules: a node, or a road with a distance
+/// from its end `a`. Indexes are the map's node and road indexes; -1 is none.
+struct Location {
+  int node = -1;
+  int edge = -1;
+  double coord = 0.0;
+  bool on_road() const { return edge >= 0; }
+};
+
+/// Statistics of one unit at its owner's current grade.
+struct UnitStats {
+  double hp = 0.0;
+  double damage = 0.0;
+  double attack_range = 0.0;
+  double attack_period = 1.0;
+  bool targets_buildings_only = false;
+};
+
+}  // namespace vh
