@@ -9,6 +9,7 @@ namespace {
 
 template <class T>
 Location traveller_location(const Simulation& sim, const T& t, bool on_road) {
+  if (sim._combat_stamp != 0 && t.loc_stamp == sim._combat_stamp) return t.loc_cache;
   Location loc;
   if (on_road) {
     loc.edge = sim.map().edge_index(t.edge_id);
@@ -16,8 +17,19 @@ Location traveller_location(const Simulation& sim, const T& t, bool on_road) {
   } else {
     loc.node = sim.map().node_index(t.node_id);
   }
+  if (sim._combat_stamp != 0) {
+    t.loc_cache = loc;
+    t.loc_stamp = sim._combat_stamp;
+  }
   return loc;
 }
+
+// Marks the span of one combat resolution, during which positions are fixed.
+struct CombatStamp {
+  Simulation& sim;
+  explicit CombatStamp(Simulation& s) : sim(s) { sim._combat_stamp = ++sim._combat_count; }
+  ~CombatStamp() { sim._combat_stamp = 0; }
+};
 
 // A group takes one hit on its front unit, after its owner's defences.
 void group_take_hit(Simulation& sim, SimGroup& g, double damage, int64_t attacker);
@@ -31,9 +43,8 @@ void note_death(Simulation& sim, const SimGroup& g, const std::string& type, int
   if (g.owner_id >= 0) sim.players[static_cast<size_t>(g.owner_id)].add_unit_stat("units_lost", type, 1);
   if (attacker >= 0 && attacker < static_cast<int64_t>(sim.players.size()))
     sim.players[static_cast<size_t>(attacker)].add_unit_stat("units_killed", type, 1);
-  double xp = sim.data().is_neutral_unit(type)
-                  ? read_num(sim.data().neutral_def(type), "xp_value", 0.0)
-                  : static_cast<double>(sim.data().bravery_cost(type));
+  const UnitTypeInfo* info = sim.unit_info(type);
+  double xp = !info ? 0.0 : info->neutral ? info->xp_value : static_cast<double>(info->bravery_cost);
   for (SimHero& h : sim.heroes) {
     if (!h.is_alive() || !sim.is_hostile(h.owner_id, g.owner_id)) continue;
     bool same_place = loc.on_road() ? (h.state == HeroState::ON_ROAD &&
@@ -49,7 +60,7 @@ double reduced_damage(const Simulation& sim, const SimGroup& g, double damage) {
   if (g.owner_id == NEUTRAL) return damage;
   damage = damage * (1.0 - sim.player_building_ratio(g.owner_id, "armory", "absorb_ratio", 0.0));
   if (SimCombat::king_aura_covers(sim, g.owner_id, SimCombat::location_of(sim, g)))
-    damage = damage * read_num(sim.data().game, "king_defense_ratio", 1.0);
+    damage = damage * sim._king_defense_ratio;
   return damage;
 }
 
@@ -61,7 +72,7 @@ void group_take_hit(Simulation& sim, SimGroup& g, double damage, int64_t attacke
   if (front->hp_lost < sim.unit_stats_of(g.owner_id, front->type).hp) return;
   note_death(sim, g, front->type, attacker);
   g.units.erase(g.units.begin());
-  if (g.units.empty()) sim.groups.erase(g.id);
+  if (g.units.empty()) sim._remove_group(g.id);
 }
 
 void hero_take_hit(Simulation& sim, SimHero& h, double damage) {
@@ -91,12 +102,17 @@ Location SimCombat::location_of(const Simulation& sim, const SimKing& k) {
 }
 
 Location SimCombat::location_of(const Simulation& sim, const SimBuilding& b) {
+  if (sim._combat_stamp != 0 && b.loc_stamp == sim._combat_stamp) return b.loc_cache;
   Location loc;
   if (b.site == "road") {
     loc.edge = sim.map().edge_index(b.edge_id);
     loc.coord = b.edge_pos;
   } else {
     loc.node = sim.map().node_index(b.node_id);
+  }
+  if (sim._combat_stamp != 0) {
+    b.loc_cache = loc;
+    b.loc_stamp = sim._combat_stamp;
   }
   return loc;
 }
@@ -132,7 +148,7 @@ bool SimCombat::king_aura_covers(const Simulation& sim, int64_t player_id, const
   if (player_id < 0 || player_id >= static_cast<int64_t>(sim.kings.size())) return false;
   const SimKing& k = sim.kings[static_cast<size_t>(player_id)];
   if (!k.alive || k.state == KingState::ON_ROAD) return false;
-  int kn = sim.map().node_index(k.node_id);
+  int kn = location_of(sim, k).node;
   if (kn < 0) return false;
   if (!loc.on_road()) return loc.node == kn;
   const MapEdge& e = sim.map().edges()[static_cast<size_t>(loc.edge)];
@@ -145,12 +161,33 @@ CombatTarget SimCombat::_pick_target(const Simulation& sim, int64_t owner_id, co
   CombatTarget t;
   if (!buildings_only) {
     double best = INF;
-    for (const auto& [id, g] : sim.groups) {
-      if (g.units.empty() || !sim.is_hostile(owner_id, g.owner_id)) continue;
-      double d = distance(sim, loc, location_of(sim, g));
-      if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
-        t = {CombatTarget::Kind::GROUP, id, -1};
-        best = d;
+    if (sim._combat_stamp != 0) {
+      // During combat positions are fixed: scan the flat candidate list.
+      if (!sim._group_candidates_valid) {
+        sim._group_candidates.clear();
+        for (const auto& [id, g] : sim.groups)
+          sim._group_candidates.push_back({id, g.owner_id, sim.team_of(g.owner_id), &g, location_of(sim, g)});
+        sim._group_candidates_valid = true;
+      }
+      const int64_t team = sim.team_of(owner_id);
+      for (const Simulation::GroupCandidate& c : sim._group_candidates) {
+        if (c.owner == owner_id) continue;
+        if (owner_id != NEUTRAL && c.owner != NEUTRAL && c.team == team) continue;
+        if (c.group->units.empty()) continue;
+        double d = distance(sim, loc, c.loc);
+        if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
+          t = {CombatTarget::Kind::GROUP, c.id, -1};
+          best = d;
+        }
+      }
+    } else {
+      for (const auto& [id, g] : sim.groups) {
+        if (g.units.empty() || !sim.is_hostile(owner_id, g.owner_id)) continue;
+        double d = distance(sim, loc, location_of(sim, g));
+        if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
+          t = {CombatTarget::Kind::GROUP, id, -1};
+          best = d;
+        }
       }
     }
     if (t) return t;
@@ -169,8 +206,10 @@ CombatTarget SimCombat::_pick_target(const Simulation& sim, int64_t owner_id, co
   if (allow_structures) {
     double best = INF;
     for (const auto& [id, b] : sim.buildings) {
-      if (b.site != "road" || !sim.is_hostile(owner_id, b.owner_id)) continue;
-      double d = distance(sim, loc, location_of(sim, b));
+      if (!sim.is_hostile(owner_id, b.owner_id)) continue;
+      const Location bl = location_of(sim, b);
+      if (!bl.on_road()) continue;  // camp buildings are never targets
+      double d = distance(sim, loc, bl);
       if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
         t = {CombatTarget::Kind::BUILDING, id, -1};
         best = d;
@@ -185,8 +224,7 @@ CombatTarget SimCombat::_pick_target(const Simulation& sim, int64_t owner_id, co
     }
     for (int n : candidates) {
       if (n < 0) continue;
-      const MapNode& node = sim.map().nodes()[static_cast<size_t>(n)];
-      if (node.type == "lair") continue;
+      if (sim._node_types[static_cast<size_t>(n)] == "lair") continue;
       int64_t owner = sim.node_owners[static_cast<size_t>(n)];
       if (owner != NEUTRAL && !sim.is_hostile(owner_id, owner)) continue;
       Location nl;
@@ -244,6 +282,8 @@ void SimCombat::_apply_damage(Simulation& sim, const CombatTarget& target, doubl
 
 void SimCombat::resolve(Simulation& sim) {
   const double DT = Simulation::DT;
+  CombatStamp stamp(sim);
+  sim._groups_changed();
   // 1. Cooldowns.
   for (auto& [id, g] : sim.groups)
     for (UnitPtr& u : g.units) u->cooldown = std::max(0.0, u->cooldown - DT);
@@ -278,7 +318,7 @@ void SimCombat::resolve(Simulation& sim) {
       if (owner != NEUTRAL) {
         damage = damage * sim.player_building_ratio(owner, "forge", "damage_ratio", 1.0);
         if (king_aura_covers(sim, owner, loc))
-          damage = damage * read_num(sim.data().game, "king_attack_ratio", 1.0);
+          damage = damage * sim._king_attack_ratio;
       }
       _apply_damage(sim, target, damage, owner);
     }
@@ -339,7 +379,7 @@ int64_t SimCombat::strike_units(Simulation& sim, int64_t group_id, double damage
     note_death(sim, *g, u->type, attacker_id);
     g->units.erase(std::find(g->units.begin(), g->units.end(), u));
   }
-  if (g->units.empty()) sim.groups.erase(group_id);
+  if (g->units.empty()) sim._remove_group(group_id);
   return n;
 }
 

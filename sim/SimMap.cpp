@@ -332,12 +332,12 @@ const MapEdge* SimMap::edge(std::string_view edge_id) const {
 }
 
 int SimMap::node_index(std::string_view node_id) const {
-  auto it = node_index_.find(std::string(node_id));
+  auto it = node_index_.find(node_id);
   return it == node_index_.end() ? -1 : it->second;
 }
 
 int SimMap::edge_index(std::string_view edge_id) const {
-  auto it = edge_index_.find(std::string(edge_id));
+  auto it = edge_index_.find(edge_id);
   return it == edge_index_.end() ? -1 : it->second;
 }
 

@@ -97,8 +97,13 @@ class SimMap {
   std::vector<MapNode> nodes_;
   std::vector<MapEdge> edges_;
   std::vector<std::vector<std::string>> adjacency_;  // by node index
-  std::unordered_map<std::string, int> node_index_;
-  std::unordered_map<std::string, int> edge_index_;
+  // Id -> index, looked up with string views (no temporary strings).
+  struct IdHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, int, IdHash, std::equal_to<>> node_index_;
+  std::unordered_map<std::string, int, IdHash, std::equal_to<>> edge_index_;
 
   // Finds the segment and parameter of a traveller's place on a road.
   bool locate(std::string_view edge_id, std::string_view from_node, double progress,

@@ -51,10 +51,9 @@ void Simulation::_tick_movement() {
   std::vector<int64_t> arrivals;
   for (auto& [id, g] : groups) {
     if (g.state != GroupState::ON_ROAD) continue;
-    double step_dist = g.speed(data()) * DT;
+    double step_dist = _group_speed(g) * DT;
     g.progress += _allowed_advance(g.owner_id, g.edge_id, g.from_node, g.progress, step_dist,
-                                   g.engage_range_vs_units(data()),
-                                   g.engage_range_vs_buildings(data()));
+                                   _group_range_vs_units(g), _group_range_vs_buildings(g));
     if (g.progress >= map().edge_length(g.edge_id)) arrivals.push_back(id);
   }
   for (int64_t id : arrivals)
@@ -86,6 +85,7 @@ double Simulation::_allowed_advance(int64_t owner_id, std::string_view edge_id,
   const double coord = from_a ? progress : e->length - progress;
   const double dir = from_a ? 1.0 : -1.0;
   double allowance = step_dist;
+  auto coord_of = [&](const SimTraveller& t) { return t.from_node == e->a ? t.progress : e->length - t.progress; };
   auto consider = [&](double other_coord, double range) {
     double gap = (other_coord - coord) * dir;
     if (gap > 0.0) allowance = std::min(allowance, gap - range);
@@ -93,14 +93,14 @@ double Simulation::_allowed_advance(int64_t owner_id, std::string_view edge_id,
   if (range_vs_units >= 0.0) {
     for (const auto& [id, g] : groups)
       if (g.state == GroupState::ON_ROAD && g.edge_id == edge_id && is_hostile(owner_id, g.owner_id))
-        consider(edge_coord(g.edge_id, g.from_node, g.progress), range_vs_units);
+        consider(coord_of(g), range_vs_units);
     for (const SimHero& h : heroes)
       if (h.state == HeroState::ON_ROAD && h.edge_id == edge_id && is_hostile(owner_id, h.owner_id))
-        consider(edge_coord(h.edge_id, h.from_node, h.progress), range_vs_units);
+        consider(coord_of(h), range_vs_units);
     for (const SimKing& k : kings)
       if (k.alive && k.state == KingState::ON_ROAD && k.edge_id == edge_id &&
           is_hostile(owner_id, k.owner_id))
-        consider(edge_coord(k.edge_id, k.from_node, k.progress), range_vs_units);
+        consider(coord_of(k), range_vs_units);
   }
   if (range_vs_buildings >= 0.0) {
     for (const auto& [id, b] : buildings)

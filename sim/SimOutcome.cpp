@@ -128,6 +128,7 @@ void Simulation::eliminate_player(int64_t loser_id, int64_t winner_id, bool cast
 
 void Simulation::_transfer_group(SimGroup& group, int64_t new_owner) {
   group.owner_id = new_owner;
+  _groups_changed();
   for (UnitPtr& u : group.units)
     u->hp_lost = std::min(u->hp_lost, unit_stats_of(new_owner, u->type).hp - 1.0);
   if (group.state == GroupState::AT_NODE && _is_allied_node(new_owner, group.node_id))

@@ -25,6 +25,15 @@ enum class HeroState : int { AT_NODE = 0, ON_ROAD = 1, DEAD = 2 };
 /// Where a king stands; the integers travel in snapshots.
 enum class KingState : int { AT_NODE = 0, ON_ROAD = 1 };
 
+/// Where something stands for the rules: a node, or a road with a distance
+/// from its end `a`. Indexes are the map's node and road indexes; -1 is none.
+struct Location {
+  int node = -1;
+  int edge = -1;
+  double coord = 0.0;
+  bool on_road() const { return edge >= 0; }
+};
+
 /// Position fields shared by groups, heroes and kings: a node, or a road with
 /// the end left, the end aimed at and the distance covered from the end left.
 struct SimTraveller {
@@ -33,6 +42,12 @@ struct SimTraveller {
   std::string from_node;
   std::string to_node;
   double progress = 0.0;
+
+  // Where combat last placed this traveller, valid while `loc_stamp` equals
+  // the match's combat stamp (positions do not change during combat). Not
+  // part of the match state.
+  mutable Location loc_cache;
+  mutable uint64_t loc_stamp = 0;
 };
 
 /// One unit: its type and its own damage taken and attack cooldown. Units are
@@ -113,6 +128,10 @@ struct SimBuilding {
   double hp_lost = 0.0;
   double income_timer = 0.0;
   double cooldown = 0.0;
+
+  // Combat's cached location, as for travellers. Not part of the match state.
+  mutable Location loc_cache;
+  mutable uint64_t loc_stamp = 0;
 };
 
 /// A per-type counter table that keeps the order in which types first appear.
@@ -175,15 +194,6 @@ struct SeatLoadout {
 
   /// Reads a record; anything that is not a record gives an empty loadout.
   static SeatLoadout from_value(const Value& v);
-};
-
-/// Where something stands for the rules: a node, or a road with a distance
-/// from its end `a`. Indexes are the map's node and road indexes; -1 is none.
-struct Location {
-  int node = -1;
-  int edge = -1;
-  double coord = 0.0;
-  bool on_road() const { return edge >= 0; }
 };
 
 /// Statistics of one unit at its owner's current grade.

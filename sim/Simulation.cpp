@@ -11,6 +11,47 @@ namespace vh {
 
 // --- construction and time ---------------------------------------------------
 
+namespace {
+std::shared_ptr<const Simulation::UnitInfoTable> build_unit_info(const SimData& data) {
+  auto table = std::make_shared<Simulation::UnitInfoTable>();
+  for (auto it = data.units.begin(); it != data.units.end(); ++it) {
+    const Value& def = it.value();
+    UnitTypeInfo info;
+    info.bravery_cost = data.bravery_cost(it.key());
+    info.move_speed = data.move_speed(it.key());
+    info.attack_range = read_num(def, "attack_range", 0.0);
+    info.engage_range = info.attack_range;
+    info.attack_period = read_num(def, "attack_period", 1.0);
+    info.targets_buildings_only = read_bool(def, "targets_buildings_only", false);
+    const Value& grades = member(def, "grades");
+    if (grades.is_array())
+      for (size_t g = 0; g < grades.size(); ++g) {
+        const Value& entry = data.unit_grade(it.key(), static_cast<int64_t>(g));
+        info.hp.push_back(read_num(entry, "hp", 0.0));
+        info.damage.push_back(read_num(entry, "damage", 0.0));
+      }
+    (*table)[it.key()] = std::move(info);
+  }
+  // Neutral types win over unit types of the same name, as in unit_stats_of.
+  for (auto it = data.neutrals.begin(); it != data.neutrals.end(); ++it) {
+    const Value& def = data.neutral_def(it.key());
+    UnitTypeInfo info;
+    info.neutral = true;
+    info.bravery_cost = data.bravery_cost(it.key());
+    info.move_speed = data.move_speed(it.key());
+    info.engage_range = read_num(data.unit_def(it.key()), "attack_range", 0.0);
+    info.attack_range = read_num(def, "attack_range", 0.0);
+    info.targets_buildings_only = read_bool(def, "targets_buildings_only", false);
+    info.xp_value = read_num(def, "xp_value", 0.0);
+    info.hp = {read_num(def, "hp", 0.0)};
+    info.damage = {read_num(def, "damage", 0.0)};
+    info.attack_period = read_num(def, "attack_period", 1.0);
+    (*table)[it.key()] = std::move(info);
+  }
+  return table;
+}
+}  // namespace
+
 Simulation Simulation::create(std::shared_ptr<const SimData> data, std::shared_ptr<const SimMap> map,
                               int64_t player_count, const Value& loadout) {
   std::vector<SeatLoadout> seats;
@@ -32,6 +73,10 @@ Simulation Simulation::create(std::shared_ptr<const SimData> data_in,
   sim._bravery_cap = read_num(data.game, "bravery_cap", 0.0);
   sim._gold_income = read_num(data.game, "base_gold_income_per_sec", 0.0);
   sim._pop_max = read_whole(data.game, "pop_max", 0);
+  sim._unit_info = build_unit_info(data);
+  for (const MapNode& n : map.nodes()) sim._node_types.push_back(n.type);
+  sim._king_attack_ratio = read_num(data.game, "king_attack_ratio", 1.0);
+  sim._king_defense_ratio = read_num(data.game, "king_defense_ratio", 1.0);
 
   if (player_count < 0) player_count = map.start_slot_count();
   std::string default_hero = read_text(data.hero_cfg, "default_hero", "melee");
@@ -173,28 +218,68 @@ int64_t Simulation::player_building_count(int64_t player_id, std::string_view ty
   return n;
 }
 
+const UnitTypeInfo* Simulation::unit_info(std::string_view type) const {
+  auto it = _unit_info->find(type);
+  return it == _unit_info->end() ? nullptr : &it->second;
+}
+
 UnitStats Simulation::unit_stats_of(int64_t owner_id, std::string_view unit_type) const {
   UnitStats s;
-  if (data().is_neutral_unit(unit_type)) {
-    const Value& def = data().neutral_def(unit_type);
-    s.hp = read_num(def, "hp", 0.0);
-    s.damage = read_num(def, "damage", 0.0);
-    s.attack_range = read_num(def, "attack_range", 0.0);
-    s.attack_period = read_num(def, "attack_period", 1.0);
-    s.targets_buildings_only = read_bool(def, "targets_buildings_only", false);
+  const UnitTypeInfo* info = unit_info(unit_type);
+  if (!info) return s;
+  if (info->neutral) {
+    s.hp = info->hp[0];
+    s.damage = info->damage[0];
+    s.attack_range = info->attack_range;
+    s.attack_period = info->attack_period;
+    s.targets_buildings_only = info->targets_buildings_only;
     return s;
   }
   int64_t grade = owner_id >= 0 && owner_id < static_cast<int64_t>(players.size())
                       ? players[static_cast<size_t>(owner_id)].grade_of(unit_type)
                       : 0;
-  const Value& g = data().unit_grade(unit_type, grade);
-  const Value& def = data().unit_def(unit_type);
-  s.hp = read_num(g, "hp", 0.0);
-  s.damage = read_num(g, "damage", 0.0);
-  s.attack_range = read_num(def, "attack_range", 0.0);
-  s.attack_period = read_num(def, "attack_period", 1.0);
-  s.targets_buildings_only = read_bool(def, "targets_buildings_only", false);
+  if (grade >= 0 && grade < static_cast<int64_t>(info->hp.size())) {
+    s.hp = info->hp[static_cast<size_t>(grade)];
+    s.damage = info->damage[static_cast<size_t>(grade)];
+  }
+  s.attack_range = info->attack_range;
+  s.attack_period = info->attack_period;
+  s.targets_buildings_only = info->targets_buildings_only;
   return s;
+}
+
+double Simulation::_group_speed(const SimGroup& g) const {
+  if (g.units.empty()) return 0.0;
+  double best = 0.0;
+  bool first = true;
+  for (const UnitPtr& u : g.units) {
+    const UnitTypeInfo* info = unit_info(u->type);
+    double v = info && !info->neutral ? info->move_speed : data().move_speed(u->type);
+    if (first || v < best) best = v;
+    first = false;
+  }
+  return best;
+}
+
+double Simulation::_group_range_vs_units(const SimGroup& g) const {
+  double best = -1.0;
+  for (const UnitPtr& u : g.units) {
+    const UnitTypeInfo* info = unit_info(u->type);
+    if (!info || info->neutral) return g.engage_range_vs_units(data());
+    if (info->targets_buildings_only) continue;
+    if (best < 0.0 || info->engage_range < best) best = info->engage_range;
+  }
+  return best;
+}
+
+double Simulation::_group_range_vs_buildings(const SimGroup& g) const {
+  double best = -1.0;
+  for (const UnitPtr& u : g.units) {
+    const UnitTypeInfo* info = unit_info(u->type);
+    if (!info || info->neutral) return g.engage_range_vs_buildings(data());
+    if (best < 0.0 || info->engage_range < best) best = info->engage_range;
+  }
+  return best;
 }
 
 const Value& Simulation::building_stats_of(int64_t owner_id, std::string_view type_id) const {
@@ -264,9 +349,8 @@ double Simulation::edge_coord(std::string_view edge_id, std::string_view from_no
 double Simulation::bravery_regen_of(int64_t player_id) const {
   if (_bravery_regen_per_camp <= 0.0) return _bravery_regen;
   int64_t camps = 0;
-  const auto& nodes = map().nodes();
-  for (size_t i = 0; i < nodes.size(); ++i)
-    if (node_owners[i] == player_id && nodes[i].type == "camp") ++camps;
+  for (size_t i = 0; i < node_owners.size(); ++i)
+    if (node_owners[i] == player_id && _node_types[i] == "camp") ++camps;
   return _bravery_regen + _bravery_regen_per_camp * static_cast<double>(camps);
 }
 
@@ -308,10 +392,14 @@ SimGroup& Simulation::_new_group(int64_t owner_id) {
   SimGroup& g = groups[id];
   g.id = id;
   g.owner_id = owner_id;
+  _groups_changed();
   return g;
 }
 
-void Simulation::_remove_group(int64_t group_id) { groups.erase(group_id); }
+void Simulation::_remove_group(int64_t group_id) {
+  groups.erase(group_id);
+  _groups_changed();
+}
 
 SimGroup& Simulation::spawn_group(int64_t owner_id, const std::string& node_id,
                                   const std::string& unit_id, int64_t count) {

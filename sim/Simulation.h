@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/SimData.h"
@@ -23,6 +24,20 @@ namespace vh {
 using CommandResult = Value;
 /// One logged happening: "type", its fields, then "tick".
 using MatchEvent = Value;
+
+/// Per-type unit figures read once from the rules data (which never changes),
+/// so that the per-tick rules do not search JSON records.
+struct UnitTypeInfo {
+  bool neutral = false;
+  int64_t bravery_cost = 0;
+  double move_speed = 0.0;
+  double attack_range = 0.0;       ///< combat reach (a neutral's from its own record)
+  double engage_range = 0.0;       ///< the unit definition's reach, used by movement
+  double attack_period = 1.0;
+  bool targets_buildings_only = false;
+  double xp_value = 0.0;
+  std::vector<double> hp, damage;  ///< per grade (one entry for a neutral type)
+};
 
 /// One match. Entities refer to each other by id; groups and buildings are
 /// kept by ascending id from two counters that never reuse an id.
@@ -52,6 +67,37 @@ class Simulation {
   double _bravery_cap = 0.0;
   double _gold_income = 0.0;
   int64_t _pop_max = 0;
+  double _king_attack_ratio = 1.0;   ///< game "king_attack_ratio", cached
+  double _king_defense_ratio = 1.0;  ///< game "king_defense_ratio", cached
+  struct IdHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using UnitInfoTable = std::unordered_map<std::string, UnitTypeInfo, IdHash, std::equal_to<>>;
+  std::shared_ptr<const UnitInfoTable> _unit_info;  ///< unit and neutral types
+  std::vector<std::string> _node_types;            ///< by map node index
+  /// Groups as combat's target scan sees them, in ascending id order; rebuilt
+  /// whenever a group is added, removed or changes owner. Not match state.
+  struct GroupCandidate {
+    int64_t id;
+    int64_t owner;
+    int64_t team;
+    const SimGroup* group;
+    Location loc;
+  };
+  mutable std::vector<GroupCandidate> _group_candidates;
+  mutable bool _group_candidates_valid = false;
+  void _groups_changed() { _group_candidates_valid = false; }
+  void _remove_group(int64_t group_id);
+  /// Figures of a unit or neutral type; nullptr when the data defines neither.
+  const UnitTypeInfo* unit_info(std::string_view type) const;
+  /// The group's figures without searching the data: speed, engage ranges.
+  double _group_speed(const SimGroup& g) const;
+  double _group_range_vs_units(const SimGroup& g) const;
+  double _group_range_vs_buildings(const SimGroup& g) const;
+  /// Non-zero while combat resolves a tick: travellers' locations may be cached.
+  uint64_t _combat_stamp = 0;
+  uint64_t _combat_count = 0;
 
   const SimData& data() const { return *data_ptr; }
   const SimMap& map() const { return *map_ptr; }
@@ -167,7 +213,6 @@ class Simulation {
   CommandResult _castle_destination_error(int64_t player_id, const std::string& dest) const;
   CommandResult _gold_error(int64_t player_id, int64_t cost) const;
   SimGroup& _new_group(int64_t owner_id);
-  void _remove_group(int64_t group_id);
 };
 
 }  // namespace vh

@@ -1,0 +1,89 @@
+// Records and checks replays of matches played by scripted players.
+//
+// Usage:
+//   replay_tool record --map map_1v1 --ticks 12000 --out FILE
+//   replay_tool check FILE
+// Both read the packaged data folder; `--data DIR` picks another one.
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "net/ProgramPaths.h"
+#include "server/ScriptedPlayer.h"
+#include "sim/SimReplay.h"
+
+using namespace vh;
+
+namespace {
+int usage() {
+  std::cerr << "usage: replay_tool record --map MAP --ticks N --out FILE [--data DIR]\n"
+               "       replay_tool check FILE [--data DIR]\n";
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string mode = argv[1];
+  std::string data_dir = packaged_data_dir(), map_id = "map_1v1", out, file;
+  int64_t ticks = 12000;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--data") data_dir = value();
+    else if (a == "--map") map_id = value();
+    else if (a == "--ticks") ticks = std::atoll(value().c_str());
+    else if (a == "--out") out = value();
+    else file = a;
+  }
+  auto data = std::make_shared<SimData>(SimData::load_from_dir(data_dir));
+  for (const auto& e : data->errors) std::cerr << "[replay] data error: " << e << "\n";
+  if (!data->errors.empty()) return 1;
+
+  if (mode == "record") {
+    if (out.empty() || ticks <= 0) return usage();
+    auto map = std::make_shared<SimMap>(SimMap::load_from_file(data_dir + "/maps/" + map_id + ".json"));
+    for (const auto& e : map->errors) std::cerr << "[replay] map error: " << e << "\n";
+    if (!map->errors.empty()) return 1;
+    Replay r = record_scripted_match(data, map, ticks);
+    std::string tmp = out + ".tmp";
+    {
+      std::ofstream f(tmp);
+      f << r.to_value().dump(1, '\t') << "\n";
+      if (!f) {
+        std::cerr << "[replay] cannot write " << tmp << "\n";
+        return 1;
+      }
+    }
+    std::rename(tmp.c_str(), out.c_str());
+    std::cout << "[replay] recorded " << r.commands.size() << " commands, " << r.expect_events.size()
+              << " events, digest " << r.expect_digest << " -> " << out << "\n";
+    return 0;
+  }
+  if (mode == "check") {
+    std::ifstream f(file);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string error;
+    auto r = Replay::from_value(parse_json(ss.str()), error);
+    if (!r) {
+      std::cerr << "[replay] " << file << ": " << error << "\n";
+      return 1;
+    }
+    auto map = std::make_shared<SimMap>(SimMap::load_from_file(data_dir + "/maps/" + r->map_id + ".json"));
+    if (!map->errors.empty()) {
+      std::cerr << "[replay] map '" << r->map_id << "' does not load\n";
+      return 1;
+    }
+    Simulation sim = play_replay(*r, data, map);
+    std::string digest = digest_hex(sim.state_digest());
+    bool ok = digest == r->expect_digest && sim.events.size() == r->expect_events.size();
+    std::cout << "[replay] " << (ok ? "match" : "MISMATCH") << ": digest " << digest << " (expected "
+              << r->expect_digest << "), " << sim.events.size() << " events (expected "
+              << r->expect_events.size() << ")\n";
+    return ok ? 0 : 1;
+  }
+  return usage();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Commands by name, and recorded matches that can be played back.
+//
+// A replay file is one JSON object:
+//   {
+//     "format": "vh-replay-1",
+//     "map": "map_1v1",                 map id (a file of the data folder's maps/)
+//     "players": 2,                     seated players
+//     "loadout": [ {...}, ... ],        seat loadouts (optional)
+//     "ticks": 6000,                    steps to run in all
+//     "commands": [                     in the order they were given
+//       {"tick": 40, "player": 0, "cmd": "create_units", "args": ["fighter", 12]}, ...
+//     ],
+//     "expect": {"events": [...], "digest": "0123456789abcdef"}
+//   }
+// A command with "tick" t is applied after t completed steps, before step t+1.
+// "expect" holds the event log and the state digest at the end.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/Simulation.h"
+#include "sim/SimValue.h"
+
+namespace vh {
+
+/// Names of the ten commands, in their table order.
+inline constexpr const char* COMMAND_NAMES[] = {
+    "create_units", "send_group", "split", "upgrade_unit", "upgrade_building",
+    "build", "send_hero", "send_king", "cast_hero", "summon_dragon"};
+
+/// Calls the command `cmd_<name>` with positional arguments. Arguments of the
+/// wrong kind read as their defaults (0, "", an empty record); an unknown name
+/// is refused with "unknown command: " and the name.
+CommandResult run_command(Simulation& sim, int64_t player, const std::string& name, const Value& args);
+
+/// One recorded command.
+struct ReplayCommand {
+  int64_t tick = 0;
+  int64_t player = 0;
+  std::string name;
+  Value args = Value::array();
+};
+
+/// A recorded match: set-up, commands and the expected outcome.
+struct Replay {
+  std::string map_id;
+  int64_t players = 2;
+  Value loadout = Value::array();
+  int64_t ticks = 0;
+  std::vector<ReplayCommand> commands;
+  Value expect_events = Value::array();
+  std::string expect_digest;
+
+  /// Reads a replay record; on a malformed one returns nothing and sets `error`.
+  static std::optional<Replay> from_value(const Value& v, std::string& error);
+  Value to_value() const;
+};
+
+/// The digest as 16 lower-case hexadecimal digits.
+std::string digest_hex(uint64_t digest);
+
+/// Plays the replay's commands on a new match and runs it to its last tick.
+Simulation play_replay(const Replay& replay, std::shared_ptr<const SimData> data,
+                       std::shared_ptr<const SimMap> map);
+
+}  // namespace vh
