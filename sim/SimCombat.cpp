@@ -55,10 +55,40 @@ void note_death(Simulation& sim, const SimGroup& g, const std::string& type, int
   }
 }
 
+// Rebuilds combat's building caches after a building change.
+void refresh_building_cache(const Simulation& sim) {
+  if (sim._building_candidates_valid) return;
+  sim._road_building_candidates.clear();
+  for (const auto& [id, b] : sim.buildings) {
+    Location bl = SimCombat::location_of(sim, b);
+    if (bl.on_road()) sim._road_building_candidates.push_back({id, b.owner_id, sim.team_of(b.owner_id), bl});
+  }
+  sim._forge_armory_ratios.clear();
+  for (const SimPlayer& p : sim.players)
+    sim._forge_armory_ratios.emplace_back(sim.player_building_ratio(p.id, "forge", "damage_ratio", 1.0),
+                                          sim.player_building_ratio(p.id, "armory", "absorb_ratio", 0.0));
+  sim._building_candidates_valid = true;
+}
+
+// The forge's damage ratio and the armory's absorb ratio of a player.
+double forge_ratio(const Simulation& sim, int64_t player) {
+  if (sim._combat_stamp == 0 || player < 0 || player >= static_cast<int64_t>(sim.players.size()))
+    return sim.player_building_ratio(player, "forge", "damage_ratio", 1.0);
+  refresh_building_cache(sim);
+  return sim._forge_armory_ratios[static_cast<size_t>(player)].first;
+}
+
+double armory_ratio(const Simulation& sim, int64_t player) {
+  if (sim._combat_stamp == 0 || player < 0 || player >= static_cast<int64_t>(sim.players.size()))
+    return sim.player_building_ratio(player, "armory", "absorb_ratio", 0.0);
+  refresh_building_cache(sim);
+  return sim._forge_armory_ratios[static_cast<size_t>(player)].second;
+}
+
 // Defences of a player's group against a hit or strike.
 double reduced_damage(const Simulation& sim, const SimGroup& g, double damage) {
   if (g.owner_id == NEUTRAL) return damage;
-  damage = damage * (1.0 - sim.player_building_ratio(g.owner_id, "armory", "absorb_ratio", 0.0));
+  damage = damage * (1.0 - armory_ratio(sim, g.owner_id));
   if (SimCombat::king_aura_covers(sim, g.owner_id, SimCombat::location_of(sim, g)))
     damage = damage * sim._king_defense_ratio;
   return damage;
@@ -205,14 +235,28 @@ CombatTarget SimCombat::_pick_target(const Simulation& sim, int64_t owner_id, co
   }
   if (allow_structures) {
     double best = INF;
-    for (const auto& [id, b] : sim.buildings) {
-      if (!sim.is_hostile(owner_id, b.owner_id)) continue;
-      const Location bl = location_of(sim, b);
-      if (!bl.on_road()) continue;  // camp buildings are never targets
-      double d = distance(sim, loc, bl);
-      if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
-        t = {CombatTarget::Kind::BUILDING, id, -1};
-        best = d;
+    if (sim._combat_stamp != 0) {
+      refresh_building_cache(sim);
+      const int64_t team = sim.team_of(owner_id);
+      for (const Simulation::BuildingCandidate& c : sim._road_building_candidates) {
+        if (c.owner == owner_id) continue;
+        if (owner_id != NEUTRAL && c.owner != NEUTRAL && c.team == team) continue;
+        double d = distance(sim, loc, c.loc);
+        if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
+          t = {CombatTarget::Kind::BUILDING, c.id, -1};
+          best = d;
+        }
+      }
+    } else {
+      for (const auto& [id, b] : sim.buildings) {
+        if (!sim.is_hostile(owner_id, b.owner_id)) continue;
+        const Location bl = location_of(sim, b);
+        if (!bl.on_road()) continue;  // camp buildings are never targets
+        double d = distance(sim, loc, bl);
+        if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
+          t = {CombatTarget::Kind::BUILDING, id, -1};
+          best = d;
+        }
       }
     }
     if (t) return t;
@@ -266,6 +310,7 @@ void SimCombat::_apply_damage(Simulation& sim, const CombatTarget& target, doubl
         Value ev = {{"type", "building_destroyed"}, {"building", b->type_id},
                     {"player", b->owner_id}, {"reason", "combat"}};
         sim.buildings.erase(target.id);
+        sim._buildings_changed();
         sim._emit(std::move(ev));
       }
       return;
@@ -284,6 +329,7 @@ void SimCombat::resolve(Simulation& sim) {
   const double DT = Simulation::DT;
   CombatStamp stamp(sim);
   sim._groups_changed();
+  sim._buildings_changed();
   // 1. Cooldowns.
   for (auto& [id, g] : sim.groups)
     for (UnitPtr& u : g.units) u->cooldown = std::max(0.0, u->cooldown - DT);
@@ -316,7 +362,7 @@ void SimCombat::resolve(Simulation& sim) {
       u->cooldown = st.attack_period;
       double damage = st.damage;
       if (owner != NEUTRAL) {
-        damage = damage * sim.player_building_ratio(owner, "forge", "damage_ratio", 1.0);
+        damage = damage * forge_ratio(sim, owner);
         if (king_aura_covers(sim, owner, loc))
           damage = damage * sim._king_attack_ratio;
       }

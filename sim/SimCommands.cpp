@@ -235,6 +235,7 @@ CommandResult Simulation::cmd_build(int64_t player_id, const std::string& buildi
   p.stats.gold_spent += static_cast<double>(cost);
   int64_t id = _next_building_id++;
   SimBuilding& b = buildings[id];
+  _buildings_changed();
   b.id = id;
   b.type_id = building_id;
   b.owner_id = player_id;

@@ -112,10 +112,12 @@ void Simulation::eliminate_player(int64_t loser_id, int64_t winner_id, bool cast
       Value ev = {{"type", "building_destroyed"}, {"building", b->type_id},
                   {"player", loser_id}, {"reason", "transfer_limit"}};
       buildings.erase(id);
+      _buildings_changed();
       _emit(std::move(ev));
       continue;
     }
     b->owner_id = winner_id;
+    _buildings_changed();
     b->hp_lost = std::min(b->hp_lost, building_max_hp(*b) - 1.0);
   }
 

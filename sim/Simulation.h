@@ -88,6 +88,19 @@ class Simulation {
   mutable std::vector<GroupCandidate> _group_candidates;
   mutable bool _group_candidates_valid = false;
   void _groups_changed() { _group_candidates_valid = false; }
+  /// Road buildings as combat's target scan sees them, and each player's
+  /// forge and armory ratios; rebuilt whenever a building appears, disappears
+  /// or changes owner. Not match state.
+  struct BuildingCandidate {
+    int64_t id;
+    int64_t owner;
+    int64_t team;
+    Location loc;
+  };
+  mutable std::vector<BuildingCandidate> _road_building_candidates;
+  mutable std::vector<std::pair<double, double>> _forge_armory_ratios;  ///< by player id
+  mutable bool _building_candidates_valid = false;
+  void _buildings_changed() { _building_candidates_valid = false; }
   void _remove_group(int64_t group_id);
   /// Figures of a unit or neutral type; nullptr when the data defines neither.
   const UnitTypeInfo* unit_info(std::string_view type) const;
