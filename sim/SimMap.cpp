@@ -25,16 +25,20 @@ bool read_point(const Value& v, Vec2f& out) {
 }
 
 // Crossing parameters of segment p0 -> p1 with the circle (c, r): entry when
-// `exit` is false, exit otherwise; 0 without a crossing; clamped to [0, 1].
+// `exit` is false, exit otherwise; clamped to [0, 1]. Without a crossing the
+// segment never is inside the circle: it "leaves" it at its start (0) and
+// "enters" it only past its end (1), so a footprint the polyline misses (a
+// zero radius with an end point a little off the centre) takes no road.
 double circle_crossing(Vec2f p0, Vec2f p1, Vec2f c, double r, bool exit) {
   V2 d{double(p1.x) - p0.x, double(p1.y) - p0.y};
   V2 f{double(p0.x) - c.x, double(p0.y) - c.y};
   double qa = d.x * d.x + d.y * d.y;
   double qb = 2.0 * (f.x * d.x + f.y * d.y);
   double qc = f.x * f.x + f.y * f.y - r * r;
-  if (qa == 0.0) return 0.0;
+  const double none = exit ? 0.0 : 1.0;
+  if (qa == 0.0) return none;
   double disc = qb * qb - 4.0 * qa * qc;
-  if (disc < 0.0) return 0.0;
+  if (disc < 0.0) return none;
   double s = std::sqrt(disc);
   double t = exit ? (-qb + s) / (2.0 * qa) : (-qb - s) / (2.0 * qa);
   return std::clamp(t, 0.0, 1.0);

@@ -1,0 +1,110 @@
+#include "net/NetClient.h"
+
+#include <vector>
+
+namespace vh {
+
+std::string NetClient::connect_to(const std::string& url) {
+  TransportLimits limits;
+  limits.inbound_max = 1 << 20;
+  limits.outbound_max = 1 << 18;
+  limits.max_queued = 4096;
+  std::string err = transport_.connect(url, limits);
+  if (!err.empty()) return err;
+  status = Status::CONNECTING;
+  hello_sent_ = false;
+  snapshot = Value::object();
+  snapshot_count = 0;
+  events = Value::array();
+  error_message.clear();
+  results_.clear();
+  return "";
+}
+
+void NetClient::poll() {
+  if (status == Status::DISCONNECTED) return;
+  std::vector<std::string> packets;
+  transport_.pump(packets);
+  for (const std::string& p : packets) {
+    WireMessage msg = NetProtocol::decode(p);
+    if (!msg.empty()) handle(msg);
+  }
+  if (transport_.is_closed()) {
+    status = Status::DISCONNECTED;
+    return;
+  }
+  if (transport_.is_open() && !hello_sent_) {
+    transport_.send(NetProtocol::encode(
+        {{"t", "hello"}, {"version", NetProtocol::VERSION}, {"name", name}, {"token", join_token}}));
+    hello_sent_ = true;
+  }
+}
+
+void NetClient::handle(const WireMessage& msg) {
+  const std::string t = read_text(msg, "t");
+  if (t == "welcome") {
+    player_id = read_whole(msg, "player_id", -1);
+    team = read_whole(msg, "team", -1);
+    map_id = read_text(msg, "map");
+    status = Status::WAITING;
+  } else if (t == "start") {
+    status = Status::PLAYING;
+  } else if (t == "snapshot") {
+    const Value& state = member(msg, "state");
+    snapshot = state.is_object() ? state : Value::object();
+    ++snapshot_count;
+    const Value& evs = member(msg, "events");
+    if (evs.is_array())
+      for (const Value& e : evs) events.push_back(e);
+    if (read_bool(snapshot, "match_over", false)) status = Status::OVER;
+  } else if (t == "cmd_result") {
+    results_[read_whole(msg, "seq", -1)] = msg;
+  } else if (t == "error") {
+    error_message = read_text(msg, "error");
+  }
+}
+
+int64_t NetClient::send_cmd(const std::string& command, const Value& args) {
+  if (status != Status::PLAYING && status != Status::OVER) return -1;
+  if (!NetProtocol::command(command)) return -1;
+  const int64_t seq = next_seq_++;
+  transport_.send(NetProtocol::encode({{"t", "cmd"}, {"seq", seq}, {"name", command}, {"args", args}}));
+  return seq;
+}
+
+Value NetClient::result_of(int64_t seq) const {
+  auto it = results_.find(seq);
+  return it == results_.end() ? Value::object() : it->second;
+}
+
+void NetClient::close() {
+  transport_.close();
+  status = Status::DISCONNECTED;
+}
+
+Value NetClient::my_player() const {
+  const Value& players = member(snapshot, "players");
+  if (players.is_array())
+    for (const Value& p : players)
+      if (read_whole(p, "id", -2) == player_id) return p;
+  return Value::object();
+}
+
+std::optional<int64_t> NetClient::node_owner(const std::string& node_id) const {
+  const Value& node = member(object_at(snapshot, "nodes"), node_id);
+  if (!node.is_object()) return std::nullopt;
+  return read_whole(node, "owner", -1);
+}
+
+Value NetClient::groups_of(int64_t owner) const {
+  Value out = Value::array();
+  const Value& groups = member(snapshot, "groups");
+  if (groups.is_array())
+    for (const Value& g : groups)
+      if (read_whole(g, "owner", -2) == owner) out.push_back(g);
+  return out;
+}
+
+bool NetClient::match_over() const { return read_bool(snapshot, "match_over", false); }
+
+}  // namespace vh

@@ -1,0 +1,27 @@
+#pragma once
+// What one team may know of a match: the per-team snapshot, and the events
+// of the match log that team may see. Fog of war follows the vision rules.
+
+#include <cstdint>
+
+#include "sim/Simulation.h"
+#include "sim/SimValue.h"
+
+namespace vh {
+
+/// A team's view of the match, as a dictionary with keys in a fixed order:
+/// "tick", "match_over", "winner_team", "players", "nodes", "groups",
+/// "heroes", "kings", "buildings", "dragon".
+using TeamSnapshot = Value;
+
+/// Builds snapshots and filters events. Reads the match, never changes it.
+class NetSnapshot {
+ public:
+  static TeamSnapshot build(const Simulation& sim, int64_t team);
+  /// The events from `start` on that `team` may see, unchanged and in order.
+  static Value visible_events(const Simulation& sim, int64_t team, size_t start);
+  /// Whether one event reaches the team.
+  static bool event_visible(const Simulation& sim, const Value& event, int64_t team);
+};
+
+}  // namespace vh

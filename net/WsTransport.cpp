@@ -1,0 +1,355 @@
+#include "net/WsTransport.h"
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace vh {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
+
+namespace {
+
+websocket::stream_base::timeout timeouts(const TransportLimits& limits) {
+  websocket::stream_base::timeout t{};
+  t.handshake_timeout = std::chrono::seconds(30);
+  t.idle_timeout = std::chrono::milliseconds(static_cast<int64_t>(limits.idle_timeout_s * 1000));
+  t.keep_alive_pings = true;
+  return t;
+}
+
+// One WebSocket connection with its write queue. Shared by the handlers in
+// flight, so it lives until the last of them has run.
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  using Stream = websocket::stream<beast::tcp_stream>;
+  Connection(Stream ws, const TransportLimits& limits) : ws_(std::move(ws)), limits_(limits) {
+    ws_.set_option(timeouts(limits));
+    ws_.read_message_max(limits.inbound_max);
+    ws_.binary(true);
+    ws_.auto_fragment(false);
+  }
+  explicit Connection(asio::io_context& ioc, const TransportLimits& limits) : Connection(Stream(ioc), limits) {}
+
+  Stream& ws() { return ws_; }
+  bool open() const { return open_ && !gone_; }
+  bool gone() const { return gone_; }
+
+  std::function<void(std::string)> on_message;
+  std::function<void()> on_close;
+
+  void start_reading() {
+    open_ = true;
+    do_read();
+  }
+
+  bool send(std::string bytes) {
+    if (!open()) return false;
+    if (queue_.size() >= limits_.max_queued || queued_bytes_ + bytes.size() > limits_.outbound_max) {
+      drop();  // the peer does not keep up
+      return false;
+    }
+    queued_bytes_ += bytes.size();
+    queue_.push_back(std::move(bytes));
+    if (!writing_) do_write();
+    return true;
+  }
+
+  void close() {
+    if (!open() || closing_) return;
+    closing_ = true;
+    if (!writing_) do_close();
+  }
+
+  // Closes the socket at once.
+  void drop() {
+    error_code ec;
+    beast::get_lowest_layer(ws_).socket().close(ec);
+    finish();
+  }
+
+ private:
+  Stream ws_;
+  TransportLimits limits_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> queue_;
+  size_t queued_bytes_ = 0;
+  bool open_ = false, writing_ = false, closing_ = false, gone_ = false;
+
+  void finish() {
+    if (gone_) return;
+    gone_ = true;
+    bool was_open = open_;
+    open_ = false;
+    if (was_open && on_close) on_close();
+  }
+
+  void do_read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](error_code ec, size_t) {
+      if (ec) {
+        self->finish();
+        return;
+      }
+      std::string data = beast::buffers_to_string(self->buffer_.data());
+      self->buffer_.consume(self->buffer_.size());
+      if (!self->gone_ && self->on_message) self->on_message(std::move(data));
+      if (!self->gone_) self->do_read();
+    });
+  }
+
+  void do_write() {
+    writing_ = true;
+    ws_.async_write(asio::buffer(queue_.front()), [self = shared_from_this()](error_code ec, size_t) {
+      self->queued_bytes_ -= self->queue_.front().size();
+      self->queue_.pop_front();
+      if (ec) {
+        self->writing_ = false;
+        self->finish();
+        return;
+      }
+      if (!self->queue_.empty() && !self->gone_) {
+        self->do_write();
+        return;
+      }
+      self->writing_ = false;
+      if (self->closing_ && !self->gone_) self->do_close();
+    });
+  }
+
+  void do_close() {
+    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](error_code) {
+      // The pending read ends with the close and reports it.
+    });
+  }
+};
+
+void set_no_delay(tcp::socket& s) {
+  error_code ec;
+  s.set_option(tcp::no_delay(true), ec);
+}
+
+}  // namespace
+
+// --- server --------------------------------------------------------------------
+
+struct WsServer::Impl {
+  asio::io_context ioc;
+  asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
+  tcp::acceptor acceptor{ioc};
+  TransportLimits limits;
+  std::map<int64_t, std::shared_ptr<Connection>> conns;
+  std::vector<WsServerEvent> events;
+  int64_t next_id = 1;
+  bool listening = false;
+
+  ~Impl() { shutdown(); }
+
+  void shutdown() {
+    error_code ec;
+    acceptor.close(ec);
+    listening = false;
+    auto all = std::move(conns);
+    conns.clear();
+    for (auto& [id, c] : all) {
+      c->on_close = nullptr;
+      c->on_message = nullptr;
+      c->drop();
+    }
+  }
+
+  void do_accept() {
+    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+      if (ec == asio::error::operation_aborted || !listening) return;
+      if (!ec) {
+        set_no_delay(socket);
+        auto c = std::make_shared<Connection>(Connection::Stream(std::move(socket)), limits);
+        c->ws().async_accept([this, c](error_code hec) {
+          if (hec || !listening) return;
+          const int64_t id = next_id++;
+          conns[id] = c;
+          c->on_message = [this, id](std::string data) {
+            events.push_back({WsServerEvent::Kind::MESSAGE, id, std::move(data)});
+          };
+          c->on_close = [this, id]() {
+            events.push_back({WsServerEvent::Kind::CLOSED, id, {}});
+            conns.erase(id);
+          };
+          events.push_back({WsServerEvent::Kind::OPENED, id, {}});
+          c->start_reading();
+        });
+      }
+      do_accept();
+    });
+  }
+};
+
+WsServer::WsServer() : impl_(std::make_unique<Impl>()) {}
+WsServer::~WsServer() = default;
+
+std::string WsServer::listen(const std::string& address, uint16_t port, const TransportLimits& limits) {
+  Impl& m = *impl_;
+  m.limits = limits;
+  error_code ec;
+  auto addr = asio::ip::make_address(address, ec);
+  if (ec) return "invalid bind address '" + address + "'";
+  tcp::endpoint ep(addr, port);
+  m.acceptor.open(ep.protocol(), ec);
+  if (!ec) m.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) m.acceptor.bind(ep, ec);
+  if (!ec) m.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    error_code ignored;
+    m.acceptor.close(ignored);
+    return ec.message();
+  }
+  m.listening = true;
+  m.do_accept();
+  return "";
+}
+
+uint16_t WsServer::port() const {
+  error_code ec;
+  auto ep = impl_->acceptor.local_endpoint(ec);
+  return ec ? 0 : ep.port();
+}
+
+std::vector<WsServerEvent> WsServer::pump() {
+  impl_->ioc.poll();
+  return std::exchange(impl_->events, {});
+}
+
+bool WsServer::send(int64_t conn, std::string bytes) {
+  auto it = impl_->conns.find(conn);
+  if (it == impl_->conns.end()) return false;
+  std::shared_ptr<Connection> c = it->second;  // a dropped peer leaves the map
+  return c->send(std::move(bytes));
+}
+
+void WsServer::close(int64_t conn) {
+  auto it = impl_->conns.find(conn);
+  if (it == impl_->conns.end()) return;
+  std::shared_ptr<Connection> c = it->second;
+  c->close();
+}
+
+void WsServer::stop() {
+  impl_->shutdown();
+  impl_->ioc.poll();
+  impl_->events.clear();
+}
+
+// --- client --------------------------------------------------------------------
+
+struct WsClient::Impl {
+  asio::io_context ioc;
+  asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
+  tcp::resolver resolver{ioc};
+  std::shared_ptr<Connection> conn;
+  std::vector<std::string> inbox;
+  bool dialled = false, closed = false;
+
+  ~Impl() { hang_up(); }
+
+  void hang_up() {
+    resolver.cancel();
+    if (conn) {
+      conn->on_message = nullptr;
+      conn->on_close = nullptr;
+      conn->drop();
+      conn.reset();
+    }
+  }
+};
+
+WsClient::WsClient() : impl_(std::make_unique<Impl>()) {}
+WsClient::~WsClient() = default;
+
+std::string WsClient::connect(const std::string& url, const TransportLimits& limits) {
+  // ws://host[:port][/path]
+  const std::string scheme = "ws://";
+  if (url.rfind(scheme, 0) != 0) return "unsupported URL (expected ws://host:port/path): " + url;
+  std::string rest = url.substr(scheme.size());
+  std::string path = "/";
+  if (auto slash = rest.find('/'); slash != std::string::npos) {
+    path = rest.substr(slash);
+    rest = rest.substr(0, slash);
+  }
+  std::string host = rest, port = "80";
+  if (!rest.empty() && rest[0] == '[') {  // [v6]:port
+    auto close = rest.find(']');
+    if (close == std::string::npos) return "malformed URL: " + url;
+    host = rest.substr(1, close - 1);
+    if (close + 1 < rest.size() && rest[close + 1] == ':') port = rest.substr(close + 2);
+  } else if (auto colon = rest.rfind(':'); colon != std::string::npos) {
+    host = rest.substr(0, colon);
+    port = rest.substr(colon + 1);
+  }
+  if (host.empty() || port.empty() || port.find_first_not_of("0123456789") != std::string::npos)
+    return "malformed URL: " + url;
+
+  Impl& m = *impl_;
+  m.hang_up();
+  m.inbox.clear();
+  m.dialled = true;
+  m.closed = false;
+  auto c = std::make_shared<Connection>(m.ioc, limits);
+  m.conn = c;
+  Impl* self = &m;
+  std::string host_header = host + ":" + port;
+  m.resolver.async_resolve(host, port, [self, c, host_header, path](error_code ec, tcp::resolver::results_type results) {
+    if (self->conn != c) return;
+    if (ec) {
+      self->closed = true;
+      return;
+    }
+    beast::get_lowest_layer(c->ws()).async_connect(results, [self, c, host_header, path](error_code cec, tcp::endpoint) {
+      if (self->conn != c) return;
+      if (cec) {
+        self->closed = true;
+        return;
+      }
+      set_no_delay(beast::get_lowest_layer(c->ws()).socket());
+      beast::get_lowest_layer(c->ws()).expires_never();  // the websocket timeouts take over
+      c->ws().async_handshake(host_header, path, [self, c](error_code hec) {
+        if (self->conn != c) return;
+        if (hec) {
+          self->closed = true;
+          return;
+        }
+        c->on_message = [self](std::string data) { self->inbox.push_back(std::move(data)); };
+        c->on_close = [self]() { self->closed = true; };
+        c->start_reading();
+      });
+    });
+  });
+  return "";
+}
+
+void WsClient::pump(std::vector<std::string>& messages) {
+  impl_->ioc.poll();
+  for (std::string& m : impl_->inbox) messages.push_back(std::move(m));
+  impl_->inbox.clear();
+}
+
+bool WsClient::is_open() const { return impl_->conn && impl_->conn->open(); }
+
+bool WsClient::is_closed() const { return impl_->dialled && impl_->closed; }
+
+bool WsClient::send(std::string bytes) { return impl_->conn && impl_->conn->send(std::move(bytes)); }
+
+void WsClient::close() {
+  impl_->hang_up();
+  impl_->closed = true;
+  impl_->ioc.poll();
+}
+
+}  // namespace vh

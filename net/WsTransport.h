@@ -1,0 +1,82 @@
+#pragma once
+// WebSocket transport with binary messages, single-threaded and polled.
+// Each side owns an io_context that only advances inside `pump`, called from
+// the owner's frame loop; completion handlers only queue what `pump` hands
+// back. Boost.Beast stays inside WsTransport.cpp.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vh {
+
+/// Buffer and queue limits of one side, and the keep-alive settings.
+struct TransportLimits {
+  size_t inbound_max = 1 << 18;   ///< largest message read; a larger one closes the connection
+  size_t outbound_max = 1 << 20;  ///< bytes waiting to be written before the peer counts as stuck
+  size_t max_queued = 4096;       ///< messages waiting to be written, likewise
+  double idle_timeout_s = 30.0;   ///< a silent peer (no pong to our pings) is dropped after this
+};
+
+/// What the server noticed since the last pump.
+struct WsServerEvent {
+  enum class Kind { OPENED, MESSAGE, CLOSED };
+  Kind kind;
+  int64_t conn;
+  std::string data;  ///< the message, for MESSAGE
+};
+
+/// A WebSocket server. Connection ids rise in the order connections open.
+class WsServer {
+ public:
+  WsServer();
+  ~WsServer();
+  WsServer(const WsServer&) = delete;
+  WsServer& operator=(const WsServer&) = delete;
+
+  /// Listens on the address and port (0 picks a free port); "" on success,
+  /// else the error.
+  std::string listen(const std::string& address, uint16_t port, const TransportLimits& limits);
+  /// The bound port.
+  uint16_t port() const;
+  /// Runs what is ready; gives what happened since the last pump, in order.
+  std::vector<WsServerEvent> pump();
+  /// Queues a binary message; false when the connection is not open (a peer
+  /// that lets too much pile up is dropped).
+  bool send(int64_t conn, std::string bytes);
+  /// Closes one connection once what is queued for it is written.
+  void close(int64_t conn);
+  /// Stops listening and drops every connection.
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// A WebSocket client connection that can be dialled again.
+class WsClient {
+ public:
+  WsClient();
+  ~WsClient();
+  WsClient(const WsClient&) = delete;
+  WsClient& operator=(const WsClient&) = delete;
+
+  /// Starts dialling "ws://host:port/path"; "" when dialling started, else
+  /// the error (a malformed URL).
+  std::string connect(const std::string& url, const TransportLimits& limits);
+  /// Runs what is ready and appends the messages received, in order.
+  void pump(std::vector<std::string>& messages);
+  bool is_open() const;
+  /// True once a dialled connection failed or ended.
+  bool is_closed() const;
+  bool send(std::string bytes);
+  void close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vh
