@@ -25,7 +25,7 @@ constexpr int64_t I64_MIN = std::numeric_limits<int64_t>::min();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 using World = std::function<Simulation()>;
-using Setup = std::function<void(Simulation&)>;
+using Prep = std::function<void(Simulation&)>;
 using Command = std::function<CommandResult(Simulation&)>;
 using Check = std::function<void(Simulation&, const CommandResult&)>;
 
@@ -57,7 +57,7 @@ void expect_same(const Value& actual, const Value& expected) {
 // default) and prepared by `setup`. With an `error` the command must be refused
 // with exactly that text and change nothing; without one it must succeed and
 // `check` looks at its effect.
-void run_case(const std::string& name, const World& world, const Setup& setup, const Command& command,
+void run_case(const std::string& name, const World& world, const Prep& setup, const Command& command,
               const std::string& error, const Check& check) {
   SCOPED_TRACE(name);
   Simulation sim = world ? world() : line_world();
@@ -90,23 +90,23 @@ std::vector<std::string> types_of(const SimGroup& g) {
 }
 
 // A group of `count` units of `type` for `owner` at `node`, in `state`.
-Setup group_at(const std::string& node, int64_t owner = 0, const std::string& type = "fighter",
+Prep group_at(const std::string& node, int64_t owner = 0, const std::string& type = "fighter",
                int64_t count = 3, GroupState state = GroupState::IN_CAMP) {
   return [=](Simulation& s) { s.spawn_group(owner, node, type, count).state = state; };
 }
 
-Setup own(const std::string& node, int64_t owner = 0) {
+Prep own(const std::string& node, int64_t owner = 0) {
   return [=](Simulation& s) { s.set_node_owner(node, owner); };
 }
 
-Setup both(Setup a, Setup b) {
+Prep both(Prep a, Prep b) {
   return [=](Simulation& s) {
     a(s);
     b(s);
   };
 }
 
-Setup eliminated(int64_t player) {
+Prep eliminated(int64_t player) {
   return [=](Simulation& s) { s.players[static_cast<size_t>(player)].alive = false; };
 }
 
@@ -133,7 +133,7 @@ TEST(SimCommonChecks, EveryCommandChecksTheMatchThenThePlayerFirst) {
   };
   struct Condition {
     std::string name;
-    Setup setup;
+    Prep setup;
     int64_t player;
     std::string error;
   };
@@ -150,7 +150,7 @@ TEST(SimCommonChecks, EveryCommandChecksTheMatchThenThePlayerFirst) {
   };
   // Without the condition most of these commands would be accepted: player 0
   // has a group at his castle, owns camp_a, and has a dragon charge and mana.
-  const Setup ready = [](Simulation& s) {
+  const Prep ready = [](Simulation& s) {
     s.spawn_group(0, "c0", "fighter", 3);
     s.spawn_group(1, "camp_a", "fighter", 3).state = GroupState::AT_NODE;
     s.set_node_owner("camp_a", 0);
@@ -167,7 +167,7 @@ TEST(SimCommonChecks, EveryCommandChecksTheMatchThenThePlayerFirst) {
 
 struct CreateCase {
   std::string name = {};
-  Setup setup = {};
+  Prep setup = {};
   int64_t player = 0;
   std::string unit = "fighter";
   int64_t count = 1;
@@ -186,8 +186,8 @@ Simulation weightless_fighter_world() {
 }
 
 TEST(SimCreateUnits, Table) {
-  const Setup rich = [](Simulation& s) { s.players[0].bravery = 1000; };
-  const Setup endless = [](Simulation& s) { s.players[0].bravery = 1e300; };
+  const Prep rich = [](Simulation& s) { s.players[0].bravery = 1000; };
+  const Prep endless = [](Simulation& s) { s.players[0].bravery = 1e300; };
   const std::vector<CreateCase> cases = {
       {.name = "three fighters at the start",
        .count = 3,
@@ -286,7 +286,7 @@ TEST(SimCreateUnits, Table) {
              s.cmd_create_units(0, "fighter", 1);
              s.cmd_split(0, 1, {{"fighter", 1}}, "r0a");  // group 1 is gone, group 2 travels
            },
-       .check = [](Simulation& s, const CommandResult& r) { expect_same(r, {{"ok", true}, {"group_id", 3}}); }},
+       .check = [](Simulation&, const CommandResult& r) { expect_same(r, {{"ok", true}, {"group_id", 3}}); }},
       // Bravery.
       {.name = "one unit more than the bravery allows", .count = 11, .error = "not enough bravery (need 110, have 100)"},
       {.name = "bravery shown truncated",
@@ -385,7 +385,7 @@ TEST(SimCreateUnits, Table) {
 
 struct SendCase {
   std::string name = {};
-  Setup setup = {};
+  Prep setup = {};
   int64_t player = 0;
   int64_t group = 1;
   std::string edge = {};
@@ -414,8 +414,8 @@ Check sent_on(const std::string& edge, const std::string& from, const std::strin
 }
 
 TEST(SimSendGroup, Table) {
-  const Setup at_c0 = group_at("c0");
-  const Setup on_road = both(at_c0, [](Simulation& s) { s.cmd_send_group(0, 1, "r0a"); });
+  const Prep at_c0 = group_at("c0");
+  const Prep on_road = both(at_c0, [](Simulation& s) { s.cmd_send_group(0, 1, "r0a"); });
   const std::vector<SendCase> cases = {
       {.name = "from the castle", .setup = at_c0, .edge = "r0a", .check = sent_on("r0a", "c0", "camp_a")},
       {.name = "a group made by a purchase leaves by a road of the castle",
@@ -535,6 +535,7 @@ TEST(SimSendGroup, Table) {
        .error = "group is committed to a road and cannot turn back"},
       {.name = "unknown road", .setup = at_c0, .edge = "nope", .error = "unknown edge: nope"},
       {.name = "empty road id", .setup = at_c0, .edge = "", .error = "unknown edge: "},
+      {.name = "a road id with placeholders is shown as given", .setup = at_c0, .edge = "%s%d%%", .error = "unknown edge: %s%d%%"},
       {.name = "a node id is not a road", .setup = at_c0, .edge = "camp_a", .error = "unknown edge: camp_a"},
       {.name = "a road of another node",
        .setup = at_c0,
@@ -558,7 +559,7 @@ TEST(SimSendGroup, Table) {
 
 struct SplitCase {
   std::string name = {};
-  Setup setup = {};
+  Prep setup = {};
   int64_t player = 0;
   int64_t group = 1;
   Value counts = Value::object();
@@ -571,7 +572,7 @@ struct SplitCase {
 // Group 1 of player 0 at `node`, front to back: fighter (damaged 25), fighter,
 // shooter (cooldown 0.7), fighter, shooter, fighter, shooter, fighter: five
 // fighters and three shooters, population 95.
-Setup mixed_at(const std::string& node, GroupState state = GroupState::IN_CAMP) {
+Prep mixed_at(const std::string& node, GroupState state = GroupState::IN_CAMP) {
   return [=](Simulation& s) {
     SimGroup& g = s.spawn_group(0, node, "fighter", 0);
     g.state = state;
@@ -606,8 +607,8 @@ Check split_into(const Types& sent, const Types& kept, const std::string& edge =
 }
 
 TEST(SimSplit, Table) {
-  const Setup at_c0 = mixed_at("c0");
-  const Setup on_road = both(at_c0, [](Simulation& s) { s.cmd_send_group(0, 1, "r0a"); });
+  const Prep at_c0 = mixed_at("c0");
+  const Prep on_road = both(at_c0, [](Simulation& s) { s.cmd_send_group(0, 1, "r0a"); });
   const Types two_and_one = {"fighter", "fighter", "shooter"};
   const Types rest = {"fighter", "shooter", "fighter", "shooter", "fighter"};
   const Check two_fighters = split_into({"fighter", "fighter"},
@@ -796,7 +797,7 @@ TEST(SimSplit, CountsThatAreNotPositiveIntegers) {
 
 struct UpgradeCase {
   std::string name = {};
-  Setup setup = {};
+  Prep setup = {};
   int64_t player = 0;
   std::string type = {};
   std::string error = {};
@@ -804,13 +805,13 @@ struct UpgradeCase {
   World world = {};
 };
 
-Setup gold(double amount, int64_t player = 0) {
+Prep gold(double amount, int64_t player = 0) {
   return [=](Simulation& s) { s.players[static_cast<size_t>(player)].gold = amount; };
 }
 
 TEST(SimUpgradeUnit, Table) {
-  const Setup at_grade_8 = [](Simulation& s) { s.players[0].set_grade("fighter", 8); };
-  const Setup at_grade_9 = [](Simulation& s) { s.players[0].set_grade("fighter", 9); };
+  const Prep at_grade_8 = [](Simulation& s) { s.players[0].set_grade("fighter", 8); };
+  const Prep at_grade_9 = [](Simulation& s) { s.players[0].set_grade("fighter", 9); };
   const std::vector<UpgradeCase> cases = {
       {.name = "first grade",
        .setup = group_at("c0"),
@@ -900,7 +901,7 @@ TEST(SimUpgradeUnit, Table) {
 }
 
 TEST(SimUpgradeBuilding, Table) {
-  const Setup at_grade_9 = [](Simulation& s) { s.players[0].set_building_grade("tower", 9); };
+  const Prep at_grade_9 = [](Simulation& s) { s.players[0].set_building_grade("tower", 9); };
   const std::vector<UpgradeCase> cases = {
       {.name = "before any building is built; a later build costs that grade's price",
        .setup = both(own("camp_a"), gold(1000)),

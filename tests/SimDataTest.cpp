@@ -308,7 +308,11 @@ const ValidationCase kBuildingCases[] = {
      },
      {"forge: site must be 'camp' or 'road'", "forge grade #4: expected id 'g4'",
       "forge grade 'g4': hp must be > 0", "forge grade 'g4': build_cost must be > 0"}},
-    {"grade_count", [](DataFiles& f) { building(f, "altar")["grades"].push_back(Value::object()); },
+    {"grade_count",
+     [](DataFiles& f) {
+       building(f, "altar")["grades"].push_back(Value::object());
+       building(f, "altar")["grades"][0]["hp"] = 0;
+     },
      {"altar: expected 10 grades, got 11"}},
     {"upgrade_cost_absent", [](DataFiles& f) { building(f, "tower")["grades"][9].erase("upgrade_cost"); },
      {"tower grade 'g9': upgrade_cost must be >= 0"}},
@@ -561,6 +565,10 @@ TEST_F(SimDataAccessors, NeutralsHeroesAndBuildings) {
   EXPECT_TRUE(data.is_neutral_unit("neutral_2"));
   EXPECT_FALSE(data.is_neutral_unit("fighter"));
   EXPECT_FALSE(data.is_neutral_unit("unknown"));
+  EXPECT_TRUE(data.is_unit_type("ram"));
+  EXPECT_FALSE(data.is_unit_type("neutral_2"));
+  EXPECT_TRUE(data.is_building_type("altar"));
+  EXPECT_FALSE(data.is_building_type("wall"));
   EXPECT_EQ(read_num(data.neutral_def("neutral_1"), "xp_value", 0.0), 25.0);
   EXPECT_TRUE(data.neutral_def("fighter").empty());
 

@@ -2,6 +2,7 @@
 // geometry (push-out, cumulative lengths, travel band, positions).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -347,7 +348,7 @@ const MapCase kSlotTeamCases[] = {
     {"one_team", four_castles(kSlots, {0, 0, 0, 0}), {"map: at least two teams are required"}},
     {"unequal_teams", four_castles(kSlots, {0, 0, 0, 1}),
      {"map: teams must have the same number of castles"}},
-    {"unequal_teams_reported_once", four_castles(kSlots, {0, 1, 1, 2}),
+    {"unequal_teams_reported_once", four_castles(kSlots, {0, 0, 1, 2}),
      {"map: teams must have the same number of castles"}},
     {"duplicate_slot", four_castles({0, 0, 2, 3}, kNoTeams),
      {"map: duplicate start_slot 0", "map: missing start_slot 1 (castle slots must cover 0..3)"}},
@@ -440,6 +441,8 @@ TEST_F(SimMapDetourRoad, Directions) {
       {"A", 10, 0, 1},  {"A", 75, 1, 0},  {"B", 10, -1, 0}, {"A", 20, 1, 0},
       {"A", 40, 0, -1}, {"B", 40, 0, 1},  {"B", 75, 0, -1}, {"elsewhere", 10, 0, 1},
       {"A", 999, 1, 0}, {"A", -3, 0, 1},
+      // At a corner the segment that ends there is used.
+      {"A", 15, 0, 1},  {"A", 35, 1, 0},  {"B", 65, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("from ") + c.from + " at " + std::to_string(c.progress));
@@ -484,11 +487,12 @@ class SimMapStraightBand : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(SimMapStraightBand, StartsAndEndsAtFootprintEdges) {
   const BandCase& c = GetParam();
-  SimMap m = SimMap::from_dict(map_of({node("a", c.a_type, 0, 0), node("b", c.b_type, c.to, 0)},
+  // At most one castle per case, on slot 0.
+  auto end = [](const char* id, const std::string& type, double x) {
+    return node(id, type, x, 0, type == "castle" ? Value{{"start_slot", 0}} : Value::object());
+  };
+  SimMap m = SimMap::from_dict(map_of({end("a", c.a_type, 0), end("b", c.b_type, c.to)},
                                       {road("r", "a", "b", 500)}));
-  m.errors.erase(std::remove_if(m.errors.begin(), m.errors.end(),
-                                [](const std::string& e) { return e.find("start_slot") != std::string::npos; }),
-                 m.errors.end());
   ASSERT_EQ(m.errors, Errors{});
   EXPECT_NEAR(m.edge("r")->arc_lo, c.lo, 1e-3);
   EXPECT_NEAR(m.edge("r")->arc_hi, c.hi, 1e-3);
