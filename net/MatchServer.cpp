@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <iostream>
-#include <regex>
 
 #include "net/NetSnapshot.h"
 #include "net/ProgramPaths.h"
@@ -19,14 +18,6 @@ std::string join_errors(const std::vector<std::string>& errors) {
   return list.dump();
 }
 
-// Map ids from outside become file names only when they are plain ids.
-bool valid_map_id(const std::string& id) {
-  if (id.empty()) return false;
-  for (char c : id)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
-  return true;
-}
-
 }  // namespace
 
 MatchServer::MatchServer() = default;
@@ -40,7 +31,7 @@ StartResult MatchServer::start(int port, int64_t player_count, const std::string
   const std::string dir = data_dir.empty() ? packaged_data_dir() : data_dir;
   auto data = std::make_shared<SimData>(SimData::load_from_dir(dir));
   std::shared_ptr<SimMap> sim_map;
-  if (valid_map_id(map)) {
+  if (is_plain_id(map)) {
     sim_map = std::make_shared<SimMap>(SimMap::load_from_file(dir + "/maps/" + map + ".json"));
   } else {
     sim_map = std::make_shared<SimMap>();

@@ -25,6 +25,14 @@ std::string packaged(const char* name) {
 }
 }  // namespace
 
+bool is_plain_id(const std::string& id) {
+  if (id.empty()) return false;
+  for (char c : id)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
 std::string packaged_data_dir() { return packaged("data"); }
 std::string packaged_assets_dir() { return packaged("assets"); }
 

@@ -60,7 +60,7 @@ std::string format_text(std::string_view pattern, std::initializer_list<FmtArg> 
       i += 2;
       continue;
     }
-    static const std::string_view specs[] = {"%s", "%d", "%02d", "%+d", "%.1f"};
+    static const std::string_view specs[] = {"%s", "%d", "%02d", "%+d", "%.1f", "%.0f"};
     std::string_view spec;
     for (auto s : specs)
       if (starts(s)) spec = s;
@@ -81,8 +81,11 @@ std::string format_text(std::string_view pattern, std::initializer_list<FmtArg> 
     } else if (spec == "%+d") {
       std::snprintf(buf, sizeof buf, "%+lld", static_cast<long long>(as_whole(a)));
       out += buf;
-    } else {
+    } else if (spec == "%.1f") {
       std::snprintf(buf, sizeof buf, "%.1f", as_real(a));
+      out += buf;
+    } else {
+      std::snprintf(buf, sizeof buf, "%.0f", as_real(a));
       out += buf;
     }
     i += spec.size();

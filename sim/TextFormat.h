@@ -3,7 +3,7 @@
 // files and translation catalogues, so they are never handed to printf.
 //
 // Supported: %s (text), %d (whole number; a real is truncated towards zero),
-// %02d (two digits, zero-padded), %+d (signed), %.1f (real, one decimal) and
+// %02d (two digits, zero-padded), %+d (signed), %.1f and %.0f (reals, one or no decimal) and
 // %% (a percent sign). An unknown placeholder or one without an argument is
 // copied as written.
 

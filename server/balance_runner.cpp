@@ -1,0 +1,90 @@
+// Plays a batch of bot-against-bot matches and writes their statistics.
+// Options: --map map_1v1  --runs 5  --comps fighter  --seed 1
+//          --max-sim-minutes 45.0  --out ""  --port 39500
+// "comps" lists preset names (or "idle") separated by commas, used in turn
+// by seat. The default output file is balance_out/<map>_<comps>_seed<seed>.json.
+// Exit codes: 0, or 1 when a preset is unknown, a match failed or the file
+// cannot be written.
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "server/BalanceRunner.h"
+#include "server/CliArgs.h"
+#include "sim/TextFormat.h"
+
+using namespace vh;
+
+int main(int argc, char** argv) {
+  Value defaults = {{"map", "map_1v1"}, {"runs", int64_t{5}}, {"comps", "fighter"}, {"seed", int64_t{1}},
+                    {"max-sim-minutes", 45.0}, {"out", ""}, {"port", int64_t{39500}}};
+  Value opt = CliArgs::parse(defaults, argc, argv);
+  BalanceOptions o;
+  o.map = read_text(opt, "map");
+  o.runs = std::max<int64_t>(read_whole(opt, "runs", 5), 1);
+  o.seed = read_whole(opt, "seed", 1);
+  o.max_sim_minutes = std::max(read_num(opt, "max-sim-minutes", 45.0), 1.0);
+  o.port = read_whole(opt, "port", 39500);
+  const std::string comps_text = read_text(opt, "comps");
+  o.comps.clear();
+  for (size_t start = 0; start <= comps_text.size();) {
+    size_t comma = comps_text.find(',', start);
+    if (comma == std::string::npos) comma = comps_text.size();
+    std::string name = comps_text.substr(start, comma - start);
+    if (!name.empty()) o.comps.push_back(name);
+    start = comma + 1;
+  }
+  if (o.comps.empty()) o.comps = {"fighter"};
+  std::string known;
+  for (const auto& [name, w] : comp_presets()) known += (known.empty() ? "" : ", ") + name;
+  for (const std::string& c : o.comps) {
+    bool ok = c == "idle";
+    for (const auto& [name, w] : comp_presets()) ok = ok || c == name;
+    if (!ok) {
+      std::cerr << format_text("[balance] unknown comp preset '%s' (have: %s, idle)", {c, known}) << "\n";
+      return 1;
+    }
+  }
+  std::string out = read_text(opt, "out");
+  if (out.empty()) {
+    std::string dashed = comps_text;
+    for (char& ch : dashed)
+      if (ch == ',') ch = '-';
+    out = format_text("balance_out/%s_%s_seed%d.json", {o.map, dashed, o.seed});
+  }
+
+  Value result = run_balance_batch(o);
+  if (result.is_discarded()) return 1;
+
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path(out);
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  // Written to a temporary file beside it, then renamed over it.
+  const std::string tmp = out + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+    if (!f) {
+      std::cerr << format_text("[balance] cannot write %s (error %d)", {out, static_cast<int64_t>(errno)}) << "\n";
+      return 1;
+    }
+    f << result.dump(1, '\t') << "\n";
+    f.close();
+    if (!f) {
+      std::cerr << format_text("[balance] cannot write %s (error %d)", {out, static_cast<int64_t>(errno)}) << "\n";
+      fs::remove(tmp, ec);
+      return 1;
+    }
+  }
+  fs::rename(tmp, out, ec);
+  if (ec) {
+    std::cerr << format_text("[balance] cannot write %s (error %d)", {out, static_cast<int64_t>(ec.value())}) << "\n";
+    fs::remove(tmp, ec);
+    return 1;
+  }
+  std::cout << format_text("[balance] wrote %s (%d matches)", {out, read_whole(result, "runs", 0)}) << std::endl;
+  return 0;
+}
