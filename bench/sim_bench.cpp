@@ -9,36 +9,15 @@
 
 #include <iostream>
 
-#include "net/ProgramPaths.h"
-#include "server/ScriptedPlayer.h"
-#include "sim/Simulation.h"
+#include "bench/Scenarios.h"
 
 using namespace vh;
+using namespace vh::bench;
 
 namespace {
 
-std::shared_ptr<const SimData> shipped_data() {
-  static auto d = std::make_shared<SimData>(SimData::load_from_dir(packaged_data_dir()));
-  return d;
-}
-
-std::shared_ptr<const SimMap> shipped_map(const std::string& id) {
-  return std::make_shared<SimMap>(SimMap::load_from_file(packaged_data_dir() + "/maps/" + id + ".json"));
-}
-
 const Simulation& midgame_3v3() {
-  static const Simulation sim = [] {
-    Simulation s = Simulation::create(shipped_data(), shipped_map("map_3v3"));
-    std::vector<ScriptedPlayer> bots;
-    for (int64_t p = 0; p < static_cast<int64_t>(s.players.size()); ++p) bots.emplace_back(s, p);
-    std::vector<ReplayCommand> log;
-    for (int t = 0; t < 20 * 240; ++t) {
-      if (t % Simulation::TICK_RATE == 0)
-        for (ScriptedPlayer& b : bots) b.think(s, log);
-      s.step();
-    }
-    return s;
-  }();
+  static const Simulation sim = played_3v3(4);
   return sim;
 }
 

@@ -155,9 +155,11 @@ void MatchServer::kick(int64_t conn, const std::string& reason) {
 }
 
 void MatchServer::send(int64_t conn, const WireMessage& msg) {
-  std::string bytes = NetProtocol::encode(msg);
+  send_bytes(conn, read_text(msg, "t"), NetProtocol::encode(msg));
+}
+
+void MatchServer::send_bytes(int64_t conn, const std::string& kind, std::string bytes) {
   if (bytes.size() > NetProtocol::MAX_PACKET_SIZE) {
-    const std::string kind = read_text(msg, "t");
     if (oversize_logged_.insert({conn, kind}).second)
       std::cerr << format_text("match server: '%s' message of %d bytes for connection %d exceeds %d bytes; not sent",
                                {kind, static_cast<int64_t>(bytes.size()), conn,
@@ -252,11 +254,9 @@ void MatchServer::send_snapshot(int64_t conn) {
   auto it = records_.find(conn);
   if (it == records_.end() || it->second.seat < 0) return;
   const int64_t team = sim->players[static_cast<size_t>(it->second.seat)].team;
-  WireMessage msg = {{"t", "snapshot"},
-                     {"state", NetSnapshot::build(*sim, team)},
-                     {"events", NetSnapshot::visible_events(*sim, team, it->second.cursor)}};
+  std::string bytes = NetSnapshot::encode_message(*sim, team, it->second.cursor);
   it->second.cursor = sim->events.size();
-  send(conn, msg);
+  send_bytes(conn, "snapshot", std::move(bytes));
 }
 
 void MatchServer::send_snapshots() {

@@ -81,6 +81,9 @@ class MatchServer {
   void connection_closed(int64_t conn);
   void kick(int64_t conn, const std::string& reason);
   void send(int64_t conn, const WireMessage& msg);
+  /// Sends encoded bytes; a message above MAX_PACKET_SIZE is not sent and is
+  /// logged once per connection and message kind.
+  void send_bytes(int64_t conn, const std::string& kind, std::string bytes);
   void send_snapshot(int64_t conn);
   void send_snapshots();
   void time_abandonment(double dt);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "net/Cbor.h"
 #include "sim/TextFormat.h"
 
 namespace vh {
@@ -31,9 +32,9 @@ const CommandSpec* NetProtocol::command(std::string_view name) {
 }
 
 std::string NetProtocol::encode(const WireMessage& message) {
-  std::string out;
-  Value::to_cbor(message, nlohmann::detail::output_adapter<char>(out));
-  return out;
+  CborWriter w;
+  w.value(message);
+  return std::move(w.out);
 }
 
 namespace {
@@ -166,7 +167,7 @@ bool NetProtocol::scan_encoding(std::string_view bytes) {
 WireMessage NetProtocol::decode(std::string_view packet) {
   if (packet.empty() || packet.size() > MAX_PACKET_SIZE) return Value::object();
   if (!scan_encoding(packet)) return Value::object();
-  Value v = Value::from_cbor(packet.begin(), packet.end(), /*strict=*/true, /*allow_exceptions=*/false);
+  Value v = decode_cbor(packet);
   if (v.is_discarded() || !v.is_object()) return Value::object();
   auto it = v.find("t");
   if (it == v.end() || !it->is_string()) return Value::object();

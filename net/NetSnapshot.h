@@ -3,6 +3,7 @@
 // of the match log that team may see. Fog of war follows the vision rules.
 
 #include <cstdint>
+#include <string>
 
 #include "sim/Simulation.h"
 #include "sim/SimValue.h"
@@ -20,6 +21,10 @@ class NetSnapshot {
   static TeamSnapshot build(const Simulation& sim, int64_t team);
   /// The events from `start` on that `team` may see, unchanged and in order.
   static Value visible_events(const Simulation& sim, int64_t team, size_t start);
+  /// The whole "snapshot" message for the team, with the visible events from
+  /// `start`, as wire bytes: the same bytes as encoding the message built
+  /// from `build` and `visible_events`, without building it.
+  static std::string encode_message(const Simulation& sim, int64_t team, size_t start);
   /// Whether one event reaches the team.
   static bool event_visible(const Simulation& sim, const Value& event, int64_t team);
 };
