@@ -59,6 +59,9 @@ class MatchServer {
   bool is_over() const { return phase == Phase::OVER; }
   /// The port actually bound (the asked one, or the free one picked for 0).
   int port() const;
+  /// Messages sent to and received from connections so far.
+  int64_t messages_sent() const { return transport_.messages_sent(); }
+  int64_t messages_received() const { return transport_.messages_received(); }
 
  private:
   struct Record {

@@ -46,6 +46,9 @@ class NetClient {
   std::optional<int64_t> node_owner(const std::string& node_id) const;
   Value groups_of(int64_t owner) const;
   bool match_over() const;
+  /// Messages this connector sent and received, over every dial.
+  int64_t messages_sent() const { return transport_.messages_sent(); }
+  int64_t messages_received() const { return transport_.messages_received(); }
 
  private:
   WsClient transport_;

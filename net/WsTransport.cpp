@@ -149,6 +149,7 @@ struct WsServer::Impl {
   std::map<int64_t, std::shared_ptr<Connection>> conns;
   std::vector<WsServerEvent> events;
   int64_t next_id = 1;
+  int64_t sent = 0, received = 0;
   bool listening = false;
 
   ~Impl() { shutdown(); }
@@ -177,6 +178,7 @@ struct WsServer::Impl {
           const int64_t id = next_id++;
           conns[id] = c;
           c->on_message = [this, id](std::string data) {
+            ++received;
             events.push_back({WsServerEvent::Kind::MESSAGE, id, std::move(data)});
           };
           c->on_close = [this, id]() {
@@ -231,7 +233,9 @@ bool WsServer::send(int64_t conn, std::string bytes) {
   auto it = impl_->conns.find(conn);
   if (it == impl_->conns.end()) return false;
   std::shared_ptr<Connection> c = it->second;  // a dropped peer leaves the map
-  return c->send(std::move(bytes));
+  const bool ok = c->send(std::move(bytes));
+  if (ok) ++impl_->sent;
+  return ok;
 }
 
 void WsServer::close(int64_t conn) {
@@ -240,6 +244,9 @@ void WsServer::close(int64_t conn) {
   std::shared_ptr<Connection> c = it->second;
   c->close();
 }
+
+int64_t WsServer::messages_sent() const { return impl_->sent; }
+int64_t WsServer::messages_received() const { return impl_->received; }
 
 void WsServer::stop() {
   impl_->shutdown();
@@ -256,6 +263,7 @@ struct WsClient::Impl {
   std::shared_ptr<Connection> conn;
   std::vector<std::string> inbox;
   bool dialled = false, closed = false;
+  int64_t sent = 0, received = 0;
 
   ~Impl() { hang_up(); }
 
@@ -325,7 +333,10 @@ std::string WsClient::connect(const std::string& url, const TransportLimits& lim
           self->closed = true;
           return;
         }
-        c->on_message = [self](std::string data) { self->inbox.push_back(std::move(data)); };
+        c->on_message = [self](std::string data) {
+          ++self->received;
+          self->inbox.push_back(std::move(data));
+        };
         c->on_close = [self]() { self->closed = true; };
         c->start_reading();
       });
@@ -344,7 +355,14 @@ bool WsClient::is_open() const { return impl_->conn && impl_->conn->open(); }
 
 bool WsClient::is_closed() const { return impl_->dialled && impl_->closed; }
 
-bool WsClient::send(std::string bytes) { return impl_->conn && impl_->conn->send(std::move(bytes)); }
+bool WsClient::send(std::string bytes) {
+  const bool ok = impl_->conn && impl_->conn->send(std::move(bytes));
+  if (ok) ++impl_->sent;
+  return ok;
+}
+
+int64_t WsClient::messages_sent() const { return impl_->sent; }
+int64_t WsClient::messages_received() const { return impl_->received; }
 
 void WsClient::close() {
   impl_->hang_up();

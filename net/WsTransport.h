@@ -49,6 +49,11 @@ class WsServer {
   void close(int64_t conn);
   /// Stops listening and drops every connection.
   void stop();
+  /// Messages accepted for sending and messages received, over every
+  /// connection so far. A process that holds both ends can pump until the
+  /// other side's counts match, so that nothing is left in flight.
+  int64_t messages_sent() const;
+  int64_t messages_received() const;
 
  private:
   struct Impl;
@@ -73,6 +78,9 @@ class WsClient {
   bool is_closed() const;
   bool send(std::string bytes);
   void close();
+  /// As for the server, over every connection this object has dialled.
+  int64_t messages_sent() const;
+  int64_t messages_received() const;
 
  private:
   struct Impl;

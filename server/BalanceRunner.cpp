@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <iostream>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "net/BotPlayer.h"
 #include "net/MatchServer.h"
@@ -44,11 +46,33 @@ struct Seat {
   std::unique_ptr<BotPlayer> bot;
 };
 
+// Pumps both ends without advancing the match until every message sent has
+// been received, so that what each side sees never depends on the speed of
+// the machine: commands given after a snapshot are applied before the next
+// tick, and their results arrive before the bots think again.
+bool settle(MatchServer& server, std::vector<Seat>& seats) {
+  for (int spin = 0; spin < 1000000; ++spin) {
+    int64_t client_sent = 0, client_received = 0;
+    for (Seat& s : seats) {
+      client_sent += s.client->messages_sent();
+      client_received += s.client->messages_received();
+    }
+    if (client_sent == server.messages_received() && client_received == server.messages_sent()) return true;
+    server.poll(0.0);
+    for (Seat& s : seats) s.client->poll();
+    if (spin > 100) std::this_thread::yield();
+  }
+  return false;
+}
+
 void poll_all(MatchServer& server, std::vector<Seat>& seats, bool think) {
   server.poll(Simulation::DT);
   for (Seat& s : seats) s.client->poll();
-  if (think)
+  settle(server, seats);
+  if (think) {
     for (Seat& s : seats) s.bot->think();
+    settle(server, seats);
+  }
 }
 
 // Plays run `run`; gives its record, or a discarded value on failure.
@@ -89,10 +113,13 @@ Value play_match(const BalanceOptions& o, int64_t run, const std::shared_ptr<con
       s.bot->rng.emplace(static_cast<uint64_t>(o.seed * 100000 + run * 100 + seat));
     }
     seats.push_back(std::move(s));
+    // Dialling and the handshake take the kernel a moment: wait a little
+    // between polls while this connector is not yet seated.
     bool seated = false;
     for (int i = 0; i < 2000 && !seated; ++i) {
       poll_all(*server, seats, false);
       seated = seats.back().client->status >= NetClient::Status::WAITING;
+      if (!seated) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     if (!seated) {
       std::cerr << format_text("[balance] client %d never seated", {seat}) << "\n";
