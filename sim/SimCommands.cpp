@@ -165,30 +165,33 @@ CommandResult Simulation::cmd_split(int64_t player_id, int64_t group_id, const V
 CommandResult Simulation::cmd_upgrade_unit(int64_t player_id, const std::string& unit_id) {
   if (auto err = _common_checks(player_id); !err.is_null()) return err;
   if (!data().is_unit_type(unit_id)) return _fail("unknown unit type: " + unit_id);
-  SimPlayer& p = players[static_cast<size_t>(player_id)];
-  int64_t next = p.grade_of(unit_id) + 1;
-  if (next >= SimData::GRADE_COUNT) return _fail(format_text("%s is already at max grade", {unit_id}));
-  int64_t cost = read_whole(data().unit_grade(unit_id, next), "upgrade_cost", 0);
-  if (auto err = _gold_error(player_id, cost); !err.is_null()) return err;
-  p.gold -= static_cast<double>(cost);
-  p.stats.gold_spent += static_cast<double>(cost);
-  p.set_grade(unit_id, next);
-  return {{"ok", true}, {"grade", next}};
+  return _raise_grade(player_id, unit_id, false);
 }
 
 CommandResult Simulation::cmd_upgrade_building(int64_t player_id, const std::string& building_id) {
   if (auto err = _common_checks(player_id); !err.is_null()) return err;
   if (!data().is_building_type(building_id)) return _fail("unknown building type: " + building_id);
+  return _raise_grade(player_id, building_id, true);
+}
+
+CommandResult Simulation::_raise_grade(int64_t player_id, const std::string& type, bool building) {
   SimPlayer& p = players[static_cast<size_t>(player_id)];
-  int64_t next = p.building_grade_of(building_id) + 1;
-  if (next >= SimData::GRADE_COUNT)
-    return _fail(format_text("%s is already at max grade", {building_id}));
-  int64_t cost = read_whole(data().building_grade(building_id, next), "upgrade_cost", 0);
+  const int64_t next = (building ? p.building_grade_of(type) : p.grade_of(type)) + 1;
+  if (next >= SimData::GRADE_COUNT) return _fail(format_text("%s is already at max grade", {type}));
+  const Value& entry = building ? data().building_grade(type, next) : data().unit_grade(type, next);
+  const int64_t cost = read_whole(entry, "upgrade_cost", 0);
   if (auto err = _gold_error(player_id, cost); !err.is_null()) return err;
+  _spend_gold(p, cost);
+  if (building)
+    p.set_building_grade(type, next);
+  else
+    p.set_grade(type, next);
+  return {{"ok", true}, {"grade", next}};
+}
+
+void Simulation::_spend_gold(SimPlayer& p, int64_t cost) {
   p.gold -= static_cast<double>(cost);
   p.stats.gold_spent += static_cast<double>(cost);
-  p.set_building_grade(building_id, next);
-  return {{"ok", true}, {"grade", next}};
 }
 
 CommandResult Simulation::cmd_build(int64_t player_id, const std::string& building_id,
@@ -219,8 +222,7 @@ CommandResult Simulation::cmd_build(int64_t player_id, const std::string& buildi
       return _fail("site already has a building");
     if (existing->hp_lost <= 0.0) return _fail("building is not damaged");
     if (auto err = _gold_error(player_id, cost); !err.is_null()) return err;
-    p.gold -= static_cast<double>(cost);
-    p.stats.gold_spent += static_cast<double>(cost);
+    _spend_gold(p, cost);
     existing->hp_lost = 0.0;
     return {{"ok", true}, {"building_id", existing->id}, {"repaired", true}};
   }
@@ -231,8 +233,7 @@ CommandResult Simulation::cmd_build(int64_t player_id, const std::string& buildi
       return _fail(format_text("%s limit reached (%d per player)", {building_id, max}));
   }
   if (auto err = _gold_error(player_id, cost); !err.is_null()) return err;
-  p.gold -= static_cast<double>(cost);
-  p.stats.gold_spent += static_cast<double>(cost);
+  _spend_gold(p, cost);
   int64_t id = _next_building_id++;
   SimBuilding& b = buildings[id];
   _buildings_changed();

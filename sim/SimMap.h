@@ -98,10 +98,6 @@ class SimMap {
   std::vector<MapEdge> edges_;
   std::vector<std::vector<std::string>> adjacency_;  // by node index
   // Id -> index, looked up with string views (no temporary strings).
-  struct IdHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   std::unordered_map<std::string, int, IdHash, std::equal_to<>> node_index_;
   std::unordered_map<std::string, int, IdHash, std::equal_to<>> edge_index_;
 

@@ -15,6 +15,12 @@ namespace vh {
 
 using Value = nlohmann::ordered_json;
 
+/// Hash for tables keyed by text ids that are looked up with string views.
+struct IdHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 /// An empty object, returned by readers when a record is missing.
 const Value& empty_object();
 /// A null value, returned by readers when a key is missing.

@@ -69,10 +69,6 @@ class Simulation {
   int64_t _pop_max = 0;
   double _king_attack_ratio = 1.0;   ///< game "king_attack_ratio", cached
   double _king_defense_ratio = 1.0;  ///< game "king_defense_ratio", cached
-  struct IdHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   using UnitInfoTable = std::unordered_map<std::string, UnitTypeInfo, IdHash, std::equal_to<>>;
   std::shared_ptr<const UnitInfoTable> _unit_info;  ///< unit and neutral types
   std::vector<std::string> _node_types;            ///< by map node index
@@ -225,6 +221,8 @@ class Simulation {
                                  const std::string& node_id, std::string_view who) const;
   CommandResult _castle_destination_error(int64_t player_id, const std::string& dest) const;
   CommandResult _gold_error(int64_t player_id, int64_t cost) const;
+  CommandResult _raise_grade(int64_t player_id, const std::string& type, bool building);
+  void _spend_gold(SimPlayer& p, int64_t cost);
   SimGroup& _new_group(int64_t owner_id);
 };
 
