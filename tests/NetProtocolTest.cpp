@@ -195,7 +195,8 @@ TEST(NetProtocolRoundTrip, EveryKindComesBackUnchanged) {
       {"whole and real ones", {{"t", "x"}, {"whole", 1}, {"real", 1.0}, {"list", {1, 1.0, -1, -1.0}}}},
       {"extremes",
        {{"t", "x"}, {"max", I64_MAX}, {"min", I64_MIN}, {"zero", 0}, {"neg_zero", -0.0},
-        {"tiny", 5e-324}, {"huge", 1.7976931348623157e308}, {"third", 1.0 / 3.0}}},
+        {"tiny", 5e-324}, {"huge", 1.7976931348623157e308}, {"third", 1.0 / 3.0},
+        {"inf", std::numeric_limits<double>::infinity()}, {"-inf", -std::numeric_limits<double>::infinity()}}},
       {"texts",
        {{"t", "\xc3\xa9t\xc3\xa9"}, {"empty", ""}, {"euro", "\xe2\x82\xac"}, {"clef", "\xf0\x9d\x84\x9e"},
         {"nul", std::string("a\0b", 3)}}},
@@ -228,6 +229,10 @@ TEST(NetProtocolRoundTrip, WholeAndRealStayDistinct) {
   EXPECT_TRUE(back["nested"]["a"][2].is_boolean());
   // The kind check itself tells them apart.
   EXPECT_FALSE(same_value(back["whole"], back["real"]));
+  // NaN is not equal to itself, so it is checked apart: it stays a real NaN.
+  const Value nan = NetProtocol::decode(NetProtocol::encode({{"t", "x"}, {"nan", std::nan("")}}));
+  ASSERT_TRUE(nan["nan"].is_number_float());
+  EXPECT_TRUE(std::isnan(nan["nan"].get<double>()));
 }
 
 // --- what decode refuses -----------------------------------------------------------------------

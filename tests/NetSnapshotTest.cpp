@@ -849,3 +849,35 @@ TEST(NetSnapshotMessage, WireBytesMatchTheBuiltMessage) {
     }
   }
 }
+
+TEST(NetSnapshotMessage, ShippedMapsFitInOnePacketWhenCrowded) {
+  auto data = std::make_shared<SimData>(SimData::load_from_dir(VH_SOURCE_DATA_DIR));
+  ASSERT_EQ(data->errors, Ids{});
+  const Ids unit_types = {"fighter", "shooter", "rider", "ram"};
+  for (const char* id : {"map_1v1", "map_2v2", "map_3v3"}) {
+    SCOPED_TRACE(id);
+    auto map = std::make_shared<SimMap>(SimMap::load_from_file(std::string(VH_SOURCE_DATA_DIR) + "/maps/" + id + ".json"));
+    ASSERT_EQ(map->errors, Ids{});
+    Simulation sim = make_sim(map, data);
+    const int64_t players = static_cast<int64_t>(sim.players.size());
+    // Team 0 sees everything: player 0 holds every camp, and every node and
+    // road carries a group of every unit type of some player.
+    for (const std::string& camp : map->camp_ids()) sim.set_node_owner(camp, 0);
+    int64_t n = 0;
+    for (const MapNode& node : map->nodes()) {
+      SimGroup& g = sim.spawn_group(n++ % players, node.id, unit_types[0], 3);
+      for (const std::string& t : unit_types) g.add_units(t, 5);
+    }
+    for (const MapEdge& e : map->edges()) {
+      SimGroup& g = road_group(sim, n++ % players, e.id, e.a, e.length / 2);
+      for (const std::string& t : unit_types) g.add_units(t, 5);
+      sim._emit({{"type", "unit_killed"}, {"player", 0}, {"unit", "fighter"}, {"by", 1}, {"edge", e.id},
+                 {"coord", e.length / 3}});
+    }
+    for (const std::string& camp : map->camp_ids()) put_building(sim, "market", 0, camp);
+    for (int64_t p = 0; p < players; ++p) sim.players[static_cast<size_t>(p)].set_grade("fighter", 3);
+    const std::string packet = NetSnapshot::encode_message(sim, 0, 0);
+    EXPECT_LT(packet.size(), NetProtocol::MAX_PACKET_SIZE / 2);
+    EXPECT_FALSE(NetProtocol::decode(packet).empty());
+  }
+}

@@ -787,10 +787,12 @@ TEST(SimSplit, CountsThatAreNotPositiveIntegers) {
       {"2^63 as an unsigned", uint64_t{9223372036854775808ull}},
       {"largest unsigned", std::numeric_limits<uint64_t>::max()},
   };
-  for (const auto& [name, v] : values)
+  for (const auto& [name, v] : values) {
+    const Value count = v;
     run_case("count " + name, nullptr, mixed_at("c0"),
-             [&](Simulation& s) { return s.cmd_split(0, 1, Value{{"fighter", v}}, "r0a"); },
+             [&](Simulation& s) { return s.cmd_split(0, 1, Value{{"fighter", count}}, "r0a"); },
              "split counts must be positive integers", nullptr);
+  }
 }
 
 // --- upgrades -------------------------------------------------------------------------

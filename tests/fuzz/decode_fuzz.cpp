@@ -28,13 +28,13 @@ namespace {
 void check_command(const vh::WireMessage& m) {
   const std::string error = vh::NetProtocol::cmd_shape_error(m);
   if (!error.empty()) return;
-  const vh::CommandSpec* spec = vh::NetProtocol::command(m["name"].get<std::string>());
-  if (!spec) fail("a well-formed command with an unknown name");
+  const vh::CommandSpec* row = vh::NetProtocol::command(m["name"].get<std::string>());
+  if (!row) fail("a well-formed command with an unknown name");
   const vh::Value args = vh::NetProtocol::normalized_args(m);
-  if (!args.is_array() || args.size() != spec->args.size()) fail("normalised arguments of the wrong count");
+  if (!args.is_array() || args.size() != row->args.size()) fail("normalised arguments of the wrong count");
   for (size_t i = 0; i < args.size(); ++i) {
     const vh::Value& a = args[i];
-    switch (spec->args[i]) {
+    switch (row->args[i]) {
       case vh::ArgKind::WHOLE:
         if (!a.is_number_integer()) fail("a whole-number argument left unnormalised");
         break;
