@@ -334,10 +334,14 @@ void BotPlayer::try_dragon() {
 
 void BotPlayer::think() {
   if (role_ != ROLE_ATTACKER || client_.status != NetClient::Status::PLAYING) return;
-  if (client_.snapshot_count < last_snapshot_) {
-    // The connector dialled again: results of earlier orders are gone for good.
-    pending_ = pending_upgrade_ = pending_build_ = pending_hero_ = pending_dragon_ = -1;
-    pending_split_ = false;
+  if (client_.dial_count != last_dial_) {
+    // A new connection: results of orders sent before it are gone for good,
+    // and snapshot counts start again.
+    if (last_dial_ >= 0) {
+      pending_ = pending_upgrade_ = pending_build_ = pending_hero_ = pending_dragon_ = -1;
+      pending_split_ = false;
+    }
+    last_dial_ = client_.dial_count;
     last_snapshot_ = 0;
   }
   if (client_.snapshot_count == 0 || client_.snapshot_count == last_snapshot_) return;

@@ -103,6 +103,7 @@ class BotPlayer {
   std::set<std::string> market_tried_;
   std::deque<std::pair<std::string, std::string>> hero_route_;  // (road, starting node)
   int64_t last_snapshot_ = 0;
+  int64_t last_dial_ = -1;
   int64_t pause_left_ = 0;
   int wipe_streak_ = 0;
   int regroup_checks_ = 0;

@@ -12,6 +12,7 @@ std::string NetClient::connect_to(const std::string& url) {
   std::string err = transport_.connect(url, limits);
   if (!err.empty()) return err;
   status = Status::CONNECTING;
+  ++dial_count;
   hello_sent_ = false;
   snapshot = Value::object();
   snapshot_count = 0;

@@ -32,6 +32,9 @@ class NetClient {
   std::string error_message;
   std::string name = "player";
   std::string join_token;
+  /// How many times this connector has dialled; owners that keep state about
+  /// pending commands compare it to notice a redial.
+  int64_t dial_count = 0;
 
   /// Starts dialling; "" when dialling started, else the transport's error.
   std::string connect_to(const std::string& url);

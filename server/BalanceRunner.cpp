@@ -137,7 +137,13 @@ Value play_match(const BalanceOptions& o, int64_t run, const std::shared_ptr<con
       return Value(Value::value_t::discarded);
     }
   }
-  for (int i = 0; i < 10; ++i) poll_all(*server, seats, false);
+  // Ten more polls let the last snapshots arrive; they do not advance the
+  // match, so a match stopped at the limit is recorded as it stood there.
+  for (int i = 0; i < 10; ++i) {
+    server->poll(0.0);
+    for (Seat& s : seats) s.client->poll();
+    settle(*server, seats);
+  }
 
   const Simulation& sim = *server->sim;
   Value players = Value::array();

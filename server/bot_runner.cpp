@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   client.join_token = read_text(opt, "token");
   BotPlayer bot(client, role, data);
   if (std::string err = client.connect_to(url); !err.empty()) {
-    std::cerr << format_text("[%s] cannot open %s (error %d)", {name, url, 1}) << " " << err << "\n";
+    std::cerr << format_text("[%s] cannot open %s (error %d)", {name, url, 1}) << "\n";
     return 1;
   }
   std::cout << format_text("[%s] connecting to %s as %s", {name, url, role}) << std::endl;

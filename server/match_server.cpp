@@ -29,6 +29,7 @@ using namespace vh;
 namespace {
 
 const char* LOOPBACK = "127.0.0.1";
+constexpr double MAX_FRAME_MATCH_SECONDS = 5.0;  // 100 ticks, 50 snapshots a connection
 
 struct BotSeat {
   int64_t slot;
@@ -190,7 +191,10 @@ int main(int argc, char** argv) {
 
   while (true) {
     const double delta = clock.next_frame();
-    server.poll(delta * time_scale);
+    // A frame never advances the match by more than MAX_FRAME_MATCH_SECONDS:
+    // on a machine that cannot keep up, a big step would queue more snapshots
+    // than a connection's outbound limit allows and drop its players.
+    server.poll(std::min(delta * time_scale, MAX_FRAME_MATCH_SECONDS));
     for (Bot& b : bots) b.client->poll();
     for (Bot& b : bots) b.player->think();
     if (!started && server.phase != Phase::WAITING) {

@@ -1,0 +1,126 @@
+// The option parser shared by the headless programs: each value is typed by
+// the kind of its default (whole number, real, text), unknown options, stray
+// values and a trailing option without value are logged and skipped alone,
+// and a later occurrence wins.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "server/CliArgs.h"
+#include "sim/SimValue.h"
+
+namespace vh {
+namespace {
+
+/// Captures what is written to std::cerr while it lives.
+class CerrCapture {
+ public:
+  CerrCapture() : old_(std::cerr.rdbuf(buffer_.rdbuf())) {}
+  ~CerrCapture() { std::cerr.rdbuf(old_); }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    std::istringstream in(buffer_.str());
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+
+ private:
+  std::ostringstream buffer_;
+  std::streambuf* old_;
+};
+
+/// One default of each kind.
+Value defaults() { return {{"port", int64_t{8910}}, {"scale", 1.0}, {"map", "map_1v1"}}; }
+
+/// The defaults with some keys replaced.
+Value with(const Value& changes) {
+  Value v = defaults();
+  for (auto it = changes.begin(); it != changes.end(); ++it) v[it.key()] = it.value();
+  return v;
+}
+
+const std::string UNKNOWN = "unknown option or missing value: ";
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;
+  Value expected;
+  std::vector<std::string> logged;  ///< arguments reported as unknown, in order
+};
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class CliArgsParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CliArgsParse, TypesByTheDefaultAndLogsWhatItSkips) {
+  const ParseCase& c = GetParam();
+  Value got;
+  std::vector<std::string> lines;
+  {
+    CerrCapture capture;
+    got = CliArgs::parse(defaults(), c.args);
+    lines = capture.lines();
+  }
+  EXPECT_TRUE(same_value(got, c.expected)) << "got " << got.dump() << "\nwant " << c.expected.dump();
+  std::vector<std::string> want;
+  for (const std::string& a : c.logged) want.push_back(UNKNOWN + a);
+  EXPECT_EQ(lines, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliArgsParse,
+    ::testing::Values(
+        ParseCase{"nothing_keeps_the_defaults", {}, defaults(), {}},
+        ParseCase{"whole_number", {"--port", "9000"}, with({{"port", int64_t{9000}}}), {}},
+        ParseCase{"negative_whole_number", {"--port", "-1"}, with({{"port", int64_t{-1}}}), {}},
+        ParseCase{"text_for_a_whole_number_gives_0", {"--port", "abc"}, with({{"port", int64_t{0}}}), {}},
+        ParseCase{"empty_value_for_a_whole_number_gives_0", {"--port", ""}, with({{"port", int64_t{0}}}), {}},
+        ParseCase{"whole_value_for_a_real_stays_a_real", {"--scale", "2"}, with({{"scale", 2.0}}), {}},
+        ParseCase{"real", {"--scale", "-0.25"}, with({{"scale", -0.25}}), {}},
+        ParseCase{"text_for_a_real_gives_0", {"--scale", "fast"}, with({{"scale", 0.0}}), {}},
+        ParseCase{"number_for_a_text_stays_a_text", {"--map", "42"}, with({{"map", "42"}}), {}},
+        ParseCase{"empty_text", {"--map", ""}, with({{"map", ""}}), {}},
+        ParseCase{"every_kind_at_once",
+                  {"--map", "map_2v2", "--scale", "0.5", "--port", "1"},
+                  with({{"map", "map_2v2"}, {"scale", 0.5}, {"port", int64_t{1}}}),
+                  {}},
+        ParseCase{"later_occurrence_wins", {"--port", "1", "--port", "2"}, with({{"port", int64_t{2}}}), {}},
+        ParseCase{"unknown_option_with_value_logs_both", {"--bogus", "5"}, defaults(), {"--bogus", "5"}},
+        ParseCase{"unknown_option_then_known_one",
+                  {"--bogus", "--port", "7"},
+                  with({{"port", int64_t{7}}}),
+                  {"--bogus"}},
+        ParseCase{"names_are_case_sensitive", {"--PORT", "5"}, defaults(), {"--PORT", "5"}},
+        ParseCase{"one_dash_is_not_an_option", {"-port", "5"}, defaults(), {"-port", "5"}},
+        ParseCase{"two_dashes_alone", {"--"}, defaults(), {"--"}},
+        ParseCase{"trailing_option_without_value", {"--scale", "3", "--port"}, with({{"scale", 3.0}}), {"--port"}},
+        ParseCase{"stray_value_is_skipped_alone", {"stray", "--port", "5"}, with({{"port", int64_t{5}}}), {"stray"}},
+        ParseCase{"value_is_the_next_argument_whatever_it_looks_like",
+                  {"--map", "--port", "5"},
+                  with({{"map", "--port"}}),
+                  {"5"}}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(CliArgsParseArgv, SkipsTheProgramName) {
+  std::vector<std::string> storage{"/usr/bin/match_server", "--port", "4000", "--map", "map_3v3"};
+  std::vector<char*> argv;
+  for (std::string& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  CerrCapture capture;
+  const Value got = CliArgs::parse(defaults(), static_cast<int>(storage.size()), argv.data());
+  EXPECT_TRUE(same_value(got, with({{"port", int64_t{4000}}, {"map", "map_3v3"}}))) << got.dump();
+  EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST(CliArgsParseArgv, KeepsTheKeyOrderOfTheDefaults) {
+  CerrCapture capture;
+  const Value got = CliArgs::parse(defaults(), {"--map", "x", "--port", "1"});
+  std::vector<std::string> keys;
+  for (auto it = got.begin(); it != got.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"port", "scale", "map"}));
+}
+
+}  // namespace
+}  // namespace vh
