@@ -93,15 +93,29 @@ void Simulation::eliminate_player(int64_t loser_id, int64_t winner_id, bool cast
     _emit({{"type", "king_killed"}, {"player", loser_id}, {"by", winner_id}});
   }
 
+  std::vector<std::string> passed;
   for (size_t i = 0; i < node_owners.size(); ++i)
     if (node_owners[i] == loser_id) {
       node_owners[i] = winner_id;
       node_hp_lost[i] = 0.0;
+      passed.push_back(map().nodes()[i].id);
     }
 
   for (int64_t id : sorted_ids(groups)) {
     SimGroup* g = get_group(id);
     if (g && g->owner_id == loser_id) _transfer_group(*g, winner_id);
+  }
+
+  // Groups that were besieging a node that has just become their side's
+  // stand in a camp of their own now, as after a capture.
+  for (const std::string& node : passed) {
+    bool changed = false;
+    for (auto& [id, g] : groups)
+      if (g.state == GroupState::AT_NODE && g.node_id == node && !is_hostile(winner_id, g.owner_id)) {
+        g.state = GroupState::IN_CAMP;
+        changed = true;
+      }
+    if (changed) _merge_stationed_at(node);
   }
 
   for (int64_t id : sorted_ids(buildings)) {

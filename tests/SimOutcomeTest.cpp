@@ -479,6 +479,11 @@ TEST(OutcomeElimination, EstatePassesToTheWinnerWithDamageCleared) {
   EXPECT_EQ(types_of(group_of(sim, host)), (std::vector<std::string>{"fighter", "shooter", "shooter"}));
   EXPECT_EQ(group_of(sim, raiders).owner_id, 0);
   EXPECT_EQ(group_of(sim, raiders).state, GroupState::AT_NODE);
+  // The winner's own rams were besieging the castle he has just received:
+  // they are stationed there now, merged behind its former defenders.
+  EXPECT_EQ(sim.get_group(breakers), nullptr);
+  EXPECT_EQ(types_of(group_of(sim, home_id)), (std::vector<std::string>{"fighter", "ram"}));
+  EXPECT_EQ(group_of(sim, home_id).state, GroupState::IN_CAMP);
 
   // The castle does not fall again; the walker arrives at a camp of its new owner.
   const size_t logged = sim.events.size();
@@ -486,7 +491,6 @@ TEST(OutcomeElimination, EstatePassesToTheWinnerWithDamageCleared) {
   for (const Value& e : events_since(sim, logged)) EXPECT_NE(read_text(e, "type"), "castle_destroyed");
   EXPECT_EQ(sim.node_owner("c1"), 0);
   EXPECT_EQ(sim.node_damage("c1"), 0.0);
-  EXPECT_TRUE(sim.get_group(breakers) != nullptr);
   EXPECT_EQ(group_of(sim, walker).state, GroupState::IN_CAMP);
   EXPECT_EQ(group_of(sim, walker).node_id, "k1");
 }
