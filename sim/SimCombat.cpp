@@ -191,33 +191,24 @@ CombatTarget SimCombat::_pick_target(const Simulation& sim, int64_t owner_id, co
   CombatTarget t;
   if (!buildings_only) {
     double best = INF;
-    if (sim._combat_stamp != 0) {
-      // During combat positions are fixed: scan the flat candidate list.
-      if (!sim._group_candidates_valid) {
-        sim._group_candidates.clear();
-        for (const auto& [id, g] : sim.groups)
-          sim._group_candidates.push_back({id, g.owner_id, sim.team_of(g.owner_id), &g, location_of(sim, g)});
-        sim._group_candidates_valid = true;
-      }
-      const int64_t team = sim.team_of(owner_id);
-      for (const Simulation::GroupCandidate& c : sim._group_candidates) {
-        if (c.owner == owner_id) continue;
-        if (owner_id != NEUTRAL && c.owner != NEUTRAL && c.team == team) continue;
-        if (c.group->units.empty()) continue;
-        double d = distance(sim, loc, c.loc);
-        if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
-          t = {CombatTarget::Kind::GROUP, c.id, -1};
-          best = d;
-        }
-      }
-    } else {
-      for (const auto& [id, g] : sim.groups) {
-        if (g.units.empty() || !sim.is_hostile(owner_id, g.owner_id)) continue;
-        double d = distance(sim, loc, location_of(sim, g));
-        if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
-          t = {CombatTarget::Kind::GROUP, id, -1};
-          best = d;
-        }
+    // The flat candidate list is kept while a tick resolves (nothing moves
+    // then); a call from outside combat builds it afresh.
+    if (sim._combat_stamp == 0) sim._group_candidates_valid = false;
+    if (!sim._group_candidates_valid) {
+      sim._group_candidates.clear();
+      for (const auto& [id, g] : sim.groups)
+        sim._group_candidates.push_back({id, g.owner_id, sim.team_of(g.owner_id), &g, location_of(sim, g)});
+      sim._group_candidates_valid = true;
+    }
+    const int64_t team = sim.team_of(owner_id);
+    for (const Simulation::GroupCandidate& c : sim._group_candidates) {
+      if (c.owner == owner_id) continue;  // hostility as is_hostile, on cached teams
+      if (owner_id != NEUTRAL && c.owner != NEUTRAL && c.team == team) continue;
+      if (c.group->units.empty()) continue;
+      double d = distance(sim, loc, c.loc);
+      if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
+        t = {CombatTarget::Kind::GROUP, c.id, -1};
+        best = d;
       }
     }
     if (t) return t;
@@ -235,28 +226,16 @@ CombatTarget SimCombat::_pick_target(const Simulation& sim, int64_t owner_id, co
   }
   if (allow_structures) {
     double best = INF;
-    if (sim._combat_stamp != 0) {
-      refresh_building_cache(sim);
-      const int64_t team = sim.team_of(owner_id);
-      for (const Simulation::BuildingCandidate& c : sim._road_building_candidates) {
-        if (c.owner == owner_id) continue;
-        if (owner_id != NEUTRAL && c.owner != NEUTRAL && c.team == team) continue;
-        double d = distance(sim, loc, c.loc);
-        if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
-          t = {CombatTarget::Kind::BUILDING, c.id, -1};
-          best = d;
-        }
-      }
-    } else {
-      for (const auto& [id, b] : sim.buildings) {
-        if (!sim.is_hostile(owner_id, b.owner_id)) continue;
-        const Location bl = location_of(sim, b);
-        if (!bl.on_road()) continue;  // camp buildings are never targets
-        double d = distance(sim, loc, bl);
-        if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
-          t = {CombatTarget::Kind::BUILDING, id, -1};
-          best = d;
-        }
+    if (sim._combat_stamp == 0) sim._building_candidates_valid = false;
+    refresh_building_cache(sim);
+    const int64_t team = sim.team_of(owner_id);
+    for (const Simulation::BuildingCandidate& c : sim._road_building_candidates) {
+      if (c.owner == owner_id) continue;
+      if (owner_id != NEUTRAL && c.owner != NEUTRAL && c.team == team) continue;
+      double d = distance(sim, loc, c.loc);
+      if (d <= attack_range && (t.kind == CombatTarget::Kind::NONE || d < best)) {
+        t = {CombatTarget::Kind::BUILDING, c.id, -1};
+        best = d;
       }
     }
     if (t) return t;
