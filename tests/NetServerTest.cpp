@@ -19,6 +19,9 @@
 // mid. The camps have no garrison.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include <boost/asio.hpp>
 
 #include <cstdint>
@@ -1211,6 +1214,38 @@ TEST(NetClientTest, ConnectorFollowsTheServersMessages) {
   ASSERT_TRUE(until([&] { return c.status == Status::DISCONNECTED; }));
   EXPECT_EQ(c.error_message, "go away");
   EXPECT_EQ(c.events.size(), 2u);
+}
+
+// A snapshot that would not fit in one packet is not sent; the server says
+// so once for that connection and kind, and goes on serving the others.
+TEST_F(NetServerTest, OversizeSnapshotIsNotSentAndIsLoggedOncePerConnection) {
+  // Seat 0's castle touches 2000 camps: its team's snapshot lists them all (about 78 kB).
+  test::MapBuilder sprawl("sprawl");
+  sprawl.castle("c0", 0, 0, 0).castle("c1", 1, -1000, 0).road("r01", "c0", "c1", 100);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string camp = "camp_" + std::to_string(i);
+    sprawl.camp(camp, static_cast<float>(100 + i), 500).road("r_" + std::to_string(i), "c0", camp, 100);
+  }
+  data.add_map("sprawl", sprawl.dict());
+  start("sprawl");
+  std::stringstream log;
+  std::streambuf* old = std::cerr.rdbuf(log.rdbuf());
+  NetClient& first = join();
+  NetClient& second = join();
+  for (int i = 0; i < 10; ++i) poll(TICK);
+  settle();
+  std::cerr.rdbuf(old);
+
+  NetClient& big = first.player_id == 0 ? first : second;
+  NetClient& small = first.player_id == 0 ? second : first;
+  EXPECT_EQ(big.snapshot_count, 0);
+  EXPECT_GE(small.snapshot_count, 3);
+  EXPECT_EQ(big.status, Status::PLAYING) << "the connection itself stays";
+  const std::string text = log.str();
+  size_t lines = 0;
+  for (size_t at = text.find("'snapshot' message"); at != std::string::npos; at = text.find("'snapshot' message", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << text;
 }
 
 }  // namespace
