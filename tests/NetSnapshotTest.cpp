@@ -87,21 +87,6 @@ SimGroup& road_group(Simulation& sim, int64_t owner, const std::string& edge, co
   return g;
 }
 
-SimBuilding& put_building(Simulation& sim, const std::string& type, int64_t owner, const std::string& node,
-                          const std::string& edge = "", double pos = 0.0) {
-  int64_t id = sim._next_building_id++;
-  SimBuilding& b = sim.buildings[id];
-  b.id = id;
-  b.type_id = type;
-  b.owner_id = owner;
-  b.site = edge.empty() ? "camp" : "road";
-  b.node_id = node;
-  b.edge_id = edge;
-  b.edge_pos = pos;
-  sim._buildings_changed();
-  return b;
-}
-
 Ids keys_of(const Value& dict) {
   Ids out;
   for (auto it = dict.begin(); it != dict.end(); ++it) out.push_back(it.key());

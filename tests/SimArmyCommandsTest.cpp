@@ -29,12 +29,6 @@ UnitPtr unit(const std::string& type, double hp_lost = 0.0, double cooldown = 0.
   return std::make_shared<SimUnit>(SimUnit{type, hp_lost, cooldown});
 }
 
-std::vector<std::string> types_of(const SimGroup& g) {
-  std::vector<std::string> out;
-  for (const UnitPtr& u : g.units) out.push_back(u->type);
-  return out;
-}
-
 // A group of `count` units of `type` for `owner` at `node`, in `state`.
 Prep group_at(const std::string& node, int64_t owner = 0, const std::string& type = "fighter",
                int64_t count = 3, GroupState state = GroupState::IN_CAMP) {

@@ -129,24 +129,6 @@ std::shared_ptr<const SimData> data_with(const std::function<void(DataFiles&)>& 
   return data;
 }
 
-/// A group that must exist; a missing one is a test failure (and reads as an
-/// empty group of no owner).
-const SimGroup& group_of(const Simulation& sim, int64_t id) {
-  static const SimGroup missing;
-  const SimGroup* g = sim.get_group(id);
-  if (!g) {
-    ADD_FAILURE() << "group " << id << " is gone";
-    return missing;
-  }
-  return *g;
-}
-
-std::vector<double> hp_lost_of(const SimGroup& g) {
-  std::vector<double> out;
-  for (const UnitPtr& u : g.units) out.push_back(u->hp_lost);
-  return out;
-}
-
 CombatTarget node_target(const Simulation& sim, const std::string& node) {
   return {CombatTarget::Kind::NODE, -1, sim.map().node_index(node)};
 }

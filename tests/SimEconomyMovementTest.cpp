@@ -90,26 +90,6 @@ void king_on_road(Simulation& sim, int64_t owner, const std::string& edge, const
   k.state = KingState::ON_ROAD;
 }
 
-SimBuilding& put_building(Simulation& sim, const std::string& type, int64_t owner,
-                          const std::string& node, const std::string& edge = "", double pos = 0.0) {
-  int64_t id = sim._next_building_id++;
-  SimBuilding& b = sim.buildings[id];
-  b.id = id;
-  b.type_id = type;
-  b.owner_id = owner;
-  b.site = edge.empty() ? "camp" : "road";
-  b.node_id = node;
-  b.edge_id = edge;
-  b.edge_pos = pos;
-  return b;
-}
-
-std::vector<std::string> unit_types(const SimGroup& g) {
-  std::vector<std::string> out;
-  for (const UnitPtr& u : g.units) out.push_back(u->type);
-  return out;
-}
-
 // Fixture data without base gold income, so that gold moves only by markets.
 DataFiles market_files(Value period) {
   DataFiles f = fixture_data();
@@ -839,7 +819,7 @@ TEST(SimArrival, WhereAGroupEndsUp) {
       EXPECT_EQ(sim.groups.size(), groups);
       const SimGroup* host = sim.get_group(c.host);
       ASSERT_NE(host, nullptr);
-      EXPECT_EQ(unit_types(*host), (std::vector<std::string>{"shooter", "rider", "rider"}));
+      EXPECT_EQ(types_of(*host), (std::vector<std::string>{"shooter", "rider", "rider"}));
       EXPECT_EQ(host->state, GroupState::IN_CAMP);
       EXPECT_EQ(host->node_id, dest);
     } else {
@@ -851,7 +831,7 @@ TEST(SimArrival, WhereAGroupEndsUp) {
       EXPECT_EQ(arrived.from_node, "");
       EXPECT_EQ(arrived.to_node, "");
       EXPECT_EQ(arrived.progress, 0.0);
-      EXPECT_EQ(unit_types(arrived), (std::vector<std::string>{"rider", "rider"}));
+      EXPECT_EQ(types_of(arrived), (std::vector<std::string>{"rider", "rider"}));
       EXPECT_EQ(sim.groups.size(), groups + 1);
       for (const auto& [other_id, other] : sim.groups) {
         if (other_id != id && other.owner_id != NEUTRAL) {
@@ -875,7 +855,7 @@ TEST(SimArrival, MergeKeepsTheHostsIdAndPutsNewcomersBehind) {
   EXPECT_EQ(sim.get_group(id), nullptr);
   ASSERT_NE(sim.get_group(host), nullptr);
   const SimGroup& h = *sim.get_group(host);
-  EXPECT_EQ(unit_types(h), (std::vector<std::string>{"rider", "rider", "shooter", "fighter"}));
+  EXPECT_EQ(types_of(h), (std::vector<std::string>{"rider", "rider", "shooter", "fighter"}));
   EXPECT_EQ(h.units[1]->hp_lost, 5.0);
   EXPECT_EQ(h.units[2]->hp_lost, 7.0);  // the unit records travel with the units
   EXPECT_EQ(sim.get_group(second)->unit_count(), 1);
@@ -890,7 +870,7 @@ TEST(SimArrival, TwoGroupsReachingAnEmptyCampTogetherMerge) {
   sim.step();
   ASSERT_NE(sim.get_group(first), nullptr);
   EXPECT_EQ(sim.get_group(second), nullptr);
-  EXPECT_EQ(unit_types(*sim.get_group(first)), (std::vector<std::string>{"fighter", "rider"}));
+  EXPECT_EQ(types_of(*sim.get_group(first)), (std::vector<std::string>{"fighter", "rider"}));
   EXPECT_EQ(sim.get_group(first)->state, GroupState::IN_CAMP);
 }
 
@@ -955,8 +935,8 @@ TEST(SimArrival, MergeStationedGroupsPerOwner) {
 
   sim._merge_stationed_at("x");
   EXPECT_EQ(Simulation::sorted_ids(sim.groups), (std::vector<int64_t>{a, b, d, f, h}));
-  EXPECT_EQ(unit_types(*sim.get_group(a)), (std::vector<std::string>{"fighter", "shooter", "shooter", "ram"}));
-  EXPECT_EQ(unit_types(*sim.get_group(b)), (std::vector<std::string>{"rider", "fighter"}));
+  EXPECT_EQ(types_of(*sim.get_group(a)), (std::vector<std::string>{"fighter", "shooter", "shooter", "ram"}));
+  EXPECT_EQ(types_of(*sim.get_group(b)), (std::vector<std::string>{"rider", "fighter"}));
   EXPECT_EQ(sim.get_group(d)->unit_count(), 1);
   (void)c;
   (void)e;

@@ -4,6 +4,8 @@
 // The data uses round numbers so that expected values can be worked out by
 // hand; `fixture_data()` can be altered before `make_data()` validates it.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -184,6 +186,49 @@ inline Simulation make_sim(std::shared_ptr<const SimMap> map,
                            std::shared_ptr<const SimData> data = make_data(), int64_t players = -1,
                            const Value& loadout = Value::array()) {
   return Simulation::create(std::move(data), std::move(map), players, loadout);
+}
+
+/// Puts a building straight into the match (no checks, no cost): on a camp,
+/// or on a road at `pos` when `edge` is given.
+inline SimBuilding& put_building(Simulation& sim, const std::string& type, int64_t owner,
+                                 const std::string& node, const std::string& edge = "", double pos = 0.0) {
+  int64_t id = sim._next_building_id++;
+  SimBuilding& b = sim.buildings[id];
+  b.id = id;
+  b.type_id = type;
+  b.owner_id = owner;
+  b.site = edge.empty() ? "camp" : "road";
+  b.node_id = node;
+  b.edge_id = edge;
+  b.edge_pos = pos;
+  sim._buildings_changed();
+  return b;
+}
+
+/// A group that must exist; a missing one is a test failure (and reads as an
+/// empty group of no owner).
+inline const SimGroup& group_of(const Simulation& sim, int64_t id) {
+  static const SimGroup missing;
+  const SimGroup* g = sim.get_group(id);
+  if (!g) {
+    ADD_FAILURE() << "group " << id << " is gone";
+    return missing;
+  }
+  return *g;
+}
+
+/// The damage taken by each unit of a group, front first.
+inline std::vector<double> hp_lost_of(const SimGroup& g) {
+  std::vector<double> out;
+  for (const UnitPtr& u : g.units) out.push_back(u->hp_lost);
+  return out;
+}
+
+/// The type of each unit of a group, front first.
+inline std::vector<std::string> types_of(const SimGroup& g) {
+  std::vector<std::string> out;
+  for (const UnitPtr& u : g.units) out.push_back(u->type);
+  return out;
 }
 
 }  // namespace vh::test

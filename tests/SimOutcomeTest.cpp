@@ -153,30 +153,6 @@ int64_t add_building(Simulation& sim, int64_t owner, const std::string& type,
   return id;
 }
 
-/// A group that must exist; a missing one is a test failure (and reads as an
-/// empty group of no owner).
-const SimGroup& group_of(const Simulation& sim, int64_t id) {
-  static const SimGroup missing;
-  const SimGroup* g = sim.get_group(id);
-  if (!g) {
-    ADD_FAILURE() << "group " << id << " is gone";
-    return missing;
-  }
-  return *g;
-}
-
-std::vector<double> hp_lost_of(const SimGroup& g) {
-  std::vector<double> out;
-  for (const UnitPtr& u : g.units) out.push_back(u->hp_lost);
-  return out;
-}
-
-std::vector<std::string> types_of(const SimGroup& g) {
-  std::vector<std::string> out;
-  for (const UnitPtr& u : g.units) out.push_back(u->type);
-  return out;
-}
-
 std::vector<int64_t> group_ids(const Simulation& sim) { return Simulation::sorted_ids(sim.groups); }
 
 int64_t count_type(const Simulation& sim, const std::string& type) {

@@ -48,25 +48,6 @@ std::shared_ptr<const SimMap> no_lair_map() {
       .build();
 }
 
-std::vector<std::string> unit_types(const SimGroup& g) {
-  std::vector<std::string> out;
-  for (const UnitPtr& u : g.units) out.push_back(u->type);
-  return out;
-}
-
-SimBuilding& put_building(Simulation& sim, const std::string& type, int64_t owner,
-                          const std::string& node, const std::string& edge = "") {
-  int64_t id = sim._next_building_id++;
-  SimBuilding& b = sim.buildings[id];
-  b.id = id;
-  b.type_id = type;
-  b.owner_id = owner;
-  b.site = edge.empty() ? "camp" : "road";
-  b.node_id = node;
-  b.edge_id = edge;
-  return b;
-}
-
 }  // namespace
 
 // --- create ------------------------------------------------------------------
@@ -254,13 +235,13 @@ TEST(SimCreate, GarrisonsTakeTheFirstIdsInMapOrder) {
   EXPECT_EQ(a->state, GroupState::IN_CAMP);
   EXPECT_EQ(a->node_id, "camp_a");
   // Garrison entries in their own order, each unit fresh.
-  EXPECT_EQ(unit_types(*a), (std::vector<std::string>{"neutral_tank", "neutral_1", "neutral_1"}));
+  EXPECT_EQ(types_of(*a), (std::vector<std::string>{"neutral_tank", "neutral_1", "neutral_1"}));
   for (const UnitPtr& u : a->units) {
     EXPECT_EQ(u->hp_lost, 0.0);
     EXPECT_EQ(u->cooldown, 0.0);
   }
   EXPECT_EQ(b->node_id, "camp_b");
-  EXPECT_EQ(unit_types(*b), (std::vector<std::string>{"neutral_1", "neutral_1", "neutral_1"}));
+  EXPECT_EQ(types_of(*b), (std::vector<std::string>{"neutral_1", "neutral_1", "neutral_1"}));
 
   CommandResult r = sim.cmd_create_units(0, "fighter", 2);
   ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
@@ -275,7 +256,7 @@ TEST(SimCreate, UnknownNeutralTypeInAGarrisonIsSkippedAndReported) {
   EXPECT_NE(log.find("map 'line': unknown neutral type 'goblin'"), std::string::npos) << log;
   const SimGroup* a = sim.get_group(1);
   ASSERT_TRUE(a);
-  EXPECT_EQ(unit_types(*a), (std::vector<std::string>{"neutral_1", "neutral_1"}));
+  EXPECT_EQ(types_of(*a), (std::vector<std::string>{"neutral_1", "neutral_1"}));
 }
 
 TEST(SimCreate, MorePlayersThanCastlesIsReportedNotRefused) {
@@ -380,7 +361,7 @@ TEST(SimEntities, GroupOperations) {
   g.add_units("rider", 2);
   g.add_units("shooter", 1);
   g.add_units("ram", 1);
-  EXPECT_EQ(unit_types(g), (std::vector<std::string>{"rider", "rider", "shooter", "ram"}));
+  EXPECT_EQ(types_of(g), (std::vector<std::string>{"rider", "rider", "shooter", "ram"}));
   EXPECT_EQ(g.unit_count(), 4);
   EXPECT_EQ(g.count_of_type("rider"), 2);
   EXPECT_EQ(g.count_of_type("fighter"), 0);
@@ -697,7 +678,7 @@ TEST(SimSetupHooks, SpawnGroupNeverMerges) {
   EXPECT_EQ(sim.groups.size(), 3u);
   EXPECT_EQ(a.state, GroupState::IN_CAMP);
   EXPECT_EQ(a.node_id, "c0");
-  EXPECT_EQ(unit_types(*sim.get_group(2)), (std::vector<std::string>{"fighter", "fighter"}));
+  EXPECT_EQ(types_of(*sim.get_group(2)), (std::vector<std::string>{"fighter", "fighter"}));
   EXPECT_EQ(sim._stationed_group("c0", 0)->id, 1);
   EXPECT_TRUE(sim.events.empty());
 }

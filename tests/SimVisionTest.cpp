@@ -76,19 +76,6 @@ void put_on_road(const Simulation& sim, T& t, const std::string& edge, const std
   t.progress = progress;
 }
 
-SimBuilding& put_building(Simulation& sim, const std::string& type, int64_t owner,
-                          const std::string& node, const std::string& edge = "") {
-  int64_t id = sim._next_building_id++;
-  SimBuilding& b = sim.buildings[id];
-  b.id = id;
-  b.type_id = type;
-  b.owner_id = owner;
-  b.site = edge.empty() ? "camp" : "road";
-  b.node_id = node;
-  b.edge_id = edge;
-  return b;
-}
-
 // The precomputed sight of a team must answer every query exactly as the
 // direct queries do, on whatever state the test has set up.
 void expect_sight_agrees(const Simulation& sim, int64_t team) {
