@@ -46,39 +46,6 @@ std::shared_ptr<const SimMap> snap_map(bool with_lair = true) {
   return b.build();
 }
 
-// Teams of two: c0 (player 0) and c2 (player 2) against c1 and c3.
-//   c0 -- k0 -- mid -- k1 -- c1,   c2 -- k2 -- mid,   c3 -- k3 -- mid
-std::shared_ptr<const SimMap> team_map() {
-  return MapBuilder("teams")
-      .castle("c0", 0, 0, 0, 0)
-      .castle("c1", 1, 4000, 0, 1)
-      .castle("c2", 2, 0, 2000, 0)
-      .castle("c3", 3, 4000, 2000, 1)
-      .camp("k0", 1000, 0)
-      .camp("k1", 3000, 0)
-      .camp("k2", 1000, 2000)
-      .camp("k3", 3000, 2000)
-      .camp("mid", 2000, 1000)
-      .road("a0", "c0", "k0", 1000)
-      .road("b0", "k0", "mid", 1000)
-      .road("a1", "c1", "k1", 1000)
-      .road("b1", "k1", "mid", 1000)
-      .road("a2", "c2", "k2", 1000)
-      .road("b2", "k2", "mid", 1000)
-      .road("a3", "c3", "k3", 1000)
-      .road("b3", "k3", "mid", 1000)
-      .build();
-}
-
-void put_on_road(const Simulation& sim, SimTraveller& t, const std::string& edge, const std::string& from,
-                 double progress) {
-  t.node_id.clear();
-  t.edge_id = edge;
-  t.from_node = from;
-  t.to_node = sim.map().edge_other_end(edge, from);
-  t.progress = progress;
-}
-
 SimGroup& road_group(Simulation& sim, int64_t owner, const std::string& edge, const std::string& from,
                      double progress, const std::string& unit = "fighter", int64_t count = 1) {
   SimGroup& g = sim.spawn_group(owner, from, unit, count);
@@ -270,7 +237,7 @@ Simulation busy_match() {
 TEST(NetSnapshotMaps, FixtureMapsAreValid) {
   EXPECT_EQ(snap_map()->errors, Ids{});
   EXPECT_EQ(snap_map(false)->errors, Ids{});
-  EXPECT_EQ(team_map()->errors, Ids{});
+  EXPECT_EQ(teams_of_two_map()->errors, Ids{});
 }
 
 // --- the whole record -----------------------------------------------------------------------
@@ -481,7 +448,7 @@ TEST(NetSnapshotVisibility, TravellersAndBuildingsFollowTheSameRules) {
 }
 
 TEST(NetSnapshotVisibility, AlliesShareTheEconomyOpponentsDoNot) {
-  Simulation sim = make_sim(team_map());
+  Simulation sim = make_sim(teams_of_two_map());
   ASSERT_EQ(sim.players.size(), 4u);
   sim.players[2].gold = 321.5;
   sim.players[2].set_grade("rider", 3);

@@ -20,23 +20,6 @@ namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-std::string event_lines(const std::vector<Value>& events) {
-  std::string out;
-  for (const Value& e : events) out += "    " + e.dump() + "\n";
-  return out.empty() ? "    (none)\n" : out;
-}
-
-::testing::AssertionResult same_events(const std::vector<Value>& actual,
-                                       const std::vector<Value>& expected) {
-  Value a = Value::array(), e = Value::array();
-  for (const Value& v : actual) a.push_back(v);
-  for (const Value& v : expected) e.push_back(v);
-  if (same_value(a, e)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "event lists differ\n  actual:\n"
-                                       << event_lines(actual) << "  expected:\n"
-                                       << event_lines(expected);
-}
-
 Value killed_at(int64_t player, const std::string& unit, int64_t by, const std::string& node,
                 int64_t tick) {
   return {{"type", "unit_killed"}, {"player", player}, {"unit", unit},
@@ -47,16 +30,6 @@ Value killed_on(int64_t player, const std::string& unit, int64_t by, const std::
                 double coord, int64_t tick) {
   return {{"type", "unit_killed"}, {"player", player}, {"unit", unit}, {"by", by},
           {"edge", edge},          {"coord", coord},   {"tick", tick}};
-}
-
-template <class T>
-void put_on_road(const Simulation& sim, T& t, const std::string& edge, const std::string& from,
-                 double progress) {
-  t.node_id.clear();
-  t.edge_id = edge;
-  t.from_node = from;
-  t.to_node = sim.map().edge_other_end(edge, from);
-  t.progress = progress;
 }
 
 SimGroup& road_group(Simulation& sim, int64_t owner, const std::string& unit, int64_t count,

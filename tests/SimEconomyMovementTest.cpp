@@ -56,17 +56,6 @@ std::shared_ptr<const SimMap> arrival_map(Value garrison = Value::object()) {
       .build();
 }
 
-// Puts a traveller on a road, `progress` away from `from`.
-template <class T>
-void put_on_road(const Simulation& sim, T& t, const std::string& edge, const std::string& from,
-                 double progress) {
-  t.node_id.clear();
-  t.edge_id = edge;
-  t.from_node = from;
-  t.to_node = sim.map().edge_other_end(edge, from);
-  t.progress = progress;
-}
-
 SimGroup& group_on_road(Simulation& sim, int64_t owner, const std::vector<std::string>& units,
                         const std::string& edge, const std::string& from, double progress) {
   SimGroup& g = sim.spawn_group(owner, from, units.at(0), 1);

@@ -231,4 +231,56 @@ inline std::vector<std::string> types_of(const SimGroup& g) {
   return out;
 }
 
+/// Teams of two: c0 (player 0) and c2 (player 2) against c1 and c3.
+///   c0 -- k0 -- mid -- k1 -- c1,   c2 -- k2 -- mid,   c3 -- k3 -- mid
+inline std::shared_ptr<const SimMap> teams_of_two_map() {
+  return MapBuilder("teams")
+      .castle("c0", 0, 0, 0, 0)
+      .castle("c1", 1, 4000, 0, 1)
+      .castle("c2", 2, 0, 2000, 0)
+      .castle("c3", 3, 4000, 2000, 1)
+      .camp("k0", 1000, 0)
+      .camp("k1", 3000, 0)
+      .camp("k2", 1000, 2000)
+      .camp("k3", 3000, 2000)
+      .camp("mid", 2000, 1000)
+      .road("a0", "c0", "k0", 1000)
+      .road("b0", "k0", "mid", 1000)
+      .road("a1", "c1", "k1", 1000)
+      .road("b1", "k1", "mid", 1000)
+      .road("a2", "c2", "k2", 1000)
+      .road("b2", "k2", "mid", 1000)
+      .road("a3", "c3", "k3", 1000)
+      .road("b3", "k3", "mid", 1000)
+      .build();
+}
+
+/// Puts a traveller on a road, `progress` away from `from` (no checks).
+inline void put_on_road(const Simulation& sim, SimTraveller& t, const std::string& edge,
+                        const std::string& from, double progress) {
+  t.node_id.clear();
+  t.edge_id = edge;
+  t.from_node = from;
+  t.to_node = sim.map().edge_other_end(edge, from);
+  t.progress = progress;
+}
+
+inline std::string event_lines(const std::vector<Value>& events) {
+  std::string out;
+  for (const Value& e : events) out += "    " + e.dump() + "\n";
+  return out.empty() ? "    (none)\n" : out;
+}
+
+/// Two event lists are equal, kinds of numbers included; a failure lists both.
+inline ::testing::AssertionResult same_events(const std::vector<Value>& actual,
+                                              const std::vector<Value>& expected) {
+  Value a = Value::array(), e = Value::array();
+  for (const Value& v : actual) a.push_back(v);
+  for (const Value& v : expected) e.push_back(v);
+  if (same_value(a, e)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "event lists differ\n  actual:\n"
+                                       << event_lines(actual) << "  expected:\n"
+                                       << event_lines(expected);
+}
+
 }  // namespace vh::test

@@ -45,23 +45,6 @@ using namespace vh::test;
 
 namespace {
 
-std::string event_lines(const std::vector<Value>& events) {
-  std::string out;
-  for (const Value& e : events) out += "    " + e.dump() + "\n";
-  return out.empty() ? "    (none)\n" : out;
-}
-
-::testing::AssertionResult same_events(const std::vector<Value>& actual,
-                                       const std::vector<Value>& expected) {
-  Value a = Value::array(), e = Value::array();
-  for (const Value& v : actual) a.push_back(v);
-  for (const Value& v : expected) e.push_back(v);
-  if (same_value(a, e)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "event lists differ\n  actual:\n"
-                                       << event_lines(actual) << "  expected:\n"
-                                       << event_lines(expected);
-}
-
 std::vector<Value> events_since(const Simulation& sim, size_t from) {
   return {sim.events.begin() + static_cast<std::ptrdiff_t>(std::min(from, sim.events.size())),
           sim.events.end()};

@@ -42,40 +42,6 @@ std::shared_ptr<const SimMap> vision_map() {
       .build();
 }
 
-// Teams of two: c0 (player 0) and c2 (player 2) against c1 and c3.
-//   c0 -- k0 -- mid -- k1 -- c1,   c2 -- k2 -- mid,   c3 -- k3 -- mid
-std::shared_ptr<const SimMap> team_map() {
-  return MapBuilder("teams")
-      .castle("c0", 0, 0, 0, 0)
-      .castle("c1", 1, 4000, 0, 1)
-      .castle("c2", 2, 0, 2000, 0)
-      .castle("c3", 3, 4000, 2000, 1)
-      .camp("k0", 1000, 0)
-      .camp("k1", 3000, 0)
-      .camp("k2", 1000, 2000)
-      .camp("k3", 3000, 2000)
-      .camp("mid", 2000, 1000)
-      .road("a0", "c0", "k0", 1000)
-      .road("b0", "k0", "mid", 1000)
-      .road("a1", "c1", "k1", 1000)
-      .road("b1", "k1", "mid", 1000)
-      .road("a2", "c2", "k2", 1000)
-      .road("b2", "k2", "mid", 1000)
-      .road("a3", "c3", "k3", 1000)
-      .road("b3", "k3", "mid", 1000)
-      .build();
-}
-
-template <class T>
-void put_on_road(const Simulation& sim, T& t, const std::string& edge, const std::string& from,
-                 double progress) {
-  t.node_id.clear();
-  t.edge_id = edge;
-  t.from_node = from;
-  t.to_node = sim.map().edge_other_end(edge, from);
-  t.progress = progress;
-}
-
 // The precomputed sight of a team must answer every query exactly as the
 // direct queries do, on whatever state the test has set up.
 void expect_sight_agrees(const Simulation& sim, int64_t team) {
@@ -125,7 +91,7 @@ Ids visible_by_query(const Simulation& sim, int64_t team) {
 
 TEST(SimVisionMaps, FixtureMapsAreValid) {
   EXPECT_EQ(vision_map()->errors, Ids{});
-  EXPECT_EQ(team_map()->errors, Ids{});
+  EXPECT_EQ(teams_of_two_map()->errors, Ids{});
 }
 
 // --- nodes and roads ----------------------------------------------------------------
@@ -214,7 +180,7 @@ TEST(SimVisionNodes, NothingIsRemembered) {
 }
 
 TEST(SimVisionTeams, TeammatesShareVision) {
-  Simulation sim = make_sim(team_map());
+  Simulation sim = make_sim(teams_of_two_map());
   ASSERT_EQ(sim.players[2].team, 0);
   EXPECT_EQ(SimVision::visible_nodes(sim, 0), (Ids{"c0", "k0", "c2", "k2"}));
   EXPECT_EQ(SimVision::visible_nodes(sim, 1), (Ids{"c1", "k1", "c3", "k3"}));
@@ -285,7 +251,7 @@ TEST(SimVisionGroups, WhoSeesAGroup) {
 }
 
 TEST(SimVisionGroups, TeammatesGroupIsSeenAnywhere) {
-  Simulation sim = make_sim(team_map());
+  Simulation sim = make_sim(teams_of_two_map());
   SimGroup& deep = sim.spawn_group(2, "k1", "fighter", 1);  // next to the enemy castle
   deep.state = GroupState::AT_NODE;
   EXPECT_TRUE(SimVision::sees_group(sim, deep, 0));
