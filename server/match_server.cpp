@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
                             decimal(time_scale), server.seats.empty() ? "" : ", authenticated"})
             << std::endl;
 
-  auto data = std::make_shared<SimData>(SimData::load_from_dir(packaged_data_dir()));
+  // The bots read the rules data the server has already loaded.
+  const std::shared_ptr<const SimData> data = server.sim->data_ptr;
   std::vector<Bot> bots;
   for (const BotSeat& s : bot_seats) {
     Bot b;
