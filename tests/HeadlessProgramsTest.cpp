@@ -430,7 +430,9 @@ struct BalanceRuns {
   BalanceRuns() {
     first = std::make_unique<Child>("balance_runner", args(), ChildOptions{{}, first_dir.str(), 120.0});
     std::vector<std::string> other = args();
-    other.insert(other.end(), {"--port", "41230"});
+    // Below the kernel's ephemeral range, so the other tests' client sockets
+    // are unlikely to hold it.
+    other.insert(other.end(), {"--port", "21230"});
     second = std::make_unique<Child>("balance_runner", other, ChildOptions{{}, second_dir.str(), 120.0});
   }
 };
@@ -1007,7 +1009,11 @@ TEST_P(HeadlessLongRuns, BalanceRunnerWritesTheSameFileForTheSameOptions) {
     Child& c = *children[k];
     SCOPED_TRACE(k == 0 ? "first batch" : "second batch");
     ASSERT_EQ(c.wait(), 0) << c.describe();
-    EXPECT_EQ(c.err(), "") << c.describe();
+    // A port taken by another program is logged and the next one is tried;
+    // nothing else may reach the error stream.
+    static const std::regex retry(R"(match server: cannot listen on 127\.0\.0\.1:\d+: Address already in use)");
+    for (const std::string& line : lines_of(c.err()))
+      EXPECT_TRUE(std::regex_match(line, retry)) << line << "\n" << c.describe();
     EXPECT_TRUE(has_line(c.out(), "[balance] wrote " + name + " (2 matches)")) << c.describe();
     std::vector<std::string> in_folder;
     for (const auto& e : fs::directory_iterator(dirs[k]->file("balance_out")))
