@@ -1,0 +1,82 @@
+#pragma once
+// The store on SQLite 3: one connection to one database file (or to a
+// database in memory, for tests). The schema is brought up to date when the
+// store opens. One thread at a time may use a store.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "backend/Store.h"
+
+namespace vh::backend {
+
+namespace sqlite {
+class Connection;
+}
+
+/// A database failure inside a store method, with SQLite's message.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SqliteStore final : public Store {
+ public:
+  /// Opens (or creates) the database at `path`, creating missing parent
+  /// folders, and applies the migrations it lacks. ":memory:" gives a fresh
+  /// database in memory. Null with `error` filled when the file cannot be
+  /// opened, is no database, fails a migration or was written by a newer
+  /// version of the program.
+  static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& error);
+  ~SqliteStore() override;
+
+  /// BEGIN IMMEDIATE ... COMMIT; a call inside a running transaction uses a
+  /// savepoint, so only its own changes are undone when it fails.
+  bool transaction(const std::function<bool()>& body) override;
+
+  int64_t create_account(const Account& a) override;
+  std::optional<Account> account_by_id(int64_t id) override;
+  std::optional<Account> account_by_email(const std::string& email) override;
+  std::optional<Account> account_by_pseudo(const std::string& pseudo) override;
+  void update_account(const Account& a) override;
+
+  void add_session(const std::string& token_hash, int64_t account_id, int64_t now) override;
+  std::optional<int64_t> session_account(const std::string& token_hash) override;
+  void delete_sessions_of(int64_t account_id) override;
+
+  void add_mail_token(const std::string& token_hash, int64_t account_id, const std::string& kind,
+                      int64_t expires_at) override;
+  std::optional<int64_t> take_mail_token(const std::string& token_hash, const std::string& kind,
+                                         int64_t now) override;
+
+  void add_challenge(const PowChallengeRow& c) override;
+  std::optional<PowChallengeRow> take_challenge(const std::string& token) override;
+  void delete_expired_challenges(int64_t now) override;
+
+  std::vector<std::string> items_of(int64_t account_id, const std::string& kind) override;
+  void add_item(int64_t account_id, const std::string& kind, const std::string& item) override;
+
+  std::optional<Rating> rating_of(int64_t account_id, const std::string& mode) override;
+  void put_rating(const Rating& r) override;
+  std::vector<LadderRow> ladder(const std::string& mode, int64_t limit) override;
+
+  int64_t create_match(const MatchRow& m) override;
+  std::optional<MatchRow> match_by_id(int64_t id) override;
+  void update_match(const MatchRow& m) override;
+  std::vector<MatchRow> matches_with_status(const std::string& status) override;
+  void add_seat(const MatchSeatRow& s) override;
+  std::vector<MatchSeatRow> seats_of(int64_t match_id) override;
+  void update_seat(const MatchSeatRow& s) override;
+  std::vector<MatchRow> matches_of(int64_t account_id, int64_t limit) override;
+  std::vector<std::pair<std::string, int64_t>> heroes_played(int64_t account_id) override;
+
+ private:
+  explicit SqliteStore(std::unique_ptr<sqlite::Connection> db);
+  void undo(bool outermost) noexcept;
+
+  std::unique_ptr<sqlite::Connection> db_;
+  int depth_ = 0;  // transactions running on this connection
+};
+
+}  // namespace vh::backend
