@@ -1,5 +1,6 @@
 #include "net/ProgramPaths.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace vh {
@@ -31,6 +32,13 @@ bool is_plain_id(const std::string& id) {
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
       return false;
   return true;
+}
+
+std::string user_data_dir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "vh").string();
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return (fs::path(home) / ".local" / "share" / "vh").string();
+  return (fs::temp_directory_path() / "vh").string();
 }
 
 std::string packaged_data_dir() { return packaged("data"); }

@@ -14,6 +14,10 @@ std::string packaged_data_dir();
 /// The packaged assets folder: <program_dir>/../assets, falling back to ./assets.
 std::string packaged_assets_dir();
 
+/// The per-user data folder: $XDG_DATA_HOME/vh, else ~/.local/share/vh
+/// (created on first use by whoever writes there).
+std::string user_data_dir();
+
 /// Whether an id from outside (network, backend, command line) may become
 /// part of a file name: one or more of A-Z, a-z, 0-9, '_' and '-'.
 bool is_plain_id(const std::string& id);

@@ -1,0 +1,167 @@
+#pragma once
+// The backend's routes and rules: accounts and sessions with proof of work,
+// the profile, ladder and season, heroes, the matchmaking queue, training
+// matches, the match servers' result reports, ratings and progression. One
+// thread: `handle` answers a request (at once, or later for a training match
+// whose server is still starting), `tick` matches queued players, watches the
+// match servers and expires what is stale.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/HttpServer.h"
+#include "backend/MatchLauncher.h"
+#include "backend/Store.h"
+#include "sim/SimValue.h"
+
+namespace vh::backend {
+
+/// Settings of the service (command-line options of the program).
+struct BackendConfig {
+  int64_t pow_bits = 18;            ///< leading zero bits a proof of work must reach
+  double pow_ttl_s = 120.0;         ///< life of a challenge
+  bool auto_verify = false;         ///< new accounts count as verified at once
+  std::string data_dir;             ///< the packaged data folder (maps, heroes, progression)
+  std::string run_dir;              ///< private folder for the seats files
+  std::string outbox_dir;           ///< where mails are written
+  std::string report_base;          ///< "http://127.0.0.1:<port>/api", the match servers' report target
+  std::string match_host = "127.0.0.1";  ///< host in the seats' WebSocket URLs
+  int64_t match_port_first = 8910;  ///< ports handed to match servers
+  int64_t match_port_count = 200;
+  double match_time_scale = 1.0;
+  double match_wait_timeout_s = 120.0;     ///< real seconds for every seat to be taken
+  double match_abandon_timeout_s = 60.0;   ///< match seconds before an absent team forfeits
+  double match_linger_s = 5.0;
+  double bot_warmup_s = 30.0;       ///< head start of the training bots
+  double start_timeout_s = 20.0;    ///< longest wait for a match server's listening line
+  double queue_stale_s = 30.0;      ///< a queued player who stops polling this long is dropped
+  std::string season_name = "Saison 1";
+  int64_t season_end = 0;           ///< Unix time; 0: no running season
+  int64_t starting_gold = 200;
+  int64_t initial_rating = 1000;
+  int64_t placement_games = 5;
+  int64_t elo_k = 24;               ///< rating step of a placed player
+  int64_t elo_k_placement = 48;     ///< rating step during the placement games
+};
+
+/// The service.
+class BackendService {
+ public:
+  using Clock = std::function<double()>;  ///< Unix seconds
+
+  BackendService(Store& store, MatchLauncher& launcher, BackendConfig config, Clock clock);
+  ~BackendService();
+
+  /// Loads the maps, heroes and progression data; "" when all is well.
+  std::string load_data();
+  /// Closes the matches a previous run left open (their servers are not ours).
+  void close_stale_matches();
+
+  /// Answers one request.
+  void handle(const HttpRequest& req, Responder respond);
+  /// Matches queued players, watches the match servers, expires challenges
+  /// and forgotten queue entries.
+  void tick();
+  /// Ends every match server still running and closes their matches.
+  void shutdown();
+
+  struct Ctx;  ///< one request in the works
+
+ private:
+  struct QueueEntry {
+    int64_t account_id;
+    std::string mode;
+    bool ranked;
+    std::string hero;
+    double since;
+    double last_poll;
+  };
+  struct LiveMatch {
+    int64_t id;
+    int attempts = 0;
+    bool listening = false;
+    double started_at = 0;
+    std::vector<Responder> waiting;  ///< training replies held until the server listens
+    int64_t trainee = 0;             ///< account of a training match
+  };
+  struct ModeInfo {
+    std::string map;
+    std::vector<int64_t> slot_teams;  ///< team of each start slot
+  };
+
+  // Routes.
+  Value route_pow_challenge(Ctx& c);
+  Value route_guest(Ctx& c);
+  Value route_register(Ctx& c);
+  Value route_claim(Ctx& c);
+  Value route_login(Ctx& c);
+  Value route_me(Ctx& c);
+  Value route_forgot_password(Ctx& c);
+  Value route_resend_verification(Ctx& c);
+  Value route_verify_email(Ctx& c);
+  Value route_reset_password(Ctx& c);
+  Value route_ladder(Ctx& c);
+  Value route_season_ack(Ctx& c);
+  Value route_player(Ctx& c);
+  Value route_matches(Ctx& c);
+  Value route_notifications(Ctx& c);
+  Value route_profile(Ctx& c);
+  Value route_queue_join(Ctx& c);
+  Value route_queue_poll(Ctx& c);
+  Value route_queue_leave(Ctx& c);
+  void route_training(Ctx& c);
+  Value route_heroes(Ctx& c);
+  Value route_buy_hero(Ctx& c);
+  Value route_select_hero(Ctx& c);
+  Value route_result(Ctx& c);
+
+  void dispatch(Ctx& c);
+  Account authorised(Ctx& c);
+
+  // Accounts.
+  Value user_record(const Account& a);
+  Value ratings_of(int64_t account_id);
+  Value progression_of(const Account& a);
+  Value session_reply(const Account& a);
+  void check_pow(const Value& body);
+  std::string fresh_guest_pseudo();
+  void send_mail(const Account& a, const std::string& kind);
+
+  // Matches.
+  const ModeInfo& mode_info(const std::string& mode);
+  int64_t create_match(const std::string& mode, bool ranked, bool training,
+                       const std::vector<QueueEntry>& players);
+  bool launch(LiveMatch& live);
+  int64_t free_port();
+  void on_listening(int64_t match_id);
+  void on_exited(int64_t match_id, int code);
+  void close_unreported(int64_t match_id, const std::string& reason);
+  void fail_waiting(LiveMatch& live, int status, const std::string& error);
+  Value seat_of(const MatchRow& m, const MatchSeatRow& s);
+  Value match_summary(const MatchRow& m, int64_t account_id);
+  std::optional<int64_t> active_match_of(int64_t account_id);
+  void match_queues();
+  void apply_result(MatchRow& m, const Value& report);
+
+  Store& store_;
+  MatchLauncher& launcher_;
+  BackendConfig cfg_;
+  Clock clock_;
+  std::map<std::string, ModeInfo> modes_;
+  std::vector<std::string> roster_;  ///< hero ids in file order
+  Value progression_;                 ///< data/progression.json
+  std::vector<QueueEntry> queue_;     ///< every queued player, in arrival order
+  std::map<int64_t, LiveMatch> live_;  ///< matches whose server was started
+  std::map<int64_t, std::string> secrets_;  ///< report secret of each live match, never stored
+  int64_t port_cursor_ = 0;           ///< where the next free-port search starts
+  double last_cleanup_ = 0;
+  int64_t mail_serial_ = 0;
+};
+
+}  // namespace vh::backend

@@ -1,0 +1,507 @@
+// The backend service run as a child process on a free loopback port with a
+// fresh database: accounts with a real proof of work, sessions, heroes, bad
+// input on every kind of route, the queue making a match between two test
+// clients, a training match played by the match server's bot, the result
+// reports and what they change (ratings, history, progression, the ladder).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+
+#include "backend/Credentials.h"
+#include "backend/Crypto.h"
+#include "net/NetClient.h"
+#include "sim/SimValue.h"
+#include "tests/ChildProcess.h"
+#include "tests/HttpTestClient.h"
+#include "tests/TestSupport.h"
+
+namespace vh {
+namespace {
+
+using namespace testing_support;
+using namespace vh::backend;
+using Status = NetClient::Status;
+namespace fs = std::filesystem;
+
+/// The first nonce from 0 that meets the challenge, as the client finds it.
+std::string solve(const std::string& challenge, int64_t bits) {
+  if (bits <= 0) return "0";
+  for (uint64_t n = 0;; ++n)
+    if (leading_zero_bits(sha256_raw(challenge + ":" + std::to_string(n))) >= bits) return std::to_string(n);
+}
+/// A nonce that does not meet it.
+std::string miss(const std::string& challenge, int64_t bits) {
+  for (uint64_t n = 0;; ++n)
+    if (leading_zero_bits(sha256_raw(challenge + ":" + std::to_string(n))) < bits) return std::to_string(n);
+}
+
+/// One backend process with its own database and folders.
+class Backend {
+ public:
+  explicit Backend(std::vector<std::string> extra = {}, const std::string& db = "") {
+    std::vector<std::string> args{"--port", "0", "--db", db.empty() ? dir_.file("db.sqlite3") : db,
+                                  "--pow-bits", "8", "--auto-verify", "1", "--outbox", dir_.file("outbox"),
+                                  "--run-dir", dir_.file("run"), "--match-time-scale", "40",
+                                  "--match-linger", "0.2", "--bot-warmup", "0", "--match-port", "23100"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    child_ = std::make_unique<Child>("backend_server", args, ChildOptions{{}, "", 170.0});
+    if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
+      std::vector<std::string> lines;
+      const std::smatch m = find_line(child_->out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
+      if (!m.empty()) port_ = std::stoi(m[1]);
+    }
+  }
+  int port() const { return port_; }
+  Child& child() { return *child_; }
+  const ScratchDir& dir() const { return dir_; }
+
+  HttpReply call(const std::string& method, const std::string& path, const Value& body = Value(),
+                 const std::string& token = "") {
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
+    return http_call(port_, method, "/api" + path, body.is_null() ? "" : body.dump(), headers);
+  }
+  /// A solved proof of work for one creation call.
+  Value pow() {
+    const HttpReply ch = call("GET", "/pow/challenge");
+    return Value{{"token", read_text(ch.json, "token")},
+                 {"nonce", solve(read_text(ch.json, "challenge"), read_whole(ch.json, "bits", 0))}};
+  }
+  /// A new guest account: its token and user record.
+  std::pair<std::string, Value> guest() {
+    const HttpReply r = call("POST", "/guest", Value{{"pow", pow()}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    return {read_text(r.json, "token"), object_at(r.json, "user")};
+  }
+
+ private:
+  ScratchDir dir_;
+  std::unique_ptr<Child> child_;
+  int port_ = 0;
+};
+
+class BackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(backend.port(), 0) << backend.child().describe(); }
+  Backend backend;
+};
+
+// --- accounts -----------------------------------------------------------------------------------
+
+TEST_F(BackendTest, GuestCostsOneRealProofOfWorkThatCannotBeReplayed) {
+  const HttpReply ch = backend.call("GET", "/pow/challenge");
+  ASSERT_EQ(ch.status, 200) << ch.body;
+  const std::string challenge = read_text(ch.json, "challenge");
+  EXPECT_EQ(challenge.size(), 32u);
+  EXPECT_TRUE(same_value(member(ch.json, "bits"), int64_t{8}));
+  const Value pow{{"token", read_text(ch.json, "token")}, {"nonce", solve(challenge, 8)}};
+
+  // A wrong nonce is refused and leaves the challenge usable.
+  const HttpReply wrong = backend.call(
+      "POST", "/guest", Value{{"pow", Value{{"token", read_text(ch.json, "token")}, {"nonce", miss(challenge, 8)}}}});
+  EXPECT_EQ(wrong.status, 400);
+  EXPECT_EQ(wrong.error(), "preuve de travail invalide");
+
+  const HttpReply ok = backend.call("POST", "/guest", Value{{"pow", pow}});
+  ASSERT_EQ(ok.status, 200) << ok.body;
+  const std::string token = read_text(ok.json, "token");
+  EXPECT_EQ(token.size(), 64u);
+  const Value& user = object_at(ok.json, "user");
+  EXPECT_TRUE(read_bool(user, "express", false));
+  EXPECT_TRUE(std::regex_match(read_text(user, "pseudo"), std::regex("Joueur\\d+")));
+  EXPECT_EQ(read_text(user, "hero"), "melee");
+  EXPECT_TRUE(same_value(member(user, "balances"), Value{{"gold", 200}, {"gems", 0}, {"trophy", 0}}));
+  for (const char* mode : {"1v1", "2v2", "3v3"})
+    EXPECT_TRUE(same_value(member(object_at(user, "ratings"), mode),
+                           Value{{"rating", 1000}, {"games_played", 0}, {"wins", 0}, {"losses", 0}, {"placement_left", 5}}))
+        << mode;
+  const Value& prog = object_at(user, "progression");
+  EXPECT_TRUE(same_value(member(prog, "level"), 1));
+  EXPECT_TRUE(same_value(member(prog, "xp_for_level"), 1000));
+  EXPECT_TRUE(member(prog, "grade").is_null());
+  EXPECT_TRUE(member(user, "season_recap").is_null());
+
+  const HttpReply replay = backend.call("POST", "/guest", Value{{"pow", pow}});
+  EXPECT_EQ(replay.status, 400);
+  EXPECT_EQ(replay.error(), "défi anti-bot inconnu ou déjà utilisé");
+
+  const HttpReply me = backend.call("GET", "/me", Value(), token);
+  ASSERT_EQ(me.status, 200) << me.body;
+  EXPECT_EQ(read_text(object_at(me.json, "user"), "pseudo"), read_text(user, "pseudo"));
+}
+
+TEST_F(BackendTest, RegisterLoginAndClaim) {
+  const Value reg{{"email", " Alice@Example.org "}, {"pseudo", "Alice"}, {"password", "correct horse"}};
+  Value body = reg;
+  body["pow"] = backend.pow();
+  const HttpReply r = backend.call("POST", "/register", body);
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_FALSE(read_bool(object_at(r.json, "user"), "express", true));
+  EXPECT_TRUE(read_bool(object_at(r.json, "user"), "verified", false)) << "--auto-verify 1";
+
+  body["pow"] = backend.pow();
+  EXPECT_EQ(backend.call("POST", "/register", body).error(), "e-mail déjà utilisé");
+
+  const HttpReply login = backend.call("POST", "/login", Value{{"email", "alice@example.org"}, {"password", "correct horse"}});
+  ASSERT_EQ(login.status, 200) << login.body;
+  EXPECT_EQ(read_text(object_at(login.json, "user"), "pseudo"), "Alice");
+  const HttpReply bad = backend.call("POST", "/login", Value{{"email", "alice@example.org"}, {"password", "wrong horse"}});
+  EXPECT_EQ(bad.status, 401);
+  EXPECT_EQ(bad.error(), "e-mail ou mot de passe incorrect");
+  EXPECT_EQ(backend.call("POST", "/login", Value{{"email", "nobody@example.org"}, {"password", "x"}}).status, 401);
+
+  // A guest secures its account: the guest token ends, the new one works.
+  auto [guest_token, guest_user] = backend.guest();
+  const HttpReply claim = backend.call(
+      "POST", "/claim", Value{{"email", "bob@example.org"}, {"password", "hunter2hunter2"}, {"pseudo", "  Bob  "}},
+      guest_token);
+  ASSERT_EQ(claim.status, 200) << claim.body;
+  const std::string new_token = read_text(claim.json, "token");
+  EXPECT_EQ(read_text(object_at(claim.json, "user"), "pseudo"), "Bob");
+  EXPECT_FALSE(read_bool(object_at(claim.json, "user"), "express", true));
+  EXPECT_EQ(backend.call("GET", "/me", Value(), guest_token).status, 401);
+  EXPECT_EQ(backend.call("GET", "/me", Value(), new_token).status, 200);
+  EXPECT_EQ(backend.call("POST", "/claim", Value{{"email", "c@example.org"}, {"password", "hunter2hunter2"}}, new_token)
+                .error(),
+            "compte déjà sécurisé");
+  EXPECT_EQ(backend.call("POST", "/login", Value{{"email", "bob@example.org"}, {"password", "hunter2hunter2"}}).status, 200);
+}
+
+TEST(BackendMail, UnverifiedAccountsGetALinkThatVerifiesThemOnce) {
+  Backend backend({"--auto-verify", "0"});
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  Value body{{"email", "carol@example.org"}, {"pseudo", "Carol"}, {"password", "12345678"}, {"pow", backend.pow()}};
+  const HttpReply r = backend.call("POST", "/register", body);
+  ASSERT_EQ(r.status, 200) << r.body;
+  const std::string token = read_text(r.json, "token");
+  EXPECT_FALSE(read_bool(object_at(r.json, "user"), "verified", true));
+
+  // Not verified: the queue refuses with 403.
+  const HttpReply q = backend.call("POST", "/queue", Value{{"mode", "1v1"}, {"hero", "melee"}, {"ranked", true}}, token);
+  EXPECT_EQ(q.status, 403);
+
+  std::string mail;
+  for (const auto& e : fs::directory_iterator(backend.dir().file("outbox"))) mail = read_all(e.path().string());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(mail, m, std::regex(R"(/api(/verify-email\?token=[0-9a-f]+))"))) << mail;
+  EXPECT_EQ(backend.child().out().find(m[1].str().substr(20)), std::string::npos) << "the link must not be logged";
+  EXPECT_EQ(backend.call("GET", m[1]).status, 200);
+  EXPECT_EQ(backend.call("GET", m[1]).status, 400) << "a link works once";
+  EXPECT_TRUE(read_bool(object_at(backend.call("GET", "/me", Value(), token).json, "user"), "verified", false));
+}
+
+// --- bad input ------------------------------------------------------------------------------------
+
+struct BadCase {
+  const char* name;
+  const char* method;
+  const char* path;
+  std::string body;  // raw text
+  bool with_token;
+  int status;
+  std::string error;
+};
+
+class BackendBadInput : public BackendTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BackendBadInput, IsRefusedWithAClearErrorAndChangesNothing) {
+  const BadCase& c = GetParam();
+  auto [token, user] = backend.guest();
+  std::vector<std::pair<std::string, std::string>> headers;
+  if (c.with_token) headers.emplace_back("Authorization", "Bearer " + token);
+  const HttpReply r = http_call(backend.port(), c.method, std::string("/api") + c.path, c.body, headers);
+  EXPECT_EQ(r.status, c.status) << r.body;
+  EXPECT_EQ(r.error(), c.error) << r.body;
+  // The account is as it was, and the service still answers.
+  const HttpReply me = backend.call("GET", "/me", Value(), token);
+  ASSERT_EQ(me.status, 200);
+  EXPECT_TRUE(same_value(member(object_at(me.json, "user"), "balances"), member(user, "balances")));
+  EXPECT_EQ(read_text(object_at(me.json, "user"), "pseudo"), read_text(user, "pseudo"));
+  EXPECT_EQ(read_text(object_at(me.json, "user"), "hero"), read_text(user, "hero"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BackendBadInput,
+    ::testing::Values(
+        BadCase{"not_json", "POST", "/profile", "{bio:", true, 400, "corps JSON invalide"},
+        BadCase{"json_but_not_an_object", "POST", "/profile", "[1]", true, 400, "corps JSON invalide"},
+        BadCase{"missing_field", "POST", "/heroes/buy", "{}", true, 400, "champ manquant : hero"},
+        BadCase{"wrong_kind", "POST", "/heroes/buy", R"({"hero": 3})", true, 400, "champ invalide : hero"},
+        BadCase{"unknown_hero", "POST", "/heroes/buy", R"({"hero": "../etc"})", true, 400, "héros inconnu"},
+        BadCase{"not_enough_gold", "POST", "/heroes/buy", R"({"hero": "tank"})", true, 402, "pas assez d'or"},
+        BadCase{"hero_not_owned", "POST", "/heroes/select", R"({"hero": "ranged"})", true, 403, "héros non possédé"},
+        BadCase{"no_token", "GET", "/me", "", false, 401, "session invalide ou expirée"},
+        BadCase{"bad_pseudo", "POST", "/profile", R"({"pseudo": "a b"})", true, 400,
+                "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"},
+        BadCase{"unknown_player", "GET", "/players/Personne%20ici", "", true, 404, "joueur introuvable"},
+        BadCase{"bad_escape", "GET", "/players/%zz", "", true, 400, "adresse mal encodée"},
+        BadCase{"unknown_route", "GET", "/shop", "", true, 404, "introuvable"},
+        BadCase{"wrong_method", "PUT", "/queue", "", true, 405, "méthode non permise"},
+        BadCase{"bad_mode", "POST", "/queue", R"({"mode": "9v9", "hero": "melee", "ranked": true})", true, 400,
+                "mode inconnu"},
+        BadCase{"ranked_not_boolean", "POST", "/queue", R"({"mode": "1v1", "hero": "melee", "ranked": "yes"})", true,
+                400, "champ invalide : ranked"},
+        BadCase{"training_bad_mode", "POST", "/training", R"({"mode": "1v1; rm -rf /", "hero": "melee"})", true, 400,
+                "mode inconnu"},
+        BadCase{"pow_missing", "POST", "/guest", "{}", false, 400, "champ manquant : pow"},
+        BadCase{"pow_unknown_token", "POST", "/guest", R"({"pow": {"token": "x", "nonce": "0"}})", false, 400,
+                "défi anti-bot inconnu ou déjà utilisé"},
+        BadCase{"ladder_without_mode", "GET", "/ladder", "", false, 400, "mode inconnu"},
+        BadCase{"oversized_body", "POST", "/profile", std::string(70000, ' '), true, 413, "corps de requête trop grand"},
+        BadCase{"result_of_unknown_match", "POST", "/matches/999/result", "{}", false, 404, "partie inconnue"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackendHeroes, CanBeBoughtWithEnoughGoldAndThenChosen) {
+  Backend rich({"--starting-gold", "1000"});
+  ASSERT_NE(rich.port(), 0);
+  auto [token, user] = rich.guest();
+  const HttpReply list = rich.call("GET", "/heroes", Value(), token);
+  ASSERT_EQ(list.status, 200);
+  EXPECT_EQ(read_text(list.json, "selected"), "melee");
+  ASSERT_TRUE(member(list.json, "heroes").is_array());
+  for (const Value& h : member(list.json, "heroes"))
+    EXPECT_EQ(read_bool(h, "owned", false), read_text(h, "id") == "melee") << h.dump();
+
+  const HttpReply buy = rich.call("POST", "/heroes/buy", Value{{"hero", "tank"}}, token);
+  ASSERT_EQ(buy.status, 200) << buy.body;
+  EXPECT_EQ(read_text(buy.json, "hero"), "tank");
+  EXPECT_TRUE(same_value(member(object_at(buy.json, "balances"), "gold"), 400));
+  // Buying it again costs nothing.
+  const HttpReply again = rich.call("POST", "/heroes/buy", Value{{"hero", "tank"}}, token);
+  EXPECT_TRUE(read_bool(again.json, "already_owned", false));
+  EXPECT_TRUE(same_value(member(object_at(again.json, "balances"), "gold"), 400));
+  EXPECT_EQ(rich.call("POST", "/heroes/select", Value{{"hero", "melee"}}, token).status, 200);
+  EXPECT_EQ(read_text(rich.call("GET", "/heroes", Value(), token).json, "selected"), "melee");
+  // Not enough left for the third; nothing is taken.
+  EXPECT_EQ(rich.call("POST", "/heroes/buy", Value{{"hero", "ranged"}}, token).status, 402);
+  const Value after = object_at(rich.call("GET", "/me", Value(), token).json, "user");
+  EXPECT_TRUE(same_value(member(after, "gold"), 400));
+  EXPECT_TRUE(same_value(member(after, "heroes"), Value{"melee", "tank"}));
+}
+
+TEST_F(BackendTest, ProfileLadderAndSeason) {
+  auto [token, user] = backend.guest();
+  const HttpReply p = backend.call("POST", "/profile", Value{{"bio", "Salut !"}, {"pseudo", "Zoé_ü"}}, token);
+  ASSERT_EQ(p.status, 200) << p.body;
+  EXPECT_EQ(read_text(object_at(p.json, "user"), "pseudo"), "Zoé_ü");
+  auto [other, other_user] = backend.guest();
+  EXPECT_EQ(backend.call("POST", "/profile", Value{{"pseudo", "zoé_ü"}}, other).status, 409)
+      << "pseudos are unique without regard to case";
+
+  const HttpReply prof = backend.call("GET", "/players/Zo%C3%A9_%C3%BC", Value(), other);
+  ASSERT_EQ(prof.status, 200) << prof.body;
+  EXPECT_EQ(read_text(object_at(prof.json, "player"), "bio"), "Salut !");
+  EXPECT_FALSE(has_key(object_at(prof.json, "player"), "email"));
+
+  const HttpReply ladder = backend.call("GET", "/ladder?mode=2v2");
+  ASSERT_EQ(ladder.status, 200) << ladder.body;
+  EXPECT_TRUE(same_value(member(ladder.json, "ladder"), Value::array()));
+  EXPECT_EQ(read_text(object_at(ladder.json, "season"), "name"), "Saison 1");
+  EXPECT_GT(read_whole(object_at(ladder.json, "season"), "days_left", 0), 0);
+  EXPECT_TRUE(same_value(member(ladder.json, "placement_games"), 5));
+
+  EXPECT_TRUE(same_value(backend.call("GET", "/notifications", Value(), token).json,
+                         Value{{"messages", 0}, {"requests", 0}, {"invites", 0}, {"total", 0}}));
+  EXPECT_EQ(backend.call("POST", "/season/ack", Value(), token).status, 200);
+  EXPECT_TRUE(same_value(backend.call("GET", "/matches", Value(), token).json, Value{{"matches", Value::array()}}));
+}
+
+TEST(BackendRestart, SessionsAndAccountsSurviveARestart) {
+  ScratchDir dir;
+  const std::string db = dir.file("keep.sqlite3");
+  std::string token, pseudo;
+  {
+    Backend first({}, db);
+    ASSERT_NE(first.port(), 0) << first.child().describe();
+    auto [t, user] = first.guest();
+    token = t;
+    pseudo = read_text(user, "pseudo");
+    ::kill(first.child().pid(), SIGTERM);
+    EXPECT_EQ(first.child().wait(), 0) << first.child().describe();
+  }
+  Backend second({}, db);
+  ASSERT_NE(second.port(), 0) << second.child().describe();
+  const HttpReply me = second.call("GET", "/me", Value(), token);
+  EXPECT_EQ(me.status, 200) << me.body;
+  EXPECT_EQ(read_text(object_at(me.json, "user"), "pseudo"), pseudo);
+}
+
+// --- matches ---------------------------------------------------------------------------------------
+
+/// Polls the connectors (and the backend's output) until `done`.
+bool poll_until(const std::vector<NetClient*>& clients, const std::function<bool()>& done, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (NetClient* c : clients) c->poll();
+    if (done()) return true;
+    sleep_ms(5);
+  }
+  return false;
+}
+
+std::unique_ptr<NetClient> join(const Value& seat, const std::string& name) {
+  auto c = std::make_unique<NetClient>();
+  c->name = name;
+  c->join_token = read_text(seat, "join_token");
+  EXPECT_EQ(c->connect_to(read_text(seat, "ws_url")), "");
+  return c;
+}
+
+/// The first entry of the account's history once its result is in.
+Value recorded_match(Backend& b, const std::string& token, double seconds) {
+  Value last;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  while (std::chrono::steady_clock::now() < deadline) {
+    const HttpReply r = b.call("GET", "/matches", Value(), token);
+    const Value& list = member(r.json, "matches");
+    if (list.is_array() && !list.empty() && read_text(list[0], "status") == "finished") return list[0];
+    if (list.is_array() && !list.empty()) last = list[0];
+    sleep_ms(50);
+  }
+  return last;
+}
+
+TEST(BackendMatches, TheQueueSeatsTwoPlayersAndAForfeitMovesRatingsAndTheLadder) {
+  Backend backend({"--placement-games", "1", "--match-abandon-timeout", "20"});
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  auto [ta, ua] = backend.guest();
+  auto [tb, ub] = backend.guest();
+  const Value join_body{{"mode", "1v1"}, {"hero", "melee"}, {"ranked", true}};
+  const HttpReply qa = backend.call("POST", "/queue", join_body, ta);
+  ASSERT_EQ(qa.status, 200) << qa.body;
+  EXPECT_EQ(read_text(qa.json, "status"), "waiting");
+  EXPECT_TRUE(same_value(member(qa.json, "needed"), 2));
+  EXPECT_TRUE(same_value(member(qa.json, "position"), 1));
+  ASSERT_EQ(backend.call("POST", "/queue", join_body, tb).status, 200);
+
+  Value seat_a, seat_b;
+  ASSERT_TRUE(poll_until({}, [&] {
+    seat_a = backend.call("GET", "/queue", Value(), ta).json;
+    return read_text(seat_a, "status") == "matched";
+  }, 20)) << seat_a.dump() << backend.child().describe();
+  seat_b = backend.call("GET", "/queue", Value(), tb).json;
+  ASSERT_EQ(read_text(seat_b, "status"), "matched") << seat_b.dump();
+  const Value& ma = object_at(seat_a, "match");
+  const Value& mb = object_at(seat_b, "match");
+  EXPECT_EQ(read_text(ma, "ws_url"), read_text(mb, "ws_url"));
+  EXPECT_NE(read_text(ma, "join_token"), read_text(mb, "join_token"));
+  EXPECT_FALSE(read_bool(ma, "training", true));
+  // Already in a match: no second queue.
+  EXPECT_EQ(backend.call("POST", "/queue", join_body, ta).status, 409);
+  // A report with a wrong secret is refused and changes nothing.
+  const int64_t match_id = read_whole(ma, "match_id", 0);
+  const HttpReply forged = http_call(backend.port(), "POST", "/api/matches/" + std::to_string(match_id) + "/result",
+                                     Value{{"match_id", match_id}, {"winner_team", 0}, {"duration_s", 1.0},
+                                           {"reason", "victory"}, {"teams", Value{0, 1}}}.dump(),
+                                     {{"X-Report-Secret", "guess"}});
+  EXPECT_EQ(forged.status, 403) << forged.body;
+
+  auto a = join(ma, "a");
+  auto b = join(mb, "b");
+  ASSERT_TRUE(poll_until({a.get(), b.get()}, [&] { return a->status == Status::PLAYING && b->status == Status::PLAYING; },
+                         20));
+  // b leaves; its team forfeits after the abandon time-out and a wins.
+  b->close();
+  const Value rec = recorded_match(backend, ta, 60);
+  a->poll();
+  ASSERT_EQ(read_text(rec, "status"), "finished") << rec.dump() << backend.child().describe();
+  EXPECT_EQ(read_text(rec, "reason"), "abandoned");
+  EXPECT_EQ(read_text(rec, "result"), "win");
+  EXPECT_TRUE(read_bool(rec, "ranked", false));
+  EXPECT_GT(read_whole(rec, "rating_delta", 0), 0);
+  const Value rec_b = recorded_match(backend, tb, 5);
+  EXPECT_EQ(read_text(rec_b, "result"), "loss");
+  EXPECT_LT(read_whole(rec_b, "rating_delta", 0), 0);
+
+  const Value ratings_a = object_at(object_at(backend.call("GET", "/me", Value(), ta).json, "user"), "ratings");
+  EXPECT_TRUE(same_value(member(object_at(ratings_a, "1v1"), "wins"), 1));
+  EXPECT_TRUE(same_value(member(object_at(ratings_a, "1v1"), "placement_left"), 0));
+  const HttpReply ladder = backend.call("GET", "/ladder?mode=1v1");
+  ASSERT_EQ(member(ladder.json, "ladder").size(), 2u) << ladder.body;
+  EXPECT_EQ(read_text(member(ladder.json, "ladder")[0], "pseudo"), read_text(ua, "pseudo"));
+  EXPECT_TRUE(same_value(member(member(ladder.json, "ladder")[0], "rank"), 1));
+  EXPECT_EQ(read_text(member(ladder.json, "ladder")[1], "pseudo"), read_text(ub, "pseudo"));
+  // Once the result is in, the queue forgets the seat.
+  EXPECT_EQ(read_text(backend.call("GET", "/queue", Value(), ta).json, "status"), "idle");
+}
+
+TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) {
+  // Slow enough for a sanitizer build of this test's connector to read
+  // every snapshot (a peer that falls far behind is dropped).
+  Backend backend({"--match-time-scale", "12"});
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  auto [token, user] = backend.guest();
+  const HttpReply t = backend.call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, token);
+  ASSERT_EQ(t.status, 200) << t.body << backend.child().describe();
+  const Value& seat = object_at(t.json, "match");
+  EXPECT_TRUE(read_bool(seat, "training", false));
+  EXPECT_TRUE(std::regex_match(read_text(seat, "ws_url"), std::regex(R"(ws://127\.0\.0\.1:\d+/)")));
+  // The seat stands while the match runs, so a restarted client can rejoin.
+  const HttpReply q = backend.call("GET", "/queue", Value(), token);
+  EXPECT_EQ(read_text(q.json, "status"), "matched");
+  EXPECT_EQ(read_text(object_at(q.json, "match"), "join_token"), read_text(seat, "join_token"));
+  EXPECT_EQ(backend.call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, token).status, 409);
+
+  // The player idles; the bot attacks and wins.
+  auto me = join(seat, "idler");
+  ASSERT_TRUE(poll_until({me.get()}, [&] { return me->status == Status::OVER; }, 150))
+      << "status " << static_cast<int>(me->status) << "\n" << backend.child().describe();
+  const Value rec = recorded_match(backend, token, 20);
+  EXPECT_EQ(read_text(rec, "status"), "finished") << rec.dump();
+  EXPECT_EQ(read_text(rec, "reason"), "victory");
+  EXPECT_EQ(read_text(rec, "result"), "loss");
+  EXPECT_TRUE(read_bool(rec, "training", false));
+  EXPECT_TRUE(same_value(member(rec, "rating_delta"), 0)) << "training is not rated";
+  const Value& players = member(rec, "players");
+  ASSERT_EQ(players.size(), 2u);
+  EXPECT_TRUE(read_bool(players[1], "bot", false));
+  const Value after = object_at(backend.call("GET", "/me", Value(), token).json, "user");
+  EXPECT_TRUE(same_value(member(after, "xp"), 40));
+  EXPECT_TRUE(same_value(member(object_at(after, "balances"), "gold"), 205));
+  EXPECT_EQ(read_text(backend.call("GET", "/queue", Value(), token).json, "status"), "idle");
+}
+
+// --- credential rules and hashing, in this process --------------------------------------------------
+
+TEST(BackendCredentials, RulesTable) {
+  struct Case {
+    const char* text;
+    bool email, pseudo;
+  };
+  const Case cases[] = {
+      {"a@b.c", true, false},        {" a@b.c ", true, false},   {"a@bc", false, false},
+      {"@b.c", false, false},        {"a@b.c@", false, false},   {"a b@c.d", false, false},
+      {"abc", false, true},          {"ab", false, false},       {"  Élodie_42  ", false, true},
+      {"名前です", false, true},     {"a-b_c", false, true},     {"a.b.c", false, false},
+      {"x234567890123456789012345", false, false},  // 25 characters
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(valid_email(c.text), c.email) << c.text;
+    EXPECT_EQ(valid_pseudo(c.text), c.pseudo) << c.text;
+  }
+  EXPECT_TRUE(valid_password("12345678"));
+  EXPECT_FALSE(valid_password("1234567"));
+  EXPECT_TRUE(valid_password("éééééééé")) << "counted in characters, not bytes";
+  EXPECT_FALSE(valid_password(std::string(300, 'x')));
+  EXPECT_EQ(normal_email("  Bob@Example.ORG "), "bob@example.org");
+}
+
+TEST(BackendCrypto, HashesAndPasswords) {
+  ASSERT_TRUE(crypto_init());
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(leading_zero_bits(std::string("\x00\xff", 2)), 8);
+  EXPECT_EQ(leading_zero_bits(std::string("\x00\x0f\xff", 3)), 12);
+  EXPECT_EQ(leading_zero_bits(std::string(4, '\0')), 32);
+  const std::string h = hash_password("correct horse");
+  EXPECT_EQ(h.rfind("$argon2id$", 0), 0u) << h;
+  EXPECT_TRUE(password_matches("correct horse", h));
+  EXPECT_FALSE(password_matches("correct horsE", h));
+  EXPECT_NE(random_hex(32), random_hex(32));
+  EXPECT_EQ(random_hex(32).size(), 64u);
+}
+
+}  // namespace
+}  // namespace vh
