@@ -30,6 +30,8 @@ constexpr int64_t HERO_PRICE = 600;  // every hero but the default one
 constexpr int64_t BIO_MAX_BYTES = 600;
 constexpr int64_t LADDER_ROWS = 100;
 constexpr int64_t HISTORY_ROWS = 30;
+constexpr double QUEUE_FRESH_S = 5.0;   // a queued player polled this recently can be seated
+constexpr double QUEUE_RETRY_S = 5.0;   // after a match failed to start
 
 /// What a match pays a player: experience and gold by outcome.
 struct Reward {
@@ -505,12 +507,17 @@ Value BackendService::route_register(Ctx& c) {
   if (!valid_password(password)) throw ApiError{400, "mot de passe trop court (8 caractères minimum)"};
   if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
   if (store_.account_by_pseudo(pseudo)) throw ApiError{409, "pseudo déjà pris"};
+  // The proof of work is checked, and used up, before the password is
+  // hashed: hashing is the costly step and must not come for free.
+  store_.transaction([&] {
+    check_pow(c.body);
+    return true;
+  });
   const std::string hash = hash_password(password);
   if (hash.empty()) throw ApiError{503, "service surchargé, réessaie"};
   Value reply;
   Account a;
   store_.transaction([&] {
-    check_pow(c.body);
     if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
     if (store_.account_by_pseudo(pseudo)) throw ApiError{409, "pseudo déjà pris"};
     a.pseudo = pseudo;
@@ -542,6 +549,7 @@ Value BackendService::route_claim(Ctx& c) {
   if (!valid_email(email)) throw ApiError{400, "e-mail invalide"};
   if (!valid_password(password)) throw ApiError{400, "mot de passe trop court (8 caractères minimum)"};
   if (!pseudo.empty() && !valid_pseudo(pseudo)) throw ApiError{400, "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"};
+  if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
   const std::string hash = hash_password(password);
   if (hash.empty()) throw ApiError{503, "service surchargé, réessaie"};
   Value reply;
@@ -622,12 +630,17 @@ Value BackendService::route_reset_password(Ctx& c) {
   const std::string token = text_field(c.body, "token");
   const std::string password = text_field(c.body, "password");
   if (!valid_password(password)) throw ApiError{400, "mot de passe trop court (8 caractères minimum)"};
+  // The link is looked up before the password is hashed (the costly step).
+  std::optional<int64_t> id;
+  store_.transaction([&] {
+    id = store_.take_mail_token(sha256_hex(token), "reset", static_cast<int64_t>(clock_()));
+    return true;
+  });
+  if (!id) throw ApiError{400, "lien invalide ou expiré"};
   const std::string hash = hash_password(password);
   if (hash.empty()) throw ApiError{503, "service surchargé, réessaie"};
   bool done = false;
   store_.transaction([&] {
-    const auto id = store_.take_mail_token(sha256_hex(token), "reset", static_cast<int64_t>(clock_()));
-    if (!id) return false;
     auto a = store_.account_by_id(*id);
     if (!a) return false;
     a->password_hash = hash;
@@ -885,13 +898,20 @@ void BackendService::route_training(Ctx& c) {
   const int64_t match_id = create_match(mode, false, true, {QueueEntry{id, mode, false, hero, now, now}});
   LiveMatch& live = live_.at(match_id);
   live.trainee = id;
+  bool started = false;
+  try {
+    started = launch(live);
+  } catch (const std::exception& e) {
+    std::cerr << "[backend] match " << match_id << " could not start: " << e.what() << "\n";
+  }
+  if (!started) {
+    close_unreported(match_id, "abandoned");
+    secrets_.erase(match_id);
+    live_.erase(match_id);
+    throw ApiError{503, "serveur de partie indisponible"};
+  }
   live.waiting.push_back(c.respond);
   c.deferred = true;
-  if (!launch(live)) {
-    fail_waiting(live, 503, "serveur de partie indisponible");
-    close_unreported(match_id, "abandoned");
-    live_.erase(match_id);
-  }
 }
 
 int64_t BackendService::create_match(const std::string& mode, bool ranked, bool training,
@@ -1025,9 +1045,11 @@ void BackendService::on_listening(int64_t match_id) {
     });
   }
   for (const MatchSeatRow& s : store_.seats_of(match_id))
-    if (s.account_id == live.trainee && live.trainee > 0)
+    if (s.account_id == live.trainee && live.trainee > 0) {
       for (Responder& r : live.waiting) r(json_response(200, Value{{"match", seat_of(*m, s)}}));
-  live.waiting.clear();
+      live.waiting.clear();
+    }
+  fail_waiting(live, 500, "place introuvable dans la partie");
 }
 
 void BackendService::close_unreported(int64_t match_id, const std::string& reason) {
@@ -1071,21 +1093,40 @@ void BackendService::on_exited(int64_t match_id, int code) {
 }
 
 void BackendService::match_queues() {
+  const double now = clock_();
   for (const std::string& mode : MODES)
     for (bool ranked : {true, false}) {
+      const std::string key = mode + (ranked ? "/ranked" : "/normal");
+      if (now < retry_at_[key]) continue;
       const size_t needed = mode_info(mode).slot_teams.size();
       for (;;) {
+        // Only players whose client still polls are seated: one that went
+        // away without leaving the queue would leave the others waiting.
         std::vector<QueueEntry> picked;
         for (const QueueEntry& e : queue_)
-          if (e.mode == mode && e.ranked == ranked && picked.size() < needed) picked.push_back(e);
+          if (e.mode == mode && e.ranked == ranked && picked.size() < needed && now - e.last_poll <= QUEUE_FRESH_S)
+            picked.push_back(e);
         if (picked.size() < needed) break;
         for (const QueueEntry& p : picked)
           std::erase_if(queue_, [&](const QueueEntry& e) { return e.account_id == p.account_id; });
-        const int64_t id = create_match(mode, ranked, false, picked);
-        if (!launch(live_.at(id))) {
-          close_unreported(id, "abandoned");
-          secrets_.erase(id);
-          live_.erase(id);
+        int64_t id = 0;
+        bool started = false;
+        try {
+          id = create_match(mode, ranked, false, picked);
+          started = launch(live_.at(id));
+        } catch (const std::exception& e) {
+          std::cerr << "[backend] a " << key << " match could not start: " << e.what() << "\n";
+        }
+        if (!started) {
+          // The players keep their places and the queue tries again later.
+          if (id > 0) {
+            close_unreported(id, "abandoned");
+            secrets_.erase(id);
+            live_.erase(id);
+          }
+          queue_.insert(queue_.begin(), picked.begin(), picked.end());
+          retry_at_[key] = now + QUEUE_RETRY_S;
+          break;
         }
       }
     }
@@ -1172,8 +1213,9 @@ Value BackendService::route_result(Ctx& c) {
   if (std::find(REASONS.begin(), REASONS.end(), reason) == REASONS.end()) throw ApiError{400, "champ invalide : reason"};
   if (!is_number(field(c.body, "duration_s"))) throw ApiError{400, "champ invalide : duration_s"};
   if (!field(c.body, "teams").is_array()) throw ApiError{400, "champ invalide : teams"};
-  const size_t seats = store_.seats_of(id).size();
-  if (winner < -1 || winner >= static_cast<int64_t>(seats)) throw ApiError{400, "champ invalide : winner_team"};
+  bool known_team = winner == -1;
+  for (const MatchSeatRow& s : store_.seats_of(id)) known_team = known_team || s.team == winner;
+  if (!known_team) throw ApiError{400, "champ invalide : winner_team"};
   store_.transaction([&] {
     apply_result(*m, c.body);
     return true;
@@ -1185,6 +1227,14 @@ Value BackendService::route_result(Ctx& c) {
 // --- the loop ----------------------------------------------------------------------------------
 
 void BackendService::tick() {
+  try {
+    tick_once();
+  } catch (const std::exception& e) {
+    std::cerr << "[backend] " << e.what() << "\n";
+  }
+}
+
+void BackendService::tick_once() {
   for (const LaunchEvent& e : launcher_.poll()) {
     if (e.kind == LaunchEvent::Kind::LISTENING) on_listening(e.match_id);
     else on_exited(e.match_id, e.exit_code);
@@ -1196,6 +1246,12 @@ void BackendService::tick() {
                 << static_cast<int64_t>(cfg_.start_timeout_s) << " s\n";
       fail_waiting(live, 503, "le serveur de partie n'a pas démarré");
       live.attempts = 99;  // no new try once it exits
+      launcher_.terminate(id);
+    } else if (live.listening && now - live.started_at > cfg_.match_max_s && !live.killed) {
+      // A server that never ends its match would hold its players and port.
+      std::cerr << "[backend] match " << id << " ran past " << static_cast<int64_t>(cfg_.match_max_s)
+                << " s: its server is stopped\n";
+      live.killed = true;
       launcher_.terminate(id);
     }
   const size_t before = queue_.size();

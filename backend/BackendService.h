@@ -41,6 +41,7 @@ struct BackendConfig {
   double bot_warmup_s = 30.0;       ///< head start of the training bots
   double start_timeout_s = 20.0;    ///< longest wait for a match server's listening line
   double queue_stale_s = 30.0;      ///< a queued player who stops polling this long is dropped
+  double match_max_s = 4 * 3600.0;  ///< real seconds after which a match server is stopped
   std::string season_name = "Saison 1";
   int64_t season_end = 0;           ///< Unix time; 0: no running season
   int64_t starting_gold = 200;
@@ -89,6 +90,7 @@ class BackendService {
     double started_at = 0;
     std::vector<Responder> waiting;  ///< training replies held until the server listens
     int64_t trainee = 0;             ///< account of a training match
+    bool killed = false;             ///< stopped for running too long
   };
   struct ModeInfo {
     std::string map;
@@ -147,6 +149,7 @@ class BackendService {
   Value match_summary(const MatchRow& m, int64_t account_id);
   std::optional<int64_t> active_match_of(int64_t account_id);
   void match_queues();
+  void tick_once();
   void apply_result(MatchRow& m, const Value& report);
 
   Store& store_;
@@ -159,7 +162,8 @@ class BackendService {
   std::vector<QueueEntry> queue_;     ///< every queued player, in arrival order
   std::map<int64_t, LiveMatch> live_;  ///< matches whose server was started
   std::map<int64_t, std::string> secrets_;  ///< report secret of each live match, never stored
-  int64_t port_cursor_ = 0;           ///< where the next free-port search starts
+  int64_t port_cursor_ = 0;
+  std::map<std::string, double> retry_at_;  ///< per queue: no new match before this time           ///< where the next free-port search starts
   double last_cleanup_ = 0;
   int64_t mail_serial_ = 0;
 };

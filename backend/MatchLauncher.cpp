@@ -83,10 +83,13 @@ std::string MatchLauncher::start(int64_t match_id, const std::vector<std::string
 void MatchLauncher::drain(Child& c, std::vector<LaunchEvent>& out) {
   if (c.fd < 0) return;
   char buf[4096];
-  for (;;) {
+  // A bounded amount per poll: a child that writes without pause cannot
+  // hold the service's loop.
+  for (size_t taken = 0; taken < (size_t{1} << 20);) {
     const ssize_t n = ::read(c.fd, buf, sizeof buf);
     if (n > 0) {
       c.partial.append(buf, static_cast<size_t>(n));
+      taken += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;

@@ -464,6 +464,31 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   EXPECT_EQ(read_text(backend.call("GET", "/queue", Value(), token).json, "status"), "idle");
 }
 
+TEST(BackendMatches, AMatchServerThatCannotStartLosesNobodysPlace) {
+  Backend backend({"--match-server", "/nonexistent/match_server"});
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  auto [ta, ua] = backend.guest();
+  auto [tb, ub] = backend.guest();
+  const HttpReply t = backend.call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, ta);
+  EXPECT_EQ(t.status, 503);
+  EXPECT_EQ(t.error(), "serveur de partie indisponible");
+  EXPECT_EQ(read_text(backend.call("GET", "/queue", Value(), ta).json, "status"), "idle");
+
+  const Value join_body{{"mode", "1v1"}, {"hero", "melee"}, {"ranked", false}};
+  ASSERT_EQ(backend.call("POST", "/queue", join_body, ta).status, 200);
+  ASSERT_EQ(backend.call("POST", "/queue", join_body, tb).status, 200);
+  // Both keep waiting, in their order, and no match is left open.
+  const HttpReply qa = backend.call("GET", "/queue", Value(), ta);
+  const HttpReply qb = backend.call("GET", "/queue", Value(), tb);
+  EXPECT_EQ(read_text(qa.json, "status"), "waiting") << qa.body;
+  EXPECT_TRUE(same_value(member(qa.json, "position"), 1)) << qa.body;
+  EXPECT_TRUE(same_value(member(qb.json, "position"), 2)) << qb.body;
+  for (const auto& [token, user] : {std::pair{ta, ua}, std::pair{tb, ub}}) {
+    const Value list = member(backend.call("GET", "/matches", Value(), token).json, "matches");
+    for (const Value& m : list) EXPECT_EQ(read_text(m, "status"), "abandoned") << m.dump();
+  }
+}
+
 // --- credential rules and hashing, in this process --------------------------------------------------
 
 TEST(BackendCredentials, RulesTable) {

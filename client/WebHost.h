@@ -1,0 +1,26 @@
+#pragma once
+// What the client may ask of the page that hosts it when it runs in a
+// browser: the page's origin and its local storage. The desktop build uses
+// `DesktopHost`, which is never a browser.
+
+#include <optional>
+#include <string>
+
+namespace vh::client {
+
+/// The browser page, as the client sees it.
+class WebHost {
+ public:
+  virtual ~WebHost() = default;
+  /// Whether the client runs inside a browser page.
+  virtual bool is_browser() const = 0;
+  /// The page's origin ("https://example.org"); empty when it has none.
+  virtual std::string page_origin() const = 0;
+  /// The local-storage item, or nothing when absent or not a text.
+  virtual std::optional<std::string> storage_get(const std::string& key) = 0;
+  /// Stores or removes an item; failures are ignored.
+  virtual void storage_set(const std::string& key, const std::string& value) = 0;
+  virtual void storage_remove(const std::string& key) = 0;
+};
+
+}  // namespace vh::client
