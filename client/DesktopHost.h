@@ -13,6 +13,8 @@ class DesktopHost final : public WebHost {
   std::optional<std::string> storage_get(const std::string&) override { return std::nullopt; }
   void storage_set(const std::string&, const std::string&) override {}
   void storage_remove(const std::string&) override {}
+  std::string eval_script(const std::string&) override { return ""; }
+  bool set_callback(const std::string&, std::function<void(const std::string&)>) override { return false; }
 };
 
 }  // namespace vh::client

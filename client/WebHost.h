@@ -3,6 +3,7 @@
 // browser: the page's origin and its local storage. The desktop build uses
 // `DesktopHost`, which is never a browser.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,13 @@ class WebHost {
   /// Stores or removes an item; failures are ignored.
   virtual void storage_set(const std::string& key, const std::string& value) = 0;
   virtual void storage_remove(const std::string& key) = 0;
+  /// Evaluates a script in the page; gives its answer as JSON text ("" when
+  /// it could not run).
+  virtual std::string eval_script(const std::string& script) = 0;
+  /// Installs a page global that calls back into the game with the text of
+  /// its first argument ("" when called without one); false when the page's
+  /// global object is out of reach.
+  virtual bool set_callback(const std::string& global_name, std::function<void(const std::string&)> f) = 0;
 };
 
 }  // namespace vh::client

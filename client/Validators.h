@@ -1,0 +1,30 @@
+#pragma once
+// The rules for e-mail addresses, passwords and pseudos, and the hints
+// shown under the credential fields while the player types. Characters are
+// counted as Unicode characters, not bytes.
+
+#include <string>
+
+namespace vh::client {
+
+/// The credential rules (static).
+class Validators {
+ public:
+  static constexpr int PASSWORD_MIN = 8;
+
+  /// Trimmed: at least 3 characters, no space, exactly one "@" that is
+  /// neither first nor last, a "." somewhere after it.
+  static bool email_ok(const std::string& email);
+  /// At least PASSWORD_MIN characters as typed (no trimming).
+  static bool password_ok(const std::string& password);
+  /// Trimmed: 3 to 24 characters, each a letter or a number of any script,
+  /// "_" or "-".
+  static bool pseudo_ok(const std::string& pseudo);
+
+  /// Empty while the field is blank or valid, else the hint (translated).
+  static std::string email_hint(const std::string& email);
+  static std::string password_hint(const std::string& password);
+  static std::string pseudo_hint(const std::string& pseudo);
+};
+
+}  // namespace vh::client

@@ -1,0 +1,421 @@
+// The client's small services: the settings store, the translation service
+// and its catalogue, the credential rules, the sign-in overlay's event
+// parser, the tutorial against real snapshots of a shipped map, and the
+// emote catalogue.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "client/ClientSettings.h"
+#include "client/DesktopHost.h"
+#include "client/Emotes.h"
+#include "client/I18n.h"
+#include "client/Tutorial.h"
+#include "client/Validators.h"
+#include "client/WebAuth.h"
+#include "net/NetSnapshot.h"
+#include "sim/SimData.h"
+#include "sim/SimMap.h"
+#include "sim/Simulation.h"
+#include "tests/TestSupport.h"
+
+namespace vh {
+namespace {
+
+using namespace client;
+using testing_support::ScratchDir;
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Each test starts with an empty settings folder of its own, French, and
+/// the packaged catalogues.
+class ClientServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClientSettings::set_folder(dir.str());
+    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
+    I18n::reset();
+  }
+  void TearDown() override { I18n::reset(); }
+  ScratchDir dir;
+};
+
+// --- settings -----------------------------------------------------------------------------
+
+TEST_F(ClientServices, SettingsDefaultsWritesAndBadFiles) {
+  EXPECT_TRUE(same_value(ClientSettings::value("music_volume"), 0.8));
+  EXPECT_TRUE(same_value(ClientSettings::value("sfx_volume"), 1.0));
+  EXPECT_TRUE(same_value(ClientSettings::value("fullscreen"), false));
+  EXPECT_TRUE(same_value(ClientSettings::value("locale"), ""));
+  EXPECT_TRUE(ClientSettings::value("tutorial_done").is_null());
+
+  ClientSettings::set_value("music_volume", 0.35);
+  EXPECT_FALSE(fs::exists(dir.file("settings.json.tmp")));
+  ClientSettings::reset();  // a fresh load from the file
+  EXPECT_TRUE(same_value(ClientSettings::value("music_volume"), 0.35));
+
+  // A file that holds an array reads as empty and is replaced by the first write.
+  std::ofstream(dir.file("settings.json")) << "[1, 2]";
+  ClientSettings::reset();
+  EXPECT_TRUE(same_value(ClientSettings::value("music_volume"), 0.8));
+  ClientSettings::set_value("fullscreen", true);
+  EXPECT_TRUE(same_value(parse_json(read_file(dir.file("settings.json"))), Value{{"fullscreen", true}}));
+}
+
+// --- translation ---------------------------------------------------------------------------
+
+TEST_F(ClientServices, TheFirstStartPicksTheSystemsLanguageAndRemembersIt) {
+  struct Case {
+    const char* system;
+    Value saved;
+    const char* expected;
+  };
+  const Case cases[] = {{"fr", nullptr, "fr"}, {"de", nullptr, "en"}, {"", nullptr, "en"},
+                        {"fr", "de", "fr"},   {"fr", "en", "en"},    {"en", "fr", "fr"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.system) + " / " + c.saved.dump());
+    ClientSettings::reset();
+    std::error_code ec;
+    fs::remove(dir.file("settings.json"), ec);
+    if (!c.saved.is_null()) ClientSettings::set_value("locale", c.saved);
+    I18n::reset();
+    I18n::set_system_language(c.system);
+    I18n::setup();
+    EXPECT_EQ(I18n::current(), c.expected);
+    EXPECT_TRUE(same_value(ClientSettings::value("locale"), c.expected));
+  }
+}
+
+TEST_F(ClientServices, TranslationFollowsTheLocale) {
+  int relabelled = 0;
+  const int id = I18n::add_listener([&] { ++relabelled; });
+  EXPECT_EQ(I18n::t("REJOINDRE"), "REJOINDRE");
+  I18n::apply("en", false);
+  EXPECT_EQ(I18n::t("REJOINDRE"), "JOIN");
+  EXPECT_EQ(I18n::t("Bienvenue, %s"), "Welcome, %s");
+  EXPECT_EQ(I18n::t("Pas de traduction"), "Pas de traduction");
+  EXPECT_TRUE(ClientSettings::value("locale") == "") << "remember off leaves the setting alone";
+  EXPECT_EQ(I18n::next_locale(), "fr");
+  I18n::apply("fr");
+  EXPECT_EQ(I18n::t("REJOINDRE"), "REJOINDRE");
+  EXPECT_EQ(I18n::next_locale(), "en");
+  EXPECT_TRUE(same_value(ClientSettings::value("locale"), "fr"));
+  I18n::apply("de");
+  EXPECT_EQ(I18n::current(), "fr") << "a locale not offered is ignored";
+  EXPECT_EQ(relabelled, 2);
+  I18n::remove_listener(id);
+  EXPECT_EQ(I18n::name_of("fr"), "Français");
+  EXPECT_EQ(I18n::name_of("en"), "English");
+  EXPECT_EQ(I18n::name_of("xx"), "xx");
+  EXPECT_GT(I18n::catalogue_size("en"), 0);
+  EXPECT_EQ(I18n::catalogue_size("fr"), 0);
+}
+
+TEST_F(ClientServices, AMissingCatalogueLeavesTheTextsFrench) {
+  I18n::set_data_dir(dir.str());
+  testing::internal::CaptureStderr();
+  I18n::apply("en", false);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "i18n: no catalogue at " + dir.str() + "/i18n/en.json\n");
+  EXPECT_EQ(I18n::t("REJOINDRE"), "REJOINDRE");
+  fs::create_directories(dir.file("i18n"));
+  std::ofstream(dir.file("i18n/en.json")) << "[]";
+  I18n::set_data_dir(dir.str());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(I18n::catalogue_size("en"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "i18n: " + dir.str() + "/i18n/en.json is not a JSON object\n");
+}
+
+/// The placeholders of a text, in order.
+std::vector<std::string> placeholders(const std::string& s) {
+  std::vector<std::string> out;
+  static const std::regex re(R"(%(?:%|[+]?[0-9]*(?:\.[0-9]+)?[sdf]))");
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
+    out.push_back(it->str());
+  return out;
+}
+
+TEST(ClientCatalogue, EveryTextTheClientLooksUpHasAnEnglishEntryWithTheSamePlaceholders) {
+  const Value en = parse_json(read_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
+  ASSERT_TRUE(en.is_object());
+  for (const auto& [k, v] : en.items()) {
+    if (k.rfind("_", 0) == 0) continue;
+    ASSERT_TRUE(v.is_string()) << k;
+    EXPECT_FALSE(std::regex_match(v.get<std::string>(), std::regex(R"(\s*)"))) << "blank translation for " << k;
+    EXPECT_EQ(placeholders(k), placeholders(v.get<std::string>())) << k;
+  }
+  // Literals handed to the lookup in the client's code.
+  std::vector<std::string> looked_up;
+  const std::regex call(R"((?:I18n::t|translate)\(\s*\"((?:[^\"\\]|\\.)*)\")");
+  for (const auto& e : fs::recursive_directory_iterator(std::string(VH_SOURCE_DATA_DIR) + "/../client")) {
+    const std::string ext = e.path().extension().string();
+    if (ext != ".cpp" && ext != ".h") continue;
+    const std::string text = read_file(e.path().string());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)
+      looked_up.push_back((*it)[1].str());
+  }
+  EXPECT_GT(looked_up.size(), 10u);
+  // Texts of the data files that the client shows through the lookup.
+  const Value script = parse_json(read_file(std::string(VH_SOURCE_DATA_DIR) + "/tutorial.json"));
+  for (const Value& s : member(script, "steps")) {
+    looked_up.push_back(read_text(s, "title"));
+    looked_up.push_back(read_text(s, "text"));
+  }
+  const Value emotes = parse_json(read_file(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json"));
+  for (const Value& e : member(emotes, "emotes")) looked_up.push_back(read_text(e, "label"));
+  for (const std::string& key : looked_up) EXPECT_TRUE(en.contains(key)) << "no English for \"" << key << "\"";
+}
+
+// --- credential rules ------------------------------------------------------------------------
+
+TEST_F(ClientServices, CredentialRules) {
+  struct Case {
+    const char* text;
+    bool email, password, pseudo;
+  };
+  const Case cases[] = {
+      {"joueur@example.org", true, true, false},
+      {"a@b.cd", true, false, false},
+      {"  a@b.cd  ", true, true, false},
+      {"nope", false, false, true},
+      {"a@bcd", false, false, false},
+      {"a b@c.de", false, true, false},
+      {"a@@b.cd", false, false, false},
+      {"Sire-4821", false, true, true},
+      {"héros_12", false, true, true},
+      {"ab", false, false, false},
+      {"        ", false, true, false},
+      {"bad name", false, true, false},
+      {"abcdefghijklmnopqrstuvwxyz01234567", false, true, false},
+      {"éééééééé", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Validators::email_ok(c.text), c.email);
+    EXPECT_EQ(Validators::password_ok(c.text), c.password);
+    EXPECT_EQ(Validators::pseudo_ok(c.text), c.pseudo);
+  }
+  EXPECT_EQ(Validators::email_hint(""), "");
+  EXPECT_EQ(Validators::password_hint(""), "");
+  EXPECT_EQ(Validators::pseudo_hint(""), "");
+  EXPECT_EQ(Validators::email_hint("nope"), "E-mail invalide");
+  EXPECT_EQ(Validators::password_hint("12345"), "8 caractères minimum");
+  EXPECT_EQ(Validators::pseudo_hint("ab"), "3 à 24 lettres, chiffres, - ou _");
+  I18n::apply("en", false);
+  EXPECT_EQ(Validators::password_hint("12345"), "8 characters minimum");
+}
+
+// --- the sign-in overlay ------------------------------------------------------------------------
+
+/// A page that records the scripts it is asked to run.
+class RecordingPage final : public WebHost {
+ public:
+  bool is_browser() const override { return true; }
+  std::string page_origin() const override { return "https://x.org"; }
+  std::optional<std::string> storage_get(const std::string&) override { return std::nullopt; }
+  void storage_set(const std::string&, const std::string&) override {}
+  void storage_remove(const std::string&) override {}
+  std::string eval_script(const std::string& s) override {
+    scripts.push_back(s);
+    return answer;
+  }
+  bool set_callback(const std::string& name, std::function<void(const std::string&)> f) override {
+    callbacks[name] = std::move(f);
+    return true;
+  }
+  std::vector<std::string> scripts;
+  std::map<std::string, std::function<void(const std::string&)>> callbacks;
+  std::string answer = "1";
+};
+
+TEST_F(ClientServices, TheOverlayIsNeverAvailableOnTheDesktop) {
+  DesktopHost desktop;
+  WebAuth auth(desktop);
+  auth.install();
+  EXPECT_FALSE(auth.available());
+  auth.show("login");  // does nothing, and must not fail
+  auth.set_status("x");
+  auth.hide();
+}
+
+TEST_F(ClientServices, TheOverlayGetsItsValuesAsJsonAndItsEventsAreParsed) {
+  RecordingPage page;
+  WebAuth auth(page);
+  auth.install();
+  ASSERT_TRUE(auth.available());
+  ASSERT_GE(page.scripts.size(), 2u);
+  EXPECT_NE(page.scripts[0].find("window.__vhAuth"), std::string::npos) << "the overlay script runs first";
+  EXPECT_NE(page.scripts[1].find("setTexts({\"email\":\"E-mail\""), std::string::npos) << page.scripts[1];
+  auth.set_status("<b>Erreur</b> \"x\"");
+  EXPECT_NE(page.scripts.back().find("setStatus(\"<b>Erreur</b> \\\"x\\\"\")"), std::string::npos)
+      << "a status is a JSON string literal, never markup: " << page.scripts.back();
+
+  std::vector<std::pair<std::string, Value>> actions;
+  int dismissed = 0;
+  auth.on_web_action = [&](const std::string& k, const Value& v) { actions.emplace_back(k, v); };
+  auth.on_dismissed = [&] { ++dismissed; };
+  auto& send = page.callbacks.at("vhAuthEvent");
+  send(R"({"action": "save", "email": "a@b.cd", "pseudo": "Zed", "password": "p"})");
+  send(R"({"action": "login", "email": "a@b.cd", "pseudo": "ignored", "password": "p"})");
+  send(R"({"action": "forgot", "email": "a@b.cd"})");
+  send(R"({"action": "dismiss"})");
+  send(R"(["save"])");
+  send("");
+  send(R"({"action": "dance"})");
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[0].first, "save");
+  EXPECT_TRUE(same_value(actions[0].second, Value{{"email", "a@b.cd"}, {"pseudo", "Zed"}, {"password", "p"}}));
+  EXPECT_EQ(actions[1].first, "login");
+  EXPECT_TRUE(same_value(actions[1].second, Value{{"email", "a@b.cd"}, {"password", "p"}}));
+  EXPECT_EQ(actions[2].first, "forgot_password");
+  EXPECT_TRUE(same_value(actions[2].second, Value{{"email", "a@b.cd"}}));
+  EXPECT_EQ(dismissed, 1);
+
+  RecordingPage refusing;
+  refusing.answer = "0";
+  WebAuth broken(refusing);
+  broken.install();
+  EXPECT_FALSE(broken.available());
+}
+
+// --- the tutorial ----------------------------------------------------------------------------------
+
+class TutorialTest : public ClientServices {
+ protected:
+  TutorialTest()
+      : data(std::make_shared<SimData>(SimData::load_from_dir(VH_SOURCE_DATA_DIR))),
+        map(std::make_shared<SimMap>(SimMap::load_from_file(std::string(VH_SOURCE_DATA_DIR) + "/maps/map_1v1.json"))),
+        sim(Simulation::create(data, map)) {
+    tutorial.script_path = std::string(VH_SOURCE_DATA_DIR) + "/tutorial.json";
+  }
+  Value snapshot() { return NetSnapshot::build(sim, sim.team_of(0)); }
+  std::string step_id() { return read_text(tutorial.current(), "id"); }
+  int64_t my_group_at(const std::string& node) {
+    for (const auto& [id, g] : sim.groups)
+      if (g.owner_id == 0 && g.node_id == node) return id;
+    return -1;
+  }
+
+  std::shared_ptr<SimData> data;
+  std::shared_ptr<SimMap> map;
+  Simulation sim;
+  Tutorial tutorial;
+};
+
+TEST_F(TutorialTest, ThePackagedScriptWalksThroughAMatch) {
+  ASSERT_TRUE(tutorial.start());
+  ASSERT_GE(tutorial.steps.size(), 5u);
+  const std::vector<std::string> known{"acknowledge", "garrison", "group_on_road", "nodes_owned", "building_owned",
+                                       "any_upgrade", "match_over"};
+  for (const Value& s : tutorial.steps)
+    EXPECT_NE(std::find(known.begin(), known.end(), read_text(object_at(s, "goal"), "type")), known.end()) << s.dump();
+  EXPECT_TRUE(tutorial.waits_for_click());
+  EXPECT_EQ(tutorial.progress_text(), "1/" + std::to_string(tutorial.steps.size()));
+  EXPECT_FALSE(tutorial.title().empty());
+  EXPECT_FALSE(tutorial.text().empty());
+  EXPECT_FALSE(tutorial.on_snapshot(snapshot(), 0)) << "the opening step waits for a click";
+
+  tutorial.advance();
+  EXPECT_EQ(step_id(), "create");
+  EXPECT_FALSE(tutorial.on_snapshot(snapshot(), 0));
+  ASSERT_TRUE(read_bool(sim.cmd_create_units(0, "fighter", 5), "ok", false));
+  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_EQ(step_id(), "send");
+
+  const std::string castle = map->castle_of_slot(0);
+  const std::string road = map->adjacent_edges(castle).front();
+  ASSERT_TRUE(read_bool(sim.cmd_send_group(0, my_group_at(castle), road), "ok", false));
+  sim.step();
+  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_EQ(step_id(), "capture");
+
+  const std::string camp = map->edge_other_end(road, castle);
+  sim.set_node_owner(camp, 0);
+  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_EQ(step_id(), "build");
+
+  // Building and upgrading before the next snapshot: both steps fall at once.
+  sim.players[0].gold = 5000;
+  ASSERT_TRUE(read_bool(sim.cmd_build(0, "market", camp), "ok", false));
+  ASSERT_TRUE(read_bool(sim.cmd_upgrade_unit(0, "fighter"), "ok", false));
+  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_EQ(step_id(), "attack");
+
+  Value over = snapshot();
+  over["match_over"] = true;
+  EXPECT_TRUE(tutorial.on_snapshot(over, 0));
+  EXPECT_FALSE(tutorial.running);
+  EXPECT_TRUE(tutorial.current().empty());
+  EXPECT_TRUE(Tutorial::was_completed());
+}
+
+TEST_F(TutorialTest, ASnapshotMovesOnlyToTheFirstGoalNotYetMet) {
+  ASSERT_TRUE(tutorial.start());
+  tutorial.advance();
+  // Units made, a camp taken, a market built and a grade bought, but no
+  // group on a road: "create" falls and the tutorial stops at "send".
+  ASSERT_TRUE(read_bool(sim.cmd_create_units(0, "fighter", 6), "ok", false));
+  const std::string castle = map->castle_of_slot(0);
+  const std::string camp = map->edge_other_end(map->adjacent_edges(castle).front(), castle);
+  sim.set_node_owner(camp, 0);
+  sim.players[0].gold = 5000;
+  ASSERT_TRUE(read_bool(sim.cmd_build(0, "market", camp), "ok", false));
+  ASSERT_TRUE(read_bool(sim.cmd_upgrade_unit(0, "fighter"), "ok", false));
+  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_EQ(step_id(), "send");
+  EXPECT_FALSE(tutorial.on_snapshot(Value::object(), 0)) << "an empty state changes nothing";
+}
+
+TEST_F(TutorialTest, SkippingAndStartingAgain) {
+  EXPECT_FALSE(Tutorial::was_completed());
+  ASSERT_TRUE(tutorial.start());
+  tutorial.advance();
+  tutorial.skip();
+  EXPECT_FALSE(tutorial.running);
+  EXPECT_TRUE(tutorial.current().empty());
+  EXPECT_EQ(tutorial.title(), "");
+  EXPECT_TRUE(Tutorial::was_completed());
+  EXPECT_TRUE(same_value(ClientSettings::value("tutorial_done"), true));
+  ASSERT_TRUE(tutorial.start());
+  EXPECT_EQ(tutorial.index, 0);
+
+  Tutorial missing;
+  missing.script_path = dir.file("none.json");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(missing.start());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "tutorial: no script at " + dir.file("none.json") + "\n");
+  // Steps without a title or a goal are dropped.
+  std::ofstream(dir.file("few.json")) << R"({"steps": [{"title": "A", "goal": {"type": "acknowledge"}}, {"title": "B"},
+                                          3, {"goal": {"type": "match_over"}}]})";
+  Tutorial few;
+  few.script_path = dir.file("few.json");
+  ASSERT_TRUE(few.start());
+  EXPECT_EQ(few.steps.size(), 1u);
+}
+
+TEST_F(ClientServices, EmoteCatalogue) {
+  Emotes::set_path(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json");
+  const Value all = Emotes::all();
+  ASSERT_FALSE(all.empty());
+  const std::string first = read_text(all[0], "id");
+  EXPECT_EQ(Emotes::token(first), ":" + first + ":");
+  EXPECT_EQ(Emotes::label_of(first), read_text(all[0], "label"));
+  EXPECT_EQ(Emotes::label_of("no-such-face"), "no-such-face");
+  EXPECT_TRUE(Emotes::known(first));
+  EXPECT_FALSE(Emotes::known("../x"));
+  Emotes::set_path(dir.file("none.json"));
+  EXPECT_TRUE(Emotes::all().empty());
+}
+
+}  // namespace
+}  // namespace vh
