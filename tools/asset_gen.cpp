@@ -1,0 +1,361 @@
+// The art generator: draws every interface picture the client asks for with
+// cairo and writes them as PNG files under <out>/ui. The output depends only
+// on this program, so every build makes the same pictures; the source tree
+// holds the generator, never the images.
+//
+// Usage: asset_gen <out folder>   (prints one line per family and a total)
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A colour with channels from 0 to 1.
+struct Rgb {
+  double r, g, b;
+  Rgb scaled(double k) const { return {std::min(1.0, r * k), std::min(1.0, g * k), std::min(1.0, b * k)}; }
+  Rgb mixed(const Rgb& o, double t) const { return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t}; }
+};
+
+Rgb from255(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+
+const Rgb WOOD{0.42, 0.26, 0.13}, WOOD_DARK{0.22, 0.12, 0.05}, GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08},
+    BLUE{0.16, 0.36, 0.85}, BLUE_DARK{0.06, 0.16, 0.45}, RED{0.86, 0.24, 0.2}, RED_DARK{0.45, 0.08, 0.06},
+    PARCHMENT{0.96, 0.88, 0.7}, WHITE{1, 1, 1}, BLACK{0, 0, 0};
+const Rgb ALLY[3] = {from255(36, 2, 255), from255(72, 145, 255), from255(123, 229, 255)};
+const Rgb ENEMY[3] = {from255(211, 0, 0), from255(255, 82, 115), from255(255, 158, 176)};
+const char* TIERS[4] = {"bronze", "silver", "gold", "master"};
+const Rgb TIER_COLORS[4] = {{0.85, 0.54, 0.28}, {0.78, 0.81, 0.86}, {1.0, 0.79, 0.22}, {0.55, 0.85, 1.0}};
+
+void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::min(r, std::min(w, h) / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+/// A vertical gradient from `top` to `bottom` as the source.
+void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+/// A glossy rounded button face: dark rim, gradient body, light top shine.
+void button_face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w,
+                 const Rgb* inner_rim = nullptr) {
+  rounded(cr, 1, 1, w - 2, h - 2, radius);
+  set(cr, rim);
+  cairo_fill(cr);
+  if (inner_rim) {
+    rounded(cr, rim_w * 0.45, rim_w * 0.45, w - rim_w * 0.9, h - rim_w * 0.9, radius - rim_w * 0.45);
+    set(cr, *inner_rim);
+    cairo_fill(cr);
+  }
+  rounded(cr, rim_w, rim_w, w - 2 * rim_w, h - 2 * rim_w - rim_w * 0.5, radius - rim_w);
+  vgrad(cr, rim_w, h - rim_w, body.scaled(1.25), body.scaled(0.8));
+  cairo_fill(cr);
+  rounded(cr, rim_w * 1.6, rim_w * 1.4, w - 3.2 * rim_w, (h - 2 * rim_w) * 0.38, radius - rim_w * 1.4);
+  set(cr, WHITE, 0.22);
+  cairo_fill(cr);
+}
+
+/// A simple outline shield of the crest family, filling the box.
+void shield_path(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x + w * 0.5, y);
+  cairo_curve_to(cr, x + w * 0.72, y + h * 0.08, x + w * 0.9, y + h * 0.08, x + w, y + h * 0.06);
+  cairo_line_to(cr, x + w, y + h * 0.5);
+  cairo_curve_to(cr, x + w, y + h * 0.78, x + w * 0.7, y + h * 0.92, x + w * 0.5, y + h);
+  cairo_curve_to(cr, x + w * 0.3, y + h * 0.92, x, y + h * 0.78, x, y + h * 0.5);
+  cairo_line_to(cr, x, y + h * 0.06);
+  cairo_curve_to(cr, x + w * 0.1, y + h * 0.08, x + w * 0.28, y + h * 0.08, x + w * 0.5, y);
+  cairo_close_path(cr);
+}
+
+struct Picture {
+  std::string name;
+  int w, h;
+  std::function<void(cairo_t*, double, double)> draw;
+};
+
+std::vector<Picture> pictures() {
+  std::vector<Picture> out;
+  auto add = [&](std::string name, int w, int h, std::function<void(cairo_t*, double, double)> f) {
+    out.push_back(Picture{std::move(name), w, h, std::move(f)});
+  };
+
+  // Plates: wooden frames around parchment, nine-patch margins 52/182 and 40/152.
+  auto plate = [](double margin) {
+    return [margin](cairo_t* cr, double w, double h) {
+      rounded(cr, 2, 2, w - 4, h - 4, margin * 0.6);
+      vgrad(cr, 0, h, WOOD.scaled(1.2), WOOD.scaled(0.8));
+      cairo_fill_preserve(cr);
+      set(cr, WOOD_DARK);
+      cairo_set_line_width(cr, 4);
+      cairo_stroke(cr);
+      const double in = margin * 0.42;
+      rounded(cr, in, in, w - 2 * in, h - 2 * in, margin * 0.3);
+      vgrad(cr, in, h - in, PARCHMENT, PARCHMENT.scaled(0.9));
+      cairo_fill_preserve(cr);
+      set(cr, GOLD_DARK, 0.8);
+      cairo_set_line_width(cr, 2.5);
+      cairo_stroke(cr);
+    };
+  };
+  add("hg_plate", 182, 182, plate(52));
+  add("hg_plate_small", 152, 152, plate(40));
+
+  // Buttons.
+  add("btn_blue_gold", 300, 110, [](cairo_t* cr, double w, double h) {
+    const Rgb inner = GOLD;
+    button_face(cr, w, h, 26, BLUE, GOLD_DARK, 10, &inner);
+  });
+  add("hg_btn_red", 240, 88, [](cairo_t* cr, double w, double h) { button_face(cr, w, h, 22, RED, RED_DARK, 8); });
+  add("hg_btn_blue", 128, 128, [](cairo_t* cr, double w, double h) { button_face(cr, w, h, 30, BLUE, BLUE_DARK, 9); });
+  add("hg_btn_red_empty", 128, 128, [](cairo_t* cr, double w, double h) { button_face(cr, w, h, 30, RED, RED_DARK, 9); });
+  add("hg_close_white", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+      set(cr, pass == 0 ? BLACK : WHITE, pass == 0 ? 0.35 : 1.0);
+      cairo_set_line_width(cr, pass == 0 ? 16 : 10);
+      cairo_move_to(cr, w * 0.2, h * 0.2);
+      cairo_line_to(cr, w * 0.8, h * 0.8);
+      cairo_move_to(cr, w * 0.8, h * 0.2);
+      cairo_line_to(cr, w * 0.2, h * 0.8);
+      cairo_stroke(cr);
+    }
+  });
+  add("hg_search", 400, 64, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
+    set(cr, BLUE_DARK.scaled(0.8));
+    cairo_fill_preserve(cr);
+    set(cr, BLUE.scaled(1.3));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // A magnifier in the left inset (three quarters of the height).
+    set(cr, WHITE, 0.85);
+    cairo_set_line_width(cr, 4);
+    cairo_arc(cr, h * 0.42, h * 0.45, h * 0.17, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, h * 0.54, h * 0.58);
+    cairo_line_to(cr, h * 0.66, h * 0.7);
+    cairo_stroke(cr);
+  });
+
+  // Counter badge, 95:115.
+  add("badge_blue", 95, 115, [](cairo_t* cr, double w, double h) {
+    shield_path(cr, 3, 3, w - 6, h - 6);
+    set(cr, BLUE_DARK);
+    cairo_fill(cr);
+    shield_path(cr, 9, 10, w - 18, h - 22);
+    vgrad(cr, 10, h - 12, BLUE.scaled(1.35), BLUE.scaled(0.85));
+    cairo_fill(cr);
+  });
+
+  // Crests, 112:129: a background per shade and a frame per tier.
+  for (int friendly = 1; friendly >= 0; --friendly)
+    for (int rank = 0; rank < 3; ++rank) {
+      const Rgb c = friendly ? ALLY[rank] : ENEMY[rank];
+      add(std::string("ig_crest_bg_") + (friendly ? "a" : "e") + std::to_string(rank), 74, 93,
+          [c](cairo_t* cr, double w, double h) {
+            shield_path(cr, 0, 0, w, h);
+            vgrad(cr, 0, h, c.mixed(WHITE, 0.2), c.scaled(0.7));
+            cairo_fill(cr);
+          });
+    }
+  for (int t = 0; t < 4; ++t) {
+    const Rgb c = TIER_COLORS[t];
+    const bool master = t == 3;
+    add(std::string("ig_crest_") + TIERS[t], 112, 129, [c, master](cairo_t* cr, double w, double h) {
+      // The frame: a thick shield outline leaving the middle open for the background.
+      shield_path(cr, w * 0.1, h * 0.08, w * 0.8, h * 0.86);
+      cairo_set_line_width(cr, w * 0.12);
+      set(cr, c.scaled(0.55));
+      cairo_stroke_preserve(cr);
+      cairo_set_line_width(cr, w * 0.07);
+      vgrad(cr, 0, h, c.mixed(WHITE, 0.35), c.scaled(0.85));
+      cairo_stroke(cr);
+      // A small crown on top, with a gem for the master tier.
+      cairo_new_path(cr);
+      cairo_move_to(cr, w * 0.3, h * 0.14);
+      cairo_line_to(cr, w * 0.34, h * 0.02);
+      cairo_line_to(cr, w * 0.42, h * 0.09);
+      cairo_line_to(cr, w * 0.5, 0);
+      cairo_line_to(cr, w * 0.58, h * 0.09);
+      cairo_line_to(cr, w * 0.66, h * 0.02);
+      cairo_line_to(cr, w * 0.7, h * 0.14);
+      cairo_close_path(cr);
+      set(cr, c.mixed(WHITE, 0.2));
+      cairo_fill_preserve(cr);
+      set(cr, c.scaled(0.5));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+      if (master) {
+        cairo_arc(cr, w * 0.5, h * 0.09, w * 0.035, 0, 2 * M_PI);
+        set(cr, from255(255, 80, 200));
+        cairo_fill(cr);
+      }
+    });
+  }
+
+  // Avatar frame parts.
+  add("avatar_bg", 128, 128, [](cairo_t* cr, double w, double h) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h * 0.4, 4, w / 2, h / 2, w * 0.7);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.45, 0.62, 0.95);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.1, 0.2, 0.5);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+    rounded(cr, 0, 0, w, h, 16);
+    cairo_fill(cr);
+  });
+  add("avatar_frame", 128, 128, [](cairo_t* cr, double w, double h) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    rounded(cr, 1, 1, w - 2, h - 2, 20);
+    rounded(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, 12);
+    vgrad(cr, 0, h, GOLD.mixed(WHITE, 0.3), GOLD_DARK);
+    cairo_fill(cr);
+    rounded(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, 12);
+    set(cr, GOLD_DARK.scaled(0.6));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  });
+  add("avatar_lvl", 64, 64, [](cairo_t* cr, double w, double h) {
+    shield_path(cr, 2, 2, w - 4, h - 4);
+    set(cr, GOLD_DARK.scaled(0.7));
+    cairo_fill(cr);
+    shield_path(cr, 6, 7, w - 12, h - 14);
+    vgrad(cr, 6, h - 7, RED.scaled(1.2), RED_DARK);
+    cairo_fill(cr);
+  });
+
+  // Skin tabs, tab pills, bands, separators, cells.
+  add("hg_cell_icon_bg", 94, 94, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 2, 2, w - 4, h - 4, 16);
+    vgrad(cr, 0, h, PARCHMENT, PARCHMENT.scaled(0.82));
+    cairo_fill_preserve(cr);
+    set(cr, WOOD);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  });
+  add("hg_arrow_sel", 40, 24, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, 2, 2);
+    cairo_line_to(cr, w - 2, 2);
+    cairo_line_to(cr, w / 2, h - 2);
+    cairo_close_path(cr);
+    set(cr, GOLD);
+    cairo_fill_preserve(cr);
+    set(cr, GOLD_DARK);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  });
+  add("hg_tab_pill", 236, 100, [](cairo_t* cr, double w, double h) { button_face(cr, w, h, 48, GOLD.scaled(0.9), GOLD_DARK, 7); });
+  add("hg_modal_band", 600, 80, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
+    vgrad(cr, 0, h, RED.scaled(1.15), RED_DARK);
+    cairo_fill_preserve(cr);
+    set(cr, GOLD);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  });
+  add("hg_group_dot", 18, 22, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w / 2, 1);
+    cairo_line_to(cr, w - 1, h / 2);
+    cairo_line_to(cr, w / 2, h - 1);
+    cairo_line_to(cr, 1, h / 2);
+    cairo_close_path(cr);
+    set(cr, WHITE);  // tinted by the kit
+    cairo_fill(cr);
+  });
+  add("hg_cell", 128, 128, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 3, 3, w - 6, h - 6, 14);
+    set(cr, WOOD.scaled(1.4), 0.25);
+    cairo_fill_preserve(cr);
+    set(cr, WOOD, 0.7);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+  });
+
+  // Life bars: an empty bar per family and a fill per shade, the fill a
+  // little smaller and centred in the empty bar.
+  struct Family {
+    const char* name;
+    int w, h;
+  };
+  for (const Family f : {Family{"small", 120, 18}, Family{"castle", 360, 30}, Family{"camp", 240, 24}}) {
+    add(std::string("ig_bar_") + f.name + "_empty", f.w, f.h, [](cairo_t* cr, double w, double h) {
+      rounded(cr, 0.5, 0.5, w - 1, h - 1, h / 2);
+      set(cr, BLACK, 0.85);
+      cairo_fill_preserve(cr);
+      set(cr, WHITE, 0.9);
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+    });
+    const int inset = std::max(2, f.h / 6);
+    for (int friendly = 1; friendly >= 0; --friendly)
+      for (int rank = 0; rank < 3; ++rank) {
+        const Rgb c = friendly ? ALLY[rank] : ENEMY[rank];
+        add(std::string("ig_bar_") + f.name + "_" + (friendly ? "a" : "e") + std::to_string(rank), f.w - 2 * inset,
+            f.h - 2 * inset, [c](cairo_t* cr, double w, double h) {
+              rounded(cr, 0, 0, w, h, h / 2);
+              vgrad(cr, 0, h, c.mixed(WHITE, 0.35), c.scaled(0.8));
+              cairo_fill(cr);
+              rounded(cr, h * 0.3, h * 0.12, w - h * 0.6, h * 0.3, h * 0.15);
+              set(cr, WHITE, 0.3);
+              cairo_fill(cr);
+            });
+      }
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: asset_gen <out folder>\n";
+    return 2;
+  }
+  const fs::path ui = fs::path(argv[1]) / "ui";
+  std::error_code ec;
+  fs::create_directories(ui, ec);
+  if (ec) {
+    std::cerr << "asset_gen: cannot create " << ui << ": " << ec.message() << "\n";
+    return 1;
+  }
+  int written = 0;
+  for (const Picture& p : pictures()) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    p.draw(cr, p.w, p.h);
+    cairo_destroy(cr);
+    const std::string path = (ui / (p.name + ".png")).string();
+    const cairo_status_t st = cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS) {
+      std::cerr << "asset_gen: cannot write " << path << ": " << cairo_status_to_string(st) << "\n";
+      return 1;
+    }
+    ++written;
+  }
+  std::cout << "[assets] " << written << " interface pictures in " << ui.string() << "\n";
+  return 0;
+}
