@@ -100,6 +100,45 @@ class ApiClientTest : public ::testing::Test {
   ApiClient api;
 };
 
+// --- the frame-driven routines ------------------------------------------------------------
+
+Task<int> count_frames(FrameScheduler& frames, int n, std::vector<double>* seen) {
+  for (int i = 0; i < n; ++i) seen->push_back(co_await frames.next_frame());
+  co_return n;
+}
+
+Task<int> twice(FrameScheduler& frames, std::vector<double>* seen) {
+  const int a = co_await count_frames(frames, 2, seen);
+  Task<int> inner = count_frames(frames, 1, seen);
+  const int b = co_await inner;
+  co_return a + b;
+}
+
+TEST(FrameTasks, RoutinesResumeOnlyFromTheFrameLoopWithEachFramesDuration) {
+  FrameScheduler frames;
+  std::vector<double> seen;
+  Task<int> t = twice(frames, &seen);
+  EXPECT_FALSE(t.done());
+  EXPECT_EQ(frames.waiting(), 1u) << "it ran up to its first wait and no further";
+  frames.run_frame(0.25);
+  frames.run_frame(0.5);
+  EXPECT_FALSE(t.done());
+  frames.run_frame(1.0);
+  ASSERT_TRUE(t.done());
+  EXPECT_EQ(t.get(), 3);
+  EXPECT_EQ(seen, (std::vector<double>{0.25, 0.5, 1.0}));
+  EXPECT_EQ(frames.waiting(), 0u);
+
+  // A routine whose task is dropped keeps going and frees itself at its end
+  // (the leak checker of the sanitizer build sees to the freeing).
+  std::vector<double> fired;
+  { Task<int> dropped = count_frames(frames, 2, &fired); }
+  frames.run_frame(0.1);
+  frames.run_frame(0.1);
+  EXPECT_EQ(fired.size(), 2u);
+  EXPECT_EQ(frames.waiting(), 0u);
+}
+
 // --- every call --------------------------------------------------------------------------
 
 struct CallCase {
@@ -534,6 +573,8 @@ class FakePage final : public WebHost {
   }
   void storage_set(const std::string& k, const std::string& v) override { items[k] = v; }
   void storage_remove(const std::string& k) override { items.erase(k); }
+  std::string eval_script(const std::string&) override { return ""; }
+  bool set_callback(const std::string&, std::function<void(const std::string&)>) override { return false; }
   std::string origin = "https://play.example.org";
   std::map<std::string, std::string> items;
 };
