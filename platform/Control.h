@@ -122,6 +122,13 @@ class Control : public CanvasItem {
   /// Handles an event aimed at this control; true when it was used.
   /// The default offers it to `gui_input_signal` handlers.
   virtual bool gui_input(const InputEvent& ev);
+  /// Offered every pointer event aimed at this control or below it before
+  /// the target sees it (outer scroll areas use it to take over a drag);
+  /// true takes the event and the pointer from the target.
+  virtual bool intercept(const InputEvent&) { return false; }
+  /// The press this control received was taken over (by a drag of a scroll
+  /// area): forget it without acting.
+  virtual void press_cancelled() {}
 
   // --- Layout ---------------------------------------------------------
   /// Sets the box from the anchors and offsets inside a parent box of

@@ -121,14 +121,15 @@ void Renderer::visit(Node* n, const Transform2& parent_px, Color modulate, Rect2
   if (ci) {
     t = parent_px * ci->local_transform();
     modulate = modulate * ci->modulate();
+    // A clipping control clips its own drawing and its children's.
+    if (auto* c = dynamic_cast<Control*>(n); c && c->clip_contents()) {
+      clip = clip.intersection(t.apply(Rect2{{0, 0}, c->size()}));
+      if (clip.empty()) return;
+    }
     const DrawList& list = ci->draw_list();
     if (!list.empty()) {
       set_clip(clip);
       for (const auto& d : list.commands()) draw_command(d, t, modulate * ci->self_modulate(), clip);
-    }
-    if (auto* c = dynamic_cast<Control*>(n); c && c->clip_contents()) {
-      clip = clip.intersection(t.apply(Rect2{{0, 0}, c->size()}));
-      if (clip.empty()) return;
     }
   }
   for (size_t i = 0; i < n->child_count(); ++i) visit(n->child(i), t, modulate, clip);

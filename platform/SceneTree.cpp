@@ -178,9 +178,30 @@ void SceneTree::route_mouse(InputEvent ev) {
     update_hover(ev.pos);
     target = control_at(ev.pos);
   }
-  if (target) dispatch(target, ev, false);
-  else unhandled_input.emit(ev);
+  if (target && intercepted(target, ev)) {
+    // Taken over: the interceptor gets the pointer from now on.
+  } else if (target) {
+    dispatch(target, ev, false);
+  } else {
+    unhandled_input.emit(ev);
+  }
   if (ev.type == InputType::MouseButton && !ev.pressed) update_hover(ev.pos);
+}
+
+bool SceneTree::intercepted(Control* target, InputEvent ev) {
+  std::vector<NodeRef<Control>> chain;
+  for (Control* c = target; c; c = parent_control(c)) chain.push_back(c->ref<Control>());
+  for (auto& r : chain) {
+    Control* c = r.get();
+    if (!c) continue;
+    ev.local = c->canvas_to_local(ev.pos);
+    if (!c->intercept(ev)) continue;
+    Control* had = capture_.get();
+    if (had && had != c) had->press_cancelled();
+    if (buttons_ != 0) capture_ = r;
+    return true;
+  }
+  return false;
 }
 
 void SceneTree::dispatch(Control* target, InputEvent ev, bool bubble_all) {

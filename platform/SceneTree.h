@@ -96,6 +96,7 @@ class SceneTree {
   void set_clipboard(std::unique_ptr<Clipboard> c);
 
  private:
+  bool intercepted(Control* target, InputEvent ev);
   void dispatch(Control* target, InputEvent ev, bool bubble_all);
   void update_hover(Vec2 canvas);
   void route_mouse(InputEvent ev);
