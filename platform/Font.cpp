@@ -30,8 +30,12 @@ void Font::add_fallback(std::shared_ptr<Font> f) {
 }
 
 bool Font::has_glyph(char32_t cp) const {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
   TTF_Font* f = FontCache::instance().face(path_, kProbeSize);
-  return f && TTF_GlyphIsProvided32(f, Uint32(cp));
+  bool has = f && TTF_GlyphIsProvided32(f, Uint32(cp));
+  glyphs_.emplace(cp, has);
+  return has;
 }
 
 const Font* Font::font_for(char32_t cp) const {
@@ -61,8 +65,16 @@ float Font::run_width(std::string_view text, int size) const {
 }
 
 float Font::width(std::string_view text, int size) const {
+  constexpr size_t kMaxRemembered = 8192;
+  std::string key = std::to_string(size);
+  key += '\x1f';
+  key += text;
+  auto it = widths_.find(key);
+  if (it != widths_.end()) return it->second;
   float w = 0;
   for (const auto& r : runs(text)) w += r.font->run_width(r.text, size);
+  if (widths_.size() >= kMaxRemembered) widths_.clear();
+  widths_.emplace(std::move(key), w);
   return w;
 }
 

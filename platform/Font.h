@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vh::ui {
@@ -51,6 +52,9 @@ class Font {
 
   std::string path_;
   std::vector<std::shared_ptr<Font>> fallbacks_;
+  // Measurements are asked for again and again by layout: remembered.
+  mutable std::unordered_map<char32_t, bool> glyphs_;
+  mutable std::unordered_map<std::string, float> widths_;
 };
 
 }  // namespace vh::ui

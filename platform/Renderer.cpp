@@ -89,7 +89,7 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r) {
 }
 
 Renderer::~Renderer() {
-  for (auto* cache : {&shapes_, &texts_})
+  for (auto* cache : {&shapes_, &texts_, &scaled_})
     for (auto& [k, c] : *cache)
       if (c.tex) SDL_DestroyTexture(c.tex);
   for (auto& [k, c] : textures_)
@@ -149,7 +149,8 @@ void Renderer::draw(const DrawList& list, const Transform2& to_pixels, Color mod
 
 void Renderer::fill_rect(const Rect2& px, Color c) {
   if (c.a <= 0) return;
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  // Opaque fills need no blending (much faster in the software renderer).
+  SDL_SetRenderDrawBlendMode(r_, to8(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r_, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
   SDL_FRect f{px.pos.x, px.pos.y, px.size.x, px.size.y};
   SDL_RenderFillRectF(r_, &f);
@@ -169,13 +170,16 @@ void Renderer::blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color 
   SDL_SetTextureAlphaMod(tex, to8(c.a));
   SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, 0, nullptr, flip);
+  // Without a flip the plain copy avoids the software renderer's slow path.
+  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, src ? &s : nullptr, &d);
+  else SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, 0, nullptr, flip);
   // Factors above 1 brighten: add the excess on top.
   float er = std::max(0.f, c.r - 1), eg = std::max(0.f, c.g - 1), eb = std::max(0.f, c.b - 1);
   if (er > 0 || eg > 0 || eb > 0) {
     SDL_SetTextureColorMod(tex, to8(er), to8(eg), to8(eb));
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
-    SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, 0, nullptr, flip);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, src ? &s : nullptr, &d);
+    else SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, 0, nullptr, flip);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
 }
@@ -196,6 +200,48 @@ SDL_Texture* Renderer::texture_of(const Texture& t) {
   c.version = t.version();
   c.w = img.width(), c.h = img.height();
   return c.tex;
+}
+
+void Renderer::blit_texture(const Texture& t, const Rect2& src, const Rect2& dst, Color c, bool flip_h, bool flip_v) {
+  SDL_Texture* tex = texture_of(t);
+  if (!tex) return;
+  int sx = int(std::lround(src.pos.x)), sy = int(std::lround(src.pos.y));
+  int sw = int(std::lround(src.size.x)), sh = int(std::lround(src.size.y));
+  int dw = int(std::lround(std::fabs(dst.size.x))), dh = int(std::lround(std::fabs(dst.size.y)));
+  bool scaled = dw != sw || dh != sh;
+  // The software renderer scales with a temporary surface per copy: for
+  // pictures of interface size, scale once and copy unscaled afterwards.
+  constexpr long kMaxCachedPixels = 1L << 20;
+  if (!scaled || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || long(dw) * dh > kMaxCachedPixels) {
+    blit(tex, &src, dst, c, flip_h, flip_v);
+    return;
+  }
+  std::string key = std::to_string(t.id()) + ":" + std::to_string(t.version()) + ":" + std::to_string(sx) + "," +
+                    std::to_string(sy) + "," + std::to_string(sw) + "," + std::to_string(sh) + ">" +
+                    std::to_string(dw) + "x" + std::to_string(dh);
+  auto& e = scaled_[key];
+  e.last_used = frame_;
+  if (!e.tex) {
+    const Image& img = t.image();
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(img.pixels().data()), img.width(),
+                                                           img.height(), 32, img.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect sr{sx, sy, sw, sh};
+    if (from && to && SDL_SoftStretchLinear(from, &sr, to, nullptr) == 0) {
+      e.tex = SDL_CreateTextureFromSurface(r_, to);
+      if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    }
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    e.w = dw, e.h = dh;
+    if (!e.tex) {
+      scaled_.erase(key);
+      blit(tex, &src, dst, c, flip_h, flip_v);
+      return;
+    }
+  }
+  Rect2 whole{{0, 0}, {float(e.w), float(e.h)}};
+  blit(e.tex, &whole, dst, c, flip_h, flip_v);
 }
 
 void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod, const Rect2& clip) {
@@ -220,7 +266,7 @@ void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod
       Rect2 src = d.src.empty() ? Rect2{{0, 0}, d.texture->size()} : d.src;
       Rect2 dst = t.apply(d.rect);
       if (!d.tile) {
-        blit(tex, &src, dst, c, d.flip_h, d.flip_v);
+        blit_texture(*d.texture, src, dst, c, d.flip_h, d.flip_v);
         break;
       }
       // Tiles at the picture's size (in local units), the last ones cut.
@@ -230,7 +276,7 @@ void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod
         for (float x = 0; x < dst.size.x; x += tile.x) {
           float w = std::min(tile.x, dst.size.x - x), h = std::min(tile.y, dst.size.y - y);
           Rect2 part{src.pos, {src.size.x * w / tile.x, src.size.y * h / tile.y}};
-          blit(tex, &part, {{dst.pos.x + x, dst.pos.y + y}, {w, h}}, c, d.flip_h, d.flip_v);
+          blit_texture(*d.texture, part, {{dst.pos.x + x, dst.pos.y + y}, {w, h}}, c, d.flip_h, d.flip_v);
         }
       }
       break;
@@ -261,7 +307,7 @@ void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod
           Rect2 s{{sx[i], sy[j]}, {sx[i + 1] - sx[i], sy[j + 1] - sy[j]}};
           Rect2 o{{dx[i], dy[j]}, {dx[i + 1] - dx[i], dy[j + 1] - dy[j]}};
           if (s.empty() || o.empty()) continue;
-          blit(tex, &s, o, c, false, false);
+          blit_texture(*d.texture, s, o, c, false, false);
         }
       break;
     }
@@ -311,8 +357,11 @@ void Renderer::draw_shape(const DrawCommand& d, const Transform2& t, Color c) {
   Rect2 visible = Rect2{{float(ox), float(oy)}, {float(w), float(h)}}.intersection(viewport_px_);
   if (visible.empty() || w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
 
-  // The key: the geometry relative to the texture's origin.
+  // The key: the geometry relative to the texture's origin, and the colour,
+  // which is rasterised in (copies without modulation are the fast ones).
   std::string key = std::to_string(int(d.kind)) + ":" + std::to_string(w) + "x" + std::to_string(h) + ":";
+  Color paint = d.kind == DrawKind::Style ? kWhite : c;
+  key_num(key, paint.r), key_num(key, paint.g), key_num(key, paint.b), key_num(key, paint.a);
   double fx = ox, fy = oy;
   switch (d.kind) {
     case DrawKind::Style:
@@ -388,7 +437,7 @@ void Renderer::draw_shape(const DrawCommand& d, const Transform2& t, Color c) {
       case DrawKind::Disc: {
         Vec2 ctr = t.apply(d.center);
         cairo_arc(cr, ctr.x, ctr.y, d.radius * sx, 0, 2 * M_PI);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        set_source(cr, paint);
         cairo_fill(cr);
         break;
       }
@@ -399,7 +448,7 @@ void Renderer::draw_shape(const DrawCommand& d, const Transform2& t, Color c) {
         if (std::fabs(d.end_angle - d.start_angle) >= 2 * M_PI - 1e-4) cairo_close_path(cr);
         cairo_set_line_width(cr, lw);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        set_source(cr, paint);
         cairo_stroke(cr);
         break;
       }
@@ -408,7 +457,7 @@ void Renderer::draw_shape(const DrawCommand& d, const Transform2& t, Color c) {
         cairo_move_to(cr, pts[0].x, pts[0].y);
         for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
         if (d.closed || d.kind == DrawKind::Polygon) cairo_close_path(cr);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        set_source(cr, paint);
         if (d.kind == DrawKind::Polygon) {
           cairo_fill(cr);
         } else {
@@ -430,7 +479,8 @@ void Renderer::draw_shape(const DrawCommand& d, const Transform2& t, Color c) {
     entry.w = w, entry.h = h;
   }
   // Style boxes carry their own colours: only the modulation applies.
-  blit(entry.tex, nullptr, {{float(ox), float(oy)}, {float(w), float(h)}}, c, false, false);
+  blit(entry.tex, nullptr, {{float(ox), float(oy)}, {float(w), float(h)}}, d.kind == DrawKind::Style ? c : kWhite,
+       false, false);
 }
 
 void Renderer::draw_text(const DrawCommand& d, const Transform2& t, Color mod) {
@@ -447,21 +497,24 @@ void Renderer::draw_text(const DrawCommand& d, const Transform2& t, Color mod) {
     float top = baseline - float(TTF_FontAscent(face));
     for (int pass = outline_px > 0 ? 0 : 1; pass < 2; ++pass) {
       int o = pass == 0 ? outline_px : 0;
-      std::string key = run.font->path() + "\x1f" + std::to_string(px) + "\x1f" + std::to_string(o) + "\x1f" + run.text;
+      Color c = pass == 0 ? mod * d.outline_color : mod * d.color;
+      SDL_Color rgb{to8(c.r), to8(c.g), to8(c.b), 255};
+      std::string key = run.font->path() + "\x1f" + std::to_string(px) + "\x1f" + std::to_string(o) + "\x1f" +
+                        std::to_string(rgb.r << 16 | rgb.g << 8 | rgb.b) + "\x1f" + run.text;
       auto& entry = texts_[key];
       entry.last_used = frame_;
       if (!entry.tex) {
         TTF_Font* f = FontCache::instance().face(run.font->path(), px, o);
         if (!f) continue;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), rgb);
         if (!s) continue;
         entry.tex = SDL_CreateTextureFromSurface(r_, s);
         entry.w = s->w, entry.h = s->h;
         SDL_FreeSurface(s);
         if (!entry.tex) continue;
       }
-      Color c = pass == 0 ? mod * d.outline_color : mod * d.color;
-      blit(entry.tex, nullptr, {{x - o, top - o}, {float(entry.w), float(entry.h)}}, c, false, false);
+      blit(entry.tex, nullptr, {{x - o, top - o}, {float(entry.w), float(entry.h)}}, kWhite.with_alpha(c.a), false,
+           false);
     }
     x += float(run_w);
   }
@@ -480,6 +533,7 @@ void Renderer::evict() {
   };
   sweep(shapes_);
   sweep(texts_);
+  sweep(scaled_);
   sweep(textures_);
 }
 

@@ -43,6 +43,7 @@ class Renderer {
   size_t texture_cache_size() const { return textures_.size(); }
   size_t shape_cache_size() const { return shapes_.size(); }
   size_t text_cache_size() const { return texts_.size(); }
+  size_t scaled_cache_size() const { return scaled_.size(); }
 
  private:
   struct Cached {
@@ -59,6 +60,9 @@ class Renderer {
   void fill_rect(const Rect2& px, Color c);
   void blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color c, bool flip_h, bool flip_v);
   SDL_Texture* texture_of(const Texture& t);
+  /// Draws a region of a picture into `dst` (pixels); scaled copies of
+  /// interface-sized pictures are made once and cached.
+  void blit_texture(const Texture& t, const Rect2& src, const Rect2& dst, Color c, bool flip_h, bool flip_v);
   void draw_shape(const DrawCommand& d, const Transform2& t, Color c);
   void draw_text(const DrawCommand& d, const Transform2& t, Color mod);
   void evict();
@@ -68,6 +72,7 @@ class Renderer {
   std::unordered_map<uint64_t, Cached> textures_;
   std::unordered_map<std::string, Cached> shapes_;
   std::unordered_map<std::string, Cached> texts_;
+  std::unordered_map<std::string, Cached> scaled_;
   Rect2 viewport_px_;
 };
 
