@@ -1,0 +1,550 @@
+#include "platform/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/CanvasItem.h"
+#include "platform/Control.h"
+#include "platform/FontCache.h"
+#include "platform/Layer.h"
+#include "platform/SceneTree.h"
+
+namespace vh::ui {
+
+namespace {
+
+// Entries not used for this many frames are destroyed.
+constexpr uint64_t kKeepFrames = 180;
+
+Uint8 to8(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// Quantised text of a number for cache keys (1/8 pixel).
+void key_num(std::string& k, double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%ld,", long(std::lround(v * 8)));
+  k += buf;
+}
+
+// A cairo ARGB32 surface (premultiplied) copied into a straight-alpha SDL texture.
+SDL_Texture* upload_cairo(SDL_Renderer* r, cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) return nullptr;
+  std::vector<uint32_t> px(size_t(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      uint32_t p = row[x];
+      uint32_t a = p >> 24;
+      if (a == 0) {
+        px[size_t(y) * w + x] = 0;
+        continue;
+      }
+      uint32_t rr = ((p >> 16) & 0xFF) * 255 / a, gg = ((p >> 8) & 0xFF) * 255 / a, bb = (p & 0xFF) * 255 / a;
+      px[size_t(y) * w + x] = (a << 24) | (std::min(rr, 255u) << 16) | (std::min(gg, 255u) << 8) | std::min(bb, 255u);
+    }
+  }
+  SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  return tex;
+}
+
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, const std::array<double, 4>& rad) {
+  double m = std::min(w, h) / 2;
+  double tl = std::min(rad[0], m), tr = std::min(rad[1], m), br = std::min(rad[2], m), bl = std::min(rad[3], m);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - tr, y + tr, tr, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - br, y + h - br, br, 0, M_PI / 2);
+  cairo_arc(cr, x + bl, y + h - bl, bl, M_PI / 2, M_PI);
+  cairo_arc(cr, x + tl, y + tl, tl, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+void set_source(cairo_t* cr, Color c) {
+  cairo_set_source_rgba(cr, std::clamp(c.r, 0.f, 1.f), std::clamp(c.g, 0.f, 1.f), std::clamp(c.b, 0.f, 1.f),
+                        std::clamp(c.a, 0.f, 1.f));
+}
+
+SDL_Rect to_sdl(const Rect2& r) {
+  int x0 = int(std::floor(r.pos.x)), y0 = int(std::floor(r.pos.y));
+  int x1 = int(std::ceil(r.pos.x + r.size.x)), y1 = int(std::ceil(r.pos.y + r.size.y));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* r) : r_(r) {
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  viewport_px_ = {{0, 0}, {float(w), float(h)}};
+}
+
+Renderer::~Renderer() {
+  for (auto* cache : {&shapes_, &texts_, &scaled_})
+    for (auto& [k, c] : *cache)
+      if (c.tex) SDL_DestroyTexture(c.tex);
+  for (auto& [k, c] : textures_)
+    if (c.tex) SDL_DestroyTexture(c.tex);
+}
+
+void Renderer::render(SceneTree& tree, Color clear) {
+  ++frame_;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  viewport_px_ = {{0, 0}, {float(w), float(h)}};
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawColor(r_, to8(clear.r), to8(clear.g), to8(clear.b), to8(clear.a));
+  SDL_RenderClear(r_);
+  Transform2 to_px = tree.window().canvas_to_pixels();
+  Vec2 vp = tree.viewport_size();
+  // Everything outside the visible canvas is a band: clip to it.
+  Rect2 clip = to_px.apply(Rect2{{0, 0}, vp}).intersection(viewport_px_);
+  visit(&tree.root(), to_px, kWhite, clip);
+  SDL_RenderSetClipRect(r_, nullptr);
+  evict();
+}
+
+void Renderer::visit(Node* n, const Transform2& parent_px, Color modulate, Rect2 clip) {
+  if (!n->visible()) return;
+  Transform2 t = parent_px;
+  if (auto* layer = dynamic_cast<Layer*>(n)) t = parent_px * layer->transform();
+  auto* ci = dynamic_cast<CanvasItem*>(n);
+  if (ci) {
+    t = parent_px * ci->local_transform();
+    modulate = modulate * ci->modulate();
+    // A clipping control clips its own drawing and its children's.
+    if (auto* c = dynamic_cast<Control*>(n); c && c->clip_contents()) {
+      clip = clip.intersection(t.apply(Rect2{{0, 0}, c->size()}));
+      if (clip.empty()) return;
+    }
+    const DrawList& list = ci->draw_list();
+    if (!list.empty()) {
+      set_clip(clip);
+      for (const auto& d : list.commands()) draw_command(d, t, modulate * ci->self_modulate(), clip);
+    }
+  }
+  for (size_t i = 0; i < n->child_count(); ++i) visit(n->child(i), t, modulate, clip);
+}
+
+void Renderer::set_clip(const Rect2& clip) {
+  SDL_Rect r = to_sdl(clip);
+  SDL_RenderSetClipRect(r_, &r);
+}
+
+void Renderer::draw(const DrawList& list, const Transform2& to_pixels, Color modulate, const Rect2& clip) {
+  Rect2 c = clip.empty() ? viewport_px_ : clip;
+  set_clip(c);
+  for (const auto& d : list.commands()) draw_command(d, to_pixels, modulate, c);
+  SDL_RenderSetClipRect(r_, nullptr);
+}
+
+void Renderer::fill_rect(const Rect2& px, Color c) {
+  if (c.a <= 0) return;
+  // Opaque fills need no blending (much faster in the software renderer).
+  SDL_SetRenderDrawBlendMode(r_, to8(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
+  SDL_FRect f{px.pos.x, px.pos.y, px.size.x, px.size.y};
+  SDL_RenderFillRectF(r_, &f);
+}
+
+void Renderer::blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color c, bool flip_h, bool flip_v) {
+  if (!tex || c.a <= 0 || dst.size.x == 0 || dst.size.y == 0) return;
+  SDL_Rect s;
+  if (src) s = {int(std::lround(src->pos.x)), int(std::lround(src->pos.y)), int(std::lround(src->size.x)),
+                int(std::lround(src->size.y))};
+  if (src && (s.w <= 0 || s.h <= 0)) return;
+  SDL_FRect d{dst.pos.x, dst.pos.y, dst.size.x, dst.size.y};
+  // Negative sizes (mirrored transforms) become flips.
+  if (d.w < 0) d.x += d.w, d.w = -d.w, flip_h = !flip_h;
+  if (d.h < 0) d.y += d.h, d.h = -d.h, flip_v = !flip_v;
+  auto flip = SDL_RendererFlip((flip_h ? SDL_FLIP_HORIZONTAL : 0) | (flip_v ? SDL_FLIP_VERTICAL : 0));
+  SDL_SetTextureAlphaMod(tex, to8(c.a));
+  SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Without a flip the plain copy avoids the software renderer's slow path.
+  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, src ? &s : nullptr, &d);
+  else SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, 0, nullptr, flip);
+  // Factors above 1 brighten: add the excess on top.
+  float er = std::max(0.f, c.r - 1), eg = std::max(0.f, c.g - 1), eb = std::max(0.f, c.b - 1);
+  if (er > 0 || eg > 0 || eb > 0) {
+    SDL_SetTextureColorMod(tex, to8(er), to8(eg), to8(eb));
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, src ? &s : nullptr, &d);
+    else SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, 0, nullptr, flip);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  }
+}
+
+SDL_Texture* Renderer::texture_of(const Texture& t) {
+  auto& c = textures_[t.id()];
+  c.last_used = frame_;
+  if (c.tex && c.version == t.version()) return c.tex;
+  if (c.tex) SDL_DestroyTexture(c.tex);
+  c.tex = nullptr;
+  const Image& img = t.image();
+  if (img.empty()) return nullptr;
+  c.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+  if (c.tex) {
+    SDL_UpdateTexture(c.tex, nullptr, img.pixels().data(), img.width() * 4);
+    SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+  }
+  c.version = t.version();
+  c.w = img.width(), c.h = img.height();
+  return c.tex;
+}
+
+void Renderer::blit_texture(const Texture& t, const Rect2& src, const Rect2& dst, Color c, bool flip_h, bool flip_v) {
+  SDL_Texture* tex = texture_of(t);
+  if (!tex) return;
+  int sx = int(std::lround(src.pos.x)), sy = int(std::lround(src.pos.y));
+  int sw = int(std::lround(src.size.x)), sh = int(std::lround(src.size.y));
+  int dw = int(std::lround(std::fabs(dst.size.x))), dh = int(std::lround(std::fabs(dst.size.y)));
+  bool scaled = dw != sw || dh != sh;
+  // The software renderer scales with a temporary surface per copy: for
+  // pictures of interface size, scale once and copy unscaled afterwards.
+  constexpr long kMaxCachedPixels = 1L << 20;
+  if (!scaled || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || long(dw) * dh > kMaxCachedPixels) {
+    blit(tex, &src, dst, c, flip_h, flip_v);
+    return;
+  }
+  std::string key = std::to_string(t.id()) + ":" + std::to_string(t.version()) + ":" + std::to_string(sx) + "," +
+                    std::to_string(sy) + "," + std::to_string(sw) + "," + std::to_string(sh) + ">" +
+                    std::to_string(dw) + "x" + std::to_string(dh);
+  auto& e = scaled_[key];
+  e.last_used = frame_;
+  if (!e.tex) {
+    const Image& img = t.image();
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(img.pixels().data()), img.width(),
+                                                           img.height(), 32, img.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect sr{sx, sy, sw, sh};
+    if (from && to && SDL_SoftStretchLinear(from, &sr, to, nullptr) == 0) {
+      e.tex = SDL_CreateTextureFromSurface(r_, to);
+      if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+    }
+    if (from) SDL_FreeSurface(from);
+    if (to) SDL_FreeSurface(to);
+    e.w = dw, e.h = dh;
+    if (!e.tex) {
+      scaled_.erase(key);
+      blit(tex, &src, dst, c, flip_h, flip_v);
+      return;
+    }
+  }
+  Rect2 whole{{0, 0}, {float(e.w), float(e.h)}};
+  blit(e.tex, &whole, dst, c, flip_h, flip_v);
+}
+
+void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod, const Rect2& clip) {
+  Color c = mod * d.color;
+  switch (d.kind) {
+    case DrawKind::Rect: {
+      Rect2 px = t.apply(d.rect);
+      if (d.filled) {
+        fill_rect(px, c);
+      } else {
+        float wx = d.width * t.scale.x, wy = d.width * t.scale.y;
+        fill_rect({px.pos, {px.size.x, wy}}, c);
+        fill_rect({{px.pos.x, px.end().y - wy}, {px.size.x, wy}}, c);
+        fill_rect({{px.pos.x, px.pos.y + wy}, {wx, px.size.y - 2 * wy}}, c);
+        fill_rect({{px.end().x - wx, px.pos.y + wy}, {wx, px.size.y - 2 * wy}}, c);
+      }
+      break;
+    }
+    case DrawKind::Texture: {
+      SDL_Texture* tex = texture_of(*d.texture);
+      if (!tex) break;
+      Rect2 src = d.src.empty() ? Rect2{{0, 0}, d.texture->size()} : d.src;
+      Rect2 dst = t.apply(d.rect);
+      if (!d.tile) {
+        blit_texture(*d.texture, src, dst, c, d.flip_h, d.flip_v);
+        break;
+      }
+      // Tiles at the picture's size (in local units), the last ones cut.
+      Vec2 tile = src.size * t.scale;
+      if (tile.x <= 0 || tile.y <= 0) break;
+      for (float y = 0; y < dst.size.y; y += tile.y) {
+        for (float x = 0; x < dst.size.x; x += tile.x) {
+          float w = std::min(tile.x, dst.size.x - x), h = std::min(tile.y, dst.size.y - y);
+          Rect2 part{src.pos, {src.size.x * w / tile.x, src.size.y * h / tile.y}};
+          blit_texture(*d.texture, part, {{dst.pos.x + x, dst.pos.y + y}, {w, h}}, c, d.flip_h, d.flip_v);
+        }
+      }
+      break;
+    }
+    case DrawKind::NinePatch: {
+      SDL_Texture* tex = texture_of(*d.texture);
+      if (!tex) break;
+      Rect2 src = d.src.empty() ? Rect2{{0, 0}, d.texture->size()} : d.src;
+      Rect2 dst = t.apply(d.rect);
+      float sl = d.margins[kLeft], st = d.margins[kTop], sr = d.margins[kRight], sb = d.margins[kBottom];
+      float dl = sl * t.scale.x, dt = st * t.scale.y, dr = sr * t.scale.x, db = sb * t.scale.y;
+      // Margins larger than the box shrink in proportion.
+      if (dl + dr > dst.size.x && dl + dr > 0) {
+        float k = dst.size.x / (dl + dr);
+        dl *= k, dr *= k;
+      }
+      if (dt + db > dst.size.y && dt + db > 0) {
+        float k = dst.size.y / (dt + db);
+        dt *= k, db *= k;
+      }
+      float sx[4] = {src.pos.x, src.pos.x + sl, src.end().x - sr, src.end().x};
+      float sy[4] = {src.pos.y, src.pos.y + st, src.end().y - sb, src.end().y};
+      float dx[4] = {dst.pos.x, dst.pos.x + dl, dst.end().x - dr, dst.end().x};
+      float dy[4] = {dst.pos.y, dst.pos.y + dt, dst.end().y - db, dst.end().y};
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          if (i == 1 && j == 1 && !d.draw_center) continue;
+          Rect2 s{{sx[i], sy[j]}, {sx[i + 1] - sx[i], sy[j + 1] - sy[j]}};
+          Rect2 o{{dx[i], dy[j]}, {dx[i + 1] - dx[i], dy[j + 1] - dy[j]}};
+          if (s.empty() || o.empty()) continue;
+          blit_texture(*d.texture, s, o, c, false, false);
+        }
+      break;
+    }
+    case DrawKind::Text:
+      draw_text(d, t, mod);
+      break;
+    default:
+      draw_shape(d, t, c);
+  }
+  (void)clip;
+}
+
+void Renderer::draw_shape(const DrawCommand& d, const Transform2& t, Color c) {
+  // Geometry in pixels.
+  std::vector<Vec2> pts;
+  float pad = 2;
+  float sx = t.scale.x, sy = t.scale.y;
+  float lw = d.width * std::sqrt(std::fabs(sx * sy));
+  Rect2 box;
+  const StyleBox* st = d.style.get();
+  switch (d.kind) {
+    case DrawKind::Style: {
+      box = t.apply(d.rect);
+      float sh = st->shadow_size * sx;
+      Vec2 so = st->shadow_offset * t.scale;
+      pad += sh + std::max(std::fabs(so.x), std::fabs(so.y));
+      break;
+    }
+    case DrawKind::Disc:
+    case DrawKind::Arc: {
+      Vec2 ctr = t.apply(d.center);
+      float r = d.radius * sx + (d.kind == DrawKind::Arc ? lw / 2 : 0);
+      box = {{ctr.x - r, ctr.y - r}, {2 * r, 2 * r}};
+      break;
+    }
+    default: {
+      for (Vec2 p : d.points) pts.push_back(t.apply(p));
+      float x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+      for (Vec2 p : pts) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      float half = d.kind == DrawKind::Polyline ? lw / 2 : 0;
+      box = {{x0 - half, y0 - half}, {x1 - x0 + 2 * half, y1 - y0 + 2 * half}};
+    }
+  }
+  int ox = int(std::floor(box.pos.x - pad)), oy = int(std::floor(box.pos.y - pad));
+  int w = int(std::ceil(box.end().x + pad)) - ox, h = int(std::ceil(box.end().y + pad)) - oy;
+  // Nothing outside the target is rasterised.
+  Rect2 visible = Rect2{{float(ox), float(oy)}, {float(w), float(h)}}.intersection(viewport_px_);
+  if (visible.empty() || w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+
+  // The key: the geometry relative to the texture's origin, and the colour,
+  // which is rasterised in (copies without modulation are the fast ones).
+  std::string key = std::to_string(int(d.kind)) + ":" + std::to_string(w) + "x" + std::to_string(h) + ":";
+  Color paint = d.kind == DrawKind::Style ? kWhite : c;
+  key_num(key, paint.r), key_num(key, paint.g), key_num(key, paint.b), key_num(key, paint.a);
+  double fx = ox, fy = oy;
+  switch (d.kind) {
+    case DrawKind::Style:
+      key_num(key, box.pos.x - fx), key_num(key, box.pos.y - fy), key_num(key, box.size.x), key_num(key, box.size.y);
+      key_num(key, sx);
+      for (float v : st->corner_radius) key_num(key, v);
+      for (float v : st->border) key_num(key, v);
+      for (Color col : {st->bg, st->border_color, st->shadow_color})
+        key_num(key, col.r), key_num(key, col.g), key_num(key, col.b), key_num(key, col.a);
+      key_num(key, st->shadow_size), key_num(key, st->shadow_offset.x), key_num(key, st->shadow_offset.y);
+      key += st->draw_center ? "c" : "-";
+      break;
+    case DrawKind::Disc:
+    case DrawKind::Arc: {
+      Vec2 ctr = t.apply(d.center);
+      key_num(key, ctr.x - fx), key_num(key, ctr.y - fy), key_num(key, d.radius * sx), key_num(key, lw);
+      key_num(key, d.start_angle * 1000), key_num(key, d.end_angle * 1000);
+      break;
+    }
+    default:
+      key_num(key, lw);
+      key += d.closed ? "c" : "o";
+      for (Vec2 p : pts) key_num(key, p.x - fx), key_num(key, p.y - fy);
+  }
+
+  auto& entry = shapes_[key];
+  entry.last_used = frame_;
+  if (!entry.tex) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    cairo_translate(cr, -fx, -fy);
+    switch (d.kind) {
+      case DrawKind::Style: {
+        std::array<double, 4> rad;
+        for (int i = 0; i < 4; ++i) rad[i] = st->corner_radius[i] * sx;
+        double x = box.pos.x, y = box.pos.y, bw = box.size.x, bh = box.size.y;
+        if (st->shadow_size > 0 && st->shadow_color.a > 0) {
+          // A soft shadow: stacked, widening boxes of falling alpha.
+          double size = st->shadow_size * sx;
+          Vec2 so = st->shadow_offset * t.scale;
+          int steps = std::max(1, int(std::ceil(size)));
+          for (int i = steps; i >= 1; --i) {
+            double g = size * i / steps;
+            std::array<double, 4> rr;
+            for (int k = 0; k < 4; ++k) rr[k] = rad[k] + g;
+            rounded_rect(cr, x + so.x - g, y + so.y - g, bw + 2 * g, bh + 2 * g, rr);
+            set_source(cr, st->shadow_color.with_alpha(st->shadow_color.a / float(steps)));
+            cairo_fill(cr);
+          }
+        }
+        double bl = st->border[kLeft] * sx, bt = st->border[kTop] * sy, br = st->border[kRight] * sx,
+               bb = st->border[kBottom] * sy;
+        std::array<double, 4> inner_rad{std::max(0.0, rad[0] - std::max(bl, bt)), std::max(0.0, rad[1] - std::max(br, bt)),
+                                        std::max(0.0, rad[2] - std::max(br, bb)), std::max(0.0, rad[3] - std::max(bl, bb))};
+        double ix = x + bl, iy = y + bt, iw = bw - bl - br, ih = bh - bt - bb;
+        bool border = bl > 0 || bt > 0 || br > 0 || bb > 0;
+        if (border) {
+          cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+          rounded_rect(cr, x, y, bw, bh, rad);
+          if (iw > 0 && ih > 0) rounded_rect(cr, ix, iy, iw, ih, inner_rad);
+          set_source(cr, st->border_color);
+          cairo_fill(cr);
+          cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        }
+        if (st->draw_center && iw > 0 && ih > 0) {
+          rounded_rect(cr, ix, iy, iw, ih, border ? inner_rad : rad);
+          set_source(cr, st->bg);
+          cairo_fill(cr);
+        }
+        break;
+      }
+      case DrawKind::Disc: {
+        Vec2 ctr = t.apply(d.center);
+        cairo_arc(cr, ctr.x, ctr.y, d.radius * sx, 0, 2 * M_PI);
+        set_source(cr, paint);
+        cairo_fill(cr);
+        break;
+      }
+      case DrawKind::Arc: {
+        Vec2 ctr = t.apply(d.center);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, ctr.x, ctr.y, d.radius * sx, d.start_angle, d.end_angle);
+        if (std::fabs(d.end_angle - d.start_angle) >= 2 * M_PI - 1e-4) cairo_close_path(cr);
+        cairo_set_line_width(cr, lw);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        set_source(cr, paint);
+        cairo_stroke(cr);
+        break;
+      }
+      case DrawKind::Polyline:
+      case DrawKind::Polygon: {
+        cairo_move_to(cr, pts[0].x, pts[0].y);
+        for (size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr, pts[i].x, pts[i].y);
+        if (d.closed || d.kind == DrawKind::Polygon) cairo_close_path(cr);
+        set_source(cr, paint);
+        if (d.kind == DrawKind::Polygon) {
+          cairo_fill(cr);
+        } else {
+          // One stroke of the whole path: where it crosses or turns, the
+          // overlap is painted once, so translucent roads show no blotches.
+          cairo_set_line_width(cr, lw);
+          cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+          cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+          cairo_stroke(cr);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    cairo_destroy(cr);
+    entry.tex = upload_cairo(r_, s);
+    cairo_surface_destroy(s);
+    entry.w = w, entry.h = h;
+  }
+  // Style boxes carry their own colours: only the modulation applies.
+  blit(entry.tex, nullptr, {{float(ox), float(oy)}, {float(w), float(h)}}, d.kind == DrawKind::Style ? c : kWhite,
+       false, false);
+}
+
+void Renderer::draw_text(const DrawCommand& d, const Transform2& t, Color mod) {
+  int px = std::max(1, int(std::lround(d.font_size * t.scale.y)));
+  int outline_px = d.outline > 0 ? std::max(1, int(std::lround(d.outline * t.scale.y))) : 0;
+  Vec2 base = t.apply(d.pos);
+  float x = std::round(base.x);
+  float baseline = std::round(base.y);
+  for (const auto& run : d.font->runs(d.text)) {
+    TTF_Font* face = FontCache::instance().face(run.font->path(), px);
+    if (!face) continue;
+    int run_w = 0, run_h = 0;
+    TTF_SizeUTF8(face, run.text.c_str(), &run_w, &run_h);
+    float top = baseline - float(TTF_FontAscent(face));
+    for (int pass = outline_px > 0 ? 0 : 1; pass < 2; ++pass) {
+      int o = pass == 0 ? outline_px : 0;
+      Color c = pass == 0 ? mod * d.outline_color : mod * d.color;
+      SDL_Color rgb{to8(c.r), to8(c.g), to8(c.b), 255};
+      std::string key = run.font->path() + "\x1f" + std::to_string(px) + "\x1f" + std::to_string(o) + "\x1f" +
+                        std::to_string(rgb.r << 16 | rgb.g << 8 | rgb.b) + "\x1f" + run.text;
+      auto& entry = texts_[key];
+      entry.last_used = frame_;
+      if (!entry.tex) {
+        TTF_Font* f = FontCache::instance().face(run.font->path(), px, o);
+        if (!f) continue;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, run.text.c_str(), rgb);
+        if (!s) continue;
+        entry.tex = SDL_CreateTextureFromSurface(r_, s);
+        entry.w = s->w, entry.h = s->h;
+        SDL_FreeSurface(s);
+        if (!entry.tex) continue;
+      }
+      blit(entry.tex, nullptr, {{x - o, top - o}, {float(entry.w), float(entry.h)}}, kWhite.with_alpha(c.a), false,
+           false);
+    }
+    x += float(run_w);
+  }
+}
+
+void Renderer::evict() {
+  auto sweep = [this](auto& cache) {
+    for (auto it = cache.begin(); it != cache.end();) {
+      if (frame_ - it->second.last_used > kKeepFrames) {
+        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        it = cache.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  sweep(shapes_);
+  sweep(texts_);
+  sweep(scaled_);
+  sweep(textures_);
+}
+
+Image Renderer::read_pixels() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r_, &w, &h);
+  Image img(w, h);
+  if (w <= 0 || h <= 0) return img;
+  SDL_RenderSetClipRect(r_, nullptr);
+  if (SDL_RenderReadPixels(r_, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels().data(), w * 4) != 0) return {};
+  return img;
+}
+
+}  // namespace vh::ui

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/DrawList.h"
+#include "platform/Image.h"
+#include "platform/Transform2.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vh::ui {
+
+class Node;
+class SceneTree;
+
+/// Draws the scene tree with an SDL renderer (a window's, or a software
+/// renderer on a surface when headless). Pictures are uploaded once per
+/// change; shapes (discs, rings, arcs, polylines, polygons, flat style
+/// boxes) are rasterised with cairo at their pixel size into cached
+/// textures; text is rasterised at the window's scale, so it stays sharp,
+/// and cached. Entries unused for a while are dropped.
+class Renderer {
+ public:
+  explicit Renderer(SDL_Renderer* r);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Clears the target and draws every visible item of the tree, the
+  /// canvas mapped onto the window's pixels.
+  void render(SceneTree& tree, Color clear = kBlack);
+  /// Draws one list through `to_pixels` with a modulation, inside `clip`
+  /// (pixels; empty for no clipping).
+  void draw(const DrawList& list, const Transform2& to_pixels, Color modulate, const Rect2& clip = {});
+  /// The pixels of the target as drawn so far (read before presenting).
+  Image read_pixels() const;
+
+  size_t texture_cache_size() const { return textures_.size(); }
+  size_t shape_cache_size() const { return shapes_.size(); }
+  size_t text_cache_size() const { return texts_.size(); }
+  size_t scaled_cache_size() const { return scaled_.size(); }
+
+ private:
+  struct Cached {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    int ox = 0, oy = 0;  // where the texture's top-left sits from the anchor
+    uint64_t version = 0;
+    uint64_t last_used = 0;
+  };
+
+  void visit(Node* n, const Transform2& to_pixels, Color modulate, Rect2 clip);
+  void set_clip(const Rect2& clip);
+  void draw_command(const DrawCommand& d, const Transform2& t, Color mod, const Rect2& clip);
+  void fill_rect(const Rect2& px, Color c);
+  void blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color c, bool flip_h, bool flip_v);
+  SDL_Texture* texture_of(const Texture& t);
+  /// Draws a region of a picture into `dst` (pixels); scaled copies of
+  /// interface-sized pictures are made once and cached.
+  void blit_texture(const Texture& t, const Rect2& src, const Rect2& dst, Color c, bool flip_h, bool flip_v);
+  void draw_shape(const DrawCommand& d, const Transform2& t, Color c);
+  void draw_text(const DrawCommand& d, const Transform2& t, Color mod);
+  void evict();
+
+  SDL_Renderer* r_;
+  uint64_t frame_ = 0;
+  std::unordered_map<uint64_t, Cached> textures_;
+  std::unordered_map<std::string, Cached> shapes_;
+  std::unordered_map<std::string, Cached> texts_;
+  std::unordered_map<std::string, Cached> scaled_;
+  Rect2 viewport_px_;
+};
+
+}  // namespace vh::ui

@@ -1,0 +1,69 @@
+// Shows every control of the platform layer. With --screenshot FILE it
+// renders one frame headless (no display needed) at --size WxH and saves it
+// as PNG; otherwise it opens a window.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/Display.h"
+#include "platform/SceneTree.h"
+#include "platform/UiScale.h"
+#include "platform/gallery/Gallery.h"
+
+using namespace vh::ui;
+
+namespace {
+int usage() {
+  std::fprintf(stderr, "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf]\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string shot, font_path = Gallery::default_font_path();
+  int w = 1920, h = 1080;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if ((a == "--screenshot" || a == "--size" || a == "--font") && i + 1 >= argc) return usage();
+    if (a == "--screenshot") {
+      shot = argv[++i];
+    } else if (a == "--size") {
+      if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) return usage();
+    } else if (a == "--font") {
+      font_path = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+  auto font = Font::open(font_path);
+  if (!font->valid()) {
+    std::fprintf(stderr, "ui_gallery: cannot open font %s\n", font_path.c_str());
+    return 1;
+  }
+  std::string err;
+  auto display = Display::open({w, h, !shot.empty(), "Vh — galerie"}, &err);
+  if (!display) {
+    std::fprintf(stderr, "ui_gallery: %s\n", err.c_str());
+    return 1;
+  }
+  SceneTree tree;
+  display->attach(tree);
+  Gallery::build(tree, font);
+  if (!shot.empty()) {
+    tree.frame(0);
+    display->render();
+    if (!display->save_png(shot)) {
+      std::fprintf(stderr, "ui_gallery: cannot write %s\n", shot.c_str());
+      return 1;
+    }
+    std::printf("ui_gallery: %dx%d saved to %s\n", w, h, shot.c_str());
+    return 0;
+  }
+  tree.window().resized.connect([&] { UiScale::apply(&tree.window()); });
+  while (display->pump()) {
+    tree.frame();
+    display->render();
+    display->present();
+  }
+  return 0;
+}

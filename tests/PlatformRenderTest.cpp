@@ -1,0 +1,264 @@
+// The headless software renderer: pixels of rectangles, nine-patches, style
+// boxes, thick polylines and outlined text, text sharpness at the window's
+// scale, per-glyph fallback, and capture to PNG. Pixel checks allow a
+// tolerance for antialiasing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/Display.h"
+#include "platform/Font.h"
+#include "platform/Node2D.h"
+#include "platform/Renderer.h"
+#include "platform/SceneTree.h"
+#include "platform/Utf8.h"
+
+using namespace vh::ui;
+
+namespace {
+
+const std::string kSans = VH_TEST_FONT_DIR "/DejaVuSans.ttf";
+const std::string kExtraLight = VH_TEST_FONT_DIR "/DejaVuSans-ExtraLight.ttf";
+
+bool near(Rgba p, Rgba q, int tol = 8) {
+  return std::abs(p.r - q.r) <= tol && std::abs(p.g - q.g) <= tol && std::abs(p.b - q.b) <= tol &&
+         std::abs(p.a - q.a) <= tol;
+}
+
+::testing::AssertionResult pixel_is(const Image& img, int x, int y, Rgba want, int tol = 8) {
+  Rgba got = img.at(x, y);
+  if (near(got, want, tol)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int(got.r) << "," << int(got.g)
+                                       << "," << int(got.b) << "," << int(got.a) << ", want " << int(want.r) << ","
+                                       << int(want.g) << "," << int(want.b) << "," << int(want.a);
+}
+
+constexpr Rgba kBlackPx{0, 0, 0, 255};
+constexpr Rgba kRedPx{255, 0, 0, 255};
+constexpr Rgba kGreenPx{0, 255, 0, 255};
+constexpr Rgba kBluePx{0, 0, 255, 255};
+constexpr Rgba kWhitePx{255, 255, 255, 255};
+
+// A headless display of the given pixel size whose canvas is `canvas`
+// units, with one drawing node on the tree.
+struct Scene {
+  SceneTree tree;
+  std::unique_ptr<Display> display;
+  Node2D* item;
+  Scene(int w, int h, Vec2 canvas) {
+    std::string err;
+    display = Display::open({w, h, true}, &err);
+    EXPECT_TRUE(display) << err;
+    display->attach(tree);
+    tree.window().set_canvas_size(canvas);
+    tree.window().set_aspect(StretchAspect::Keep);
+    item = tree.root().make_child<Node2D>("item");
+  }
+  Image draw(std::function<void(DrawList&)> fn) {
+    item->set_draw_callback(std::move(fn));
+    display->render();
+    return display->capture();
+  }
+};
+
+// A 12 × 12 picture: red 4 px corners, green edges, blue centre.
+std::shared_ptr<Texture> patch_texture() {
+  Image img(12, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      bool ex = x < 4 || x >= 8, ey = y < 4 || y >= 8;
+      img.set(x, y, ex && ey ? kRedPx : (ex || ey) ? kGreenPx : kBluePx);
+    }
+  return Texture::from_image("patch", std::move(img));
+}
+
+}  // namespace
+
+TEST(RenderTest, RectanglesTexturesAndModulation) {
+  Scene s(64, 64, {64, 64});
+  auto tex = patch_texture();
+  Image img = s.draw([&](DrawList& d) {
+    d.draw_rect({{8, 8}, {16, 16}}, {1, 0, 0, 1});
+    d.draw_rect({{30, 8}, {16, 16}}, {0, 1, 0, 1}, false, 2);
+    // Flipped horizontally: the red corner column lands on the right.
+    d.draw_texture_rect(tex, {{8, 40}, {12, 12}}, kWhite, true, false, {{0, 0}, {6, 12}});
+    d.draw_texture_rect(tex, {{40, 40}, {12, 12}}, {0.5f, 0.5f, 0.5f, 1});
+  });
+  ASSERT_EQ(img.width(), 64);
+  EXPECT_TRUE(pixel_is(img, 10, 10, kRedPx));
+  EXPECT_TRUE(pixel_is(img, 30, 30, kBlackPx));
+  EXPECT_TRUE(pixel_is(img, 31, 15, kGreenPx));   // outline
+  EXPECT_TRUE(pixel_is(img, 38, 15, kBlackPx));   // hollow inside
+  EXPECT_TRUE(pixel_is(img, 18, 41, kRedPx, 40));    // flipped corner
+  EXPECT_TRUE(pixel_is(img, 9, 46, kBluePx, 40));    // the region's inner column, now on the left
+  EXPECT_TRUE(pixel_is(img, 19, 46, kGreenPx, 40));
+  EXPECT_TRUE(pixel_is(img, 46, 46, {0, 0, 128, 255}, 12));  // darkened centre
+}
+
+TEST(RenderTest, ModulationAboveOneBrightens) {
+  Scene s(16, 16, {16, 16});
+  Image grey(4, 4, {100, 100, 100, 255});
+  auto tex = Texture::from_image("grey", grey);
+  Image img = s.draw([&](DrawList& d) { d.draw_texture_rect(tex, {{0, 0}, {16, 16}}, {1.5f, 1.0f, 0.5f, 1}); });
+  EXPECT_TRUE(pixel_is(img, 8, 8, {150, 100, 50, 255}, 6));
+}
+
+TEST(RenderTest, NinePatchKeepsCornersAndStretchesTheRest) {
+  Scene s(64, 64, {64, 64});
+  auto tex = patch_texture();
+  Image img = s.draw([&](DrawList& d) { d.draw_nine_patch(tex, {{4, 4}, {48, 28}}, {4, 4, 4, 4}); });
+  struct Probe { int x, y; Rgba want; } probes[] = {
+      {5, 5, kRedPx}, {50, 5, kRedPx}, {5, 30, kRedPx}, {50, 30, kRedPx},  // corners 4 px each
+      {28, 5, kGreenPx}, {5, 18, kGreenPx}, {50, 18, kGreenPx}, {28, 30, kGreenPx},
+      {28, 18, kBluePx}, {12, 12, kBluePx}, {60, 60, kBlackPx},
+  };
+  for (const auto& p : probes) EXPECT_TRUE(pixel_is(img, p.x, p.y, p.want, 40));
+}
+
+TEST(RenderTest, StyleBoxCornersBordersAndShadow) {
+  Scene s(80, 80, {80, 80});
+  StyleBox box = StyleBox::flat({1, 1, 1, 1}, 12);
+  box.border = {2, 2, 2, 6};
+  box.border_color = {0, 0, 1, 1};
+  box.shadow_size = 4;
+  box.shadow_color = {1, 0, 0, 1};
+  Image img = s.draw([&](DrawList& d) { d.draw_style_box(box, {{16, 16}, {48, 48}}); });
+  Rgba corner = img.at(17, 17);  // cut off by the rounding: only the shadow shows
+  EXPECT_LT(corner.g, 10);
+  EXPECT_LT(corner.b, 10);
+  EXPECT_TRUE(pixel_is(img, 40, 17, kBluePx, 20));   // top border, 2 px
+  EXPECT_TRUE(pixel_is(img, 40, 20, kWhitePx, 20));  // fill below it
+  EXPECT_TRUE(pixel_is(img, 40, 61, kBluePx, 20));   // bottom border, 6 px
+  EXPECT_TRUE(pixel_is(img, 40, 40, kWhitePx, 4));
+  Rgba shadow = img.at(40, 14);  // above the box, inside the shadow
+  EXPECT_GT(shadow.r, 20);
+  EXPECT_LT(shadow.g, 10);
+  EXPECT_TRUE(pixel_is(img, 40, 4, kBlackPx, 4));  // beyond the shadow
+}
+
+TEST(RenderTest, ThickTranslucentPolylineIsPaintedOnceWhereItTurns) {
+  Scene s(100, 100, {100, 100});
+  // A hairpin: the two legs overlap near the turn.
+  Image img = s.draw([&](DrawList& d) {
+    d.draw_polyline({{10, 20}, {80, 20}, {80, 40}, {10, 40}}, {1, 1, 1, 0.5f}, 24);
+    d.draw_disc({50, 80}, 8, {0, 1, 0, 1});
+    d.draw_ring({20, 80}, 8, 3, {1, 0, 0, 1});
+    d.draw_polygon({{70, 70}, {95, 70}, {95, 95}}, {0, 0, 1, 1});
+  });
+  Rgba straight = img.at(40, 20), overlap = img.at(40, 30), turn = img.at(80, 30);
+  EXPECT_NEAR(straight.r, 128, 6);
+  EXPECT_NEAR(overlap.r, straight.r, 6);
+  EXPECT_NEAR(turn.r, straight.r, 6);
+  EXPECT_TRUE(pixel_is(img, 50, 80, kGreenPx));
+  EXPECT_TRUE(pixel_is(img, 28, 80, kRedPx, 40));   // on the ring
+  EXPECT_TRUE(pixel_is(img, 20, 80, kBlackPx));     // inside the ring
+  EXPECT_TRUE(pixel_is(img, 92, 75, kBluePx));
+  EXPECT_TRUE(pixel_is(img, 73, 92, kBlackPx));     // other side of the diagonal
+}
+
+TEST(RenderTest, OutlinedTextAndFrenchCharacters) {
+  auto font = Font::open(kSans);
+  ASSERT_TRUE(font->valid());
+  const std::string french = "é è ê à â ç î ï ô û ù œ É È Ê À Î Ô « » … — · × 0123456789";
+  for (char32_t cp : utf8::decode(french)) EXPECT_TRUE(cp == U' ' || font->has_glyph(cp)) << uint32_t(cp);
+
+  Scene s(200, 60, {200, 60});
+  Image img = s.draw([&](DrawList& d) {
+    d.draw_rect({{0, 0}, {200, 60}}, {0.5f, 0.5f, 0.5f, 1});
+    d.draw_text(font, 32, {10, 44}, "Œuvre «É»", kWhite, 4, kBlack);
+  });
+  int white = 0, black = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) {
+      Rgba p = img.at(x, y);
+      white += p.r > 240;
+      black += p.r < 15;
+    }
+  EXPECT_GT(white, 150);
+  EXPECT_GT(black, 150);
+  // Nothing left of the start of the baseline minus the outline.
+  for (int y = 0; y < 60; ++y) EXPECT_TRUE(pixel_is(img, 3, y, {128, 128, 128, 255}, 4));
+}
+
+TEST(RenderTest, TextIsRasterisedAtTheWindowScale) {
+  auto font = Font::open(kSans);
+  // Rows lit by the glyph: twice as many at twice the scale, not blurred.
+  auto lit_rows = [&](int px, float canvas) {
+    Scene s(px, px, {canvas, canvas});
+    Image img = s.draw([&](DrawList& d) { d.draw_text(font, 20, {4, 30}, "H", kWhite); });
+    int rows = 0;
+    for (int y = 0; y < px; ++y) {
+      bool lit = false;
+      for (int x = 0; x < px; ++x) lit |= img.at(x, y).r > 128;
+      rows += lit;
+    }
+    return rows;
+  };
+  int one = lit_rows(64, 64), two = lit_rows(128, 64);
+  EXPECT_GT(one, 10);
+  EXPECT_NEAR(two, 2 * one, 2);
+}
+
+TEST(RenderTest, GlyphsMissingFromAFontComeFromItsFallback) {
+  auto light = std::make_shared<Font>(kExtraLight);
+  auto sans = Font::open(kSans);
+  ASSERT_TRUE(light->valid());
+  // A character the light face lacks and the full face has.
+  char32_t missing = 0;
+  for (char32_t cp = 0x2190; cp < 0x2BFF && !missing; ++cp)
+    if (!light->has_glyph(cp) && sans->has_glyph(cp)) missing = cp;
+  if (!missing) GTEST_SKIP() << "no character to fall back on";
+  std::string text = "ab";
+  utf8::append(text, missing);
+  text += "c";
+  auto no_chain = light->runs(text);
+  EXPECT_EQ(no_chain.size(), 1u);
+  light->add_fallback(sans);
+  auto runs = light->runs(text);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].font, light.get());
+  EXPECT_EQ(runs[0].text, "ab");
+  EXPECT_EQ(runs[1].font, sans.get());
+  EXPECT_EQ(runs[2].text, "c");
+  EXPECT_GT(light->width(text, 20), light->width("abc", 20));
+}
+
+TEST(RenderTest, CaptureIsSavedAsPngAndReadsBack) {
+  Scene s(32, 24, {32, 24});
+  s.draw([&](DrawList& d) { d.draw_rect({{0, 0}, {16, 24}}, {0, 1, 0, 1}); });
+  auto path = std::filesystem::temp_directory_path() / ("vh_capture_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(s.display->save_png(path.string()));
+  Image back = Image::load(path.string());
+  std::filesystem::remove(path);
+  ASSERT_EQ(back.width(), 32);
+  ASSERT_EQ(back.height(), 24);
+  EXPECT_TRUE(pixel_is(back, 4, 4, kGreenPx, 0));
+  EXPECT_TRUE(pixel_is(back, 20, 4, kBlackPx, 0));
+  EXPECT_FALSE(s.display->save_png("/nonexistent-dir/x.png"));
+}
+
+TEST(RenderTest, KeepModeLetterboxesTheCanvas) {
+  // A portrait window showing a square canvas: bands above and below.
+  Scene s(50, 100, {100, 100});
+  Image img = s.draw([&](DrawList& d) { d.draw_rect({{0, 0}, {100, 100}}, {1, 0, 0, 1}); });
+  EXPECT_TRUE(pixel_is(img, 25, 10, kBlackPx));
+  EXPECT_TRUE(pixel_is(img, 25, 50, kRedPx));
+  EXPECT_TRUE(pixel_is(img, 25, 90, kBlackPx));
+  EXPECT_TRUE(pixel_is(img, 1, 26, kRedPx));
+}
+
+TEST(RenderTest, AnItemIsRecordedAgainOnlyOnRequest) {
+  Scene s(16, 16, {16, 16});
+  int draws = 0;
+  s.item->set_draw_callback([&](DrawList& d) {
+    ++draws;
+    d.draw_rect({{0, 0}, {4, 4}}, kWhite);
+  });
+  for (int i = 0; i < 5; ++i) s.display->render();
+  EXPECT_EQ(draws, 1);
+  s.item->queue_redraw();
+  s.display->render();
+  EXPECT_EQ(draws, 2);
+}
