@@ -246,6 +246,74 @@ std::vector<Picture> pictures() {
     cairo_fill(cr);
   });
 
+  // The default king's head, until kings are composed from their pieces.
+  add("king_head_default", 128, 128, [](cairo_t* cr, double w, double h) {
+    const Rgb skin{0.96, 0.78, 0.6}, beard{0.55, 0.33, 0.16};
+    cairo_arc(cr, w / 2, h * 0.6, w * 0.3, 0, 2 * M_PI);  // face
+    set(cr, skin);
+    cairo_fill(cr);
+    cairo_move_to(cr, w * 0.2, h * 0.62);  // beard
+    cairo_curve_to(cr, w * 0.24, h * 1.0, w * 0.76, h * 1.0, w * 0.8, h * 0.62);
+    cairo_curve_to(cr, w * 0.66, h * 0.78, w * 0.34, h * 0.78, w * 0.2, h * 0.62);
+    set(cr, beard);
+    cairo_fill(cr);
+    for (double x : {0.4, 0.6}) {  // eyes
+      cairo_arc(cr, w * x, h * 0.56, w * 0.035, 0, 2 * M_PI);
+      set(cr, BLACK);
+      cairo_fill(cr);
+    }
+    cairo_move_to(cr, w * 0.24, h * 0.36);  // crown
+    cairo_line_to(cr, w * 0.24, h * 0.12);
+    cairo_line_to(cr, w * 0.37, h * 0.24);
+    cairo_line_to(cr, w * 0.5, h * 0.06);
+    cairo_line_to(cr, w * 0.63, h * 0.24);
+    cairo_line_to(cr, w * 0.76, h * 0.12);
+    cairo_line_to(cr, w * 0.76, h * 0.36);
+    cairo_close_path(cr);
+    vgrad(cr, h * 0.06, h * 0.36, GOLD.mixed(WHITE, 0.3), GOLD_DARK);
+    cairo_fill_preserve(cr);
+    set(cr, GOLD_DARK.scaled(0.6));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  });
+
+  // Chat faces, one per id of data/emotes.json: a round face whose mouth and
+  // eyes tell the mood.
+  struct Face {
+    const char* id;
+    double mouth;  // curve of the mouth: up for a smile, down for a frown
+    Rgb colour;
+  };
+  for (const Face f : {Face{"hello", 0.5, {1.0, 0.84, 0.3}}, Face{"laugh", 0.9, {1.0, 0.78, 0.25}},
+                       Face{"wow", 0.0, {1.0, 0.86, 0.45}}, Face{"angry", -0.6, {0.95, 0.45, 0.3}},
+                       Face{"sad", -0.5, {0.6, 0.75, 1.0}}, Face{"cool", 0.3, {0.55, 0.85, 1.0}},
+                       Face{"think", 0.05, {0.9, 0.8, 0.55}}, Face{"gg", 0.7, {0.6, 0.9, 0.45}}}) {
+    add(std::string("hg_emote_") + f.id, 96, 96, [f](cairo_t* cr, double w, double h) {
+      cairo_arc(cr, w / 2, h / 2, w * 0.45, 0, 2 * M_PI);
+      vgrad(cr, 0, h, f.colour.mixed(WHITE, 0.3), f.colour.scaled(0.8));
+      cairo_fill_preserve(cr);
+      set(cr, f.colour.scaled(0.45));
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      set(cr, BLACK, 0.85);
+      for (double x : {0.36, 0.64}) {
+        cairo_arc(cr, w * x, h * 0.4, w * 0.055, 0, 2 * M_PI);
+        cairo_fill(cr);
+      }
+      cairo_set_line_width(cr, 5);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      if (f.mouth == 0.0) {
+        cairo_arc(cr, w / 2, h * 0.68, w * 0.08, 0, 2 * M_PI);
+        cairo_stroke(cr);
+      } else {
+        cairo_move_to(cr, w * 0.3, h * 0.64);
+        cairo_curve_to(cr, w * 0.42, h * (0.64 + 0.14 * f.mouth), w * 0.58, h * (0.64 + 0.14 * f.mouth), w * 0.7,
+                       h * 0.64);
+        cairo_stroke(cr);
+      }
+    });
+  }
+
   // Skin tabs, tab pills, bands, separators, cells.
   add("hg_cell_icon_bg", 94, 94, [](cairo_t* cr, double w, double h) {
     rounded(cr, 2, 2, w - 4, h - 4, 16);
