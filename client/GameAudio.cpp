@@ -82,7 +82,7 @@ void GameAudio::ui_click() { sfx("ui_click", "ui", -8.0); }
 
 double GameAudio::volume(const std::string& bus) {
   const char* key = setting_of(bus);
-  return num_of(ClientSettings::value(key), num_of(ClientSettings::DEFAULTS()[key], 1.0));
+  return num_of(ClientSettings::value(key), num_of(member(ClientSettings::DEFAULTS(), key), 1.0));
 }
 
 void GameAudio::set_volume(const std::string& bus, double v) {
