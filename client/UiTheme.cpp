@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "client/GameAudio.h"
 #include "client/I18n.h"
 #include "client/KingAvatar.h"
 #include "net/ProgramPaths.h"
@@ -24,7 +25,7 @@ struct Caches {
   std::vector<std::string> asked;
   std::map<std::string, std::shared_ptr<Font>> fonts;
   TextureBank bank;
-  std::function<void()> click = [] {};
+  std::function<void()> click = [] { GameAudio::ui_click(); };
 };
 Caches& caches() {
   static Caches c;

@@ -67,7 +67,8 @@ class UiTheme {
   static void set_assets_dir(const std::string& dir);
   /// Every picture name asked of `tex` so far, in the order first asked.
   static std::vector<std::string> asked_pictures();
-  /// Played by every button of the kit when pressed (the interface click).
+  /// Played by every button of the kit when pressed: the interface click of
+  /// GameAudio (silent until its instance is attached).
   static std::function<void()>& click_sound();
 
   // --- builders ---------------------------------------------------------------
