@@ -8,14 +8,18 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "client/ClientSettings.h"
+#include "client/KitGallery.h"
 #include "client/Emotes.h"
 #include "client/I18n.h"
 #include "client/LifeBar.h"
 #include "client/UiTheme.h"
+#include "platform/Display.h"
 #include "platform/DrawList.h"
+#include "platform/SceneTree.h"
 #include "platform/LineEdit.h"
 #include "platform/Utf8.h"
 #include "tests/TestSupport.h"
@@ -243,6 +247,29 @@ TEST_F(WidgetKit, TheFontsCoverEveryCharacterOfTheTexts) {
     if (cp == '\n' || cp == ' ') continue;
     EXPECT_TRUE(plz->has_glyph(cp) || lilita->has_glyph(cp)) << "U+" << std::hex << static_cast<uint32_t>(cp);
   }
+}
+
+TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
+  auto display = Display::open({1920, 1080, true});
+  ASSERT_TRUE(display);
+  SceneTree tree;
+  display->attach(tree);
+  KitGallery::build(tree);
+  tree.frame(0);
+  display->render();
+  const Image img = display->capture();
+  std::set<uint32_t> seen;
+  for (int y = 0; y < img.height(); y += 7)
+    for (int x = 0; x < img.width(); x += 7) {
+      const Rgba p = img.at(x, y);
+      seen.insert(uint32_t(p.r) << 16 | uint32_t(p.g) << 8 | p.b);
+    }
+  EXPECT_GT(seen.size(), 300u) << "the page shows the kit's art, not a blank canvas";
+  auto* cards = tree.root().get_node("kit/page/scroll/cards");
+  ASSERT_NE(cards, nullptr);
+  EXPECT_EQ(cards->child_count(), 7u);
+  // Every picture the page asked for exists.
+  for (const std::string& name : UiTheme::asked_pictures()) EXPECT_TRUE(UiTheme::tex(name)) << name;
 }
 
 }  // namespace

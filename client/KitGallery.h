@@ -1,0 +1,18 @@
+#pragma once
+// A page showing every control the widget kit builds, laid out in cards for
+// the tree's window: the kit's page of the gallery program.
+
+namespace vh::ui {
+class SceneTree;
+}
+
+namespace vh::client {
+
+/// The widget kit's gallery page.
+class KitGallery {
+ public:
+  /// Builds the page into `tree` (fonts and pictures from the kit's assets).
+  static void build(ui::SceneTree& tree);
+};
+
+}  // namespace vh::client
