@@ -15,6 +15,7 @@
 #include "client/KitGallery.h"
 #include "client/Emotes.h"
 #include "client/I18n.h"
+#include "client/LanguageBinding.h"
 #include "client/LifeBar.h"
 #include "client/UiTheme.h"
 #include "platform/Display.h"
@@ -247,6 +248,20 @@ TEST_F(WidgetKit, TheFontsCoverEveryCharacterOfTheTexts) {
     if (cp == '\n' || cp == ' ') continue;
     EXPECT_TRUE(plz->has_glyph(cp) || lilita->has_glyph(cp)) << "U+" << std::hex << static_cast<uint32_t>(cp);
   }
+}
+
+TEST_F(WidgetKit, ALabelsFixedTextFollowsTheLanguage) {
+  SceneTree tree;
+  LanguageBinding binding(tree);
+  auto* label = tree.root().make_child<Label>("join", "REJOINDRE");
+  EXPECT_EQ(label->shown_text(), "REJOINDRE");
+  I18n::apply("en", false);
+  EXPECT_EQ(label->shown_text(), "JOIN");
+  I18n::apply("fr", false);
+  EXPECT_EQ(label->shown_text(), "REJOINDRE");
+  label->set_auto_translate(false);
+  I18n::apply("en", false);
+  EXPECT_EQ(label->shown_text(), "REJOINDRE") << "a label that does not translate keeps its text";
 }
 
 TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
