@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <unordered_set>
+#include <algorithm>
 
 namespace vh {
 
@@ -164,37 +163,68 @@ double half_to_double(uint16_t h) {
   return (h & 0x8000) ? -v : v;
 }
 
+using Members = std::vector<std::pair<const std::string, Value>>;
+
+// One open array or map while reading.
 struct Open {
   Value* container;
+  bool is_map;
   bool indefinite;
   uint64_t remaining;   // items (keys and values counted apart) left in a definite container
-  bool want_key;        // maps: the next item is a key
-  std::string key;      // maps: the key waiting for its value
-  std::shared_ptr<std::unordered_set<std::string>> keys;  // big maps: their keys, for the repeat check
+  size_t index;         // position of the next element (arrays) or member (maps)
+  Value* value_slot;    // maps: where the value of the key just read goes; null while a key is due
+  bool check_keys;      // maps: some key differs from the one held at its place before
 };
 
-// Whether the open map already holds the key: a scan for small maps, a hash
-// set once a map is big, so a hostile packet cannot make this quadratic.
-bool has_member(Open& o, const std::string& key) {
-  const auto& members = o.container->get_ref<const Value::object_t&>();
-  if (!o.keys && members.size() >= 32) {
-    o.keys = std::make_shared<std::unordered_set<std::string>>();
-    for (const auto& kv : members) o.keys->insert(kv.first);
+// Whether a map holds a key twice: a scan for small maps, sorted views once
+// a map is big, so a hostile packet cannot make this quadratic.
+bool has_repeated_key(const Members& members) {
+  const size_t n = members.size();
+  if (n < 32) {
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (members[i].first == members[j].first) return true;
+    return false;
   }
-  if (o.keys) return !o.keys->insert(key).second;
-  for (const auto& kv : members)
-    if (kv.first == key) return true;
-  return false;
+  std::vector<std::string_view> keys;
+  keys.reserve(n);
+  for (const auto& kv : members) keys.emplace_back(kv.first);
+  std::sort(keys.begin(), keys.end());
+  return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
 }
 
-}  // namespace
+void set_whole(Value& slot, int64_t v) {
+  if (slot.is_number_integer())
+    slot.get_ref<Value::number_integer_t&>() = v;
+  else
+    slot = v;
+}
 
-Value decode_cbor(std::string_view bytes) {
-  const Value bad(Value::value_t::discarded);
+void set_real(Value& slot, double d) {
+  if (slot.is_number_float())
+    slot.get_ref<Value::number_float_t&>() = d;
+  else
+    slot = d;
+}
+
+// The slot's text, emptied, made a text first when it held something else.
+std::string& text_slot(Value& slot) {
+  if (!slot.is_string()) slot = std::string();
+  std::string& s = slot.get_ref<std::string&>();
+  s.clear();
+  return s;
+}
+
+// The decoding proper. Items are written over what `out` already holds:
+// an array or map read where one of the same kind stood keeps its storage,
+// elements are overwritten in order and the surplus is dropped, a member
+// whose key is the one held at its place keeps it, and texts are assigned
+// into the existing strings. The outcome is the same value as reading into
+// an empty one; only the allocations differ.
+bool decode_into(std::string_view bytes, Value& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   size_t pos = 0;
-  Value root;
   std::vector<Open> stack;
   bool have_root = false;
 
@@ -211,127 +241,186 @@ Value decode_cbor(std::string_view bytes) {
     pos += len;
     return true;
   };
-  // Places a finished item into the open container (or as the root).
-  auto place = [&](Value v) -> Value* {
-    if (stack.empty()) {
-      root = std::move(v);
-      have_root = true;
-      return &root;
+  // Reads the chunks of an indefinite text or byte string, up to its "break".
+  auto read_chunks = [&](int major, std::string& s) -> bool {
+    while (true) {
+      if (pos >= n) return false;
+      const unsigned char cb = p[pos++];
+      if (cb == 0xFF) return true;
+      if ((cb >> 5) != major || (cb & 31) == 31) return false;
+      uint64_t len = 0;
+      if (!read_arg(cb & 31, len) || len > n - pos) return false;
+      s.append(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(len));
+      pos += static_cast<size_t>(len);
     }
-    Open& top = stack.back();
-    if (!top.indefinite) --top.remaining;
-    if (top.container->is_object()) {
-      if (top.want_key) {
-        if (!v.is_string()) return nullptr;
-        top.key = std::move(v.get_ref<std::string&>());
-        if (has_member(top, top.key)) return nullptr;
-        top.want_key = false;
-        return top.container;  // nothing stored yet
-      }
-      auto& members = static_cast<std::vector<std::pair<const std::string, Value>>&>(
-          top.container->get_ref<Value::object_t&>());
-      members.emplace_back(std::move(top.key), std::move(v));
-      top.want_key = true;
-      return &members.back().second;
+  };
+  // Drops the elements or members past the last one read.
+  auto finish = [&](Open& o) -> bool {
+    if (o.is_map) {
+      auto& members = static_cast<Members&>(o.container->get_ref<Value::object_t&>());
+      while (members.size() > o.index) members.pop_back();
+      return !(o.check_keys && has_repeated_key(members));
     }
-    auto& items = top.container->get_ref<Value::array_t&>();
-    items.push_back(std::move(v));
-    return &items.back();
+    auto& items = o.container->get_ref<Value::array_t&>();
+    if (o.index < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(o.index), items.end());
+    return true;
   };
-  auto close_done = [&]() {
-    while (!stack.empty() && !stack.back().indefinite && stack.back().remaining == 0) stack.pop_back();
-  };
+  std::string key_buf;
 
   while (true) {
-    close_done();
-    if (have_root && stack.empty()) return pos == n ? root : bad;
-    if (pos >= n) return bad;
+    while (!stack.empty() && !stack.back().indefinite && stack.back().remaining == 0) {
+      if (!finish(stack.back())) return false;
+      stack.pop_back();
+    }
+    if (have_root && stack.empty()) return pos == n;
+    if (pos >= n) return false;
     const unsigned char ib = p[pos++];
     const int major = ib >> 5, info = ib & 31;
     if (ib == 0xFF) {
-      if (stack.empty() || !stack.back().indefinite) return bad;
-      if (stack.back().container->is_object() && !stack.back().want_key) return bad;  // a key without value
+      if (stack.empty() || !stack.back().indefinite) return false;
+      if (stack.back().is_map && stack.back().value_slot) return false;  // a key without value
+      if (!finish(stack.back())) return false;
       stack.pop_back();
       continue;
     }
     uint64_t arg = 0;
     const bool indefinite = info == 31;
-    if (!indefinite && !read_arg(info, arg)) return bad;
-    switch (major) {
-      case 0:
-        if (indefinite || arg > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return bad;
-        if (!place(Value(static_cast<int64_t>(arg)))) return bad;
-        break;
-      case 1:
-        if (indefinite || arg > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return bad;
-        if (!place(Value(-1 - static_cast<int64_t>(arg)))) return bad;
-        break;
-      case 2:
-      case 3: {
-        std::string s;
+    if (!indefinite && !read_arg(info, arg)) return false;
+
+    // Where this item goes.
+    Value* slot;
+    if (stack.empty()) {
+      slot = &out;
+      have_root = true;
+    } else {
+      Open& top = stack.back();
+      if (!top.indefinite) --top.remaining;
+      if (top.is_map && !top.value_slot) {
+        // A key: a text, compared with the key held at this place.
+        if (major != 3) return false;
+        std::string_view key;
         if (!indefinite) {
-          if (arg > n - pos) return bad;
-          s.assign(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
+          if (arg > n - pos) return false;
+          key = std::string_view(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
           pos += static_cast<size_t>(arg);
         } else {
-          while (true) {  // chunks of the same major type, then "break"
-            if (pos >= n) return bad;
-            const unsigned char cb = p[pos++];
-            if (cb == 0xFF) break;
-            if ((cb >> 5) != major || (cb & 31) == 31) return bad;
-            uint64_t len = 0;
-            if (!read_arg(cb & 31, len) || len > n - pos) return bad;
-            s.append(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(len));
-            pos += static_cast<size_t>(len);
-          }
+          key_buf.clear();
+          if (!read_chunks(3, key_buf)) return false;
+          key = key_buf;
         }
-        Value v = major == 3 ? Value(std::move(s))
-                             : Value::binary(std::vector<std::uint8_t>(s.begin(), s.end()));
-        if (!place(std::move(v))) return bad;
+        auto& members = static_cast<Members&>(top.container->get_ref<Value::object_t&>());
+        if (top.index < members.size() && members[top.index].first == key) {
+          top.value_slot = &members[top.index].second;
+        } else {
+          while (members.size() > top.index) members.pop_back();
+          members.emplace_back(std::string(key), Value());
+          top.value_slot = &members.back().second;
+          top.check_keys = true;
+        }
+        ++top.index;
+        continue;
+      }
+      if (top.is_map) {
+        slot = top.value_slot;
+        top.value_slot = nullptr;
+      } else {
+        auto& items = top.container->get_ref<Value::array_t&>();
+        if (top.index < items.size()) {
+          slot = &items[top.index];
+        } else {
+          items.emplace_back();
+          slot = &items.back();
+        }
+        ++top.index;
+      }
+    }
+
+    switch (major) {
+      case 0:
+        if (indefinite || arg > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        set_whole(*slot, static_cast<int64_t>(arg));
+        break;
+      case 1:
+        if (indefinite || arg > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        set_whole(*slot, -1 - static_cast<int64_t>(arg));
+        break;
+      case 2: {
+        std::string s;
+        if (!indefinite) {
+          if (arg > n - pos) return false;
+          s.assign(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
+          pos += static_cast<size_t>(arg);
+        } else if (!read_chunks(2, s)) {
+          return false;
+        }
+        *slot = Value::binary(std::vector<std::uint8_t>(s.begin(), s.end()));
         break;
       }
+      case 3:
+        if (!indefinite) {
+          if (arg > n - pos) return false;
+          text_slot(*slot).assign(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
+          pos += static_cast<size_t>(arg);
+        } else if (!read_chunks(3, text_slot(*slot))) {
+          return false;
+        }
+        break;
       case 4:
       case 5: {
-        if (!indefinite && arg > n - pos) return bad;
-        Value* c = place(major == 4 ? Value::array() : Value::object());
-        if (!c) return bad;
-        if (!indefinite) {
-          if (major == 4)
-            c->get_ref<Value::array_t&>().reserve(static_cast<size_t>(arg));
-          else
-            c->get_ref<Value::object_t&>().reserve(static_cast<size_t>(arg));
+        if (!indefinite && arg > n - pos) return false;
+        if (major == 4) {
+          if (!slot->is_array()) *slot = Value::array();
+          if (!indefinite) slot->get_ref<Value::array_t&>().reserve(static_cast<size_t>(arg));
+        } else {
+          if (!slot->is_object()) *slot = Value::object();
+          if (!indefinite) slot->get_ref<Value::object_t&>().reserve(static_cast<size_t>(arg));
         }
-        Open o{c, indefinite, major == 5 ? arg * 2 : arg, major == 5, {}, nullptr};
-        stack.push_back(std::move(o));
-        if (stack.size() > 64) return bad;
+        stack.push_back(Open{slot, major == 5, indefinite, major == 5 ? arg * 2 : arg, 0, nullptr, false});
+        if (stack.size() > 64) return false;
         break;
       }
       case 7: {
-        if (indefinite) return bad;
-        Value v;
-        if (info == 20) v = false;
-        else if (info == 21) v = true;
-        else if (info == 22) v = nullptr;
-        else if (info == 25) v = half_to_double(static_cast<uint16_t>(arg));
-        else if (info == 26) {
+        if (indefinite) return false;
+        if (info == 20 || info == 21) {
+          *slot = info == 21;
+        } else if (info == 22) {
+          *slot = nullptr;
+        } else if (info == 25) {
+          set_real(*slot, half_to_double(static_cast<uint16_t>(arg)));
+        } else if (info == 26) {
           uint32_t bits = static_cast<uint32_t>(arg);
           float f;
           std::memcpy(&f, &bits, sizeof f);
-          v = static_cast<double>(f);
+          set_real(*slot, static_cast<double>(f));
         } else if (info == 27) {
           double d;
           std::memcpy(&d, &arg, sizeof d);
-          v = d;
+          set_real(*slot, d);
         } else {
-          return bad;
+          return false;
         }
-        if (!place(std::move(v))) return bad;
         break;
       }
       default:
-        return bad;  // tags
+        return false;  // tags
     }
   }
+}
+
+}  // namespace
+
+bool decode_cbor_into(std::string_view bytes, Value& out) {
+  if (decode_into(bytes, out)) return true;
+  // What is left may be half written (a map may even hold a key twice);
+  // the next read must not build on it.
+  out = Value();
+  return false;
+}
+
+Value decode_cbor(std::string_view bytes) {
+  Value v;
+  if (!decode_cbor_into(bytes, v)) return Value(Value::value_t::discarded);
+  return v;
 }
 
 }  // namespace vh

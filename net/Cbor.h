@@ -70,4 +70,13 @@ namespace vh {
 /// repeated within one map.
 Value decode_cbor(std::string_view bytes);
 
+/// Reads the same as `decode_cbor` into `out`, reusing the storage of what
+/// `out` holds (arrays, maps, their members and texts) where the new value
+/// has the same shape, so that reading a stream of similar messages into one
+/// Value allocates little. `out` must hold a value without repeated keys (any
+/// value this function or `decode_cbor` gave qualifies). True on success,
+/// with `out` equal to what `decode_cbor` gives; false for what
+/// `decode_cbor` refuses, with `out` reset to null.
+bool decode_cbor_into(std::string_view bytes, Value& out);
+
 }  // namespace vh

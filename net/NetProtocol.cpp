@@ -164,14 +164,18 @@ bool NetProtocol::scan_encoding(std::string_view bytes) {
   }
 }
 
+bool NetProtocol::decode_into(std::string_view packet, WireMessage& msg) {
+  if (packet.empty() || packet.size() > MAX_PACKET_SIZE) return false;
+  if (!scan_encoding(packet)) return false;
+  if (!decode_cbor_into(packet, msg) || !msg.is_object()) return false;
+  auto it = msg.find("t");
+  return it != msg.end() && it->is_string();
+}
+
 WireMessage NetProtocol::decode(std::string_view packet) {
-  if (packet.empty() || packet.size() > MAX_PACKET_SIZE) return Value::object();
-  if (!scan_encoding(packet)) return Value::object();
-  Value v = decode_cbor(packet);
-  if (v.is_discarded() || !v.is_object()) return Value::object();
-  auto it = v.find("t");
-  if (it == v.end() || !it->is_string()) return Value::object();
-  return v;
+  WireMessage msg;
+  if (!decode_into(packet, msg)) return Value::object();
+  return msg;
 }
 
 namespace {
