@@ -7,26 +7,42 @@
 
 namespace vh {
 
+namespace {
+
+// The initial byte `first` followed by the low `len` bytes of `v`, most
+// significant first, appended in one go.
+void put_be(std::string& out, char first, uint64_t v, int len) {
+  char b[9];
+  b[0] = first;
+  for (int i = 0; i < len; ++i) b[1 + i] = static_cast<char>(v >> (8 * (len - 1 - i)));
+  out.append(b, static_cast<size_t>(len) + 1);
+}
+
+}  // namespace
+
 void CborWriter::head(int major, uint64_t n) {
   const char m = static_cast<char>(major << 5);
-  if (n < 24) {
+  if (n < 24)
     out.push_back(static_cast<char>(m | static_cast<char>(n)));
-  } else if (n <= 0xFF) {
-    out.push_back(static_cast<char>(m | 24));
-    out.push_back(static_cast<char>(n));
-  } else if (n <= 0xFFFF) {
-    out.push_back(static_cast<char>(m | 25));
-    for (int s = 8; s >= 0; s -= 8) out.push_back(static_cast<char>(n >> s));
-  } else if (n <= 0xFFFFFFFFull) {
-    out.push_back(static_cast<char>(m | 26));
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>(n >> s));
-  } else {
-    out.push_back(static_cast<char>(m | 27));
-    for (int s = 56; s >= 0; s -= 8) out.push_back(static_cast<char>(n >> s));
-  }
+  else if (n <= 0xFF)
+    put_be(out, static_cast<char>(m | 24), n, 1);
+  else if (n <= 0xFFFF)
+    put_be(out, static_cast<char>(m | 25), n, 2);
+  else if (n <= 0xFFFFFFFFull)
+    put_be(out, static_cast<char>(m | 26), n, 4);
+  else
+    put_be(out, static_cast<char>(m | 27), n, 8);
 }
 
 void CborWriter::text(std::string_view s) {
+  if (s.size() < 24) {
+    // One append for the head and the bytes of a short text.
+    char b[24];
+    b[0] = static_cast<char>(0x60 | static_cast<char>(s.size()));
+    std::memcpy(b + 1, s.data(), s.size());
+    out.append(b, s.size() + 1);
+    return;
+  }
   head(3, s.size());
   out.append(s.data(), s.size());
 }
@@ -56,14 +72,12 @@ void CborWriter::real(double d) {
     const float f = static_cast<float>(d);
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    out.push_back(static_cast<char>(0xFA));
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>(bits >> s));
+    put_be(out, static_cast<char>(0xFA), bits, 4);
     return;
   }
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
-  out.push_back(static_cast<char>(0xFB));
-  for (int s = 56; s >= 0; s -= 8) out.push_back(static_cast<char>(bits >> s));
+  put_be(out, static_cast<char>(0xFB), bits, 8);
 }
 
 void CborWriter::value(const Value& v) {
@@ -148,6 +162,51 @@ void ValueBuilder::end() { stack_.pop_back(); }
 
 namespace vh {
 
+bool valid_utf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    // Eight ASCII bytes at a time.
+    if (n - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, s + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
 namespace {
 
 double half_to_double(uint16_t h) {
@@ -221,12 +280,18 @@ std::string& text_slot(Value& slot) {
 // whose key is the one held at its place keeps it, and texts are assigned
 // into the existing strings. The outcome is the same value as reading into
 // an empty one; only the allocations differ.
-bool decode_into(std::string_view bytes, Value& out) {
+constexpr size_t MAX_OPEN = 64;
+
+bool decode_into(std::string_view bytes, Value& out, bool check_texts) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   size_t pos = 0;
-  std::vector<Open> stack;
+  // The open containers; one past the limit is pushed before it is refused.
+  Open stack_items[MAX_OPEN + 1];
+  size_t depth = 0;
   bool have_root = false;
+  auto top_open = [&]() -> Open& { return stack_items[depth - 1]; };
+  auto view_at = [&](size_t len) { return std::string_view(reinterpret_cast<const char*>(p + pos), len); };
 
   auto read_arg = [&](int info, uint64_t& arg) -> bool {
     if (info < 24) {
@@ -250,6 +315,7 @@ bool decode_into(std::string_view bytes, Value& out) {
       if ((cb >> 5) != major || (cb & 31) == 31) return false;
       uint64_t len = 0;
       if (!read_arg(cb & 31, len) || len > n - pos) return false;
+      if (major == 3 && check_texts && !valid_utf8(view_at(static_cast<size_t>(len)))) return false;
       s.append(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(len));
       pos += static_cast<size_t>(len);
     }
@@ -268,19 +334,19 @@ bool decode_into(std::string_view bytes, Value& out) {
   std::string key_buf;
 
   while (true) {
-    while (!stack.empty() && !stack.back().indefinite && stack.back().remaining == 0) {
-      if (!finish(stack.back())) return false;
-      stack.pop_back();
+    while (depth > 0 && !top_open().indefinite && top_open().remaining == 0) {
+      if (!finish(top_open())) return false;
+      --depth;
     }
-    if (have_root && stack.empty()) return pos == n;
+    if (have_root && depth == 0) return pos == n;
     if (pos >= n) return false;
     const unsigned char ib = p[pos++];
     const int major = ib >> 5, info = ib & 31;
     if (ib == 0xFF) {
-      if (stack.empty() || !stack.back().indefinite) return false;
-      if (stack.back().is_map && stack.back().value_slot) return false;  // a key without value
-      if (!finish(stack.back())) return false;
-      stack.pop_back();
+      if (depth == 0 || !top_open().indefinite) return false;
+      if (top_open().is_map && top_open().value_slot) return false;  // a key without value
+      if (!finish(top_open())) return false;
+      --depth;
       continue;
     }
     uint64_t arg = 0;
@@ -289,11 +355,11 @@ bool decode_into(std::string_view bytes, Value& out) {
 
     // Where this item goes.
     Value* slot;
-    if (stack.empty()) {
+    if (depth == 0) {
       slot = &out;
       have_root = true;
     } else {
-      Open& top = stack.back();
+      Open& top = top_open();
       if (!top.indefinite) --top.remaining;
       if (top.is_map && !top.value_slot) {
         // A key: a text, compared with the key held at this place.
@@ -301,7 +367,8 @@ bool decode_into(std::string_view bytes, Value& out) {
         std::string_view key;
         if (!indefinite) {
           if (arg > n - pos) return false;
-          key = std::string_view(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
+          key = view_at(static_cast<size_t>(arg));
+          if (check_texts && !valid_utf8(key)) return false;
           pos += static_cast<size_t>(arg);
         } else {
           key_buf.clear();
@@ -359,6 +426,7 @@ bool decode_into(std::string_view bytes, Value& out) {
       case 3:
         if (!indefinite) {
           if (arg > n - pos) return false;
+          if (check_texts && !valid_utf8(view_at(static_cast<size_t>(arg)))) return false;
           text_slot(*slot).assign(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
           pos += static_cast<size_t>(arg);
         } else if (!read_chunks(3, text_slot(*slot))) {
@@ -375,8 +443,8 @@ bool decode_into(std::string_view bytes, Value& out) {
           if (!slot->is_object()) *slot = Value::object();
           if (!indefinite) slot->get_ref<Value::object_t&>().reserve(static_cast<size_t>(arg));
         }
-        stack.push_back(Open{slot, major == 5, indefinite, major == 5 ? arg * 2 : arg, 0, nullptr, false});
-        if (stack.size() > 64) return false;
+        stack_items[depth++] = Open{slot, major == 5, indefinite, major == 5 ? arg * 2 : arg, 0, nullptr, false};
+        if (depth > MAX_OPEN) return false;
         break;
       }
       case 7: {
@@ -409,8 +477,8 @@ bool decode_into(std::string_view bytes, Value& out) {
 
 }  // namespace
 
-bool decode_cbor_into(std::string_view bytes, Value& out) {
-  if (decode_into(bytes, out)) return true;
+bool decode_cbor_into(std::string_view bytes, Value& out, bool check_texts) {
+  if (decode_into(bytes, out, check_texts)) return true;
   // What is left may be half written (a map may even hold a key twice);
   // the next read must not build on it.
   out = Value();

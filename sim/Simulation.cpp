@@ -173,9 +173,16 @@ void Simulation::_emit(MatchEvent event) {
 // --- queries -------------------------------------------------------------------
 
 int64_t Simulation::get_pop(int64_t player_id) const {
+  // The groups' pop_weight, with each unit's bravery cost taken from the
+  // per-type figures (read from the same data) instead of the JSON records.
   int64_t total = 0;
-  for (const auto& [id, g] : groups)
-    if (g.owner_id == player_id) total += g.pop_weight(data());
+  for (const auto& [id, g] : groups) {
+    if (g.owner_id != player_id) continue;
+    for (const UnitPtr& u : g.units) {
+      const UnitTypeInfo* info = unit_info(u->type);
+      total += info ? info->bravery_cost : data().bravery_cost(u->type);
+    }
+  }
   return total;
 }
 
