@@ -9,13 +9,19 @@ namespace vh {
 
 namespace {
 
+// Makes room for `k` more bytes at the end of `out` and gives where they go.
+char* grow(std::string& out, size_t k) {
+  const size_t old = out.size();
+  out.resize(old + k);
+  return out.data() + old;
+}
+
 // The initial byte `first` followed by the low `len` bytes of `v`, most
-// significant first, appended in one go.
+// significant first.
 void put_be(std::string& out, char first, uint64_t v, int len) {
-  char b[9];
+  char* b = grow(out, static_cast<size_t>(len) + 1);
   b[0] = first;
   for (int i = 0; i < len; ++i) b[1 + i] = static_cast<char>(v >> (8 * (len - 1 - i)));
-  out.append(b, static_cast<size_t>(len) + 1);
 }
 
 }  // namespace
@@ -36,11 +42,9 @@ void CborWriter::head(int major, uint64_t n) {
 
 void CborWriter::text(std::string_view s) {
   if (s.size() < 24) {
-    // One append for the head and the bytes of a short text.
-    char b[24];
+    char* b = grow(out, s.size() + 1);
     b[0] = static_cast<char>(0x60 | static_cast<char>(s.size()));
-    std::memcpy(b + 1, s.data(), s.size());
-    out.append(b, s.size() + 1);
+    if (!s.empty()) std::memcpy(b + 1, s.data(), s.size());
     return;
   }
   head(3, s.size());
