@@ -270,12 +270,41 @@ void set_real(Value& slot, double d) {
     slot = d;
 }
 
+// Whether two byte ranges of length n are equal; inline, for the short keys
+// and texts of the wire.
+bool same_bytes(const char* a, const char* b, size_t n) {
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n, ++a, ++b)
+    if (*a != *b) return false;
+  return true;
+}
+
+bool same_text(const std::string& held, std::string_view s) {
+  return held.size() == s.size() && same_bytes(held.data(), s.data(), s.size());
+}
+
 // The slot's text, emptied, made a text first when it held something else.
 std::string& text_slot(Value& slot) {
   if (!slot.is_string()) slot = std::string();
   std::string& s = slot.get_ref<std::string&>();
   s.clear();
   return s;
+}
+
+// Sets the slot to the text, leaving a text that already holds it as it is
+// (most texts of a snapshot are those of the one before).
+void set_text(Value& slot, std::string_view s) {
+  if (slot.is_string()) {
+    std::string& held = slot.get_ref<std::string&>();
+    if (!same_text(held, s)) held.assign(s.data(), s.size());
+    return;
+  }
+  slot = std::string(s);
 }
 
 // The decoding proper. Items are written over what `out` already holds:
@@ -380,7 +409,7 @@ bool decode_into(std::string_view bytes, Value& out, bool check_texts) {
           key = key_buf;
         }
         auto& members = static_cast<Members&>(top.container->get_ref<Value::object_t&>());
-        if (top.index < members.size() && members[top.index].first == key) {
+        if (top.index < members.size() && same_text(members[top.index].first, key)) {
           top.value_slot = &members[top.index].second;
         } else {
           while (members.size() > top.index) members.pop_back();
@@ -431,7 +460,7 @@ bool decode_into(std::string_view bytes, Value& out, bool check_texts) {
         if (!indefinite) {
           if (arg > n - pos) return false;
           if (check_texts && !valid_utf8(view_at(static_cast<size_t>(arg)))) return false;
-          text_slot(*slot).assign(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
+          set_text(*slot, view_at(static_cast<size_t>(arg)));
           pos += static_cast<size_t>(arg);
         } else if (!read_chunks(3, text_slot(*slot))) {
           return false;
