@@ -3,6 +3,10 @@
 //   BM_SnapshotBuildEncode/<minutes>  one team's snapshot built and encoded,
 //                                     on map_3v3 after that many minutes of
 //                                     six scripted players
+//   BM_SnapshotDecode                 a connector decoding one such
+//                                     snapshot into a new message
+//   BM_SnapshotDecodeInto             the same over the previous snapshot's
+//                                     message, as the connector does
 //   BM_ServerMatchSecond              one match second (20 ticks, 10
 //                                     snapshots to each of six connectors) of
 //                                     a 3v3 match between six attacker bots;
@@ -68,6 +72,30 @@ void BM_SnapshotDecode(benchmark::State& state) {
   }
 }
 
+// A connector's side as it runs: the snapshots of one team, two ticks
+// apart, each read over the message that held the one before.
+void BM_SnapshotDecodeInto(benchmark::State& state) {
+  static const std::vector<std::string> packets = [] {
+    Simulation sim = played_3v3(8);
+    std::vector<std::string> out;
+    for (int i = 0; i < 20; ++i) {
+      sim.run_ticks(2);
+      out.push_back(NetSnapshot::encode_message(sim, 0, sim.events.size()));
+    }
+    return out;
+  }();
+  WireMessage msg;
+  size_t next = 0;
+  for (auto _ : state) {
+    if (!NetProtocol::decode_into(packets[next], msg)) {
+      state.SkipWithError("a snapshot did not decode");
+      break;
+    }
+    benchmark::DoNotOptimize(msg);
+    next = (next + 1) % packets.size();
+  }
+}
+
 void BM_ServerMatchSecond(benchmark::State& state) {
   auto data = shipped_data();
   MatchServer server;
@@ -128,6 +156,7 @@ void BM_BalanceMatch(benchmark::State& state) {
 BENCHMARK(BM_SnapshotBuildEncode)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotValueEncode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnapshotDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotDecodeInto)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ServerMatchSecond)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_BalanceMatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 

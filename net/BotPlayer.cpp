@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <string_view>
 
 #include "sim/TextFormat.h"
 
@@ -19,6 +20,13 @@ uint64_t BotRng::next() {
 namespace {
 
 using Legs = std::vector<PlanLeg>;
+
+// What read_text gives (the text, or "" when absent or not a text), without
+// copying it: the bot compares node ids of every group at every step.
+std::string_view text_at(const Value& obj, std::string_view key) {
+  const Value& v = member(obj, key);
+  return v.is_string() ? std::string_view(v.get_ref<const std::string&>()) : std::string_view();
+}
 
 const std::map<std::string, std::vector<AttackPlan>>& plans() {
   static const std::map<std::string, std::vector<AttackPlan>> table = {
@@ -135,13 +143,18 @@ int64_t BotPlayer::unit_count(const Value& group) {
 
 const Value* BotPlayer::biggest_stationed(const std::string& node) const {
   const Value* best = nullptr;
+  int64_t best_count = 0;
   const Value& groups = member(client_.snapshot, "groups");
   if (!groups.is_array()) return nullptr;
   for (const Value& g : groups) {
     if (read_whole(g, "owner", -2) != client_.player_id || read_whole(g, "state", -1) != 0 ||
-        read_text(g, "node") != node)
+        text_at(g, "node") != node)
       continue;
-    if (!best || unit_count(g) > unit_count(*best)) best = &g;
+    const int64_t count = unit_count(g);
+    if (!best || count > best_count) {
+      best = &g;
+      best_count = count;
+    }
   }
   return best;
 }
@@ -248,16 +261,20 @@ bool BotPlayer::try_build_market() {
   const int64_t grade = read_whole(object_at(p, "building_grades"), "market", 0);
   const double cost = read_num(data_->building_grade("market", grade), "build_cost", 0.0);
   if (read_num(p, "gold", 0.0) < cost || !plan_) return false;
-  std::vector<std::string> candidates{plan_->staging_camp};
+  std::vector<const std::string*> candidates{&plan_->staging_camp};
   for (const PlanLeg& l : plan_->legs)
-    if (!l.camp.empty()) candidates.push_back(l.camp);
+    if (!l.camp.empty()) candidates.push_back(&l.camp);
   const Value& buildings = member(client_.snapshot, "buildings");
-  for (const std::string& camp : candidates) {
+  for (const std::string* candidate : candidates) {
+    const std::string& camp = *candidate;
     if (market_tried_.count(camp)) continue;
     bool built = false;
     if (buildings.is_array())
       for (const Value& b : buildings)
-        if (read_text(b, "node") == camp) built = true;
+        if (text_at(b, "node") == camp) {
+          built = true;
+          break;
+        }
     if (built || client_.node_owner(camp) != client_.player_id) continue;
     market_tried_.insert(camp);
     pending_build_ = send("build", {"market", camp});
@@ -297,7 +314,7 @@ void BotPlayer::try_hero() {
   if (groups.is_array())
     for (const Value& g : groups) {
       const int64_t owner = read_whole(g, "owner", -2);
-      if (read_whole(g, "state", -1) == 1 || read_text(g, "node") != node) continue;
+      if (read_whole(g, "state", -1) == 1 || text_at(g, "node") != node) continue;
       if (owner == -1 || (owner >= 0 && team_of_player(owner) != client_.team)) hostile_here = true;
     }
   if (read_num(*hero, "skill_cooldown", 0.0) <= 0.0 &&
@@ -319,15 +336,20 @@ void BotPlayer::try_dragon() {
   const std::string lair = read_text(object_at(client_.snapshot, "dragon"), "node");
   const Value* target = nullptr;
   const Value& groups = member(client_.snapshot, "groups");
+  int64_t target_count = 0;
   if (groups.is_array())
     for (const Value& g : groups) {
       const int64_t owner = read_whole(g, "owner", -2);
-      const std::string node = read_text(g, "node");
+      const std::string_view node = text_at(g, "node");
       if (read_whole(g, "state", -1) == 1 || node.empty() || node == lair) continue;
       if (owner < 0 || team_of_player(owner) == client_.team) continue;
-      if (!target || unit_count(g) > unit_count(*target)) target = &g;
+      const int64_t count = unit_count(g);
+      if (!target || count > target_count) {
+        target = &g;
+        target_count = count;
+      }
     }
-  if (target && unit_count(*target) >= 2) pending_dragon_ = send("summon_dragon", {read_text(*target, "node")});
+  if (target && target_count >= 2) pending_dragon_ = send("summon_dragon", {read_text(*target, "node")});
 }
 
 // --- one decision step -----------------------------------------------------------------

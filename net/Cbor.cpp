@@ -3,31 +3,50 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <unordered_set>
+#include <algorithm>
 
 namespace vh {
 
+namespace {
+
+// Makes room for `k` more bytes at the end of `out` and gives where they go.
+char* grow(std::string& out, size_t k) {
+  const size_t old = out.size();
+  out.resize(old + k);
+  return out.data() + old;
+}
+
+// The initial byte `first` followed by the low `len` bytes of `v`, most
+// significant first.
+void put_be(std::string& out, char first, uint64_t v, int len) {
+  char* b = grow(out, static_cast<size_t>(len) + 1);
+  b[0] = first;
+  for (int i = 0; i < len; ++i) b[1 + i] = static_cast<char>(v >> (8 * (len - 1 - i)));
+}
+
+}  // namespace
+
 void CborWriter::head(int major, uint64_t n) {
   const char m = static_cast<char>(major << 5);
-  if (n < 24) {
+  if (n < 24)
     out.push_back(static_cast<char>(m | static_cast<char>(n)));
-  } else if (n <= 0xFF) {
-    out.push_back(static_cast<char>(m | 24));
-    out.push_back(static_cast<char>(n));
-  } else if (n <= 0xFFFF) {
-    out.push_back(static_cast<char>(m | 25));
-    for (int s = 8; s >= 0; s -= 8) out.push_back(static_cast<char>(n >> s));
-  } else if (n <= 0xFFFFFFFFull) {
-    out.push_back(static_cast<char>(m | 26));
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>(n >> s));
-  } else {
-    out.push_back(static_cast<char>(m | 27));
-    for (int s = 56; s >= 0; s -= 8) out.push_back(static_cast<char>(n >> s));
-  }
+  else if (n <= 0xFF)
+    put_be(out, static_cast<char>(m | 24), n, 1);
+  else if (n <= 0xFFFF)
+    put_be(out, static_cast<char>(m | 25), n, 2);
+  else if (n <= 0xFFFFFFFFull)
+    put_be(out, static_cast<char>(m | 26), n, 4);
+  else
+    put_be(out, static_cast<char>(m | 27), n, 8);
 }
 
 void CborWriter::text(std::string_view s) {
+  if (s.size() < 24) {
+    char* b = grow(out, s.size() + 1);
+    b[0] = static_cast<char>(0x60 | static_cast<char>(s.size()));
+    if (!s.empty()) std::memcpy(b + 1, s.data(), s.size());
+    return;
+  }
   head(3, s.size());
   out.append(s.data(), s.size());
 }
@@ -57,14 +76,12 @@ void CborWriter::real(double d) {
     const float f = static_cast<float>(d);
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    out.push_back(static_cast<char>(0xFA));
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>(bits >> s));
+    put_be(out, static_cast<char>(0xFA), bits, 4);
     return;
   }
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
-  out.push_back(static_cast<char>(0xFB));
-  for (int s = 56; s >= 0; s -= 8) out.push_back(static_cast<char>(bits >> s));
+  put_be(out, static_cast<char>(0xFB), bits, 8);
 }
 
 void CborWriter::value(const Value& v) {
@@ -149,6 +166,51 @@ void ValueBuilder::end() { stack_.pop_back(); }
 
 namespace vh {
 
+bool valid_utf8(std::string_view text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    // Eight ASCII bytes at a time.
+    if (n - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, s + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((s[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (s[i + k] & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
 namespace {
 
 double half_to_double(uint16_t h) {
@@ -164,39 +226,105 @@ double half_to_double(uint16_t h) {
   return (h & 0x8000) ? -v : v;
 }
 
+using Members = std::vector<std::pair<const std::string, Value>>;
+
+// One open array or map while reading.
 struct Open {
   Value* container;
+  bool is_map;
   bool indefinite;
   uint64_t remaining;   // items (keys and values counted apart) left in a definite container
-  bool want_key;        // maps: the next item is a key
-  std::string key;      // maps: the key waiting for its value
-  std::shared_ptr<std::unordered_set<std::string>> keys;  // big maps: their keys, for the repeat check
+  size_t index;         // position of the next element (arrays) or member (maps)
+  Value* value_slot;    // maps: where the value of the key just read goes; null while a key is due
+  bool check_keys;      // maps: some key differs from the one held at its place before
 };
 
-// Whether the open map already holds the key: a scan for small maps, a hash
-// set once a map is big, so a hostile packet cannot make this quadratic.
-bool has_member(Open& o, const std::string& key) {
-  const auto& members = o.container->get_ref<const Value::object_t&>();
-  if (!o.keys && members.size() >= 32) {
-    o.keys = std::make_shared<std::unordered_set<std::string>>();
-    for (const auto& kv : members) o.keys->insert(kv.first);
+// Whether a map holds a key twice: a scan for small maps, sorted views once
+// a map is big, so a hostile packet cannot make this quadratic.
+bool has_repeated_key(const Members& members) {
+  const size_t n = members.size();
+  if (n < 32) {
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (members[i].first == members[j].first) return true;
+    return false;
   }
-  if (o.keys) return !o.keys->insert(key).second;
-  for (const auto& kv : members)
-    if (kv.first == key) return true;
-  return false;
+  std::vector<std::string_view> keys;
+  keys.reserve(n);
+  for (const auto& kv : members) keys.emplace_back(kv.first);
+  std::sort(keys.begin(), keys.end());
+  return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
 }
 
-}  // namespace
+void set_whole(Value& slot, int64_t v) {
+  if (slot.is_number_integer())
+    slot.get_ref<Value::number_integer_t&>() = v;
+  else
+    slot = v;
+}
 
-Value decode_cbor(std::string_view bytes) {
-  const Value bad(Value::value_t::discarded);
+void set_real(Value& slot, double d) {
+  if (slot.is_number_float())
+    slot.get_ref<Value::number_float_t&>() = d;
+  else
+    slot = d;
+}
+
+// Whether two byte ranges of length n are equal; inline, for the short keys
+// and texts of the wire.
+bool same_bytes(const char* a, const char* b, size_t n) {
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n > 0; --n, ++a, ++b)
+    if (*a != *b) return false;
+  return true;
+}
+
+bool same_text(const std::string& held, std::string_view s) {
+  return held.size() == s.size() && same_bytes(held.data(), s.data(), s.size());
+}
+
+// The slot's text, emptied, made a text first when it held something else.
+std::string& text_slot(Value& slot) {
+  if (!slot.is_string()) slot = std::string();
+  std::string& s = slot.get_ref<std::string&>();
+  s.clear();
+  return s;
+}
+
+// Sets the slot to the text, leaving a text that already holds it as it is
+// (most texts of a snapshot are those of the one before).
+void set_text(Value& slot, std::string_view s) {
+  if (slot.is_string()) {
+    std::string& held = slot.get_ref<std::string&>();
+    if (!same_text(held, s)) held.assign(s.data(), s.size());
+    return;
+  }
+  slot = std::string(s);
+}
+
+// The decoding proper. Items are written over what `out` already holds:
+// an array or map read where one of the same kind stood keeps its storage,
+// elements are overwritten in order and the surplus is dropped, a member
+// whose key is the one held at its place keeps it, and texts are assigned
+// into the existing strings. The outcome is the same value as reading into
+// an empty one; only the allocations differ.
+constexpr size_t MAX_OPEN = 64;
+
+bool decode_into(std::string_view bytes, Value& out, bool check_texts) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   size_t pos = 0;
-  Value root;
-  std::vector<Open> stack;
+  // The open containers; one past the limit is pushed before it is refused.
+  Open stack_items[MAX_OPEN + 1];
+  size_t depth = 0;
   bool have_root = false;
+  auto top_open = [&]() -> Open& { return stack_items[depth - 1]; };
+  auto view_at = [&](size_t len) { return std::string_view(reinterpret_cast<const char*>(p + pos), len); };
 
   auto read_arg = [&](int info, uint64_t& arg) -> bool {
     if (info < 24) {
@@ -211,127 +339,189 @@ Value decode_cbor(std::string_view bytes) {
     pos += len;
     return true;
   };
-  // Places a finished item into the open container (or as the root).
-  auto place = [&](Value v) -> Value* {
-    if (stack.empty()) {
-      root = std::move(v);
-      have_root = true;
-      return &root;
+  // Reads the chunks of an indefinite text or byte string, up to its "break".
+  auto read_chunks = [&](int major, std::string& s) -> bool {
+    while (true) {
+      if (pos >= n) return false;
+      const unsigned char cb = p[pos++];
+      if (cb == 0xFF) return true;
+      if ((cb >> 5) != major || (cb & 31) == 31) return false;
+      uint64_t len = 0;
+      if (!read_arg(cb & 31, len) || len > n - pos) return false;
+      if (major == 3 && check_texts && !valid_utf8(view_at(static_cast<size_t>(len)))) return false;
+      s.append(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(len));
+      pos += static_cast<size_t>(len);
     }
-    Open& top = stack.back();
-    if (!top.indefinite) --top.remaining;
-    if (top.container->is_object()) {
-      if (top.want_key) {
-        if (!v.is_string()) return nullptr;
-        top.key = std::move(v.get_ref<std::string&>());
-        if (has_member(top, top.key)) return nullptr;
-        top.want_key = false;
-        return top.container;  // nothing stored yet
-      }
-      auto& members = static_cast<std::vector<std::pair<const std::string, Value>>&>(
-          top.container->get_ref<Value::object_t&>());
-      members.emplace_back(std::move(top.key), std::move(v));
-      top.want_key = true;
-      return &members.back().second;
+  };
+  // Drops the elements or members past the last one read.
+  auto finish = [&](Open& o) -> bool {
+    if (o.is_map) {
+      auto& members = static_cast<Members&>(o.container->get_ref<Value::object_t&>());
+      while (members.size() > o.index) members.pop_back();
+      return !(o.check_keys && has_repeated_key(members));
     }
-    auto& items = top.container->get_ref<Value::array_t&>();
-    items.push_back(std::move(v));
-    return &items.back();
+    auto& items = o.container->get_ref<Value::array_t&>();
+    if (o.index < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(o.index), items.end());
+    return true;
   };
-  auto close_done = [&]() {
-    while (!stack.empty() && !stack.back().indefinite && stack.back().remaining == 0) stack.pop_back();
-  };
+  std::string key_buf;
 
   while (true) {
-    close_done();
-    if (have_root && stack.empty()) return pos == n ? root : bad;
-    if (pos >= n) return bad;
+    while (depth > 0 && !top_open().indefinite && top_open().remaining == 0) {
+      if (!finish(top_open())) return false;
+      --depth;
+    }
+    if (have_root && depth == 0) return pos == n;
+    if (pos >= n) return false;
     const unsigned char ib = p[pos++];
     const int major = ib >> 5, info = ib & 31;
     if (ib == 0xFF) {
-      if (stack.empty() || !stack.back().indefinite) return bad;
-      if (stack.back().container->is_object() && !stack.back().want_key) return bad;  // a key without value
-      stack.pop_back();
+      if (depth == 0 || !top_open().indefinite) return false;
+      if (top_open().is_map && top_open().value_slot) return false;  // a key without value
+      if (!finish(top_open())) return false;
+      --depth;
       continue;
     }
     uint64_t arg = 0;
     const bool indefinite = info == 31;
-    if (!indefinite && !read_arg(info, arg)) return bad;
-    switch (major) {
-      case 0:
-        if (indefinite || arg > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return bad;
-        if (!place(Value(static_cast<int64_t>(arg)))) return bad;
-        break;
-      case 1:
-        if (indefinite || arg > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return bad;
-        if (!place(Value(-1 - static_cast<int64_t>(arg)))) return bad;
-        break;
-      case 2:
-      case 3: {
-        std::string s;
+    if (!indefinite && !read_arg(info, arg)) return false;
+
+    // Where this item goes.
+    Value* slot;
+    if (depth == 0) {
+      slot = &out;
+      have_root = true;
+    } else {
+      Open& top = top_open();
+      if (!top.indefinite) --top.remaining;
+      if (top.is_map && !top.value_slot) {
+        // A key: a text, compared with the key held at this place.
+        if (major != 3) return false;
+        std::string_view key;
         if (!indefinite) {
-          if (arg > n - pos) return bad;
-          s.assign(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
+          if (arg > n - pos) return false;
+          key = view_at(static_cast<size_t>(arg));
+          if (check_texts && !valid_utf8(key)) return false;
           pos += static_cast<size_t>(arg);
         } else {
-          while (true) {  // chunks of the same major type, then "break"
-            if (pos >= n) return bad;
-            const unsigned char cb = p[pos++];
-            if (cb == 0xFF) break;
-            if ((cb >> 5) != major || (cb & 31) == 31) return bad;
-            uint64_t len = 0;
-            if (!read_arg(cb & 31, len) || len > n - pos) return bad;
-            s.append(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(len));
-            pos += static_cast<size_t>(len);
-          }
+          key_buf.clear();
+          if (!read_chunks(3, key_buf)) return false;
+          key = key_buf;
         }
-        Value v = major == 3 ? Value(std::move(s))
-                             : Value::binary(std::vector<std::uint8_t>(s.begin(), s.end()));
-        if (!place(std::move(v))) return bad;
+        auto& members = static_cast<Members&>(top.container->get_ref<Value::object_t&>());
+        if (top.index < members.size() && same_text(members[top.index].first, key)) {
+          top.value_slot = &members[top.index].second;
+        } else {
+          while (members.size() > top.index) members.pop_back();
+          members.emplace_back(std::string(key), Value());
+          top.value_slot = &members.back().second;
+          top.check_keys = true;
+        }
+        ++top.index;
+        continue;
+      }
+      if (top.is_map) {
+        slot = top.value_slot;
+        top.value_slot = nullptr;
+      } else {
+        auto& items = top.container->get_ref<Value::array_t&>();
+        if (top.index < items.size()) {
+          slot = &items[top.index];
+        } else {
+          items.emplace_back();
+          slot = &items.back();
+        }
+        ++top.index;
+      }
+    }
+
+    switch (major) {
+      case 0:
+        if (indefinite || arg > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        set_whole(*slot, static_cast<int64_t>(arg));
+        break;
+      case 1:
+        if (indefinite || arg > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+        set_whole(*slot, -1 - static_cast<int64_t>(arg));
+        break;
+      case 2: {
+        std::string s;
+        if (!indefinite) {
+          if (arg > n - pos) return false;
+          s.assign(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg));
+          pos += static_cast<size_t>(arg);
+        } else if (!read_chunks(2, s)) {
+          return false;
+        }
+        *slot = Value::binary(std::vector<std::uint8_t>(s.begin(), s.end()));
         break;
       }
+      case 3:
+        if (!indefinite) {
+          if (arg > n - pos) return false;
+          if (check_texts && !valid_utf8(view_at(static_cast<size_t>(arg)))) return false;
+          set_text(*slot, view_at(static_cast<size_t>(arg)));
+          pos += static_cast<size_t>(arg);
+        } else if (!read_chunks(3, text_slot(*slot))) {
+          return false;
+        }
+        break;
       case 4:
       case 5: {
-        if (!indefinite && arg > n - pos) return bad;
-        Value* c = place(major == 4 ? Value::array() : Value::object());
-        if (!c) return bad;
-        if (!indefinite) {
-          if (major == 4)
-            c->get_ref<Value::array_t&>().reserve(static_cast<size_t>(arg));
-          else
-            c->get_ref<Value::object_t&>().reserve(static_cast<size_t>(arg));
+        if (!indefinite && arg > n - pos) return false;
+        if (major == 4) {
+          if (!slot->is_array()) *slot = Value::array();
+          if (!indefinite) slot->get_ref<Value::array_t&>().reserve(static_cast<size_t>(arg));
+        } else {
+          if (!slot->is_object()) *slot = Value::object();
+          if (!indefinite) slot->get_ref<Value::object_t&>().reserve(static_cast<size_t>(arg));
         }
-        Open o{c, indefinite, major == 5 ? arg * 2 : arg, major == 5, {}, nullptr};
-        stack.push_back(std::move(o));
-        if (stack.size() > 64) return bad;
+        stack_items[depth++] = Open{slot, major == 5, indefinite, major == 5 ? arg * 2 : arg, 0, nullptr, false};
+        if (depth > MAX_OPEN) return false;
         break;
       }
       case 7: {
-        if (indefinite) return bad;
-        Value v;
-        if (info == 20) v = false;
-        else if (info == 21) v = true;
-        else if (info == 22) v = nullptr;
-        else if (info == 25) v = half_to_double(static_cast<uint16_t>(arg));
-        else if (info == 26) {
+        if (indefinite) return false;
+        if (info == 20 || info == 21) {
+          *slot = info == 21;
+        } else if (info == 22) {
+          *slot = nullptr;
+        } else if (info == 25) {
+          set_real(*slot, half_to_double(static_cast<uint16_t>(arg)));
+        } else if (info == 26) {
           uint32_t bits = static_cast<uint32_t>(arg);
           float f;
           std::memcpy(&f, &bits, sizeof f);
-          v = static_cast<double>(f);
+          set_real(*slot, static_cast<double>(f));
         } else if (info == 27) {
           double d;
           std::memcpy(&d, &arg, sizeof d);
-          v = d;
+          set_real(*slot, d);
         } else {
-          return bad;
+          return false;
         }
-        if (!place(std::move(v))) return bad;
         break;
       }
       default:
-        return bad;  // tags
+        return false;  // tags
     }
   }
+}
+
+}  // namespace
+
+bool decode_cbor_into(std::string_view bytes, Value& out, bool check_texts) {
+  if (decode_into(bytes, out, check_texts)) return true;
+  // What is left may be half written (a map may even hold a key twice);
+  // the next read must not build on it.
+  out = Value();
+  return false;
+}
+
+Value decode_cbor(std::string_view bytes) {
+  Value v;
+  if (!decode_cbor_into(bytes, v)) return Value(Value::value_t::discarded);
+  return v;
 }
 
 }  // namespace vh

@@ -70,4 +70,19 @@ namespace vh {
 /// repeated within one map.
 Value decode_cbor(std::string_view bytes);
 
+/// Reads the same as `decode_cbor` into `out`, reusing the storage of what
+/// `out` holds (arrays, maps, their members and texts) where the new value
+/// has the same shape, so that reading a stream of similar messages into one
+/// Value allocates little. `out` must hold a value without repeated keys (any
+/// value this function or `decode_cbor` gave qualifies). True on success,
+/// with `out` equal to what `decode_cbor` gives; false for what
+/// `decode_cbor` refuses, with `out` reset to null. With `check_texts`, a
+/// text (or a chunk of one) that is not valid UTF-8 is refused as well, so
+/// that exactly what NetProtocol::scan_encoding accepts is read, in one pass.
+bool decode_cbor_into(std::string_view bytes, Value& out, bool check_texts = false);
+
+/// Whether the bytes are valid UTF-8: no overlong forms, no surrogates,
+/// nothing above U+10FFFF.
+bool valid_utf8(std::string_view text);
+
 }  // namespace vh

@@ -1,8 +1,22 @@
 #include "net/NetClient.h"
 
+#include <string_view>
 #include <vector>
 
 namespace vh {
+
+namespace {
+
+// Whether a packet starts the way the server writes snapshot messages: a map
+// whose first member is "t": "snapshot". Only picks the message that the
+// packet is read into; the reading itself does not depend on it.
+bool looks_like_snapshot(std::string_view packet) {
+  static constexpr std::string_view head = "\x61" "t" "\x68" "snapshot";
+  return packet.size() > head.size() && (static_cast<unsigned char>(packet[0]) >> 5) == 5 &&
+         packet.substr(1, head.size()) == head;
+}
+
+}  // namespace
 
 std::string NetClient::connect_to(const std::string& url) {
   TransportLimits limits;
@@ -27,8 +41,12 @@ void NetClient::poll() {
   std::vector<std::string> packets;
   transport_.pump(packets);
   for (const std::string& p : packets) {
-    WireMessage msg = NetProtocol::decode(p);
-    if (!msg.empty()) handle(msg);
+    if (looks_like_snapshot(p)) {
+      if (NetProtocol::decode_into(p, snapshot_msg_)) handle(snapshot_msg_);
+    } else {
+      WireMessage msg = NetProtocol::decode(p);
+      if (!msg.empty()) handle(msg);
+    }
   }
   if (transport_.is_closed()) {
     status = Status::DISCONNECTED;
@@ -41,7 +59,7 @@ void NetClient::poll() {
   }
 }
 
-void NetClient::handle(const WireMessage& msg) {
+void NetClient::handle(WireMessage& msg) {
   const std::string t = read_text(msg, "t");
   if (t == "welcome") {
     player_id = read_whole(msg, "player_id", -1);
@@ -51,15 +69,19 @@ void NetClient::handle(const WireMessage& msg) {
   } else if (t == "start") {
     status = Status::PLAYING;
   } else if (t == "snapshot") {
-    const Value& state = member(msg, "state");
-    snapshot = state.is_object() ? state : Value::object();
+    auto state = msg.find("state");
+    if (state != msg.end() && state->is_object())
+      snapshot.swap(*state);  // the message keeps the previous snapshot's storage
+    else
+      snapshot = Value::object();
     ++snapshot_count;
-    const Value& evs = member(msg, "events");
-    if (evs.is_array())
-      for (const Value& e : evs) events.push_back(e);
+    auto evs = msg.find("events");
+    if (evs != msg.end() && evs->is_array())
+      for (Value& e : *evs) events.push_back(std::move(e));
     if (read_bool(snapshot, "match_over", false)) status = Status::OVER;
   } else if (t == "cmd_result") {
-    results_[read_whole(msg, "seq", -1)] = msg;
+    const int64_t seq = read_whole(msg, "seq", -1);
+    results_[seq] = std::move(msg);
   } else if (t == "error") {
     error_message = read_text(msg, "error");
   }

@@ -58,8 +58,12 @@ class NetClient {
   std::map<int64_t, Value> results_;
   int64_t next_seq_ = 1;
   bool hello_sent_ = false;
+  /// Snapshot messages are read into this one, over the storage of the one
+  /// before; its "state" then holds the previous snapshot, swapped out of
+  /// `snapshot`, whose storage the next snapshot reuses.
+  WireMessage snapshot_msg_;
 
-  void handle(const WireMessage& msg);
+  void handle(WireMessage& msg);
 };
 
 }  // namespace vh

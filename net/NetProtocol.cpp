@@ -39,41 +39,6 @@ std::string NetProtocol::encode(const WireMessage& message) {
 
 namespace {
 
-// Validates UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool valid_utf8(const unsigned char* s, size_t n) {
-  size_t i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
 struct Frame {
   enum Kind { CONTAINER, CHUNKS } kind;
   bool indefinite;
@@ -140,7 +105,8 @@ bool NetProtocol::scan_encoding(std::string_view bytes) {
           break;
         }
         if (arg > n - pos) return false;
-        if (major == 3 && !valid_utf8(p + pos, static_cast<size_t>(arg))) return false;
+        if (major == 3 && !valid_utf8(std::string_view(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg))))
+          return false;
         pos += static_cast<size_t>(arg);
         break;
       case 4:
@@ -164,14 +130,19 @@ bool NetProtocol::scan_encoding(std::string_view bytes) {
   }
 }
 
+bool NetProtocol::decode_into(std::string_view packet, WireMessage& msg) {
+  if (packet.empty() || packet.size() > MAX_PACKET_SIZE) return false;
+  // Reading with the text check refuses exactly what scan_encoding refuses
+  // (and, as decode_cbor, repeated and non-text keys), in a single pass.
+  if (!decode_cbor_into(packet, msg, true) || !msg.is_object()) return false;
+  auto it = msg.find("t");
+  return it != msg.end() && it->is_string();
+}
+
 WireMessage NetProtocol::decode(std::string_view packet) {
-  if (packet.empty() || packet.size() > MAX_PACKET_SIZE) return Value::object();
-  if (!scan_encoding(packet)) return Value::object();
-  Value v = decode_cbor(packet);
-  if (v.is_discarded() || !v.is_object()) return Value::object();
-  auto it = v.find("t");
-  if (it == v.end() || !it->is_string()) return Value::object();
-  return v;
+  WireMessage msg;
+  if (!decode_into(packet, msg)) return Value::object();
+  return msg;
 }
 
 namespace {

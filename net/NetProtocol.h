@@ -46,6 +46,11 @@ class NetProtocol {
   /// The message of a packet, or an empty dictionary when the packet is
   /// empty, too large, not a valid encoding, not a dictionary, or lacks a text "t".
   static WireMessage decode(std::string_view packet);
+  /// The same check and result as `decode`, read into `msg` over what it
+  /// holds from an earlier call (see `decode_cbor_into`), so that a stream of
+  /// similar messages reuses one message's storage. False where `decode`
+  /// gives an empty dictionary; `msg` is then left unspecified.
+  static bool decode_into(std::string_view packet, WireMessage& msg);
   /// Whether the bytes are one well-formed CBOR item we accept: no nesting
   /// deeper than MAX_DEPTH, valid UTF-8 texts, integers within 64 bits, no
   /// tags. Scans without recursion.

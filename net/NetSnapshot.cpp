@@ -89,12 +89,15 @@ void write_snapshot(Out& out, const Simulation& sim, int64_t team) {
   }
   out.end();
 
+  // The structure figures of node_max_hp, read once for every node.
+  const double castle_hp = read_num(sim.data().game, "castle_hp", 0.0);
+  const double camp_hp = read_num(sim.data().game, "camp_hp", 0.0);
   out.key("nodes");
   out.begin_map(sight.order.size());
   for (int idx : sight.order) {
-    const std::string& id = sim.map().nodes()[static_cast<size_t>(idx)].id;
-    const double max = sim.node_max_hp(id);
-    out.key(id);
+    const MapNode& node = sim.map().nodes()[static_cast<size_t>(idx)];
+    const double max = node.type == "castle" ? castle_hp : camp_hp;
+    out.key(node.id);
     out.begin_map(3);
     out.key("owner");
     out.whole(sim.node_owners[static_cast<size_t>(idx)]);
@@ -111,7 +114,14 @@ void write_snapshot(Out& out, const Simulation& sim, int64_t team) {
     if (SimVision::sees_group(sim, sight, g, team)) groups.push_back(&g);
   out.key("groups");
   out.begin_array(groups.size());
-  std::vector<std::pair<const std::string*, int64_t>> counts;
+  // Per unit type of one group: the count and the type's full hp for the
+  // group's owner (looked up once per type, added once per unit, in order).
+  struct TypeCount {
+    const std::string* type;
+    int64_t count;
+    double max_hp;
+  };
+  std::vector<TypeCount> counts;
   for (const SimGroup* g : groups) {
     out.begin_map(10);
     out.key("id");
@@ -124,20 +134,22 @@ void write_snapshot(Out& out, const Simulation& sim, int64_t team) {
     counts.clear();
     double hp_max = 0.0, hp_left = 0.0;
     for (const UnitPtr& u : g->units) {
-      auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return *c.first == u->type; });
-      if (it == counts.end())
-        counts.emplace_back(&u->type, 1);
-      else
-        ++it->second;
-      const double max = sim.unit_stats_of(g->owner_id, u->type).hp;
+      auto it = std::find_if(counts.begin(), counts.end(), [&](const TypeCount& c) { return *c.type == u->type; });
+      if (it == counts.end()) {
+        counts.push_back({&u->type, 1, sim.unit_stats_of(g->owner_id, u->type).hp});
+        it = counts.end() - 1;
+      } else {
+        ++it->count;
+      }
+      const double max = it->max_hp;
       hp_max += max;
       hp_left += max - u->hp_lost;
     }
     out.key("units");
     out.begin_map(counts.size());
-    for (const auto& [type, n] : counts) {
-      out.key(*type);
-      out.whole(n);
+    for (const TypeCount& c : counts) {
+      out.key(*c.type);
+      out.whole(c.count);
     }
     out.end();
     out.key("hp_ratio");

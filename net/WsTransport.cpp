@@ -264,8 +264,22 @@ struct WsClient::Impl {
   std::vector<std::string> inbox;
   bool dialled = false, closed = false;
   int64_t sent = 0, received = 0;
+  // A timer that does nothing but expire, once a second, before the
+  // connection's idle timer. The reactor resets its kernel timer whenever
+  // the earliest deadline changes; the idle timer is pushed back at every
+  // message and, alone, would be the earliest each time, costing a system
+  // call per message. Behind this one it never is.
+  asio::steady_timer pacer{ioc};
 
+  Impl() { arm_pacer(); }
   ~Impl() { hang_up(); }
+
+  void arm_pacer() {
+    pacer.expires_after(std::chrono::seconds(1));
+    pacer.async_wait([this](error_code ec) {
+      if (!ec) arm_pacer();
+    });
+  }
 
   void hang_up() {
     resolver.cancel();

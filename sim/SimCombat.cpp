@@ -321,12 +321,19 @@ void SimCombat::resolve(Simulation& sim) {
   if (sim.dragon && sim.dragon->alive) sim.dragon->cooldown = std::max(0.0, sim.dragon->cooldown - DT);
 
   // 2. Unit attacks.
+  std::vector<std::pair<double, bool>> missed;
   for (int64_t gid : Simulation::sorted_ids(sim.groups)) {
     if (sim.match_over) return;
     SimGroup* g = sim.get_group(gid);
     if (!g) continue;
     const std::vector<UnitPtr> roster = g->units;
     const Location loc = location_of(sim, *g);
+    // Reaches (and the buildings-only flag) for which a unit of this group
+    // found nothing to hit since the last hit: a search from the same place
+    // with the same reach in an unchanged match finds nothing again, so the
+    // group's other idle units skip it. Any hit may change the match, and
+    // clears the list.
+    missed.clear();
     for (const UnitPtr& u : roster) {
       if (sim.match_over) return;
       g = sim.get_group(gid);
@@ -335,9 +342,15 @@ void SimCombat::resolve(Simulation& sim) {
       const int64_t owner = g->owner_id;
       UnitStats st = sim.unit_stats_of(owner, u->type);
       if (u->hp_lost >= st.hp) continue;
+      const std::pair<double, bool> reach{st.attack_range, st.targets_buildings_only};
+      if (std::find(missed.begin(), missed.end(), reach) != missed.end()) continue;
       CombatTarget target =
           _pick_target(sim, owner, loc, st.attack_range, st.targets_buildings_only, owner != NEUTRAL);
-      if (!target) continue;
+      if (!target) {
+        missed.push_back(reach);
+        continue;
+      }
+      missed.clear();
       u->cooldown = st.attack_period;
       double damage = st.damage;
       if (owner != NEUTRAL) {

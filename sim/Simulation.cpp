@@ -173,9 +173,16 @@ void Simulation::_emit(MatchEvent event) {
 // --- queries -------------------------------------------------------------------
 
 int64_t Simulation::get_pop(int64_t player_id) const {
+  // The groups' pop_weight, with each unit's bravery cost taken from the
+  // per-type figures (read from the same data) instead of the JSON records.
   int64_t total = 0;
-  for (const auto& [id, g] : groups)
-    if (g.owner_id == player_id) total += g.pop_weight(data());
+  for (const auto& [id, g] : groups) {
+    if (g.owner_id != player_id) continue;
+    for (const UnitPtr& u : g.units) {
+      const UnitTypeInfo* info = unit_info(u->type);
+      total += info ? info->bravery_cost : data().bravery_cost(u->type);
+    }
+  }
   return total;
 }
 
@@ -219,8 +226,18 @@ int64_t Simulation::player_building_count(int64_t player_id, std::string_view ty
 }
 
 const UnitTypeInfo* Simulation::unit_info(std::string_view type) const {
-  auto it = _unit_info->find(type);
-  return it == _unit_info->end() ? nullptr : &it->second;
+  if (_unit_info_list_of != _unit_info.get()) {
+    _unit_info_list.clear();
+    for (const auto& [name, info] : *_unit_info) _unit_info_list.emplace_back(name, &info);
+    _unit_info_list_of = _unit_info.get();
+  }
+  if (_unit_info_list.size() > 16) {
+    auto it = _unit_info->find(type);
+    return it == _unit_info->end() ? nullptr : &it->second;
+  }
+  for (const auto& [name, info] : _unit_info_list)
+    if (name == type) return info;
+  return nullptr;
 }
 
 UnitStats Simulation::unit_stats_of(int64_t owner_id, std::string_view unit_type) const {

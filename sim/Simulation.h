@@ -71,6 +71,11 @@ class Simulation {
   double _king_defense_ratio = 1.0;  ///< game "king_defense_ratio", cached
   using UnitInfoTable = std::unordered_map<std::string, UnitTypeInfo, IdHash, std::equal_to<>>;
   std::shared_ptr<const UnitInfoTable> _unit_info;  ///< unit and neutral types
+  /// The same entries as a short list for `unit_info` (built from the table
+  /// on first use, and again when the table is replaced): with the handful
+  /// of types the data defines, comparing names beats hashing them.
+  mutable std::vector<std::pair<std::string_view, const UnitTypeInfo*>> _unit_info_list;
+  mutable const UnitInfoTable* _unit_info_list_of = nullptr;
   std::vector<std::string> _node_types;            ///< by map node index
   /// Groups as combat's target scan sees them, in ascending id order; rebuilt
   /// whenever a group is added, removed or changes owner. Not match state.

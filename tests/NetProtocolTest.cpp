@@ -347,6 +347,71 @@ TEST(NetProtocolDecode, BigMapsKeepTheirKeysInOrderAndRefuseRepeats) {
   EXPECT_TRUE(refused(NetProtocol::decode(repeated)));
 }
 
+TEST(NetProtocolDecode, ReadingOverAnEarlierMessageGivesWhatAFreshReadGives) {
+  // One message read into over and over, as a connector does with
+  // snapshots: whatever it held before, the outcome is decode's.
+  auto group = [](int64_t id, const Value& units) { return Value{{"id", id}, {"node", "camp_2"}, {"units", units}}; };
+  auto snapshot = [](int64_t tick, const Value& groups, const Value& nodes) {
+    return NetProtocol::encode(
+        {{"t", "snapshot"}, {"state", {{"tick", tick}, {"groups", groups}, {"nodes", nodes}}}, {"events", Value::array()}});
+  };
+  Value big = {{"t", "x"}};
+  for (int i = 0; i < 40; ++i) big["k" + std::to_string(i)] = i;
+  Value big_changed = {{"t", "x"}};
+  for (int i = 0; i < 40; ++i) big_changed["k" + std::to_string(i == 20 ? 99 : i)] = i;
+  std::string big_repeat = head(5, big.size() + 1);
+  for (auto it = big.begin(); it != big.end(); ++it) big_repeat += text(it.key()) + NetProtocol::encode(it.value());
+  big_repeat += text("k3") + bytes({0x00});
+  struct Case {
+    const char* label;
+    std::string packet;
+  };
+  const std::vector<Case> sequence = {
+      {"a first snapshot", snapshot(1, {group(1, {{"fighter", 3}}), group(2, {{"rider", 1}, {"shooter", 2}})},
+                                    {{"camp_2", {{"owner", 0}}}})},
+      {"more groups, other unit keys, one more node",
+       snapshot(3, {group(1, {{"fighter", 2}, {"rider", 1}}), group(2, {{"shooter", 2}}), group(5, {{"ram", 1}})},
+                {{"camp_2", {{"owner", 1}}}, {"camp_3", {{"owner", -1}}}})},
+      {"fewer groups and nodes", snapshot(5, {group(2, Value::object())}, Value::object())},
+      {"kinds change place", NetProtocol::encode({{"t", "snapshot"},
+                                                  {"state", {{"tick", 2.5}, {"groups", "none"}, {"nodes", {1, 2}}}},
+                                                  {"events", {{"k", nullptr}}}})},
+      {"another message kind", NetProtocol::encode({{"t", "cmd_result"}, {"seq", 4}, {"ok", true}, {"error", ""}})},
+      {"a key repeated past the keys held before", head(5, 5) + text("t") + text("cmd_result") + text("seq") +
+                                                        bytes({0x04}) + text("ok") + bytes({0xf5}) + text("x") +
+                                                        bytes({0x01}) + text("seq") + bytes({0x02})},
+      {"the keys held before, one too many", head(5, 3) + text("t") + text("x") + text("k") + bytes({0x01}) +
+                                                 text("k") + bytes({0x02})},
+      {"a message after a refused one", NetProtocol::encode({{"t", "x"}, {"k", 1}})},
+      {"the same keys once more", head(5, 3) + text("t") + text("x") + text("k") + bytes({0x01}) + text("k") +
+                                      bytes({0x02})},
+      {"indefinite containers and texts over definite ones",
+       bytes({0xbf}) + text("t") + bytes({0x7f, 0x61, 0x78, 0x61, 0x79, 0xff}) + text("a") +
+           bytes({0x9f, 0x01, 0x02, 0x03, 0xff}) + bytes({0xff})},
+      {"a shorter indefinite array", bytes({0xbf}) + text("t") + text("x") + text("a") + bytes({0x9f, 0x05, 0xff}) +
+                                         bytes({0xff})},
+      {"empty containers over full ones", NetProtocol::encode({{"t", "x"}, {"a", Value::array()}})},
+      {"an array as the whole packet", NetProtocol::encode({1, "t", 3})},
+      {"a byte string", with_t("b", head(2, 2) + "\x01\x02")},
+      {"a big map", NetProtocol::encode(big)},
+      {"the big map with one key changed", NetProtocol::encode(big_changed)},
+      {"the big map with a key repeated at the end", big_repeat},
+      {"a truncated snapshot", snapshot(7, {group(1, {{"fighter", 3}})}, Value::object()).substr(0, 30)},
+      {"a last snapshot", snapshot(9, {group(1, {{"fighter", 3}}), group(2, {{"rider", 1}})}, {{"camp_2", {{"owner", 0}}}})},
+  };
+  WireMessage reused;
+  for (const Case& c : sequence) {
+    SCOPED_TRACE(c.label);
+    const Value fresh = NetProtocol::decode(c.packet);
+    const bool ok = NetProtocol::decode_into(c.packet, reused);
+    EXPECT_EQ(ok, !refused(fresh));
+    if (ok) {
+      EXPECT_TRUE(same_value(reused, fresh)) << reused.dump() << " vs " << fresh.dump();
+      EXPECT_EQ(hex(NetProtocol::encode(reused)), hex(NetProtocol::encode(fresh)));
+    }
+  }
+}
+
 TEST(NetProtocolDecode, IntegersOutsideTheSigned64BitRangeAreRefused) {
   struct Case {
     const char* label;

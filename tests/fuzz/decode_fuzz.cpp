@@ -2,7 +2,9 @@
 // refused (an empty dictionary) or give a message with a text "t" that
 // survives being encoded and decoded again, byte for byte. A "cmd" message
 // goes on through the shape check and, when well formed, the normalisation of
-// its arguments. The raw bytes also go through the pre-scan alone.
+// its arguments. The raw bytes also go through the pre-scan alone, and are
+// read once more over the message the previous input left, as a connector
+// reads its snapshots: that must accept and give the same.
 //
 // Build with clang and -DVH_FUZZ=ON, then run for instance
 //   build-fuzz/bin/decode_fuzz -max_len=70000 <scratch-corpus> tests/fuzz/corpus
@@ -91,6 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool scanned = vh::NetProtocol::scan_encoding(bytes);
   const vh::WireMessage m = vh::NetProtocol::decode(bytes);
   if (!m.is_object()) fail("decode gave something other than a dictionary");
+  static vh::WireMessage reused;
+  const bool reread = vh::NetProtocol::decode_into(bytes, reused);
+  if (reread == m.empty()) fail("reading over an earlier message accepts otherwise than decode");
+  if (reread && vh::NetProtocol::encode(reused) != vh::NetProtocol::encode(m))
+    fail("reading over an earlier message gives another message");
   if (m.empty()) {
     // A refused packet that the scan and the reference reader both accept
     // must lack a text "t" or repeat a key.
