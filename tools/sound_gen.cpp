@@ -6,9 +6,6 @@
 //
 // Usage: sound_gen <out folder>
 
-#include <ogg/ogg.h>
-#include <vorbis/vorbisenc.h>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +15,8 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "tools/OggWriter.h"
 
 namespace {
 
@@ -145,69 +144,6 @@ std::vector<Sound> sounds() {
   };
 }
 
-/// Encodes mono samples at RATE as Ogg Vorbis; false on a failure.
-bool write_ogg(const std::string& path, const Samples& samples, int serial) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, RATE, 0.3f) != 0) {
-    std::fclose(f);
-    return false;
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_dsp_state vd;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block vb;
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);  // a fixed serial number keeps the bytes the same
-  ogg_packet header, comment, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comment);
-  ogg_stream_packetin(&os, &code);
-  ogg_page og;
-  bool ok = true;
-  while (ogg_stream_flush(&os, &og) != 0) {
-    ok = ok && std::fwrite(og.header, 1, og.header_len, f) == static_cast<size_t>(og.header_len);
-    ok = ok && std::fwrite(og.body, 1, og.body_len, f) == static_cast<size_t>(og.body_len);
-  }
-  size_t done = 0;
-  bool eos = false;
-  while (!eos) {
-    const size_t chunk = std::min<size_t>(4096, samples.size() - done);
-    if (chunk == 0) {
-      vorbis_analysis_wrote(&vd, 0);
-    } else {
-      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(chunk));
-      for (size_t i = 0; i < chunk; ++i) buf[0][i] = std::max(-1.0f, std::min(1.0f, samples[done + i]));
-      vorbis_analysis_wrote(&vd, static_cast<int>(chunk));
-      done += chunk;
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og) != 0) {
-          ok = ok && std::fwrite(og.header, 1, og.header_len, f) == static_cast<size_t>(og.header_len);
-          ok = ok && std::fwrite(og.body, 1, og.body_len, f) == static_cast<size_t>(og.body_len);
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,7 +158,7 @@ int main(int argc, char** argv) {
   int written = 0, serial = 1;
   for (const Sound& s : sounds()) {
     const std::string path = (audio / (s.path + ".ogg")).string();
-    if (!write_ogg(path, s.make(), serial++)) {
+    if (!vh::tools::write_ogg_vorbis(path, s.make(), 1, RATE, 0.3f, serial++)) {
       std::cerr << "sound_gen: cannot write " << path << "\n";
       return 1;
     }
