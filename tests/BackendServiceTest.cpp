@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 #include "backend/Credentials.h"
 #include "backend/Crypto.h"
@@ -331,6 +333,37 @@ TEST(BackendRestart, SessionsAndAccountsSurviveARestart) {
 
 // --- matches ---------------------------------------------------------------------------------------
 
+/// The NUL-separated fields of a /proc file of a process.
+std::vector<std::string> proc_fields(int pid, const char* file) {
+  std::vector<std::string> out;
+  std::string text = read_all("/proc/" + std::to_string(pid) + "/" + file);
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i)
+    if (i == text.size() || text[i] == '\0') {
+      if (i > start) out.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  return out;
+}
+
+/// The processes whose parent is `parent`.
+std::vector<int> children_of(int parent) {
+  std::vector<int> out;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = read_all(e.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    int ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
 /// Polls the connectors (and the backend's output) until `done`.
 bool poll_until(const std::vector<NetClient*>& clients, const std::function<bool()>& done, double seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
@@ -399,6 +432,23 @@ TEST(BackendMatches, TheQueueSeatsTwoPlayersAndAForfeitMovesRatingsAndTheLadder)
                                      {{"X-Report-Secret", "guess"}});
   EXPECT_EQ(forged.status, 403) << forged.body;
 
+  // The match server got its secret in its environment only, and always
+  // both time-outs; its seats file is gone once it listens.
+  const std::vector<int> kids = children_of(backend.child().pid());
+  ASSERT_EQ(kids.size(), 1u);
+  const std::vector<std::string> argv = proc_fields(kids[0], "cmdline");
+  std::string secret;
+  for (const std::string& e : proc_fields(kids[0], "environ"))
+    if (e.rfind("MATCH_REPORT_SECRET=", 0) == 0) secret = e.substr(20);
+  EXPECT_EQ(secret.size(), 64u);
+  for (const std::string& arg : argv) EXPECT_EQ(arg.find(secret), std::string::npos) << arg;
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "--wait-timeout"), argv.end());
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "--abandon-timeout"), argv.end());
+  const auto seats_arg = std::find(argv.begin(), argv.end(), "--seats-file");
+  ASSERT_NE(seats_arg, argv.end());
+  EXPECT_FALSE(fs::exists(*(seats_arg + 1))) << "read and deleted by the match server";
+  EXPECT_EQ(fs::status(backend.dir().file("run")).permissions() & fs::perms::all, fs::perms::owner_all);
+
   auto a = join(ma, "a");
   auto b = join(mb, "b");
   ASSERT_TRUE(poll_until({a.get(), b.get()}, [&] { return a->status == Status::PLAYING && b->status == Status::PLAYING; },
@@ -424,6 +474,12 @@ TEST(BackendMatches, TheQueueSeatsTwoPlayersAndAForfeitMovesRatingsAndTheLadder)
   EXPECT_EQ(read_text(member(ladder.json, "ladder")[0], "pseudo"), read_text(ua, "pseudo"));
   EXPECT_TRUE(same_value(member(member(ladder.json, "ladder")[0], "rank"), 1));
   EXPECT_EQ(read_text(member(ladder.json, "ladder")[1], "pseudo"), read_text(ub, "pseudo"));
+  // A second report, even with the right secret, is refused.
+  const HttpReply again = http_call(backend.port(), "POST", "/api/matches/" + std::to_string(match_id) + "/result",
+                                    Value{{"match_id", match_id}, {"winner_team", 1}, {"duration_s", 1.0},
+                                          {"reason", "victory"}, {"teams", Value{0, 1}}}.dump(),
+                                    {{"X-Report-Secret", secret}});
+  EXPECT_EQ(again.status, 409) << again.body;
   // Once the result is in, the queue forgets the seat.
   EXPECT_EQ(read_text(backend.call("GET", "/queue", Value(), ta).json, "status"), "idle");
 }
