@@ -96,7 +96,13 @@ void SceneTree::frame(double dt) {
   layout();
 }
 
-void SceneTree::layout() { layout_tree(*root_, viewport_size()); }
+void SceneTree::layout() {
+  for (int pass = 0; pass < 3; ++pass) {
+    relayout_ = false;
+    layout_tree(*root_, viewport_size());
+    if (!relayout_) break;
+  }
+}
 
 void SceneTree::input_pixels(InputEvent ev) {
   float s = window_.canvas_scale();
@@ -168,12 +174,10 @@ void SceneTree::route_mouse(InputEvent ev) {
       if (buttons_ == 0) capture_ = {};
     }
   } else if (ev.type == InputType::MouseMotion) {
-    if (buttons_ != 0 && capture_) {
-      target = capture_.get();
-    } else {
-      update_hover(ev.pos);
-      target = hovered();
-    }
+    // Hover follows the pointer even while a press holds it, so a held
+    // button shows pressed only while the pointer is over it.
+    update_hover(ev.pos);
+    target = buttons_ != 0 && capture_ ? capture_.get() : hovered();
   } else {  // wheel
     update_hover(ev.pos);
     target = control_at(ev.pos);

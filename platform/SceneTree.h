@@ -47,8 +47,10 @@ class SceneTree {
   /// calls queued during the previous frame, due timers, tweens, deferred
   /// freeing, then layout.
   void frame(double dt);
-  /// Both layout passes over the whole tree for the current viewport.
+  /// Both layout passes over the whole tree for the current viewport,
+  /// again (at most twice more) when a width-dependent minimum changed.
   void layout();
+  void request_relayout() { relayout_ = true; }
   /// Frees the nodes queued with `queue_free`.
   void flush_frees() { Node::flush_free_queue(); }
 
@@ -113,6 +115,7 @@ class SceneTree {
   Vec2 mouse_{-1, -1};
   int buttons_ = 0;
   bool touch_mouse_ = true;
+  bool relayout_ = false;
   struct NextCall {
     NodeRef<Node> target;
     bool has_target;

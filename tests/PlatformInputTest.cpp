@@ -8,6 +8,7 @@
 #include "platform/Layer.h"
 #include "platform/LineEdit.h"
 #include "platform/ManualClock.h"
+#include "platform/OptionButton.h"
 #include "platform/SceneTree.h"
 #include "platform/ScrollContainer.h"
 #include "platform/Slider.h"
@@ -188,6 +189,7 @@ TEST_F(InputTest, ButtonsActOnReleaseOverThemAndWhenEnabled) {
   tree.input(press({10, 10}));
   EXPECT_EQ(b->state(), ButtonState::Pressed);
   tree.input(motion({300, 300}, mask_of(kButtonLeft)));
+  EXPECT_EQ(b->state(), ButtonState::Normal);  // held, but the pointer left
   tree.input(press({300, 300}, false));
   EXPECT_EQ(pressed, 1);
   b->set_disabled(true);
@@ -460,4 +462,42 @@ TEST_F(InputTest, SliderSetsByPressAndStepsAndCanBeSetSilently) {
   EXPECT_EQ(s->value(), 1);
   ASSERT_EQ(values.size(), 4u);  // 0.5, 0 (press at the left end), 0.25, 1
   EXPECT_NEAR(values[1], 0, 1e-9);
+}
+
+TEST_F(InputTest, OptionButtonOpensAListAboveEverythingAndReportsAChoice) {
+  auto* page = tree.root().make_child<Control>("page");
+  page->set_rect({{0, 0}, {1000, 500}});
+  auto* opt = page->make_child<OptionButton>("language");
+  opt->set_rect({{100, 100}, {200, 40}});
+  opt->add_item("Français");
+  opt->add_item("English");
+  EXPECT_EQ(opt->selected(), 0);
+  EXPECT_EQ(opt->text(), "Français");
+  tree.root().make_child<Control>("above")->set_rect({{0, 0}, {50, 50}});  // built later, still below the list
+  tree.layout();
+  std::vector<int> chosen;
+  opt->item_selected.connect([&](int i) { chosen.push_back(i); });
+  click({150, 120});
+  ASSERT_TRUE(opt->is_open());
+  auto* list = static_cast<Control*>(tree.root().get_node("option_popup/list"));
+  ASSERT_NE(list, nullptr);
+  Rect2 r = list->canvas_rect();
+  EXPECT_EQ(r.pos, (Vec2{100, 142}));
+  auto* second = static_cast<Control*>(list->get_node("items/item1"));
+  click(second->canvas_rect().pos + Vec2{5, 5});
+  EXPECT_FALSE(opt->is_open());
+  EXPECT_EQ(chosen, (std::vector<int>{1}));
+  EXPECT_EQ(opt->text(), "English");
+  // A press outside closes it without a choice; disabled, it does not open.
+  click({150, 120});
+  click({900, 400});
+  EXPECT_FALSE(opt->is_open());
+  tree.flush_frees();
+  EXPECT_EQ(tree.root().get_node("option_popup"), nullptr);
+  opt->set_disabled(true);
+  click({150, 120});
+  EXPECT_FALSE(opt->is_open());
+  EXPECT_EQ(chosen.size(), 1u);
+  opt->select(0);
+  EXPECT_EQ(chosen.size(), 1u);
 }

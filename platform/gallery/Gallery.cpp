@@ -14,6 +14,7 @@
 #include "platform/LineEdit.h"
 #include "platform/MarginContainer.h"
 #include "platform/NinePatchRect.h"
+#include "platform/OptionButton.h"
 #include "platform/Node2D.h"
 #include "platform/PanelContainer.h"
 #include "platform/ProgressBar.h"
@@ -211,6 +212,10 @@ void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
     pass->set_secret(true);
     auto* slider = c->make_child<Slider>("volume");
     slider->set_value_no_signal(0.65);
+    auto* opt = c->make_child<OptionButton>("language");
+    opt->add_item("Français");
+    opt->add_item("English");
+    opt->set_font_size(18);
     auto* bar = c->make_child<ProgressBar>("progress");
     bar->set_value(42);
     bar->set_custom_minimum_size({0, 22});
@@ -283,7 +288,6 @@ void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
     dot->set_custom_minimum_size({18, 22});
   }
   tree.layout();
-  tree.layout();  // wrapped heights follow the widths of the first pass
 }
 
 }  // namespace vh::ui
