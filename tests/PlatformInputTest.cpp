@@ -167,6 +167,15 @@ TEST_F(InputTest, PressesGoThroughScaledHoldersAndLayers) {
       {{530, 30}, marker}, {{515, 30}, nullptr}, {{559, 59}, marker},
   };
   for (const auto& p : probes) EXPECT_EQ(tree.control_at(p.at), p.want) << p.at.x << "," << p.at.y;
+  // A hovered card grown ×1.12 about its centre takes presses on its grown edge.
+  auto* grown = tree.root().make_child<Button>("grown");
+  grown->set_rect({{700, 300}, {100, 100}});
+  grown->set_pivot({50, 50});
+  grown->set_scale({1.12f, 1.12f});
+  tree.layout();
+  EXPECT_EQ(tree.control_at({695, 350}), grown);  // 6 units out on each side
+  EXPECT_EQ(tree.control_at({693, 350}), nullptr);
+  EXPECT_EQ(tree.control_at({805, 405}), grown);
   click({150, 150});
   click({540, 40});
   EXPECT_EQ(card_hits, 1);
