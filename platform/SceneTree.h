@@ -22,7 +22,8 @@ namespace vh::ui {
 /// of input: controls get positional events first (the top-most control
 /// under the pointer, then up through its parents as mouse filters allow);
 /// keys go to the focused control and up its parents; whatever no control
-/// uses goes to `unhandled_input` (the map).
+/// uses goes to `unhandled_input` (the map). A press that no control used
+/// keeps the pointer for the map until it is released.
 class SceneTree {
  public:
   SceneTree();
@@ -99,7 +100,9 @@ class SceneTree {
 
  private:
   bool intercepted(Control* target, InputEvent ev);
-  void dispatch(Control* target, InputEvent ev, bool bubble_all);
+  /// Offers the event up the chain from `target`; false when no control
+  /// used it (it then went to `unhandled_input`).
+  bool dispatch(Control* target, InputEvent ev, bool bubble_all);
   void update_hover(Vec2 canvas);
   void route_mouse(InputEvent ev);
 
@@ -116,6 +119,7 @@ class SceneTree {
   int buttons_ = 0;
   bool touch_mouse_ = true;
   bool relayout_ = false;
+  bool world_drag_ = false;
   struct NextCall {
     NodeRef<Node> target;
     bool has_target;

@@ -510,3 +510,28 @@ TEST_F(InputTest, OptionButtonOpensAListAboveEverythingAndReportsAChoice) {
   opt->select(0);
   EXPECT_EQ(chosen.size(), 1u);
 }
+
+TEST_F(InputTest, ADragStartedOnTheMapStaysWithTheMapOverControls) {
+  auto* root_ui = tree.root().make_child<Control>("root");
+  root_ui->set_anchors_preset(Preset::FullRect);
+  root_ui->set_mouse_filter(MouseFilter::Pass);  // presses on empty areas reach the map
+  auto* b = root_ui->make_child<Button>("b");
+  b->set_rect({{400, 0}, {100, 100}});
+  tree.layout();
+  int pressed = 0, map_motion = 0;
+  b->pressed.connect([&] { ++pressed; });
+  tree.unhandled_input.connect([&](const InputEvent& e) { map_motion += e.type == InputType::MouseMotion; });
+  const int held = mask_of(kButtonLeft);
+  tree.input(press({100, 50}));
+  tree.input(motion({450, 50}, held));  // over the button, still the map's drag
+  tree.input(motion({600, 50}, held));
+  tree.input(press({450, 50}, false));
+  EXPECT_EQ(map_motion, 2);
+  EXPECT_EQ(unhandled, (std::vector<std::string>{"press", "other", "other", "release"}));
+  EXPECT_EQ(pressed, 0);
+  // Afterwards the button works again and motion over it is its own.
+  click({450, 50});
+  EXPECT_EQ(pressed, 1);
+  tree.input(motion({460, 50}));
+  EXPECT_EQ(map_motion, 2);
+}
