@@ -24,6 +24,7 @@
 #include "platform/TextureButton.h"
 #include "platform/TextureRect.h"
 #include "platform/Theme.h"
+#include "platform/TooltipView.h"
 #include "platform/UiScale.h"
 #include "platform/VBoxContainer.h"
 
@@ -180,7 +181,9 @@ void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
     auto* c = card(flow, "Boutons", w);
     auto* row = c->make_child<HBoxContainer>("row");
     row->set_spacing(10);
-    text_button(row, "JOUER", {0.16f, 0.3f, 0.75f})->set_size_flags_h(kSizeFill | kSizeExpand);
+    auto* play = text_button(row, "JOUER", {0.16f, 0.3f, 0.75f});
+    play->set_size_flags_h(kSizeFill | kSizeExpand);
+    play->set_tooltip("Lancer une partie");
     text_button(row, "Annuler", {0.7f, 0.2f, 0.18f});
     auto* off = text_button(row, "Fermé", {0.16f, 0.3f, 0.75f});
     off->set_disabled(true);
@@ -287,6 +290,7 @@ void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
     auto* dot = centre->make_child<ColorRect>("dot", Color{0.62f, 0.5f, 0.4f, 1});
     dot->set_custom_minimum_size({18, 22});
   }
+  ui->add(std::make_unique<TooltipView>());
   tree.layout();
 }
 
