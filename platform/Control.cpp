@@ -139,6 +139,7 @@ void Control::fit_anchored(Vec2 parent) {
 
 void Control::fit(const Rect2& r) {
   bool resized_now = r.size != rect_.size;
+  if (r.size.x != rect_.size.x && minimum_follows_width() && tree()) tree()->request_relayout();
   rect_ = r;
   if (resized_now) {
     queue_redraw();

@@ -78,6 +78,9 @@ class Control : public CanvasItem {
   Vec2 minimum_size() const;
   /// What the content needs (text, picture, children of a container).
   virtual Vec2 content_minimum_size() const { return {0, 0}; }
+  /// Whether the minimum size follows the width (wrapped text, flows): a
+  /// change of width then asks the tree for another layout pass.
+  virtual bool minimum_follows_width() const { return false; }
 
   // --- Size flags -----------------------------------------------------
   int size_flags_h() const { return flags_h_; }

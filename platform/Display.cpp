@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <string>
+
 #include "platform/MemoryClipboard.h"
 #include "platform/Renderer.h"
 #include "platform/SceneTree.h"
@@ -75,7 +77,12 @@ bool Display::make_renderer(int w, int h, std::string* error) {
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
   sdl_renderer_ = nullptr;
   if (window_) {
-    sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without a display (offscreen or dummy video) only the software
+    // renderer draws at the window's size.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool virtual_video = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+    if (!virtual_video)
+      sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_renderer_) sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   } else {
     if (surface_) SDL_FreeSurface(surface_);
@@ -94,6 +101,8 @@ Display::~Display() {
   renderer_.reset();
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
   if (surface_) SDL_FreeSurface(surface_);
+  if (arrow_) SDL_FreeCursor(arrow_);
+  if (hand_) SDL_FreeCursor(hand_);
   if (window_) SDL_DestroyWindow(window_);
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (tree_) tree_->window().set_backend(nullptr);
@@ -124,6 +133,11 @@ bool Display::pump() {
       case SDL_QUIT: running = false; continue;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && tree_) {
+          // A software renderer draws into the window's surface, which a
+          // resize replaces: start it again on the new one.
+          SDL_RendererInfo info;
+          if (SDL_GetRendererInfo(sdl_renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+            make_renderer(e.window.data1, e.window.data2, nullptr);
           SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
           tree_->window().set_pixel_size(w, h);
         }
@@ -187,7 +201,15 @@ bool Display::pump() {
 }
 
 void Display::render() {
-  if (tree_) renderer_->render(*tree_);
+  if (!tree_) return;
+  renderer_->render(*tree_);
+  if (window_) {
+    // The pointing hand over buttons.
+    if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (!hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    SDL_Cursor* want = tree_->hand_cursor() ? hand_ : arrow_;
+    if (want && SDL_GetCursor() != want) SDL_SetCursor(want);
+  }
 }
 
 void Display::present() {
@@ -207,7 +229,14 @@ std::unique_ptr<Clipboard> Display::make_clipboard() const {
 }
 
 void Display::set_fullscreen(bool on) {
-  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!window_) return;
+  bool is_full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (on == is_full) return;
+  // Not every video driver gives the window its size back on leaving
+  // fullscreen: restore the size it had.
+  if (on) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on && windowed_w_ > 0) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
 }
 
 void Display::resize(int w, int h) {

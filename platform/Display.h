@@ -9,6 +9,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Cursor;
 
 namespace vh::ui {
 
@@ -64,7 +65,10 @@ class Display : public WindowBackend {
   SDL_Renderer* sdl_renderer_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
   SceneTree* tree_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
   int buttons_ = 0;
+  int windowed_w_ = 0, windowed_h_ = 0;
   bool video_ = false;
 };
 

@@ -11,6 +11,7 @@ class FlowContainer : public Container {
   void set_separation(float h, float v) { h_sep_ = h, v_sep_ = v; }
   /// The widest child, and the height of the lines at the current width.
   Vec2 content_minimum_size() const override;
+  bool minimum_follows_width() const override { return true; }
   void arrange() override;
 
  private:

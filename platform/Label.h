@@ -75,6 +75,7 @@ class Label : public Control {
   std::vector<std::string> lines() const;
 
   Vec2 content_minimum_size() const override;
+  bool minimum_follows_width() const override { return wrap_; }
   void notice(Notice n) override;
 
  protected:

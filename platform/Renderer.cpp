@@ -30,14 +30,12 @@ void key_num(std::string& k, double v) {
   k += buf;
 }
 
-// A cairo ARGB32 surface (premultiplied) copied into a straight-alpha SDL texture.
-SDL_Texture* upload_cairo(SDL_Renderer* r, cairo_surface_t* s) {
+// The pixels of a cairo ARGB32 surface (premultiplied) in straight alpha.
+std::vector<uint32_t> straight_pixels(cairo_surface_t* s) {
   cairo_surface_flush(s);
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   int stride = cairo_image_surface_get_stride(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
-  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!tex) return nullptr;
   std::vector<uint32_t> px(size_t(w) * h);
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
@@ -52,7 +50,13 @@ SDL_Texture* upload_cairo(SDL_Renderer* r, cairo_surface_t* s) {
       px[size_t(y) * w + x] = (a << 24) | (std::min(rr, 255u) << 16) | (std::min(gg, 255u) << 8) | std::min(bb, 255u);
     }
   }
-  SDL_UpdateTexture(tex, nullptr, px.data(), w * 4);
+  return px;
+}
+
+SDL_Texture* make_texture(SDL_Renderer* r, const uint32_t* px, int w, int h, int pitch_px) {
+  SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex) return nullptr;
+  SDL_UpdateTexture(tex, nullptr, px, pitch_px * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   return tex;
 }
@@ -88,12 +92,17 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r) {
   viewport_px_ = {{0, 0}, {float(w), float(h)}};
 }
 
+void Renderer::release(Cached& c) {
+  if (c.tex) SDL_DestroyTexture(c.tex);
+  for (auto& t : c.tiles) SDL_DestroyTexture(t.tex);
+  c.tex = nullptr;
+  c.tiles.clear();
+}
+
 Renderer::~Renderer() {
   for (auto* cache : {&shapes_, &texts_, &scaled_})
-    for (auto& [k, c] : *cache)
-      if (c.tex) SDL_DestroyTexture(c.tex);
-  for (auto& [k, c] : textures_)
-    if (c.tex) SDL_DestroyTexture(c.tex);
+    for (auto& [k, c] : *cache) release(c);
+  for (auto& [k, c] : textures_) release(c);
 }
 
 void Renderer::render(SceneTree& tree, Color clear) {
@@ -389,7 +398,7 @@ void Renderer::draw_shape(const DrawCommand& d, const Transform2& t, Color c) {
 
   auto& entry = shapes_[key];
   entry.last_used = frame_;
-  if (!entry.tex) {
+  if (!entry.tex && entry.tiles.empty() && entry.w == 0) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(s);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
@@ -474,13 +483,38 @@ void Renderer::draw_shape(const DrawCommand& d, const Transform2& t, Color c) {
         break;
     }
     cairo_destroy(cr);
-    entry.tex = upload_cairo(r_, s);
+    std::vector<uint32_t> px = straight_pixels(s);
     cairo_surface_destroy(s);
     entry.w = w, entry.h = h;
+    // The software renderer blends every pixel of a copy, transparent or
+    // not: a long road's box is mostly empty, so large shapes are cut into
+    // tiles and the empty tiles dropped.
+    constexpr int kTile = 128;
+    if (long(w) * h <= long(kTile) * kTile * 2) {
+      entry.tex = make_texture(r_, px.data(), w, h, w);
+    } else {
+      for (int ty = 0; ty < h; ty += kTile)
+        for (int tx = 0; tx < w; tx += kTile) {
+          int tw = std::min(kTile, w - tx), th = std::min(kTile, h - ty);
+          bool any = false;
+          for (int y = ty; y < ty + th && !any; ++y)
+            for (int x = tx; x < tx + tw; ++x)
+              if (px[size_t(y) * w + x] >> 24) {
+                any = true;
+                break;
+              }
+          if (!any) continue;
+          if (SDL_Texture* t = make_texture(r_, &px[size_t(ty) * w + tx], tw, th, w))
+            entry.tiles.push_back({t, tx, ty, tw, th});
+        }
+    }
   }
   // Style boxes carry their own colours: only the modulation applies.
-  blit(entry.tex, nullptr, {{float(ox), float(oy)}, {float(w), float(h)}}, d.kind == DrawKind::Style ? c : kWhite,
-       false, false);
+  Color mod = d.kind == DrawKind::Style ? c : kWhite;
+  if (entry.tex) blit(entry.tex, nullptr, {{float(ox), float(oy)}, {float(w), float(h)}}, mod, false, false);
+  for (const auto& tile : entry.tiles)
+    blit(tile.tex, nullptr, {{float(ox + tile.x), float(oy + tile.y)}, {float(tile.w), float(tile.h)}}, mod, false,
+         false);
 }
 
 void Renderer::draw_text(const DrawCommand& d, const Transform2& t, Color mod) {
@@ -524,7 +558,7 @@ void Renderer::evict() {
   auto sweep = [this](auto& cache) {
     for (auto it = cache.begin(); it != cache.end();) {
       if (frame_ - it->second.last_used > kKeepFrames) {
-        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        release(it->second);
         it = cache.erase(it);
       } else {
         ++it;

@@ -52,7 +52,14 @@ class Renderer {
     int ox = 0, oy = 0;  // where the texture's top-left sits from the anchor
     uint64_t version = 0;
     uint64_t last_used = 0;
+    /// Large shapes are kept as tiles, fully transparent ones left out.
+    struct Tile {
+      SDL_Texture* tex;
+      int x, y, w, h;
+    };
+    std::vector<Tile> tiles;
   };
+  static void release(Cached& c);
 
   void visit(Node* n, const Transform2& to_pixels, Color modulate, Rect2 clip);
   void set_clip(const Rect2& clip);

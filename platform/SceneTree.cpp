@@ -96,7 +96,13 @@ void SceneTree::frame(double dt) {
   layout();
 }
 
-void SceneTree::layout() { layout_tree(*root_, viewport_size()); }
+void SceneTree::layout() {
+  for (int pass = 0; pass < 3; ++pass) {
+    relayout_ = false;
+    layout_tree(*root_, viewport_size());
+    if (!relayout_) break;
+  }
+}
 
 void SceneTree::input_pixels(InputEvent ev) {
   float s = window_.canvas_scale();
@@ -151,12 +157,14 @@ void SceneTree::input(InputEvent ev) {
 void SceneTree::route_mouse(InputEvent ev) {
   mouse_ = ev.pos;
   Control* target = nullptr;
+  bool first_press = false;
   if (ev.type == InputType::MouseButton) {
     if (ev.pressed) {
+      first_press = buttons_ == 0;
       buttons_ |= mask_of(ev.button);
       update_hover(ev.pos);
       target = control_at(ev.pos);
-      if (!capture_) capture_ = target ? target->ref<Control>() : NodeRef<Control>();
+      if (!capture_ && !world_drag_) capture_ = target ? target->ref<Control>() : NodeRef<Control>();
       // Focus follows presses: the first focusable control in the chain
       // takes it; a press elsewhere drops it.
       Control* f = target;
@@ -165,27 +173,34 @@ void SceneTree::route_mouse(InputEvent ev) {
     } else {
       buttons_ &= ~mask_of(ev.button);
       target = capture_ ? capture_.get() : control_at(ev.pos);
-      if (buttons_ == 0) capture_ = {};
     }
   } else if (ev.type == InputType::MouseMotion) {
-    if (buttons_ != 0 && capture_) {
-      target = capture_.get();
-    } else {
-      update_hover(ev.pos);
-      target = hovered();
-    }
+    // Hover follows the pointer even while a press holds it, so a held
+    // button shows pressed only while the pointer is over it.
+    update_hover(ev.pos);
+    target = buttons_ != 0 && capture_ ? capture_.get() : hovered();
   } else {  // wheel
     update_hover(ev.pos);
     target = control_at(ev.pos);
   }
-  if (target && intercepted(target, ev)) {
-    // Taken over: the interceptor gets the pointer from now on.
-  } else if (target) {
-    dispatch(target, ev, false);
-  } else {
+  bool is_pointer = ev.type == InputType::MouseButton || ev.type == InputType::MouseMotion;
+  if (world_drag_ && is_pointer) {
+    // A press that no control took belongs to the map until released,
+    // even when the pointer crosses controls.
     unhandled_input.emit(ev);
+  } else if (target && intercepted(target, ev)) {
+    // Taken over: the interceptor gets the pointer from now on.
+  } else if (!target || !dispatch(target, ev, false)) {
+    if (target == nullptr) unhandled_input.emit(ev);
+    if (first_press) {
+      world_drag_ = true;
+      capture_ = {};
+    }
   }
-  if (ev.type == InputType::MouseButton && !ev.pressed) update_hover(ev.pos);
+  if (ev.type == InputType::MouseButton && !ev.pressed) {
+    if (buttons_ == 0) capture_ = {}, world_drag_ = false;
+    update_hover(ev.pos);
+  }
 }
 
 bool SceneTree::intercepted(Control* target, InputEvent ev) {
@@ -204,18 +219,19 @@ bool SceneTree::intercepted(Control* target, InputEvent ev) {
   return false;
 }
 
-void SceneTree::dispatch(Control* target, InputEvent ev, bool bubble_all) {
+bool SceneTree::dispatch(Control* target, InputEvent ev, bool bubble_all) {
   NodeRef<Control> at = target->ref<Control>();
   while (Control* c = at.get()) {
     NodeRef<Control> up = parent_control(c) ? parent_control(c)->ref<Control>() : NodeRef<Control>();
     if (bubble_all || c->mouse_filter() != MouseFilter::Ignore) {
       ev.local = c->canvas_to_local(ev.pos);
-      if (c->gui_input(ev)) return;
-      if (!bubble_all && c->mouse_filter() == MouseFilter::Stop) return;
+      if (c->gui_input(ev)) return true;
+      if (!bubble_all && c->mouse_filter() == MouseFilter::Stop) return true;
     }
     at = up;
   }
   unhandled_input.emit(ev);
+  return false;
 }
 
 void SceneTree::update_hover(Vec2 canvas) {

@@ -22,7 +22,8 @@ namespace vh::ui {
 /// of input: controls get positional events first (the top-most control
 /// under the pointer, then up through its parents as mouse filters allow);
 /// keys go to the focused control and up its parents; whatever no control
-/// uses goes to `unhandled_input` (the map).
+/// uses goes to `unhandled_input` (the map). A press that no control used
+/// keeps the pointer for the map until it is released.
 class SceneTree {
  public:
   SceneTree();
@@ -47,8 +48,10 @@ class SceneTree {
   /// calls queued during the previous frame, due timers, tweens, deferred
   /// freeing, then layout.
   void frame(double dt);
-  /// Both layout passes over the whole tree for the current viewport.
+  /// Both layout passes over the whole tree for the current viewport,
+  /// again (at most twice more) when a width-dependent minimum changed.
   void layout();
+  void request_relayout() { relayout_ = true; }
   /// Frees the nodes queued with `queue_free`.
   void flush_frees() { Node::flush_free_queue(); }
 
@@ -97,7 +100,9 @@ class SceneTree {
 
  private:
   bool intercepted(Control* target, InputEvent ev);
-  void dispatch(Control* target, InputEvent ev, bool bubble_all);
+  /// Offers the event up the chain from `target`; false when no control
+  /// used it (it then went to `unhandled_input`).
+  bool dispatch(Control* target, InputEvent ev, bool bubble_all);
   void update_hover(Vec2 canvas);
   void route_mouse(InputEvent ev);
 
@@ -113,6 +118,8 @@ class SceneTree {
   Vec2 mouse_{-1, -1};
   int buttons_ = 0;
   bool touch_mouse_ = true;
+  bool relayout_ = false;
+  bool world_drag_ = false;
   struct NextCall {
     NodeRef<Node> target;
     bool has_target;

@@ -8,6 +8,7 @@
 #include "platform/Layer.h"
 #include "platform/LineEdit.h"
 #include "platform/ManualClock.h"
+#include "platform/OptionButton.h"
 #include "platform/SceneTree.h"
 #include "platform/ScrollContainer.h"
 #include "platform/Slider.h"
@@ -166,6 +167,15 @@ TEST_F(InputTest, PressesGoThroughScaledHoldersAndLayers) {
       {{530, 30}, marker}, {{515, 30}, nullptr}, {{559, 59}, marker},
   };
   for (const auto& p : probes) EXPECT_EQ(tree.control_at(p.at), p.want) << p.at.x << "," << p.at.y;
+  // A hovered card grown ×1.12 about its centre takes presses on its grown edge.
+  auto* grown = tree.root().make_child<Button>("grown");
+  grown->set_rect({{700, 300}, {100, 100}});
+  grown->set_pivot({50, 50});
+  grown->set_scale({1.12f, 1.12f});
+  tree.layout();
+  EXPECT_EQ(tree.control_at({695, 350}), grown);  // 6 units out on each side
+  EXPECT_EQ(tree.control_at({693, 350}), nullptr);
+  EXPECT_EQ(tree.control_at({805, 405}), grown);
   click({150, 150});
   click({540, 40});
   EXPECT_EQ(card_hits, 1);
@@ -188,6 +198,7 @@ TEST_F(InputTest, ButtonsActOnReleaseOverThemAndWhenEnabled) {
   tree.input(press({10, 10}));
   EXPECT_EQ(b->state(), ButtonState::Pressed);
   tree.input(motion({300, 300}, mask_of(kButtonLeft)));
+  EXPECT_EQ(b->state(), ButtonState::Normal);  // held, but the pointer left
   tree.input(press({300, 300}, false));
   EXPECT_EQ(pressed, 1);
   b->set_disabled(true);
@@ -460,4 +471,67 @@ TEST_F(InputTest, SliderSetsByPressAndStepsAndCanBeSetSilently) {
   EXPECT_EQ(s->value(), 1);
   ASSERT_EQ(values.size(), 4u);  // 0.5, 0 (press at the left end), 0.25, 1
   EXPECT_NEAR(values[1], 0, 1e-9);
+}
+
+TEST_F(InputTest, OptionButtonOpensAListAboveEverythingAndReportsAChoice) {
+  auto* page = tree.root().make_child<Control>("page");
+  page->set_rect({{0, 0}, {1000, 500}});
+  auto* opt = page->make_child<OptionButton>("language");
+  opt->set_rect({{100, 100}, {200, 40}});
+  opt->add_item("Français");
+  opt->add_item("English");
+  EXPECT_EQ(opt->selected(), 0);
+  EXPECT_EQ(opt->text(), "Français");
+  tree.root().make_child<Control>("above")->set_rect({{0, 0}, {50, 50}});  // built later, still below the list
+  tree.layout();
+  std::vector<int> chosen;
+  opt->item_selected.connect([&](int i) { chosen.push_back(i); });
+  click({150, 120});
+  ASSERT_TRUE(opt->is_open());
+  auto* list = static_cast<Control*>(tree.root().get_node("option_popup/list"));
+  ASSERT_NE(list, nullptr);
+  Rect2 r = list->canvas_rect();
+  EXPECT_EQ(r.pos, (Vec2{100, 142}));
+  auto* second = static_cast<Control*>(list->get_node("items/item1"));
+  click(second->canvas_rect().pos + Vec2{5, 5});
+  EXPECT_FALSE(opt->is_open());
+  EXPECT_EQ(chosen, (std::vector<int>{1}));
+  EXPECT_EQ(opt->text(), "English");
+  // A press outside closes it without a choice; disabled, it does not open.
+  click({150, 120});
+  click({900, 400});
+  EXPECT_FALSE(opt->is_open());
+  tree.flush_frees();
+  EXPECT_EQ(tree.root().get_node("option_popup"), nullptr);
+  opt->set_disabled(true);
+  click({150, 120});
+  EXPECT_FALSE(opt->is_open());
+  EXPECT_EQ(chosen.size(), 1u);
+  opt->select(0);
+  EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST_F(InputTest, ADragStartedOnTheMapStaysWithTheMapOverControls) {
+  auto* root_ui = tree.root().make_child<Control>("root");
+  root_ui->set_anchors_preset(Preset::FullRect);
+  root_ui->set_mouse_filter(MouseFilter::Pass);  // presses on empty areas reach the map
+  auto* b = root_ui->make_child<Button>("b");
+  b->set_rect({{400, 0}, {100, 100}});
+  tree.layout();
+  int pressed = 0, map_motion = 0;
+  b->pressed.connect([&] { ++pressed; });
+  tree.unhandled_input.connect([&](const InputEvent& e) { map_motion += e.type == InputType::MouseMotion; });
+  const int held = mask_of(kButtonLeft);
+  tree.input(press({100, 50}));
+  tree.input(motion({450, 50}, held));  // over the button, still the map's drag
+  tree.input(motion({600, 50}, held));
+  tree.input(press({450, 50}, false));
+  EXPECT_EQ(map_motion, 2);
+  EXPECT_EQ(unhandled, (std::vector<std::string>{"press", "other", "other", "release"}));
+  EXPECT_EQ(pressed, 0);
+  // Afterwards the button works again and motion over it is its own.
+  click({450, 50});
+  EXPECT_EQ(pressed, 1);
+  tree.input(motion({460, 50}));
+  EXPECT_EQ(map_motion, 2);
 }

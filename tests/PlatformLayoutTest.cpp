@@ -158,8 +158,7 @@ TEST_F(LayoutTest, FlowWrapsIntoLines) {
   flow->set_separation(10, 4);
   flow->set_offsets(0, 0, 250, 0);
   for (int i = 0; i < 5; ++i) box(flow, {70, 20 + float(i)});
-  tree.layout();
-  tree.layout();  // the height follows the width of the first pass
+  tree.layout();  // the height follows the width within one layout
   std::vector<Vec2> want = {{0, 0}, {80, 0}, {160, 0}, {0, 26}, {80, 26}};
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(static_cast<Control*>(flow->child(i))->position(), want[i]);
   EXPECT_EQ(flow->size().y, 26 + 24);
@@ -230,7 +229,6 @@ TEST_F(LayoutTest, WrappedLabelHeightFollowsItsWidth) {
   label->set_autowrap(true);
   auto* single = col->make_child<Label>("one", "Court");
   single->set_font_size(16);
-  tree.layout();
   tree.layout();
   auto lines = label->lines();
   EXPECT_GT(lines.size(), 2u);

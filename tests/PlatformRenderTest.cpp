@@ -262,3 +262,17 @@ TEST(RenderTest, AnItemIsRecordedAgainOnlyOnRequest) {
   s.display->render();
   EXPECT_EQ(draws, 2);
 }
+
+TEST(RenderTest, ModulationIsInheritedButSelfModulationIsNot) {
+  Scene s(40, 20, {40, 20});
+  auto* parent = s.tree.root().make_child<Node2D>("parent");
+  auto* child = parent->make_child<Node2D>("child");
+  parent->set_draw_callback([](DrawList& d) { d.draw_rect({{0, 0}, {10, 20}}, kWhite); });
+  child->set_draw_callback([](DrawList& d) { d.draw_rect({{20, 0}, {10, 20}}, kWhite); });
+  parent->set_self_modulate({0, 1, 0, 1});  // the parent alone turns green
+  parent->set_modulate({0.5f, 0.5f, 0.5f, 1});  // both are dimmed
+  s.display->render();
+  Image img = s.display->capture();
+  EXPECT_TRUE(pixel_is(img, 5, 10, {0, 128, 0, 255}, 3));
+  EXPECT_TRUE(pixel_is(img, 25, 10, {128, 128, 128, 255}, 3));
+}

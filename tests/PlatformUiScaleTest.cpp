@@ -133,3 +133,33 @@ TEST(UiScaleTest, ZoomWrapsACardInAHolderThatIgnoresTheMouse) {
   EXPECT_NEAR(held->custom_minimum_size().x, 56, 1e-4);
   EXPECT_EQ(held->child_count(), 1u);
 }
+
+TEST(UiScaleTest, WindowPixelsMapToCanvasUnitsForInput) {
+  // A portrait phone: the square compact canvas, letterboxed.
+  SceneTree tree;
+  tree.window().set_pixel_size(653, 1277);
+  UiScale::apply(&tree.window());
+  auto* b = tree.root().make_child<Control>("centre");
+  b->set_anchors_preset(Preset::Center);
+  b->set_offsets(-10, -10, 10, 10);
+  tree.layout();
+  std::vector<Vec2> got;
+  b->gui_input_signal.connect([&](const InputEvent& e, bool&) { got.push_back(e.pos); });
+  InputEvent e;
+  e.type = InputType::MouseButton;
+  e.button = kButtonLeft;
+  e.pressed = true;
+  e.pos = {326.5f, 638.5f};  // the middle of the window
+  tree.input_pixels(e);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_NEAR(got[0].x, 540, 0.5);
+  EXPECT_NEAR(got[0].y, 540, 0.5);
+  // In a band above the canvas nothing is hit.
+  e.pressed = false;
+  tree.input_pixels(e);
+  e.pressed = true;
+  e.pos = {326, 100};
+  tree.input_pixels(e);
+  EXPECT_EQ(got.size(), 2u);  // only the release of the first press
+  EXPECT_LT(tree.mouse_position().y, 0);
+}

@@ -14,6 +14,7 @@
 #include "platform/LineEdit.h"
 #include "platform/MarginContainer.h"
 #include "platform/NinePatchRect.h"
+#include "platform/OptionButton.h"
 #include "platform/Node2D.h"
 #include "platform/PanelContainer.h"
 #include "platform/ProgressBar.h"
@@ -23,6 +24,7 @@
 #include "platform/TextureButton.h"
 #include "platform/TextureRect.h"
 #include "platform/Theme.h"
+#include "platform/TooltipView.h"
 #include "platform/UiScale.h"
 #include "platform/VBoxContainer.h"
 
@@ -179,7 +181,9 @@ void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
     auto* c = card(flow, "Boutons", w);
     auto* row = c->make_child<HBoxContainer>("row");
     row->set_spacing(10);
-    text_button(row, "JOUER", {0.16f, 0.3f, 0.75f})->set_size_flags_h(kSizeFill | kSizeExpand);
+    auto* play = text_button(row, "JOUER", {0.16f, 0.3f, 0.75f});
+    play->set_size_flags_h(kSizeFill | kSizeExpand);
+    play->set_tooltip("Lancer une partie");
     text_button(row, "Annuler", {0.7f, 0.2f, 0.18f});
     auto* off = text_button(row, "Fermé", {0.16f, 0.3f, 0.75f});
     off->set_disabled(true);
@@ -211,6 +215,10 @@ void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
     pass->set_secret(true);
     auto* slider = c->make_child<Slider>("volume");
     slider->set_value_no_signal(0.65);
+    auto* opt = c->make_child<OptionButton>("language");
+    opt->add_item("Français");
+    opt->add_item("English");
+    opt->set_font_size(18);
     auto* bar = c->make_child<ProgressBar>("progress");
     bar->set_value(42);
     bar->set_custom_minimum_size({0, 22});
@@ -282,8 +290,8 @@ void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
     auto* dot = centre->make_child<ColorRect>("dot", Color{0.62f, 0.5f, 0.4f, 1});
     dot->set_custom_minimum_size({18, 22});
   }
+  ui->add(std::make_unique<TooltipView>());
   tree.layout();
-  tree.layout();  // wrapped heights follow the widths of the first pass
 }
 
 }  // namespace vh::ui

@@ -1,0 +1,35 @@
+#include "platform/Particles.h"
+
+#include <algorithm>
+
+namespace vh::ui {
+
+void Particles::on_frame(double dt) {
+  if (dt <= 0) return;
+  for (auto& p : parts_) {
+    p.age += dt;
+    p.pos = p.pos + p.vel * float(dt);
+  }
+  std::erase_if(parts_, [this](const Particle& p) { return p.age >= life_; });
+  if (emitting_) {
+    std::uniform_real_distribution<float> unit(-1.f, 1.f);
+    carry_ += rate_ * dt;
+    while (carry_ >= 1) {
+      carry_ -= 1;
+      Particle p;
+      p.pos = {unit(rng_) * spread_, unit(rng_) * spread_};
+      p.vel = vel_ + Vec2{unit(rng_) * jitter_, unit(rng_) * jitter_};
+      parts_.push_back(p);
+    }
+  }
+  if (!parts_.empty() || emitting_) queue_redraw();
+}
+
+void Particles::draw(DrawList& d) {
+  for (const auto& p : parts_) {
+    float t = float(std::clamp(p.age / life_, 0.0, 1.0));
+    d.draw_disc(p.pos, size0_ + (size1_ - size0_) * t, color_.with_alpha(color_.a * (1 - t)));
+  }
+}
+
+}  // namespace vh::ui
