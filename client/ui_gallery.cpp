@@ -1,10 +1,12 @@
-// Shows every control of the platform layer. With --screenshot FILE it
-// renders one frame headless (no display needed) at --size WxH and saves it
-// as PNG; otherwise it opens a window.
+// The gallery: the page "controls" shows every control of the platform
+// layer, the page "kit" every builder of the widget kit. With --screenshot
+// FILE it renders one frame headless (no display needed) at --size WxH and
+// saves it as PNG; otherwise it opens a window.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "client/KitGallery.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
@@ -14,23 +16,26 @@ using namespace vh::ui;
 
 namespace {
 int usage() {
-  std::fprintf(stderr, "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf]\n");
+  std::fprintf(stderr, "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit]\n");
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string shot, font_path = Gallery::default_font_path();
+  std::string shot, font_path = Gallery::default_font_path(), page = "controls";
   int w = 1920, h = 1080;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--screenshot" || a == "--size" || a == "--font") && i + 1 >= argc) return usage();
+    if ((a == "--screenshot" || a == "--size" || a == "--font" || a == "--page") && i + 1 >= argc) return usage();
     if (a == "--screenshot") {
       shot = argv[++i];
     } else if (a == "--size") {
       if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) return usage();
     } else if (a == "--font") {
       font_path = argv[++i];
+    } else if (a == "--page") {
+      page = argv[++i];
+      if (page != "controls" && page != "kit") return usage();
     } else {
       return usage();
     }
@@ -48,7 +53,11 @@ int main(int argc, char** argv) {
   }
   SceneTree tree;
   display->attach(tree);
-  Gallery::build(tree, font);
+  if (page == "kit") {
+    vh::client::KitGallery::build(tree);
+  } else {
+    Gallery::build(tree, font);
+  }
   if (!shot.empty()) {
     tree.frame(0);
     display->render();
