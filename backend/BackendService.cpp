@@ -467,6 +467,20 @@ void BackendService::send_mail(const Account& a, const std::string& kind) {
   }
 }
 
+Account BackendService::fresh_account() {
+  Account a;
+  a.gold = cfg_.starting_gold;
+  a.hero = roster_.front();
+  a.friend_code = random_hex(4);
+  a.created_at = static_cast<int64_t>(clock_());
+  return a;
+}
+
+void BackendService::insert_account(Account& a) {
+  a.id = store_.create_account(a);
+  store_.add_item(a.id, "hero", roster_.front());  // the default hero is everyone's
+}
+
 Value BackendService::route_pow_challenge(Ctx&) {
   PowChallengeRow ch{random_hex(16), random_hex(16), cfg_.pow_bits,
                      static_cast<int64_t>(clock_() + cfg_.pow_ttl_s)};
@@ -481,15 +495,10 @@ Value BackendService::route_guest(Ctx& c) {
   Value reply;
   store_.transaction([&] {
     check_pow(c.body);
-    Account a;
+    Account a = fresh_account();
     a.pseudo = fresh_guest_pseudo();
     a.express = true;
-    a.gold = cfg_.starting_gold;
-    a.hero = roster_.front();
-    a.friend_code = random_hex(4);
-    a.created_at = static_cast<int64_t>(clock_());
-    a.id = store_.create_account(a);
-    store_.add_item(a.id, "hero", roster_.front());
+    insert_account(a);
     reply = session_reply(a);
     return true;
   });
@@ -520,17 +529,13 @@ Value BackendService::route_register(Ctx& c) {
   store_.transaction([&] {
     if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
     if (store_.account_by_pseudo(pseudo)) throw ApiError{409, "pseudo déjà pris"};
+    a = fresh_account();
     a.pseudo = pseudo;
     a.email = email;
     a.password_hash = hash;
     a.express = false;
     a.verified = cfg_.auto_verify;
-    a.gold = cfg_.starting_gold;
-    a.hero = roster_.front();
-    a.friend_code = random_hex(4);
-    a.created_at = static_cast<int64_t>(clock_());
-    a.id = store_.create_account(a);
-    store_.add_item(a.id, "hero", roster_.front());
+    insert_account(a);
     if (!a.verified) send_mail(a, "verify");
     reply = session_reply(a);
     return true;

@@ -133,6 +133,10 @@ class BackendService {
   Value session_reply(const Account& a);
   void check_pow(const Value& body);
   std::string fresh_guest_pseudo();
+  /// A new account's starting record (gold, default hero, friend code).
+  Account fresh_account();
+  /// Stores a new account and gives it the default hero; sets its id.
+  void insert_account(Account& a);
   void send_mail(const Account& a, const std::string& kind);
 
   // Matches.
