@@ -23,7 +23,7 @@ namespace {
 // Final digest of `scripted_match()` run to `kScriptEnd`. It is the same in
 // Debug, sanitizer and Release builds; recompute it only after a deliberate
 // change of the rules or of the shipped data or map.
-constexpr uint64_t kGoldenDigest = 0xbace98eaddbf4492ull;  // 13460864470767060114
+constexpr uint64_t kGoldenDigest = 0xd4c05ada6a703c9full;  // 15330353025704279199
 constexpr int64_t kScriptEnd = 4000;
 
 struct Shipped {
@@ -83,9 +83,9 @@ std::vector<Order> scripted_match() {
       {400, [](S& s) { return s.cmd_create_units(0, "rider", 4); }},  // refused: not enough bravery
       {500, [](S& s) { return s.cmd_create_units(0, "rider", 4); }},
       {520, [](S& s) { return send_from(s, 0, "castle_s", "r_s2"); }},
-      {700, [](S& s) { return s.cmd_build(0, "market", "camp_1"); }},
+      {1530, [](S& s) { return s.cmd_build(0, "market", "camp_1"); }},
       {800, [](S& s) { return s.cmd_create_units(1, "ram", 2); }},
-      {850, [](S& s) { return s.cmd_build(1, "market", "camp_14"); }},
+      {1650, [](S& s) { return s.cmd_build(1, "market", "camp_14"); }},
       {900, [](S& s) { return s.cmd_create_units(0, "shooter", 6); }},
       {950, [](S& s) { return send_from(s, 0, "castle_s", "r_s1"); }},
       {1000, [](S& s) { return s.cmd_upgrade_unit(1, "fighter"); }},
@@ -94,7 +94,7 @@ std::vector<Order> scripted_match() {
       {1350, [](S& s) { return s.cmd_build(1, "tower", "r_n15"); }},  // refused: not enough gold
       {1400, [](S& s) { return s.cmd_cast_hero(0); }},
       {1400, [](S& s) { return send_from(s, 1, "castle_n", "r_n15"); }},
-      {1500, [](S& s) { return s.cmd_upgrade_building(0, "market"); }},
+      {1600, [](S& s) { return s.cmd_upgrade_building(0, "market"); }},
       {1570, [](S& s) { return s.cmd_cast_hero(0); }},
       {1600, [](S& s) { return s.cmd_create_units(0, "fighter", 10); }},
       {1650, [](S& s) { return send_from(s, 0, "castle_s", "r_s1"); }},
@@ -104,10 +104,10 @@ std::vector<Order> scripted_match() {
       {2150, [](S& s) { return send_from(s, 1, "castle_n", "r_n14"); }},
       {2500, [](S& s) { return s.cmd_send_hero(1, "r_14_17"); }},
       {2500, [](S& s) { return send_from(s, 1, "camp_14", "r_14_17"); }},
-      {2690, [](S& s) { return s.cmd_cast_hero(1); }},
+      {2660, [](S& s) { return s.cmd_cast_hero(1); }},
       {2800, [](S& s) { return s.cmd_create_units(0, "ram", 3); }},
       {2850, [](S& s) { return send_from(s, 0, "castle_s", "r_s2"); }},
-      {2900, [](S& s) { return s.cmd_build(1, "tower", "r_n15"); }},
+      {3000, [](S& s) { return s.cmd_build(1, "tower", "r_n15"); }},
       {3000, [](S& s) { return s.cmd_send_hero(1, "r_14_17"); }},
       {3200, [](S& s) { return s.cmd_build(0, "rampart", "r_s2"); }},
       {3400, [](S& s) { return s.cmd_create_units(1, "fighter", 8); }},
@@ -230,7 +230,7 @@ TEST(SimDeterminism, ScriptedMatchEndsOnTheRecordedDigest) {
 TEST(SimDeterminism, DigestNoticesAChangeOfAnySingleField) {
   Simulation base = shipped_match();
   ScriptPlayer player(scripted_match());
-  player.play_to(base, 1500);
+  player.play_to(base, 1700);
   const uint64_t digest = base.state_digest();
   ASSERT_FALSE(base.buildings.empty());
   ASSERT_TRUE(base.dragon.has_value());
