@@ -487,7 +487,7 @@ TEST(BackendMatches, TheQueueSeatsTwoPlayersAndAForfeitMovesRatingsAndTheLadder)
 TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) {
   // Slow enough for a sanitizer build of this test's connector to read
   // every snapshot (a peer that falls far behind is dropped).
-  Backend backend({"--match-time-scale", "12"});
+  Backend backend({"--match-time-scale", "12", "--match-linger", "2"});
   ASSERT_NE(backend.port(), 0) << backend.child().describe();
   auto [token, user] = backend.guest();
   const HttpReply t = backend.call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, token);
@@ -503,9 +503,14 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
 
   // The player idles; the bot attacks and wins.
   auto me = join(seat, "idler");
-  ASSERT_TRUE(poll_until({me.get()}, [&] { return me->status == Status::OVER; }, 150))
-      << "status " << static_cast<int>(me->status) << "\n" << backend.child().describe();
-  const Value rec = recorded_match(backend, token, 20);
+  // The end shows as OVER; on a loaded machine the last snapshot and the
+  // server's close can arrive in one poll, which leaves the connector
+  // disconnected with that snapshot kept.
+  ASSERT_TRUE(poll_until({me.get()}, [&] {
+    return me->status == Status::OVER || read_bool(me->snapshot, "match_over", false) ||
+           me->status == Status::DISCONNECTED;
+  }, 150)) << "status " << static_cast<int>(me->status) << "\n" << backend.child().describe();
+  const Value rec = recorded_match(backend, token, 150);
   EXPECT_EQ(read_text(rec, "status"), "finished") << rec.dump();
   EXPECT_EQ(read_text(rec, "reason"), "victory");
   EXPECT_EQ(read_text(rec, "result"), "loss");
