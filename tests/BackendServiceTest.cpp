@@ -383,8 +383,10 @@ std::unique_ptr<NetClient> join(const Value& seat, const std::string& name) {
   return c;
 }
 
-/// The first entry of the account's history once its result is in.
-Value recorded_match(Backend& b, const std::string& token, double seconds) {
+/// The first entry of the account's history once its result is in; the
+/// connectors still in the match keep reading meanwhile.
+Value recorded_match(Backend& b, const std::string& token, double seconds,
+                     const std::vector<NetClient*>& playing = {}) {
   Value last;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
   while (std::chrono::steady_clock::now() < deadline) {
@@ -392,7 +394,10 @@ Value recorded_match(Backend& b, const std::string& token, double seconds) {
     const Value& list = member(r.json, "matches");
     if (list.is_array() && !list.empty() && read_text(list[0], "status") == "finished") return list[0];
     if (list.is_array() && !list.empty()) last = list[0];
-    sleep_ms(50);
+    for (int i = 0; i < 10; ++i) {
+      for (NetClient* c : playing) c->poll();
+      sleep_ms(5);
+    }
   }
   return last;
 }
@@ -455,7 +460,7 @@ TEST(BackendMatches, TheQueueSeatsTwoPlayersAndAForfeitMovesRatingsAndTheLadder)
                          20));
   // b leaves; its team forfeits after the abandon time-out and a wins.
   b->close();
-  const Value rec = recorded_match(backend, ta, 60);
+  const Value rec = recorded_match(backend, ta, 60, {a.get()});
   a->poll();
   ASSERT_EQ(read_text(rec, "status"), "finished") << rec.dump() << backend.child().describe();
   EXPECT_EQ(read_text(rec, "reason"), "abandoned");
