@@ -72,6 +72,18 @@ std::string percent_decode(const std::string& s) {
   return out;
 }
 
+/// The segments of a path between its slashes ("a/b/" gives "a", "b", "").
+std::vector<std::string> split_path(const std::string& path) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = path.find('/', start);
+    out.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) return out;
+    start = slash + 1;
+  }
+}
+
 std::string query_param(const std::string& query, const std::string& name) {
   size_t start = 0;
   while (start <= query.size()) {
@@ -256,31 +268,20 @@ void BackendService::dispatch(Ctx& c) {
 
   const std::string prefix = "/api/";
   if (c.req.path.compare(0, prefix.size(), prefix) != 0) throw ApiError{404, "introuvable"};
-  std::vector<std::string> parts;
-  {
-    const std::string rest = c.req.path.substr(prefix.size());
-    size_t start = 0;
-    for (;;) {
-      const size_t slash = rest.find('/', start);
-      parts.push_back(rest.substr(start, slash - start));
-      if (slash == std::string::npos) break;
-      start = slash + 1;
-    }
-  }
+  const std::vector<std::string> parts = split_path(c.req.path.substr(prefix.size()));
+  // The routes' patterns, split once.
+  static const std::vector<std::vector<std::string>> patterns = [] {
+    std::vector<std::vector<std::string>> out;
+    for (const Route& r : routes) out.push_back(split_path(r.pattern));
+    return out;
+  }();
 
   const Route* found = nullptr;
   bool path_known = false;
   std::vector<std::string> params;
-  for (const Route& r : routes) {
-    std::vector<std::string> pattern;
-    const std::string p = r.pattern;
-    size_t start = 0;
-    for (;;) {
-      const size_t slash = p.find('/', start);
-      pattern.push_back(p.substr(start, slash - start));
-      if (slash == std::string::npos) break;
-      start = slash + 1;
-    }
+  for (size_t k = 0; k < std::size(routes); ++k) {
+    const Route& r = routes[k];
+    const std::vector<std::string>& pattern = patterns[k];
     if (pattern.size() != parts.size()) continue;
     std::vector<std::string> got;
     bool match = true;
