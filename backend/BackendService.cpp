@@ -794,12 +794,9 @@ Value BackendService::route_select_hero(Ctx& c) {
 const BackendService::ModeInfo& BackendService::mode_info(const std::string& mode) { return modes_.at(mode); }
 
 std::optional<int64_t> BackendService::active_match_of(int64_t account_id) {
-  for (const auto& [id, live] : live_) {
-    const auto m = store_.match_by_id(id);
-    if (!m || (m->status != "starting" && m->status != "running")) continue;
-    for (const MatchSeatRow& s : store_.seats_of(id))
-      if (s.account_id == account_id) return id;
-  }
+  // Asked at every queue poll: answered from memory, not the database.
+  for (const auto& [id, live] : live_)
+    if (live.open && std::find(live.players.begin(), live.players.end(), account_id) != live.players.end()) return id;
   return std::nullopt;
 }
 
@@ -961,6 +958,7 @@ int64_t BackendService::create_match(const std::string& mode, bool ranked, bool 
   });
   LiveMatch live;
   live.id = m.id;
+  for (const QueueEntry& p : players) live.players.push_back(p.account_id);
   live_.emplace(m.id, std::move(live));
   secrets_[m.id] = secret;
   std::cout << "[backend] match " << m.id << " made: " << mode << (training ? " training" : ranked ? " ranked" : "")
@@ -970,8 +968,7 @@ int64_t BackendService::create_match(const std::string& mode, bool ranked, bool 
 
 int64_t BackendService::free_port() {
   std::set<int64_t> used;
-  for (const auto& [id, live] : live_)
-    if (auto m = store_.match_by_id(id)) used.insert(m->port);
+  for (const auto& [id, live] : live_) used.insert(live.port);
   for (int64_t i = 0; i < cfg_.match_port_count; ++i) {
     const int64_t port = cfg_.match_port_first + (port_cursor_ + i) % cfg_.match_port_count;
     if (used.count(port) || port > 65535) continue;
@@ -1024,6 +1021,7 @@ bool BackendService::launch(LiveMatch& live) {
     return false;
   }
   m->port = port;
+  live.port = port;
   store_.transaction([&] {
     store_.update_match(*m);
     return true;
@@ -1072,6 +1070,7 @@ void BackendService::close_unreported(int64_t match_id, const std::string& reaso
     }
     return true;
   });
+  if (auto it = live_.find(match_id); it != live_.end()) it->second.open = false;
 }
 
 void BackendService::on_exited(int64_t match_id, int code) {
@@ -1226,6 +1225,7 @@ Value BackendService::route_result(Ctx& c) {
     apply_result(*m, c.body);
     return true;
   });
+  if (auto it = live_.find(id); it != live_.end()) it->second.open = false;
   std::cout << "[backend] match " << id << " result: " << reason << ", winner team " << winner << "\n";
   return Value{{"recorded", true}};
 }

@@ -91,6 +91,9 @@ class BackendService {
     std::vector<Responder> waiting;  ///< training replies held until the server listens
     int64_t trainee = 0;             ///< account of a training match
     bool killed = false;             ///< stopped for running too long
+    std::vector<int64_t> players;    ///< the accounts seated in it
+    bool open = true;                ///< no result yet and not closed
+    int64_t port = 0;                ///< the port its server was given
   };
   struct ModeInfo {
     std::string map;
