@@ -1,12 +1,10 @@
 #include "client/ApiClient.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "client/AtomicFile.h"
 #include "client/PowSolver.h"
 #include "sim/TextFormat.h"
 
@@ -133,24 +131,7 @@ void ApiClient::_persist_token() {
     host_.storage_set(SESSION_KEY, token);
     return;
   }
-  // Written whole to a private temporary file beside it, then renamed over
-  // the old one: a crash never leaves half a session file.
-  std::error_code ec;
-  fs::create_directories(data_dir_, ec);
-  const std::string path = session_path();
-  const std::string tmp = path + ".tmp";
-  fs::remove(tmp, ec);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  const std::string text = Value{{"token", token}}.dump();
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    fs::remove(tmp, ec);
-    return;
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
+  write_file_atomically(session_path(), Value{{"token", token}}.dump(), 0600);  // private: it holds the token
 }
 
 std::string ApiClient::_load_persisted_token() {

@@ -1,12 +1,10 @@
 #include "client/ClientSettings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "client/AtomicFile.h"
 #include "net/ProgramPaths.h"
 
 namespace vh::client {
@@ -37,24 +35,6 @@ void load() {
   if (v.is_object()) s.values = std::move(v);
 }
 
-/// Replaces the file through a temporary one beside it; false when it
-/// cannot be written (the value then lives in memory only).
-bool write_whole(const std::string& path, const std::string& text) {
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  const std::string tmp = path + ".tmp";
-  fs::remove(tmp, ec);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  if (::close(fd) != 0 || !ok) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
-}
 }  // namespace
 
 const Value& ClientSettings::DEFAULTS() {
@@ -73,7 +53,7 @@ Value ClientSettings::value(const std::string& key) {
 void ClientSettings::set_value(const std::string& key, const Value& v) {
   if (!store().loaded) load();
   store().values[key] = v;
-  write_whole(path(), store().values.dump());
+  write_file_atomically(path(), store().values.dump(), 0644);  // in memory only when it fails
 }
 
 void ClientSettings::set_folder(const std::string& dir) {
