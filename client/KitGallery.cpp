@@ -4,17 +4,15 @@
 #include "client/LifeBar.h"
 #include "client/UiTheme.h"
 #include "platform/ColorRect.h"
-#include "platform/FlowContainer.h"
 #include "platform/GridContainer.h"
 #include "platform/HBoxContainer.h"
 #include "platform/Layer.h"
-#include "platform/MarginContainer.h"
 #include "platform/PanelContainer.h"
 #include "platform/SceneTree.h"
-#include "platform/ScrollContainer.h"
 #include "platform/Theme.h"
 #include "platform/UiScale.h"
 #include "platform/VBoxContainer.h"
+#include "platform/gallery/Gallery.h"
 
 namespace vh::client {
 
@@ -65,15 +63,7 @@ void KitGallery::build(SceneTree& tree) {
   auto* bg = ui->make_child<ColorRect>("bg");
   bg->set_color({0.1f, 0.14f, 0.3f, 1});
   bg->set_anchors_preset(Preset::FullRect);
-  auto* page = ui->make_child<MarginContainer>("page");
-  page->set_anchors_preset(Preset::FullRect);
-  page->set_margin_all(compact ? 12 : 24);
-  page->set_mouse_filter(MouseFilter::Ignore);
-  auto* scroll = page->make_child<ScrollContainer>("scroll");
-  scroll->set_mouse_filter(MouseFilter::Pass);
-  auto* flow = scroll->make_child<FlowContainer>("cards");
-  flow->set_separation(18, 18);
-  flow->set_mouse_filter(MouseFilter::Ignore);
+  Node* flow = Gallery::card_flow(ui, compact);
   const float w = compact ? 520 : 450;
 
   {  // Texts in the three fonts.

@@ -138,6 +138,19 @@ void build_world(SceneTree& tree) {
 
 }  // namespace
 
+Node* Gallery::card_flow(Node* layer, bool compact) {
+  auto* page = layer->make_child<MarginContainer>("page");
+  page->set_anchors_preset(Preset::FullRect);
+  page->set_margin_all(compact ? 12 : 24);
+  page->set_mouse_filter(MouseFilter::Ignore);
+  auto* scroll = page->make_child<ScrollContainer>("scroll");
+  scroll->set_mouse_filter(MouseFilter::Pass);
+  auto* flow = scroll->make_child<FlowContainer>("cards");
+  flow->set_separation(18, 18);
+  flow->set_mouse_filter(MouseFilter::Ignore);
+  return flow;
+}
+
 std::string Gallery::default_font_path() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
 
 void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
@@ -147,15 +160,7 @@ void Gallery::build(SceneTree& tree, std::shared_ptr<Font> font) {
   build_world(tree);
 
   auto* ui = tree.root().make_child<Layer>("ui");
-  auto* page = ui->make_child<MarginContainer>("page");
-  page->set_anchors_preset(Preset::FullRect);
-  page->set_margin_all(compact ? 12 : 24);
-  page->set_mouse_filter(MouseFilter::Ignore);
-  auto* scroll = page->make_child<ScrollContainer>("scroll");
-  scroll->set_mouse_filter(MouseFilter::Pass);
-  auto* flow = scroll->make_child<FlowContainer>("cards");
-  flow->set_separation(18, 18);
-  flow->set_mouse_filter(MouseFilter::Ignore);
+  Node* flow = card_flow(ui, compact);
   const float w = compact ? 500 : 440;
 
   auto checker_tex = checker(64, 48, 8, {230, 230, 240, 255}, {90, 100, 130, 255});

@@ -17,6 +17,10 @@ class Gallery {
  public:
   /// Builds the page into `tree`, with `font` as the default font.
   static void build(SceneTree& tree, std::shared_ptr<Font> font);
+  /// The scrolling, wrapping row of cards that a gallery page fills: a
+  /// margin ("page"), a scroll area ("scroll") and a flow ("cards") under
+  /// `layer`; gives the flow.
+  static Node* card_flow(Node* layer, bool compact);
   /// The DejaVu Sans file of the Debian font package.
   static std::string default_font_path();
 };
