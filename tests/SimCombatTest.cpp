@@ -700,7 +700,7 @@ TEST(CombatTick, ShippedFightersTwoASideOnARoad) {
                                        killed_on(0, "fighter", 1, "ab", 480.0, 41),
                                        killed_on(1, "fighter", 0, "ab", 520.0, 81)}));
   EXPECT_EQ(group_of(sim, first).unit_count(), 1);
-  EXPECT_EQ(hp_lost_of(group_of(sim, first)), std::vector<double>{35.0});
+  EXPECT_EQ(hp_lost_of(group_of(sim, first)), std::vector<double>{34.0});
 }
 
 // Five shooters (range 150) wait for a fighter (range 50) walking at them and

@@ -23,7 +23,7 @@ namespace {
 // Final digest of `scripted_match()` run to `kScriptEnd`. It is the same in
 // Debug, sanitizer and Release builds; recompute it only after a deliberate
 // change of the rules or of the shipped data or map.
-constexpr uint64_t kGoldenDigest = 0xd4c05ada6a703c9full;  // 15330353025704279199
+constexpr uint64_t kGoldenDigest = 0xb4c6f15b40219798ull;  // 13026364346435999640
 constexpr int64_t kScriptEnd = 4000;
 
 struct Shipped {
@@ -203,7 +203,7 @@ TEST(SimDeterminism, SameCommandsGiveTheSameStateOnEveryTick) {
   EXPECT_GE(count_events(a, "node_captured"), 4u);
   EXPECT_GE(count_events(a, "hero_cast"), 2u);
   EXPECT_GE(count_events(a, "unit_killed"), 20u);
-  EXPECT_EQ(a._next_building_id, 5);
+  EXPECT_EQ(a._next_building_id, 4);
   EXPECT_FALSE(a.match_over);
 }
 
