@@ -17,6 +17,34 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
+// What the WebSocket layer reads from and writes to: the plain TCP socket
+// with a read buffer in front of it. The WebSocket stream reads frames
+// through a 1536-byte buffer of its own, so a snapshot of a few kilobytes
+// took two or three receive calls; one large read takes all that has
+// arrived. The timeouts are the WebSocket stream's own, so the socket needs
+// none (Beast's timed TCP stream did per-operation timer bookkeeping for
+// timeouts that were never set).
+using Socket = beast::buffered_read_stream<tcp::socket, beast::flat_buffer>;
+constexpr size_t READ_CHUNK = 1 << 16;
+
+}  // namespace vh
+
+namespace boost::beast {
+
+// The WebSocket closing handshake ends with the TCP socket's own teardown.
+inline void teardown(role_type role, vh::Socket& s, error_code& ec) {
+  websocket::teardown(role, s.next_layer(), ec);
+}
+
+template <class TeardownHandler>
+void async_teardown(role_type role, vh::Socket& s, TeardownHandler&& handler) {
+  websocket::async_teardown(role, s.next_layer(), std::forward<TeardownHandler>(handler));
+}
+
+}  // namespace boost::beast
+
+namespace vh {
+
 namespace {
 
 websocket::stream_base::timeout timeouts(const TransportLimits& limits) {
@@ -31,14 +59,16 @@ websocket::stream_base::timeout timeouts(const TransportLimits& limits) {
 // flight, so it lives until the last of them has run.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  using Stream = websocket::stream<beast::tcp_stream>;
-  Connection(Stream ws, const TransportLimits& limits) : ws_(std::move(ws)), limits_(limits) {
+  using Stream = websocket::stream<Socket>;
+  Connection(tcp::socket socket, const TransportLimits& limits) : ws_(std::move(socket)), limits_(limits) {
+    ws_.next_layer().capacity(READ_CHUNK);
+    ws_.next_layer().buffer().reserve(READ_CHUNK);
     ws_.set_option(timeouts(limits));
     ws_.read_message_max(limits.inbound_max);
     ws_.binary(true);
     ws_.auto_fragment(false);
   }
-  explicit Connection(asio::io_context& ioc, const TransportLimits& limits) : Connection(Stream(ioc), limits) {}
+  explicit Connection(asio::io_context& ioc, const TransportLimits& limits) : Connection(tcp::socket(ioc), limits) {}
 
   Stream& ws() { return ws_; }
   bool open() const { return open_ && !gone_; }
@@ -73,7 +103,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Closes the socket at once.
   void drop() {
     error_code ec;
-    beast::get_lowest_layer(ws_).socket().close(ec);
+    beast::get_lowest_layer(ws_).close(ec);
     finish();
   }
 
@@ -172,7 +202,7 @@ struct WsServer::Impl {
       if (ec == asio::error::operation_aborted || !listening) return;
       if (!ec) {
         set_no_delay(socket);
-        auto c = std::make_shared<Connection>(Connection::Stream(std::move(socket)), limits);
+        auto c = std::make_shared<Connection>(std::move(socket), limits);
         c->ws().async_accept([this, c](error_code hec) {
           if (hec || !listening) return;
           const int64_t id = next_id++;
@@ -333,14 +363,13 @@ std::string WsClient::connect(const std::string& url, const TransportLimits& lim
       self->closed = true;
       return;
     }
-    beast::get_lowest_layer(c->ws()).async_connect(results, [self, c, host_header, path](error_code cec, tcp::endpoint) {
+    asio::async_connect(beast::get_lowest_layer(c->ws()), results, [self, c, host_header, path](error_code cec, tcp::endpoint) {
       if (self->conn != c) return;
       if (cec) {
         self->closed = true;
         return;
       }
-      set_no_delay(beast::get_lowest_layer(c->ws()).socket());
-      beast::get_lowest_layer(c->ws()).expires_never();  // the websocket timeouts take over
+      set_no_delay(beast::get_lowest_layer(c->ws()));
       c->ws().async_handshake(host_header, path, [self, c](error_code hec) {
         if (self->conn != c) return;
         if (hec) {
