@@ -47,23 +47,28 @@ namespace vh {
 
 namespace {
 
-websocket::stream_base::timeout timeouts(const TransportLimits& limits) {
+// The WebSocket stream times the opening and closing handshakes; the idle
+// timeout is the connection's own (see Connection::keep_alive).
+websocket::stream_base::timeout timeouts() {
   websocket::stream_base::timeout t{};
   t.handshake_timeout = std::chrono::seconds(30);
-  t.idle_timeout = std::chrono::milliseconds(static_cast<int64_t>(limits.idle_timeout_s * 1000));
-  t.keep_alive_pings = true;
+  t.idle_timeout = websocket::stream_base::none();
+  t.keep_alive_pings = false;
   return t;
 }
+
+using Clock = std::chrono::steady_clock;
 
 // One WebSocket connection with its write queue. Shared by the handlers in
 // flight, so it lives until the last of them has run.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   using Stream = websocket::stream<Socket>;
-  Connection(tcp::socket socket, const TransportLimits& limits) : ws_(std::move(socket)), limits_(limits) {
+  Connection(tcp::socket socket, const TransportLimits& limits)
+      : ws_(std::move(socket)), limits_(limits), keep_alive_timer_(ws_.get_executor()) {
     ws_.next_layer().capacity(READ_CHUNK);
     ws_.next_layer().buffer().reserve(READ_CHUNK);
-    ws_.set_option(timeouts(limits));
+    ws_.set_option(timeouts());
     ws_.read_message_max(limits.inbound_max);
     ws_.binary(true);
     ws_.auto_fragment(false);
@@ -79,6 +84,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void start_reading() {
     open_ = true;
+    if (limits_.idle_timeout_s > 0) {
+      ping_after_ = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(
+                        static_cast<int64_t>(limits_.idle_timeout_s * 1000))) / 2;
+      heard_at_ = Clock::now();
+      // Any control frame from the peer (a pong above all) shows it is there.
+      ws_.control_callback([this](websocket::frame_type, beast::string_view) { pinged_ = false; });
+      arm_keep_alive(heard_at_ + ping_after_);
+    }
     do_read();
   }
 
@@ -114,10 +127,42 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::deque<std::string> queue_;
   size_t queued_bytes_ = 0;
   bool open_ = false, writing_ = false, closing_ = false, gone_ = false;
+  // Keep-alive: half the idle timeout after the last message heard, a ping;
+  // the same again without a message or a control frame, the peer is
+  // dropped. The timer is set again only when it expires, not at every
+  // message: the stream's own idle timer was set again at every read, and
+  // each time the cancelled wait went through the event loop.
+  asio::steady_timer keep_alive_timer_;
+  Clock::duration ping_after_{};
+  Clock::time_point heard_at_{};
+  bool pinged_ = false;
+
+  void arm_keep_alive(Clock::time_point at) {
+    keep_alive_timer_.expires_at(at);
+    keep_alive_timer_.async_wait([weak = weak_from_this()](error_code ec) {
+      auto self = weak.lock();
+      if (!ec && self) self->keep_alive();
+    });
+  }
+
+  void keep_alive() {
+    if (gone_ || closing_) return;  // the closing handshake has its own timeout
+    const Clock::time_point now = Clock::now();
+    if (now < heard_at_ + ping_after_) {
+      arm_keep_alive(heard_at_ + ping_after_);
+    } else if (!pinged_) {
+      pinged_ = true;
+      ws_.async_ping({}, [self = shared_from_this()](error_code) {});
+      arm_keep_alive(now + ping_after_);
+    } else {
+      drop();  // silent for the whole idle timeout
+    }
+  }
 
   void finish() {
     if (gone_) return;
     gone_ = true;
+    keep_alive_timer_.cancel();
     bool was_open = open_;
     open_ = false;
     if (was_open && on_close) on_close();
@@ -129,6 +174,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         self->finish();
         return;
       }
+      self->heard_at_ = Clock::now();
+      self->pinged_ = false;
       std::string data = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       if (!self->gone_ && self->on_message) self->on_message(std::move(data));
@@ -294,22 +341,8 @@ struct WsClient::Impl {
   std::vector<std::string> inbox;
   bool dialled = false, closed = false;
   int64_t sent = 0, received = 0;
-  // A timer that does nothing but expire, once a second, before the
-  // connection's idle timer. The reactor resets its kernel timer whenever
-  // the earliest deadline changes; the idle timer is pushed back at every
-  // message and, alone, would be the earliest each time, costing a system
-  // call per message. Behind this one it never is.
-  asio::steady_timer pacer{ioc};
 
-  Impl() { arm_pacer(); }
   ~Impl() { hang_up(); }
-
-  void arm_pacer() {
-    pacer.expires_after(std::chrono::seconds(1));
-    pacer.async_wait([this](error_code ec) {
-      if (!ec) arm_pacer();
-    });
-  }
 
   void hang_up() {
     resolver.cancel();
