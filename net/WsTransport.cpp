@@ -219,7 +219,9 @@ void set_no_delay(tcp::socket& s) {
 // --- server --------------------------------------------------------------------
 
 struct WsServer::Impl {
-  asio::io_context ioc;
+  // Everything runs on the owner's thread; only the resolver posts from its
+  // own, through the scheduler, which keeps its lock.
+  asio::io_context ioc{BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO};
   asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
   tcp::acceptor acceptor{ioc};
   TransportLimits limits;
@@ -334,7 +336,9 @@ void WsServer::stop() {
 // --- client --------------------------------------------------------------------
 
 struct WsClient::Impl {
-  asio::io_context ioc;
+  // Everything runs on the owner's thread; only the resolver posts from its
+  // own, through the scheduler, which keeps its lock.
+  asio::io_context ioc{BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO};
   asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
   tcp::resolver resolver{ioc};
   std::shared_ptr<Connection> conn;
