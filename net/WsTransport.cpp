@@ -234,7 +234,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   void keep_alive() {
-    if (gone_ || closing_) return;  // the closing handshake has its own timeout
+    // The closing handshake, ours or the peer's, has its own timeout.
+    if (gone_ || closing_ || !ws_.is_open()) return;
     const Clock::time_point now = Clock::now();
     if (now < heard_at_ + ping_after_) {
       arm_keep_alive(heard_at_ + ping_after_);
