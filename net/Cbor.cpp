@@ -166,9 +166,38 @@ void ValueBuilder::end() { stack_.pop_back(); }
 
 namespace vh {
 
+namespace {
+
+// Whether every byte is below 0x80, with overlapping word loads: most texts
+// of the wire are short ASCII ids and keys.
+bool all_ascii(const unsigned char* s, size_t n) {
+  auto load8 = [s](size_t at) {
+    uint64_t w;
+    std::memcpy(&w, s + at, sizeof w);
+    return w;
+  };
+  auto load4 = [s](size_t at) {
+    uint32_t w;
+    std::memcpy(&w, s + at, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    uint64_t high = load8(n - 8);
+    for (size_t i = 0; i + 8 <= n; i += 8) high |= load8(i);
+    return (high & 0x8080808080808080ull) == 0;
+  }
+  if (n >= 4) return ((load4(0) | load4(n - 4)) & 0x80808080u) == 0;
+  unsigned char high = 0;
+  for (size_t i = 0; i < n; ++i) high |= s[i];
+  return (high & 0x80) == 0;
+}
+
+}  // namespace
+
 bool valid_utf8(std::string_view text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
+  if (all_ascii(s, n)) return true;
   size_t i = 0;
   while (i < n) {
     // Eight ASCII bytes at a time.

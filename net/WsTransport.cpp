@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -17,28 +18,145 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
+// What the WebSocket layer reads from and writes to: the plain TCP socket
+// with a read buffer in front of it. The WebSocket stream reads frames
+// through a 1536-byte buffer of its own, so a snapshot of a few kilobytes
+// took two or three receive calls; one large read takes all that has
+// arrived. The timeouts are the WebSocket stream's own, so the socket needs
+// none (Beast's timed TCP stream did per-operation timer bookkeeping for
+// timeouts that were never set).
+//
+// Once the connection is open, a read that finds the buffer empty right
+// after a receive took all there was waits for the owner's next pump
+// (`resume`) before asking the socket again: handlers only run inside a
+// pump, so nothing could be handled sooner, and asking at once only came
+// back empty (each message cost a receive call that found nothing).
+class Socket {
+ public:
+  using executor_type = tcp::socket::executor_type;
+  using next_layer_type = tcp::socket;
+
+  explicit Socket(tcp::socket socket) : sock_(std::move(socket)) { buffer_.reserve(READ_CHUNK); }
+
+  executor_type get_executor() noexcept { return sock_.get_executor(); }
+  tcp::socket& next_layer() noexcept { return sock_; }
+  const tcp::socket& next_layer() const noexcept { return sock_; }
+
+  template <class MutableBuffers, class Token>
+  auto async_read_some(const MutableBuffers& buffers, Token&& token) {
+    return asio::async_initiate<Token, void(error_code, size_t)>(
+        [this](auto handler, const MutableBuffers& b) { start_read(std::move(handler), b); }, token, buffers);
+  }
+
+  template <class ConstBuffers, class Token>
+  auto async_write_some(const ConstBuffers& buffers, Token&& token) {
+    return sock_.async_write_some(buffers, std::forward<Token>(token));
+  }
+
+  /// From now on, reads wait for `resume` once the socket is drained.
+  void pace_reads() { paced_ = true; }
+  /// Called at each pump: a waiting read asks the socket now.
+  void resume() {
+    drained_ = false;
+    if (waiting_ && !receiving_) receive();
+  }
+  /// Ends the waiting read, if any, as aborted (the socket has just been
+  /// closed). The read holds its connection alive, so it must not stay
+  /// here; a receive still pending on the socket then ends without it.
+  void abandon() {
+    if (!waiting_) return;
+    asio::post(sock_.get_executor(), [read = std::move(waiting_)]() mutable {
+      read->complete(asio::error::operation_aborted, 0);
+    });
+  }
+
+ private:
+  static constexpr size_t READ_CHUNK = 1 << 16;
+  // The completion handler of the read waiting for bytes.
+  struct Waiting {
+    virtual ~Waiting() = default;
+    virtual void complete(error_code ec, size_t n) = 0;
+  };
+  template <class Handler>
+  struct WaitingFor final : Waiting {
+    Handler handler;
+    explicit WaitingFor(Handler&& h) : handler(std::move(h)) {}
+    void complete(error_code ec, size_t n) override { std::move(handler)(ec, n); }
+  };
+  tcp::socket sock_;
+  beast::flat_buffer buffer_;
+  std::unique_ptr<Waiting> waiting_;
+  std::vector<asio::mutable_buffer> target_;  // where the waiting read's bytes go
+  bool paced_ = false, drained_ = false, receiving_ = false;
+
+  template <class Handler, class MutableBuffers>
+  void start_read(Handler&& handler, const MutableBuffers& b) {
+    if (buffer_.size() > 0) {
+      const size_t n = asio::buffer_copy(b, buffer_.data());
+      buffer_.consume(n);
+      asio::post(sock_.get_executor(), beast::bind_front_handler(std::move(handler), error_code{}, n));
+      return;
+    }
+    target_.assign(asio::buffer_sequence_begin(b), asio::buffer_sequence_end(b));
+    waiting_ = std::make_unique<WaitingFor<std::decay_t<Handler>>>(std::move(handler));
+    if (!(paced_ && drained_)) receive();
+  }
+
+  void receive() {
+    receiving_ = true;
+    sock_.async_read_some(buffer_.prepare(READ_CHUNK), [this](error_code ec, size_t n) {
+      receiving_ = false;
+      buffer_.commit(n);
+      drained_ = n < READ_CHUNK;
+      if (!waiting_) return;  // abandoned
+      size_t copied = 0;
+      if (!ec) {
+        copied = asio::buffer_copy(target_, buffer_.data());
+        buffer_.consume(copied);
+      }
+      std::unique_ptr<Waiting> read = std::move(waiting_);
+      read->complete(ec, copied);
+    });
+  }
+};
+
+// The WebSocket closing handshake ends with the TCP socket's own teardown.
+inline void teardown(beast::role_type role, Socket& s, error_code& ec) {
+  websocket::teardown(role, s.next_layer(), ec);
+}
+
+template <class TeardownHandler>
+void async_teardown(beast::role_type role, Socket& s, TeardownHandler&& handler) {
+  websocket::async_teardown(role, s.next_layer(), std::forward<TeardownHandler>(handler));
+}
+
 namespace {
 
-websocket::stream_base::timeout timeouts(const TransportLimits& limits) {
+// The WebSocket stream times the opening and closing handshakes; the idle
+// timeout is the connection's own (see Connection::keep_alive).
+websocket::stream_base::timeout timeouts() {
   websocket::stream_base::timeout t{};
   t.handshake_timeout = std::chrono::seconds(30);
-  t.idle_timeout = std::chrono::milliseconds(static_cast<int64_t>(limits.idle_timeout_s * 1000));
-  t.keep_alive_pings = true;
+  t.idle_timeout = websocket::stream_base::none();
+  t.keep_alive_pings = false;
   return t;
 }
+
+using Clock = std::chrono::steady_clock;
 
 // One WebSocket connection with its write queue. Shared by the handlers in
 // flight, so it lives until the last of them has run.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  using Stream = websocket::stream<beast::tcp_stream>;
-  Connection(Stream ws, const TransportLimits& limits) : ws_(std::move(ws)), limits_(limits) {
-    ws_.set_option(timeouts(limits));
+  using Stream = websocket::stream<Socket>;
+  Connection(tcp::socket socket, const TransportLimits& limits)
+      : ws_(std::move(socket)), limits_(limits), keep_alive_timer_(ws_.get_executor()) {
+    ws_.set_option(timeouts());
     ws_.read_message_max(limits.inbound_max);
     ws_.binary(true);
     ws_.auto_fragment(false);
   }
-  explicit Connection(asio::io_context& ioc, const TransportLimits& limits) : Connection(Stream(ioc), limits) {}
+  explicit Connection(asio::io_context& ioc, const TransportLimits& limits) : Connection(tcp::socket(ioc), limits) {}
 
   Stream& ws() { return ws_; }
   bool open() const { return open_ && !gone_; }
@@ -49,6 +167,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void start_reading() {
     open_ = true;
+    ws_.next_layer().pace_reads();
+    if (limits_.idle_timeout_s > 0) {
+      ping_after_ = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(
+                        static_cast<int64_t>(limits_.idle_timeout_s * 1000))) / 2;
+      heard_at_ = Clock::now();
+      // Any control frame from the peer (a pong above all) shows it is there.
+      ws_.control_callback([this](websocket::frame_type, beast::string_view) { pinged_ = false; });
+      arm_keep_alive(heard_at_ + ping_after_);
+    }
     do_read();
   }
 
@@ -73,9 +200,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Closes the socket at once.
   void drop() {
     error_code ec;
-    beast::get_lowest_layer(ws_).socket().close(ec);
+    beast::get_lowest_layer(ws_).close(ec);
+    ws_.next_layer().abandon();
     finish();
   }
+
+  // At each pump, before the event loop runs.
+  void resume() { ws_.next_layer().resume(); }
 
  private:
   Stream ws_;
@@ -84,10 +215,43 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::deque<std::string> queue_;
   size_t queued_bytes_ = 0;
   bool open_ = false, writing_ = false, closing_ = false, gone_ = false;
+  // Keep-alive: half the idle timeout after the last message heard, a ping;
+  // the same again without a message or a control frame, the peer is
+  // dropped. The timer is set again only when it expires, not at every
+  // message: the stream's own idle timer was set again at every read, and
+  // each time the cancelled wait went through the event loop.
+  asio::steady_timer keep_alive_timer_;
+  Clock::duration ping_after_{};
+  Clock::time_point heard_at_{};
+  bool pinged_ = false;
+
+  void arm_keep_alive(Clock::time_point at) {
+    keep_alive_timer_.expires_at(at);
+    keep_alive_timer_.async_wait([weak = weak_from_this()](error_code ec) {
+      auto self = weak.lock();
+      if (!ec && self) self->keep_alive();
+    });
+  }
+
+  void keep_alive() {
+    // The closing handshake, ours or the peer's, has its own timeout.
+    if (gone_ || closing_ || !ws_.is_open()) return;
+    const Clock::time_point now = Clock::now();
+    if (now < heard_at_ + ping_after_) {
+      arm_keep_alive(heard_at_ + ping_after_);
+    } else if (!pinged_) {
+      pinged_ = true;
+      ws_.async_ping({}, [self = shared_from_this()](error_code) {});
+      arm_keep_alive(now + ping_after_);
+    } else {
+      drop();  // silent for the whole idle timeout
+    }
+  }
 
   void finish() {
     if (gone_) return;
     gone_ = true;
+    keep_alive_timer_.cancel();
     bool was_open = open_;
     open_ = false;
     if (was_open && on_close) on_close();
@@ -99,6 +263,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         self->finish();
         return;
       }
+      self->heard_at_ = Clock::now();
+      self->pinged_ = false;
       std::string data = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       if (!self->gone_ && self->on_message) self->on_message(std::move(data));
@@ -142,7 +308,9 @@ void set_no_delay(tcp::socket& s) {
 // --- server --------------------------------------------------------------------
 
 struct WsServer::Impl {
-  asio::io_context ioc;
+  // Everything runs on the owner's thread; only the resolver posts from its
+  // own, through the scheduler, which keeps its lock.
+  asio::io_context ioc{BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO};
   asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
   tcp::acceptor acceptor{ioc};
   TransportLimits limits;
@@ -172,7 +340,7 @@ struct WsServer::Impl {
       if (ec == asio::error::operation_aborted || !listening) return;
       if (!ec) {
         set_no_delay(socket);
-        auto c = std::make_shared<Connection>(Connection::Stream(std::move(socket)), limits);
+        auto c = std::make_shared<Connection>(std::move(socket), limits);
         c->ws().async_accept([this, c](error_code hec) {
           if (hec || !listening) return;
           const int64_t id = next_id++;
@@ -225,6 +393,7 @@ uint16_t WsServer::port() const {
 }
 
 std::vector<WsServerEvent> WsServer::pump() {
+  for (auto& [id, c] : impl_->conns) c->resume();
   impl_->ioc.poll();
   return std::exchange(impl_->events, {});
 }
@@ -257,29 +426,17 @@ void WsServer::stop() {
 // --- client --------------------------------------------------------------------
 
 struct WsClient::Impl {
-  asio::io_context ioc;
+  // Everything runs on the owner's thread; only the resolver posts from its
+  // own, through the scheduler, which keeps its lock.
+  asio::io_context ioc{BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO};
   asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
   tcp::resolver resolver{ioc};
   std::shared_ptr<Connection> conn;
   std::vector<std::string> inbox;
   bool dialled = false, closed = false;
   int64_t sent = 0, received = 0;
-  // A timer that does nothing but expire, once a second, before the
-  // connection's idle timer. The reactor resets its kernel timer whenever
-  // the earliest deadline changes; the idle timer is pushed back at every
-  // message and, alone, would be the earliest each time, costing a system
-  // call per message. Behind this one it never is.
-  asio::steady_timer pacer{ioc};
 
-  Impl() { arm_pacer(); }
   ~Impl() { hang_up(); }
-
-  void arm_pacer() {
-    pacer.expires_after(std::chrono::seconds(1));
-    pacer.async_wait([this](error_code ec) {
-      if (!ec) arm_pacer();
-    });
-  }
 
   void hang_up() {
     resolver.cancel();
@@ -333,14 +490,13 @@ std::string WsClient::connect(const std::string& url, const TransportLimits& lim
       self->closed = true;
       return;
     }
-    beast::get_lowest_layer(c->ws()).async_connect(results, [self, c, host_header, path](error_code cec, tcp::endpoint) {
+    asio::async_connect(beast::get_lowest_layer(c->ws()), results, [self, c, host_header, path](error_code cec, tcp::endpoint) {
       if (self->conn != c) return;
       if (cec) {
         self->closed = true;
         return;
       }
-      set_no_delay(beast::get_lowest_layer(c->ws()).socket());
-      beast::get_lowest_layer(c->ws()).expires_never();  // the websocket timeouts take over
+      set_no_delay(beast::get_lowest_layer(c->ws()));
       c->ws().async_handshake(host_header, path, [self, c](error_code hec) {
         if (self->conn != c) return;
         if (hec) {
@@ -360,6 +516,7 @@ std::string WsClient::connect(const std::string& url, const TransportLimits& lim
 }
 
 void WsClient::pump(std::vector<std::string>& messages) {
+  if (impl_->conn) impl_->conn->resume();
   impl_->ioc.poll();
   for (std::string& m : impl_->inbox) messages.push_back(std::move(m));
   impl_->inbox.clear();

@@ -50,24 +50,44 @@ struct Seat {
 // been received, so that what each side sees never depends on the speed of
 // the machine: commands given after a snapshot are applied before the next
 // tick, and their results arrive before the bots think again.
+//
+// Each poll costs system calls even when nothing came in, so the first pass
+// polls only the side that has messages on the way to it: the connectors
+// after snapshots, the server (then the connectors, for its answers) after
+// commands. Polls that receive nothing change nothing; later passes poll
+// everyone, for messages still waiting in a write queue.
 bool settle(MatchServer& server, std::vector<Seat>& seats) {
-  for (int spin = 0; spin < 1000000; ++spin) {
-    int64_t client_sent = 0, client_received = 0;
+  auto client_counts = [&seats](int64_t& sent, int64_t& received) {
+    sent = received = 0;
     for (Seat& s : seats) {
-      client_sent += s.client->messages_sent();
-      client_received += s.client->messages_received();
+      sent += s.client->messages_sent();
+      received += s.client->messages_received();
     }
+  };
+  for (int spin = 0; spin < 1000000; ++spin) {
+    int64_t client_sent, client_received;
+    client_counts(client_sent, client_received);
     if (client_sent == server.messages_received() && client_received == server.messages_sent()) return true;
-    server.poll(0.0);
-    for (Seat& s : seats) s.client->poll();
+    if (spin > 0 || client_sent != server.messages_received()) {
+      server.poll(0.0);
+      client_counts(client_sent, client_received);
+    }
+    if (spin > 0 || client_received != server.messages_sent())
+      for (Seat& s : seats) s.client->poll();
     if (spin > 100) std::this_thread::yield();
   }
   return false;
 }
 
+// One step of the match loop: the server advances one tick, everything it
+// sent is received, then (when `think`) the bots act on it and their
+// commands are answered.
 void poll_all(MatchServer& server, std::vector<Seat>& seats, bool think) {
   server.poll(Simulation::DT);
-  for (Seat& s : seats) s.client->poll();
+  if (!think) {
+    // While seating, the connectors have dialling and handshakes to advance.
+    for (Seat& s : seats) s.client->poll();
+  }
   settle(server, seats);
   if (think) {
     for (Seat& s : seats) s.bot->think();

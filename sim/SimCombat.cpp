@@ -322,6 +322,9 @@ void SimCombat::resolve(Simulation& sim) {
 
   // 2. Unit attacks.
   std::vector<std::pair<double, bool>> missed;
+  // The figures of each unit type of the group in turn, looked up once per
+  // type: they depend on the owner's grades, which only commands change.
+  std::vector<std::pair<std::string_view, UnitStats>> type_stats;
   for (int64_t gid : Simulation::sorted_ids(sim.groups)) {
     if (sim.match_over) return;
     SimGroup* g = sim.get_group(gid);
@@ -334,13 +337,24 @@ void SimCombat::resolve(Simulation& sim) {
     // group's other idle units skip it. Any hit may change the match, and
     // clears the list.
     missed.clear();
+    type_stats.clear();
     for (const UnitPtr& u : roster) {
       if (sim.match_over) return;
       g = sim.get_group(gid);
       if (!g) break;
       if (u->cooldown > 0.0) continue;
       const int64_t owner = g->owner_id;
-      UnitStats st = sim.unit_stats_of(owner, u->type);
+      const UnitStats* known = nullptr;
+      for (const auto& [type, figures] : type_stats)
+        if (type == u->type) {
+          known = &figures;
+          break;
+        }
+      if (!known) {
+        type_stats.emplace_back(u->type, sim.unit_stats_of(owner, u->type));
+        known = &type_stats.back().second;
+      }
+      const UnitStats st = *known;
       if (u->hp_lost >= st.hp) continue;
       const std::pair<double, bool> reach{st.attack_range, st.targets_buildings_only};
       if (std::find(missed.begin(), missed.end(), reach) != missed.end()) continue;

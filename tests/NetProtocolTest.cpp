@@ -539,6 +539,10 @@ TEST(NetProtocolDecode, TextsMustBeValidUtf8Everywhere) {
       {"truncated four bytes", "\xf0\x9d\x84", false},
       {"bad continuation", "\xc3\x28", false},
       {"continuation missing mid-text", "\xe2\x82x", false},
+      {"long ascii", "abcdefghijklmnopqrstu", true},
+      {"long, two bytes at the end", "abcdefghijklm\xc3\xa9", true},
+      {"long, lone continuation in the last word", "abcdefghijk\x80", false},
+      {"six bytes, lone continuation inside", "ab\x80" "cde", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

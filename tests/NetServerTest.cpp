@@ -24,6 +24,7 @@
 
 #include <boost/asio.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -201,6 +202,8 @@ class TcpPeer {
     }
   }
   bool upgraded() const { return upgraded_; }
+  /// Whether the server has closed the socket (end of stream seen).
+  bool ended() const { return eof_; }
   const std::string& status_line() const { return status_line_; }
   bool got_close_frame() const {
     for (const Frame& f : frames)
@@ -1095,6 +1098,51 @@ TEST(NetClientTest, DialToAPortNobodyListensOnEndsDisconnected) {
   }
   EXPECT_EQ(c.status, Status::DISCONNECTED);
   EXPECT_EQ(c.player_id, -1);
+}
+
+// The keep-alive, on the bare transport with a short idle timeout: a peer
+// that answers pings stays through several idle timeouts; one that answers
+// nothing gets a ping after half the timeout and is dropped after the whole.
+// The one test here that waits for the clock, since the keep-alive runs on it.
+TEST(WsTransportTest, IdlePeersArePingedAndThoseThatNeverAnswerAreDropped) {
+  TransportLimits limits;
+  limits.idle_timeout_s = 0.2;
+  WsServer server;
+  ASSERT_EQ(server.listen("127.0.0.1", 0, limits), "");
+  WsClient answering;  // its own idle timeout is the default 30 s: only the server pings
+  ASSERT_EQ(answering.connect("ws://127.0.0.1:" + std::to_string(server.port()) + "/", TransportLimits{}), "");
+  TcpPeer silent(server.port());
+  silent.send_upgrade(server.port());
+
+  int opened = 0, closed = 0;
+  std::vector<std::string> ignored;
+  auto poll = [&] {
+    for (WsServerEvent& e : server.pump()) {
+      if (e.kind == WsServerEvent::Kind::OPENED) ++opened;
+      if (e.kind == WsServerEvent::Kind::CLOSED) ++closed;
+    }
+    answering.pump(ignored);
+    silent.drain();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  auto until = [&](const std::function<bool()>& pred) {
+    for (int i = 0; i < 3000 && !pred(); ++i) poll();
+    return pred();
+  };
+  ASSERT_TRUE(until([&] { return opened == 2 && answering.is_open() && silent.upgraded(); }));
+  EXPECT_TRUE(silent.frames.empty());
+
+  ASSERT_TRUE(until([&] { return silent.ended(); }));
+  ASSERT_EQ(silent.frames.size(), 1u);
+  EXPECT_EQ(silent.frames[0].opcode, 0x9);  // a ping, then the socket closed without a close frame
+  EXPECT_TRUE(silent.frames[0].payload.empty());
+  EXPECT_TRUE(until([&] { return closed == 1; }));
+
+  // Two more idle timeouts: the answering peer is pinged and stays.
+  for (int i = 0; i < 400; ++i) poll();
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(answering.is_open());
+  EXPECT_FALSE(answering.is_closed());
 }
 
 // A scripted server built on the bare transport, to feed the connector
