@@ -60,11 +60,9 @@ class Socket {
     drained_ = false;
     if (waiting_ && !receiving_) receive();
   }
-  /// Ends the waiting read, if any, as aborted (the socket has just been
-  /// closed). The read holds its connection alive, so it must not stay
-  /// here; a receive still pending on the socket then ends without it.
+  /// Ends a waiting read (the socket is being closed).
   void abandon() {
-    if (!waiting_) return;
+    if (!waiting_ || receiving_) return;  // a pending receive ends with the socket
     asio::post(sock_.get_executor(), [read = std::move(waiting_)]() mutable {
       read->complete(asio::error::operation_aborted, 0);
     });
@@ -108,7 +106,6 @@ class Socket {
       receiving_ = false;
       buffer_.commit(n);
       drained_ = n < READ_CHUNK;
-      if (!waiting_) return;  // abandoned
       size_t copied = 0;
       if (!ec) {
         copied = asio::buffer_copy(target_, buffer_.data());
