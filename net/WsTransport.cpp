@@ -4,7 +4,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <vector>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -25,107 +24,26 @@ using error_code = boost::system::error_code;
 // arrived. The timeouts are the WebSocket stream's own, so the socket needs
 // none (Beast's timed TCP stream did per-operation timer bookkeeping for
 // timeouts that were never set).
-//
-// Once the connection is open, a read that finds the buffer empty right
-// after a receive took all there was waits for the owner's next pump
-// (`resume`) before asking the socket again: handlers only run inside a
-// pump, so nothing could be handled sooner, and asking at once only came
-// back empty (each message cost a receive call that found nothing).
-class Socket {
- public:
-  using executor_type = tcp::socket::executor_type;
-  using next_layer_type = tcp::socket;
+using Socket = beast::buffered_read_stream<tcp::socket, beast::flat_buffer>;
+constexpr size_t READ_CHUNK = 1 << 16;
 
-  explicit Socket(tcp::socket socket) : sock_(std::move(socket)) { buffer_.reserve(READ_CHUNK); }
+}  // namespace vh
 
-  executor_type get_executor() noexcept { return sock_.get_executor(); }
-  tcp::socket& next_layer() noexcept { return sock_; }
-  const tcp::socket& next_layer() const noexcept { return sock_; }
-
-  template <class MutableBuffers, class Token>
-  auto async_read_some(const MutableBuffers& buffers, Token&& token) {
-    return asio::async_initiate<Token, void(error_code, size_t)>(
-        [this](auto handler, const MutableBuffers& b) { start_read(std::move(handler), b); }, token, buffers);
-  }
-
-  template <class ConstBuffers, class Token>
-  auto async_write_some(const ConstBuffers& buffers, Token&& token) {
-    return sock_.async_write_some(buffers, std::forward<Token>(token));
-  }
-
-  /// From now on, reads wait for `resume` once the socket is drained.
-  void pace_reads() { paced_ = true; }
-  /// Called at each pump: a waiting read asks the socket now.
-  void resume() {
-    drained_ = false;
-    if (waiting_ && !receiving_) receive();
-  }
-  /// Ends a waiting read (the socket is being closed).
-  void abandon() {
-    if (!waiting_ || receiving_) return;  // a pending receive ends with the socket
-    asio::post(sock_.get_executor(), [read = std::move(waiting_)]() mutable {
-      read->complete(asio::error::operation_aborted, 0);
-    });
-  }
-
- private:
-  static constexpr size_t READ_CHUNK = 1 << 16;
-  // The completion handler of the read waiting for bytes.
-  struct Waiting {
-    virtual ~Waiting() = default;
-    virtual void complete(error_code ec, size_t n) = 0;
-  };
-  template <class Handler>
-  struct WaitingFor final : Waiting {
-    Handler handler;
-    explicit WaitingFor(Handler&& h) : handler(std::move(h)) {}
-    void complete(error_code ec, size_t n) override { std::move(handler)(ec, n); }
-  };
-  tcp::socket sock_;
-  beast::flat_buffer buffer_;
-  std::unique_ptr<Waiting> waiting_;
-  std::vector<asio::mutable_buffer> target_;  // where the waiting read's bytes go
-  bool paced_ = false, drained_ = false, receiving_ = false;
-
-  template <class Handler, class MutableBuffers>
-  void start_read(Handler&& handler, const MutableBuffers& b) {
-    if (buffer_.size() > 0) {
-      const size_t n = asio::buffer_copy(b, buffer_.data());
-      buffer_.consume(n);
-      asio::post(sock_.get_executor(), beast::bind_front_handler(std::move(handler), error_code{}, n));
-      return;
-    }
-    target_.assign(asio::buffer_sequence_begin(b), asio::buffer_sequence_end(b));
-    waiting_ = std::make_unique<WaitingFor<std::decay_t<Handler>>>(std::move(handler));
-    if (!(paced_ && drained_)) receive();
-  }
-
-  void receive() {
-    receiving_ = true;
-    sock_.async_read_some(buffer_.prepare(READ_CHUNK), [this](error_code ec, size_t n) {
-      receiving_ = false;
-      buffer_.commit(n);
-      drained_ = n < READ_CHUNK;
-      size_t copied = 0;
-      if (!ec) {
-        copied = asio::buffer_copy(target_, buffer_.data());
-        buffer_.consume(copied);
-      }
-      std::unique_ptr<Waiting> read = std::move(waiting_);
-      read->complete(ec, copied);
-    });
-  }
-};
+namespace boost::beast {
 
 // The WebSocket closing handshake ends with the TCP socket's own teardown.
-inline void teardown(beast::role_type role, Socket& s, error_code& ec) {
+inline void teardown(role_type role, vh::Socket& s, error_code& ec) {
   websocket::teardown(role, s.next_layer(), ec);
 }
 
 template <class TeardownHandler>
-void async_teardown(beast::role_type role, Socket& s, TeardownHandler&& handler) {
+void async_teardown(role_type role, vh::Socket& s, TeardownHandler&& handler) {
   websocket::async_teardown(role, s.next_layer(), std::forward<TeardownHandler>(handler));
 }
+
+}  // namespace boost::beast
+
+namespace vh {
 
 namespace {
 
@@ -148,6 +66,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   using Stream = websocket::stream<Socket>;
   Connection(tcp::socket socket, const TransportLimits& limits)
       : ws_(std::move(socket)), limits_(limits), keep_alive_timer_(ws_.get_executor()) {
+    ws_.next_layer().capacity(READ_CHUNK);
+    ws_.next_layer().buffer().reserve(READ_CHUNK);
     ws_.set_option(timeouts());
     ws_.read_message_max(limits.inbound_max);
     ws_.binary(true);
@@ -164,7 +84,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void start_reading() {
     open_ = true;
-    ws_.next_layer().pace_reads();
     if (limits_.idle_timeout_s > 0) {
       ping_after_ = std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(
                         static_cast<int64_t>(limits_.idle_timeout_s * 1000))) / 2;
@@ -198,12 +117,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void drop() {
     error_code ec;
     beast::get_lowest_layer(ws_).close(ec);
-    ws_.next_layer().abandon();
     finish();
   }
-
-  // At each pump, before the event loop runs.
-  void resume() { ws_.next_layer().resume(); }
 
  private:
   Stream ws_;
@@ -390,7 +305,6 @@ uint16_t WsServer::port() const {
 }
 
 std::vector<WsServerEvent> WsServer::pump() {
-  for (auto& [id, c] : impl_->conns) c->resume();
   impl_->ioc.poll();
   return std::exchange(impl_->events, {});
 }
@@ -513,7 +427,6 @@ std::string WsClient::connect(const std::string& url, const TransportLimits& lim
 }
 
 void WsClient::pump(std::vector<std::string>& messages) {
-  if (impl_->conn) impl_->conn->resume();
   impl_->ioc.poll();
   for (std::string& m : impl_->inbox) messages.push_back(std::move(m));
   impl_->inbox.clear();
