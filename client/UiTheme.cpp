@@ -261,21 +261,8 @@ std::unique_ptr<Button> UiTheme::button(const std::string& text, int size, Color
   b->set_font(font("lilita_one"));
   b->set_font_size(size);
   b->set_outline(4, OUTLINE);
-  StyleBox s = StyleBox::flat(bg, 10);
-  s.border = {0, 0, 0, 4};
-  s.border_color = bg.darkened(0.35f);
-  s.set_content_margin_all(8);
-  b->set_style(ButtonLook::Normal, s);
-  b->set_style(ButtonLook::Focus, s);
-  StyleBox h = s;
-  h.bg = bg.lightened(0.12f);
-  b->set_style(ButtonLook::Hover, h);
-  StyleBox p = s;
-  p.bg = bg.darkened(0.15f);
-  b->set_style(ButtonLook::Pressed, p);
-  StyleBox d = s;
-  d.bg = {0.35f, 0.35f, 0.38f, 1};
-  b->set_style(ButtonLook::Disabled, d);
+  b->set_flat_color_styles(bg);
+  b->set_style(ButtonLook::Focus, b->style(ButtonLook::Normal));
   return clicks(std::move(b));
 }
 

@@ -220,8 +220,7 @@ void set_no_delay(tcp::socket& s) {
 // --- server --------------------------------------------------------------------
 
 struct WsServer::Impl {
-  // Everything runs on the owner's thread; only the resolver posts from its
-  // own, through the scheduler, which keeps its lock.
+  // Everything runs on the owner's thread.
   asio::io_context ioc{BOOST_ASIO_CONCURRENCY_HINT_UNSAFE_IO};
   asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
   tcp::acceptor acceptor{ioc};

@@ -25,6 +25,21 @@ void Button::set_style_all(const StyleBox& s) {
   queue_redraw();
 }
 
+void Button::set_flat_color_styles(Color bg) {
+  StyleBox s = StyleBox::flat(bg, 10);
+  s.border = {0, 0, 0, 4};
+  s.border_color = bg.darkened(0.35f);
+  s.set_content_margin_all(8);
+  styles_[size_t(ButtonLook::Normal)] = s;
+  StyleBox& h = styles_[size_t(ButtonLook::Hover)] = s;
+  h.bg = bg.lightened(0.12f);
+  StyleBox& p = styles_[size_t(ButtonLook::Pressed)] = s;
+  p.bg = bg.darkened(0.15f);
+  StyleBox& d = styles_[size_t(ButtonLook::Disabled)] = s;
+  d.bg = {0.35f, 0.35f, 0.38f, 1};
+  queue_redraw();
+}
+
 std::shared_ptr<Font> Button::font() const { return font_ ? font_ : Theme::default_font(); }
 int Button::font_size() const { return size_ > 0 ? size_ : Theme::default_font_size(); }
 std::string Button::shown_text() const { return auto_translate_ ? Theme::translate(text_) : text_; }

@@ -40,6 +40,9 @@ class Button : public BaseButton {
   }
   /// The same box for every look but focus.
   void set_style_all(const StyleBox& s);
+  /// A flat box of colour `bg` with a darker bottom edge, lighter when
+  /// hovered, darker when pressed and grey when disabled (focus untouched).
+  void set_flat_color_styles(Color bg);
   const StyleBox& style(ButtonLook look) const { return styles_[size_t(look)]; }
   void set_font_color(ButtonLook look, Color c) {
     colors_[size_t(look)] = c;

@@ -94,20 +94,7 @@ VBoxContainer* card(Node* flow, const std::string& title, float width) {
 
 Button* text_button(Node* parent, const std::string& text, Color bg) {
   auto* b = parent->make_child<Button>("button", text);
-  StyleBox s = StyleBox::flat(bg, 10);
-  s.border = {0, 0, 0, 4};
-  s.border_color = bg.darkened(0.35f);
-  s.set_content_margin_all(8);
-  b->set_style(ButtonLook::Normal, s);
-  StyleBox h = s;
-  h.bg = bg.lightened(0.12f);
-  b->set_style(ButtonLook::Hover, h);
-  StyleBox p = s;
-  p.bg = bg.darkened(0.15f);
-  b->set_style(ButtonLook::Pressed, p);
-  StyleBox d = s;
-  d.bg = {0.35f, 0.35f, 0.38f, 1};
-  b->set_style(ButtonLook::Disabled, d);
+  b->set_flat_color_styles(bg);
   b->set_font_size(20);
   b->set_outline(4, {0, 0, 0, 0.85f});
   return b;
