@@ -13,10 +13,11 @@
 #include <iostream>
 #include <set>
 
-#include "backend/Credentials.h"
+#include "core/Credentials.h"
 #include "backend/Crypto.h"
+#include "core/Bits.h"
 #include "sim/SimMap.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh::backend {
 

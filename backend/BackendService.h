@@ -18,7 +18,7 @@
 #include "backend/HttpServer.h"
 #include "backend/MatchLauncher.h"
 #include "backend/Store.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::backend {
 

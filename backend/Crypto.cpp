@@ -57,20 +57,5 @@ bool password_matches(const std::string& password, const std::string& hash) {
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-int64_t leading_zero_bits(const std::string& digest) {
-  int64_t bits = 0;
-  for (unsigned char b : digest) {
-    if (b == 0) {
-      bits += 8;
-      continue;
-    }
-    while (!(b & 0x80)) {
-      ++bits;
-      b <<= 1;
-    }
-    break;
-  }
-  return bits;
-}
 
 }  // namespace vh::backend

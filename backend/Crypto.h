@@ -26,8 +26,4 @@ std::string hash_password(const std::string& password);
 /// Whether the password matches a hash made by `hash_password`.
 bool password_matches(const std::string& password, const std::string& hash);
 
-/// Leading zero bits of a byte string, each byte read from its most
-/// significant bit.
-int64_t leading_zero_bits(const std::string& digest);
-
 }  // namespace vh::backend

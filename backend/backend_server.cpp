@@ -33,7 +33,7 @@
 #include "backend/HttpServer.h"
 #include "backend/MatchLauncher.h"
 #include "backend/SqliteStore.h"
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "server/CliArgs.h"
 
 using namespace vh;

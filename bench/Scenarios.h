@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "server/ScriptedPlayer.h"
 #include "sim/Simulation.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "client/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "client/PowSolver.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh::client {
 

@@ -20,7 +20,7 @@
 #include "client/HttpCarrier.h"
 #include "client/Task.h"
 #include "client/WebHost.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::client {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::client {
 

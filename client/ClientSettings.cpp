@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "client/AtomicFile.h"
-#include "net/ProgramPaths.h"
+#include "core/AtomicFile.h"
+#include "core/ProgramPaths.h"
 
 namespace vh::client {
 

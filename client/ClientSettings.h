@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::client {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 
 namespace vh::client {
 

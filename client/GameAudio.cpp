@@ -8,7 +8,7 @@
 #include "client/ClientSettings.h"
 #include "client/OpenAlDevice.h"
 #include "client/SilentAudioDevice.h"
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 
 namespace vh::client {
 

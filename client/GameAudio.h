@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "client/AudioDevice.h"
-#include "client/SplitMix64.h"
+#include "core/SplitMix64.h"
 
 namespace vh::client {
 

@@ -4,6 +4,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "core/Url.h"
+
 namespace vh::client {
 
 namespace asio = boost::asio;
@@ -55,18 +57,13 @@ HttpCarrier::StartError HttpCarrier::start(const std::string& method, const std:
                                            const std::string& body) {
   Impl& s = *impl_;
   if (s.busy) return BUSY;
-  const std::string scheme = "http://";
-  if (url.compare(0, scheme.size(), scheme) != 0) return url.find("://") == std::string::npos ? BAD_URL : UNSUPPORTED_SCHEME;
-  const std::string rest = url.substr(scheme.size());
-  const size_t slash = rest.find('/');
-  const std::string authority = rest.substr(0, slash);
-  const std::string target = slash == std::string::npos ? "/" : rest.substr(slash);
-  const size_t colon = authority.rfind(':');
-  s.host = authority.substr(0, colon);
-  s.port = colon == std::string::npos ? "80" : authority.substr(colon + 1);
-  if (s.host.empty() || s.port.empty() || s.port.size() > 5 ||
-      s.port.find_first_not_of("0123456789") != std::string::npos || std::stoul(s.port) > 65535)
-    return BAD_URL;
+  UrlError error = UrlError::NONE;
+  const std::optional<HttpUrl> parsed = parse_http_url(url, &error);
+  if (!parsed) return error == UrlError::UNSUPPORTED_SCHEME ? UNSUPPORTED_SCHEME : BAD_URL;
+  s.host = parsed->host;
+  s.port = parsed->port;
+  const std::string& authority = parsed->authority;
+  const std::string& target = parsed->target;
   const http::verb verb = http::string_to_verb(method);
   if (verb == http::verb::unknown) return BAD_URL;
 

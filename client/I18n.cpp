@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "client/ClientSettings.h"
-#include "net/ProgramPaths.h"
-#include "sim/TextFormat.h"
+#include "core/ProgramPaths.h"
+#include "core/TextFormat.h"
 
 namespace vh::client {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/Texture.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::client {
 

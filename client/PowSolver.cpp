@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "core/Bits.h"
+
 namespace vh::client {
 
 namespace {
@@ -25,21 +27,6 @@ size_t write_decimal(uint64_t n, char* buf) {
 }
 }  // namespace
 
-int64_t PowSolver::leading_zero_bits(const std::string& digest) {
-  int64_t bits = 0;
-  for (unsigned char b : digest) {
-    if (b == 0) {
-      bits += 8;
-      continue;
-    }
-    while (!(b & 0x80)) {
-      ++bits;
-      b = static_cast<unsigned char>(b << 1);
-    }
-    break;
-  }
-  return bits;
-}
 
 std::string PowSolver::sha256(const std::string& bytes) {
   unsigned char out[EVP_MAX_MD_SIZE];

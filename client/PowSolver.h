@@ -14,9 +14,6 @@ class PowSolver {
   /// A digest cannot have more leading zero bits than this.
   static constexpr int64_t MAX_BITS = 256;
 
-  /// Zero bits at the start of the bytes, each read from its most
-  /// significant bit.
-  static int64_t leading_zero_bits(const std::string& digest);
   /// SHA-256 (32 raw bytes).
   static std::string sha256(const std::string& bytes);
   /// True when bits is 0 or less; else whether the hash of challenge, ':'

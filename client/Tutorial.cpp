@@ -6,8 +6,8 @@
 
 #include "client/ClientSettings.h"
 #include "client/I18n.h"
-#include "net/ProgramPaths.h"
-#include "sim/TextFormat.h"
+#include "core/ProgramPaths.h"
+#include "core/TextFormat.h"
 
 namespace vh::client {
 

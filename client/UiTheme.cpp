@@ -8,7 +8,7 @@
 #include "client/GameAudio.h"
 #include "client/I18n.h"
 #include "client/KingAvatar.h"
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "platform/LineEdit.h"
 #include "platform/TextureBank.h"
 

@@ -25,7 +25,7 @@
 #include "platform/Texture.h"
 #include "platform/TextureButton.h"
 #include "platform/TextureRect.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::client {
 

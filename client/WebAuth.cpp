@@ -2,7 +2,7 @@
 
 #include "client/I18n.h"
 #include "client/Validators.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh::client {
 

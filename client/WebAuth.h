@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/WebHost.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::client {
 

@@ -6,16 +6,9 @@
 #include <map>
 #include <string_view>
 
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh {
-
-uint64_t BotRng::next() {
-  uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  return z ^ (z >> 31);
-}
 
 namespace {
 

@@ -17,23 +17,15 @@
 #include <vector>
 
 #include "net/NetClient.h"
+#include "core/SplitMix64.h"
 #include "sim/SimData.h"
 
 namespace vh {
 
-/// The bot's pseudo-random source: SplitMix64 from a 64-bit seed, and our own
-/// mapping to ranges (`below(n)` is the next output modulo n), so that a seed
-/// gives the same draws with every compiler and standard library.
-class BotRng {
- public:
-  explicit BotRng(uint64_t seed) : state_(seed) {}
-  uint64_t next();
-  /// A whole number from 0 to n - 1.
-  int64_t below(int64_t n) { return n <= 0 ? 0 : static_cast<int64_t>(next() % static_cast<uint64_t>(n)); }
-
- private:
-  uint64_t state_;
-};
+/// The bot's pseudo-random source: SplitMix64 from a 64-bit seed, with
+/// `below(n)` (the next output modulo n) as its mapping to ranges, so that a
+/// seed gives the same draws with every compiler and standard library.
+using BotRng = SplitMix64;
 
 /// One leg of a march: the road taken and the camp it leads to (empty for
 /// the last leg, whose road enters an enemy castle).

@@ -5,6 +5,8 @@
 #include <limits>
 #include <algorithm>
 
+#include "core/Utf8.h"
+
 namespace vh {
 
 namespace {
@@ -168,80 +170,6 @@ namespace vh {
 
 namespace {
 
-// Whether every byte is below 0x80, with overlapping word loads: most texts
-// of the wire are short ASCII ids and keys.
-bool all_ascii(const unsigned char* s, size_t n) {
-  auto load8 = [s](size_t at) {
-    uint64_t w;
-    std::memcpy(&w, s + at, sizeof w);
-    return w;
-  };
-  auto load4 = [s](size_t at) {
-    uint32_t w;
-    std::memcpy(&w, s + at, sizeof w);
-    return w;
-  };
-  if (n >= 8) {
-    uint64_t high = load8(n - 8);
-    for (size_t i = 0; i + 8 <= n; i += 8) high |= load8(i);
-    return (high & 0x8080808080808080ull) == 0;
-  }
-  if (n >= 4) return ((load4(0) | load4(n - 4)) & 0x80808080u) == 0;
-  unsigned char high = 0;
-  for (size_t i = 0; i < n; ++i) high |= s[i];
-  return (high & 0x80) == 0;
-}
-
-}  // namespace
-
-bool valid_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
-  if (all_ascii(s, n)) return true;
-  size_t i = 0;
-  while (i < n) {
-    // Eight ASCII bytes at a time.
-    if (n - i >= 8) {
-      uint64_t word;
-      std::memcpy(&word, s + i, sizeof word);
-      if ((word & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len;
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
-namespace {
-
 double half_to_double(uint16_t h) {
   const int exp = (h >> 10) & 0x1F;
   const int mant = h & 0x3FF;
@@ -377,7 +305,7 @@ bool decode_into(std::string_view bytes, Value& out, bool check_texts) {
       if ((cb >> 5) != major || (cb & 31) == 31) return false;
       uint64_t len = 0;
       if (!read_arg(cb & 31, len) || len > n - pos) return false;
-      if (major == 3 && check_texts && !valid_utf8(view_at(static_cast<size_t>(len)))) return false;
+      if (major == 3 && check_texts && !utf8::valid(view_at(static_cast<size_t>(len)))) return false;
       s.append(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(len));
       pos += static_cast<size_t>(len);
     }
@@ -430,7 +358,7 @@ bool decode_into(std::string_view bytes, Value& out, bool check_texts) {
         if (!indefinite) {
           if (arg > n - pos) return false;
           key = view_at(static_cast<size_t>(arg));
-          if (check_texts && !valid_utf8(key)) return false;
+          if (check_texts && !utf8::valid(key)) return false;
           pos += static_cast<size_t>(arg);
         } else {
           key_buf.clear();
@@ -488,7 +416,7 @@ bool decode_into(std::string_view bytes, Value& out, bool check_texts) {
       case 3:
         if (!indefinite) {
           if (arg > n - pos) return false;
-          if (check_texts && !valid_utf8(view_at(static_cast<size_t>(arg)))) return false;
+          if (check_texts && !utf8::valid(view_at(static_cast<size_t>(arg)))) return false;
           set_text(*slot, view_at(static_cast<size_t>(arg)));
           pos += static_cast<size_t>(arg);
         } else if (!read_chunks(3, text_slot(*slot))) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 
@@ -80,9 +80,5 @@ Value decode_cbor(std::string_view bytes);
 /// text (or a chunk of one) that is not valid UTF-8 is refused as well, so
 /// that exactly what NetProtocol::scan_encoding accepts is read, in one pass.
 bool decode_cbor_into(std::string_view bytes, Value& out, bool check_texts = false);
-
-/// Whether the bytes are valid UTF-8: no overlong forms, no surrogates,
-/// nothing above U+10FFFF.
-bool valid_utf8(std::string_view text);
 
 }  // namespace vh

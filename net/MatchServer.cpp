@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "net/NetSnapshot.h"
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "sim/SimReplay.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh {
 

@@ -4,7 +4,8 @@
 #include <limits>
 
 #include "net/Cbor.h"
-#include "sim/TextFormat.h"
+#include "core/Utf8.h"
+#include "core/TextFormat.h"
 
 namespace vh {
 
@@ -105,7 +106,7 @@ bool NetProtocol::scan_encoding(std::string_view bytes) {
           break;
         }
         if (arg > n - pos) return false;
-        if (major == 3 && !valid_utf8(std::string_view(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg))))
+        if (major == 3 && !utf8::valid(std::string_view(reinterpret_cast<const char*>(p + pos), static_cast<size_t>(arg))))
           return false;
         pos += static_cast<size_t>(arg);
         break;

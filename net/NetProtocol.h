@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sim/Simulation.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/FontCache.h"
-#include "platform/Utf8.h"
+#include "core/Utf8.h"
 
 namespace vh::ui {
 

@@ -5,7 +5,7 @@
 
 #include "platform/SceneTree.h"
 #include "platform/Theme.h"
-#include "platform/Utf8.h"
+#include "core/Utf8.h"
 
 namespace vh::ui {
 

@@ -8,7 +8,7 @@
 
 #include "platform/NodeRef.h"
 #include "platform/Signal.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::ui {
 

@@ -12,13 +12,13 @@ void Particles::on_frame(double dt) {
   }
   std::erase_if(parts_, [this](const Particle& p) { return p.age >= life_; });
   if (emitting_) {
-    std::uniform_real_distribution<float> unit(-1.f, 1.f);
+    auto unit = [this] { return float(rng_.between(-1.0, 1.0)); };
     carry_ += rate_ * dt;
     while (carry_ >= 1) {
       carry_ -= 1;
       Particle p;
-      p.pos = {unit(rng_) * spread_, unit(rng_) * spread_};
-      p.vel = vel_ + Vec2{unit(rng_) * jitter_, unit(rng_) * jitter_};
+      p.pos = {unit() * spread_, unit() * spread_};
+      p.vel = vel_ + Vec2{unit() * jitter_, unit() * jitter_};
       parts_.push_back(p);
     }
   }

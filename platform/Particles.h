@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "core/SplitMix64.h"
 #include "platform/Node2D.h"
 
 namespace vh::ui {
@@ -35,7 +35,7 @@ class Particles : public Node2D {
   void draw(DrawList& d) override;
 
  private:
-  std::mt19937 rng_;
+  SplitMix64 rng_;  // the same particles from a seed on every standard library
   double rate_ = 20, life_ = 1.2, carry_ = 0;
   float spread_ = 10, jitter_ = 10;
   Vec2 vel_{0, -20};

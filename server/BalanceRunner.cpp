@@ -9,9 +9,9 @@
 #include "net/BotPlayer.h"
 #include "net/MatchServer.h"
 #include "net/NetClient.h"
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "sim/SimVision.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh {
 

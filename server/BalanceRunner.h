@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 

@@ -7,7 +7,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
+#include "core/Url.h"
 
 namespace vh {
 
@@ -18,29 +19,24 @@ using tcp = asio::ip::tcp;
 
 void post_result_report(const std::string& url, const std::string& secret, const Value& body,
                         const std::string& reason, int64_t winner, int deadline_ms) {
-  const std::string scheme = "http://";
-  if (url.rfind(scheme, 0) != 0) {
-    std::cerr << format_text("[server] --report-url must be http:// (got %s)", {url}) << "\n";
+  UrlError error = UrlError::NONE;
+  const std::optional<HttpUrl> parsed = parse_http_url(url, &error);
+  if (!parsed) {
+    if (error == UrlError::BAD_AUTHORITY)
+      std::cerr << format_text("[server] result report: cannot reach %s", {url}) << "\n";
+    else
+      std::cerr << format_text("[server] --report-url must be http:// (got %s)", {url}) << "\n";
     return;
   }
-  std::string rest = url.substr(scheme.size());
-  std::string path = "/";
-  if (auto slash = rest.find('/'); slash != std::string::npos) {
-    path = rest.substr(slash);
-    rest = rest.substr(0, slash);
-  }
-  std::string host = rest;
-  int64_t port = 80;
-  if (auto colon = rest.rfind(':'); colon != std::string::npos) {
-    host = rest.substr(0, colon);
-    port = std::atoll(rest.c_str() + colon + 1);
-  }
+  const std::string& host = parsed->host;
+  const std::string& path = parsed->target;
+  const int64_t port = std::stoll(parsed->port);
 
   asio::io_context ioc;
   tcp::resolver resolver(ioc);
   boost::system::error_code ec;
   auto endpoints = resolver.resolve(host, std::to_string(port), ec);
-  if (ec || host.empty() || port <= 0 || port > 65535) {
+  if (ec) {
     std::cerr << format_text("[server] result report: cannot reach %s:%d", {host, port}) << "\n";
     return;
   }

@@ -12,9 +12,10 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/AtomicFile.h"
 #include "server/BalanceRunner.h"
 #include "server/CliArgs.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 using namespace vh;
 
@@ -59,30 +60,8 @@ int main(int argc, char** argv) {
   Value result = run_balance_batch(o);
   if (result.is_discarded()) return 1;
 
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path path(out);
-  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  // Written to a temporary file beside it, then renamed over it.
-  const std::string tmp = out + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) {
-      std::cerr << format_text("[balance] cannot write %s (error %d)", {out, static_cast<int64_t>(errno)}) << "\n";
-      return 1;
-    }
-    f << result.dump(1, '\t') << "\n";
-    f.close();
-    if (!f) {
-      std::cerr << format_text("[balance] cannot write %s (error %d)", {out, static_cast<int64_t>(errno)}) << "\n";
-      fs::remove(tmp, ec);
-      return 1;
-    }
-  }
-  fs::rename(tmp, out, ec);
-  if (ec) {
-    std::cerr << format_text("[balance] cannot write %s (error %d)", {out, static_cast<int64_t>(ec.value())}) << "\n";
-    fs::remove(tmp, ec);
+  if (!write_file_atomically(out, result.dump(1, '\t') + "\n", 0644)) {
+    std::cerr << format_text("[balance] cannot write %s (error %d)", {out, static_cast<int64_t>(errno)}) << "\n";
     return 1;
   }
   std::cout << format_text("[balance] wrote %s (%d matches)", {out, read_whole(result, "runs", 0)}) << std::endl;

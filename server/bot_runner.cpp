@@ -9,10 +9,10 @@
 
 #include "net/BotPlayer.h"
 #include "net/NetClient.h"
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "server/CliArgs.h"
 #include "server/FrameClock.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 using namespace vh;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 

@@ -10,7 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "net/ProgramPaths.h"
+#include "core/AtomicFile.h"
+#include "core/ProgramPaths.h"
 #include "server/ScriptedPlayer.h"
 #include "sim/SimReplay.h"
 
@@ -48,16 +49,10 @@ int main(int argc, char** argv) {
     for (const auto& e : map->errors) std::cerr << "[replay] map error: " << e << "\n";
     if (!map->errors.empty()) return 1;
     Replay r = record_scripted_match(data, map, ticks);
-    std::string tmp = out + ".tmp";
-    {
-      std::ofstream f(tmp);
-      f << r.to_value().dump(1, '\t') << "\n";
-      if (!f) {
-        std::cerr << "[replay] cannot write " << tmp << "\n";
-        return 1;
-      }
+    if (!write_file_atomically(out, r.to_value().dump(1, '\t') + "\n", 0644)) {
+      std::cerr << "[replay] cannot write " << out << "\n";
+      return 1;
     }
-    std::rename(tmp.c_str(), out.c_str());
     std::cout << "[replay] recorded " << r.commands.size() << " commands, " << r.expect_events.size()
               << " events, digest " << r.expect_digest << " -> " << out << "\n";
     return 0;

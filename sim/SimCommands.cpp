@@ -7,7 +7,7 @@
 #include "sim/SimCombat.h"
 #include "sim/SimVision.h"
 #include "sim/Simulation.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh {
 

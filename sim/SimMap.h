@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "sim/Simulation.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 

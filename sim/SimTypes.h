@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sim/SimData.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "sim/SimCombat.h"
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace vh {
 

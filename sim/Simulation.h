@@ -15,7 +15,7 @@
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 #include "sim/SimTypes.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 

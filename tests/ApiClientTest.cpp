@@ -516,10 +516,6 @@ TEST_F(ApiClientTest, SessionUpdatesOfTheProfileCalls) {
 // --- the proof of work ------------------------------------------------------------------------------
 
 TEST(PowSolverTest, CountsSolvesAndChecks) {
-  EXPECT_EQ(PowSolver::leading_zero_bits(std::string("\x00\xff", 2)), 8);
-  EXPECT_EQ(PowSolver::leading_zero_bits(std::string("\xff", 1)), 0);
-  EXPECT_EQ(PowSolver::leading_zero_bits(std::string("\x00\x0f\xff", 3)), 12);
-  EXPECT_EQ(PowSolver::leading_zero_bits(std::string(4, '\0')), 32);
   const std::string abc = PowSolver::sha256("abc");
   EXPECT_EQ(static_cast<unsigned char>(abc[0]), 0xba);
   EXPECT_EQ(static_cast<unsigned char>(abc[31]), 0xad);

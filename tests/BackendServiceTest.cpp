@@ -12,10 +12,11 @@
 #include <regex>
 #include <sstream>
 
-#include "backend/Credentials.h"
+#include "core/Bits.h"
+#include "core/Credentials.h"
 #include "backend/Crypto.h"
 #include "net/NetClient.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 #include "tests/ChildProcess.h"
 #include "tests/HttpTestClient.h"
 #include "tests/TestSupport.h"
@@ -583,9 +584,6 @@ TEST(BackendCredentials, RulesTable) {
 TEST(BackendCrypto, HashesAndPasswords) {
   ASSERT_TRUE(crypto_init());
   EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(leading_zero_bits(std::string("\x00\xff", 2)), 8);
-  EXPECT_EQ(leading_zero_bits(std::string("\x00\x0f\xff", 3)), 12);
-  EXPECT_EQ(leading_zero_bits(std::string(4, '\0')), 32);
   const std::string h = hash_password("correct horse");
   EXPECT_EQ(h.rfind("$argon2id$", 0), 0u) << h;
   EXPECT_TRUE(password_matches("correct horse", h));

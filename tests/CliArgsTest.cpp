@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "server/CliArgs.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh {
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/DrawList.h"
 #include "platform/SceneTree.h"
 #include "platform/LineEdit.h"
-#include "platform/Utf8.h"
+#include "core/Utf8.h"
 #include "tests/TestSupport.h"
 
 namespace vh {

@@ -10,7 +10,7 @@
 
 #include "client/ClientSettings.h"
 #include "client/GameAudio.h"
-#include "client/SplitMix64.h"
+#include "core/SplitMix64.h"
 #include "tests/FakeAudioDevice.h"
 #include "tests/TestSupport.h"
 
@@ -498,22 +498,8 @@ TEST_F(Audio, PitchSequenceFollowsTheSeed) {
   EXPECT_NE(death_pitches(8), a);
   // The draws are SplitMix64 mapped onto [0.92, 1.08): the same on every
   // standard library.
-  vh::client::SplitMix64 reference(7);
+  vh::SplitMix64 reference(7);
   for (double p : a) EXPECT_DOUBLE_EQ(p, 0.92 + 0.16 * reference.unit());
-}
-
-TEST(SplitMix64, KnownOutputsAndUnitRange) {
-  // Reference values of SplitMix64 from seed 0.
-  vh::client::SplitMix64 r(0);
-  EXPECT_EQ(r.next(), 0xe220a8397b1dcdafull);
-  EXPECT_EQ(r.next(), 0x6e789e6aa1b965f4ull);
-  EXPECT_EQ(r.next(), 0x06c45d188009454full);
-  vh::client::SplitMix64 u(123);
-  for (int i = 0; i < 1000; ++i) {
-    const double x = u.unit();
-    ASSERT_GE(x, 0.0);
-    ASSERT_LT(x, 1.0);
-  }
 }
 
 TEST_F(Audio, PlayLogKeepsTheLastSixtyFourHeadlessOnly) {

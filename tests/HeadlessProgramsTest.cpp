@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "net/NetClient.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 #include "tests/ChildProcess.h"
 #include "tests/TestSupport.h"
 

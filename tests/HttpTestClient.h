@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::testing_support {
 

@@ -13,9 +13,10 @@
 #include "platform/Node2D.h"
 #include "platform/Renderer.h"
 #include "platform/SceneTree.h"
-#include "platform/Utf8.h"
+#include "core/Utf8.h"
 
 using namespace vh::ui;
+namespace utf8 = vh::utf8;
 
 namespace {
 

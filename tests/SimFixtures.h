@@ -14,7 +14,7 @@
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 #include "sim/Simulation.h"
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::test {
 

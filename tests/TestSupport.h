@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 namespace vh::testing_support {
 

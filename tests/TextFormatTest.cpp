@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 using namespace vh;
 

@@ -1,11 +1,11 @@
 #pragma once
-// A small pseudo-random source whose sequence is fixed by its seed on every
-// compiler and standard library: SplitMix64 (Steele, Lea and Flood), with our
-// own mapping to ranges.
+// The pseudo-random source of every sequence that must repeat from its seed
+// (bot pauses, particles, pitches) on every compiler and standard library:
+// SplitMix64 (Steele, Lea and Flood), with our own mappings to ranges.
 
 #include <cstdint>
 
-namespace vh::client {
+namespace vh {
 
 class SplitMix64 {
  public:
@@ -17,6 +17,8 @@ class SplitMix64 {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
   }
+  /// A whole number from 0 to n - 1 (the next output modulo n; 0 when n < 1).
+  int64_t below(int64_t n) { return n <= 0 ? 0 : static_cast<int64_t>(next() % static_cast<uint64_t>(n)); }
   /// A real in [0, 1): the top 53 bits of the next output, scaled.
   double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
   /// A real in [lo, hi).
@@ -26,4 +28,4 @@ class SplitMix64 {
   uint64_t state_;
 };
 
-}  // namespace vh::client
+}  // namespace vh

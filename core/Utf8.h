@@ -1,10 +1,12 @@
 #pragma once
+// UTF-8 text: decoding to code points and back, counting, and the strict
+// validity check that every text arriving from outside goes through.
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-namespace vh::ui::utf8 {
+namespace vh::utf8 {
 
 /// The code points of UTF-8 text; malformed bytes read as U+FFFD.
 std::u32string decode(std::string_view s);
@@ -16,4 +18,8 @@ size_t length(std::string_view s);
 /// Byte offset of the code point at index `i` (the byte length when past the end).
 size_t offset_of(std::string_view s, size_t i);
 
-}  // namespace vh::ui::utf8
+/// Whether the bytes are valid UTF-8: no overlong forms, no surrogates,
+/// nothing above U+10FFFF.
+bool valid(std::string_view text);
+
+}  // namespace vh::utf8

@@ -1,4 +1,4 @@
-#include "net/ProgramPaths.h"
+#include "core/ProgramPaths.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,11 +1,13 @@
-#include "client/AtomicFile.h"
+#include "core/AtomicFile.h"
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-namespace vh::client {
+namespace vh {
 
 namespace fs = std::filesystem;
 
@@ -16,7 +18,15 @@ bool write_file_atomically(const std::string& path, const std::string& text, mod
   fs::remove(tmp, ec);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  // The whole text, then to the disk, before the rename makes it the file.
+  bool written = true;
+  for (size_t done = 0; written && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  written = written && ::fsync(fd) == 0;
   if (::close(fd) != 0 || !written) {
     fs::remove(tmp, ec);
     return false;
@@ -26,4 +36,4 @@ bool write_file_atomically(const std::string& path, const std::string& text, mod
   return !ec;
 }
 
-}  // namespace vh::client
+}  // namespace vh

@@ -1,4 +1,4 @@
-#include "sim/SimValue.h"
+#include "core/Value.h"
 
 #include <cmath>
 #include <limits>

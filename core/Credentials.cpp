@@ -1,11 +1,11 @@
-#include "backend/Credentials.h"
+#include "core/Credentials.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <vector>
 
-namespace vh::backend {
+namespace vh {
 
 namespace {
 
@@ -68,7 +68,7 @@ bool valid_email(const std::string& email) {
 bool valid_password(const std::string& password) {
   if (password.size() > 256) return false;
   std::vector<UChar32> cps;
-  return code_points(password, cps) && cps.size() >= 8;
+  return code_points(password, cps) && cps.size() >= static_cast<size_t>(PASSWORD_MIN_CHARS);
 }
 
 bool valid_pseudo(const std::string& pseudo) {
@@ -90,4 +90,4 @@ std::string normal_email(const std::string& email) {
   return e;
 }
 
-}  // namespace vh::backend
+}  // namespace vh

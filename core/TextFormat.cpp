@@ -1,4 +1,4 @@
-#include "sim/TextFormat.h"
+#include "core/TextFormat.h"
 
 #include <cmath>
 #include <cstdio>

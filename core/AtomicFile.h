@@ -6,10 +6,10 @@
 #include <string>
 #include <sys/types.h>
 
-namespace vh::client {
+namespace vh {
 
 /// Writes `text` to `path` that way, creating missing folders; false when
 /// it could not be written (the old file is then untouched).
 bool write_file_atomically(const std::string& path, const std::string& text, mode_t mode);
 
-}  // namespace vh::client
+}  // namespace vh
