@@ -16,6 +16,7 @@
 #include "client/I18n.h"
 #include "client/Validators.h"
 #include "client/WebAuth.h"
+#include "tests/ClientFixture.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -32,18 +33,7 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-/// Each test starts with an empty settings folder of its own, French, and
-/// the packaged catalogues.
-class ClientServices : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-  }
-  void TearDown() override { I18n::reset(); }
-  ScratchDir dir;
-};
+using testing_support::ClientServices;
 
 // --- settings -----------------------------------------------------------------------------
 

@@ -10,25 +10,15 @@
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 #include "sim/Simulation.h"
+#include "tests/ClientFixture.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
 namespace {
 
 using namespace client;
-using testing_support::ScratchDir;
 
-/// An empty settings folder of its own, French, and the packaged catalogues.
-class ClientServices : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-  }
-  void TearDown() override { I18n::reset(); }
-  ScratchDir dir;
-};
+using testing_support::ClientServices;
 
 // --- the tutorial ----------------------------------------------------------------------------------
 
