@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers shared by the loader tests: a scratch folder that removes
-// itself, and writing a text or a JSON value to a file in it.
+// Small helpers shared by the tests: a scratch folder that removes itself,
+// writing a text or a JSON value to a file in it, numbered ids, and waiting
+// on a deadline.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,15 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+/// The prefix followed by the number in decimal ("c" and 3 give "c3").
+/// Appending, rather than `"c" + std::to_string(i)`: GCC 12 inlines that
+/// operator+ into code that its -Wrestrict check misreads in Release builds.
+inline std::string numbered(const char* prefix, long long n) {
+  std::string out(prefix);
+  out += std::to_string(n);
+  return out;
+}
 
 inline void write_text_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
