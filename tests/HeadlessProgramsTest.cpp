@@ -484,7 +484,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[server] cannot start on 127.0.0.1:0 (error 2)",
                   false},
         StartCase{"unknown_map", {"--port", "0", "--map", "map_9v9"},
-                  "[server] cannot start on 127.0.0.1:0 (error 1)", false}),
+                  "[server] unknown map 'map_9v9' (packaged maps: map_1v1, map_2v2, map_3v3)", false},
+        StartCase{"map_given_as_a_path", {"--port", "0", "--map", "../data/maps/map_1v1"},
+                  "[server] unknown map '../data/maps/map_1v1' (packaged maps: map_1v1, map_2v2, map_3v3)",
+                  false}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // --- match server: the result report ----------------------------------------------------------
