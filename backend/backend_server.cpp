@@ -130,13 +130,10 @@ int64_t quarter_end(double now) {
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   const std::vector<std::string> args = CliArgs::args_of(argc, argv);
-  if (CliArgs::wants_help(OPTIONS, args)) {
-    std::cout << CliArgs::help_text("backend_server [--option value]...",
-                                    "The backend service: accounts, heroes, matchmaking, training matches and the "
-                                    "ladder, over HTTP on 127.0.0.1, paths under /api.",
-                                    OPTIONS);
+  if (CliArgs::answer_help(OPTIONS, args, "backend_server [--option value]...",
+                           "The backend service: accounts, heroes, matchmaking, training matches and the "
+                           "ladder, over HTTP on 127.0.0.1, paths under /api."))
     return 0;
-  }
   std::string error;
   const Value opt = CliArgs::parse_strict(OPTIONS, args, error);
   if (error.empty()) error = out_of_range(opt);

@@ -139,6 +139,13 @@ std::string CliArgs::help_text(const std::string& usage, const std::string& summ
   return out;
 }
 
+bool CliArgs::answer_help(const CliTable& table, const std::vector<std::string>& args, const std::string& usage,
+                          const std::string& summary) {
+  if (!wants_help(table, args)) return false;
+  std::cout << help_text(usage, summary, table);
+  return true;
+}
+
 std::vector<std::string> CliArgs::args_of(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -48,6 +48,11 @@ class CliArgs {
   /// with its default.
   static std::string help_text(const std::string& usage, const std::string& summary, const CliTable& table);
 
+  /// When `wants_help`, prints the help text to the standard output and
+  /// gives true (the program then exits 0).
+  static bool answer_help(const CliTable& table, const std::vector<std::string>& args, const std::string& usage,
+                          const std::string& summary);
+
   /// The user arguments, without the program name.
   static std::vector<std::string> args_of(int argc, char** argv);
 };

@@ -31,11 +31,9 @@ const CliTable OPTIONS{
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = CliArgs::args_of(argc, argv);
-  if (CliArgs::wants_help(OPTIONS, args)) {
-    std::cout << CliArgs::help_text("balance_runner [--option value]...",
-                                    "Plays a batch of bot-against-bot matches and writes their statistics.", OPTIONS);
+  if (CliArgs::answer_help(OPTIONS, args, "balance_runner [--option value]...",
+                           "Plays a batch of bot-against-bot matches and writes their statistics."))
     return 0;
-  }
   Value opt = CliArgs::parse(CliArgs::defaults_of(OPTIONS), args);
   BalanceOptions o;
   o.map = read_text(opt, "map");

@@ -28,12 +28,9 @@ const CliTable OPTIONS{
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = CliArgs::args_of(argc, argv);
-  if (CliArgs::wants_help(OPTIONS, args)) {
-    std::cout << CliArgs::help_text("bot_runner [--option value]...",
-                                    "One bot in a process of its own: dials a match server and plays its seat.",
-                                    OPTIONS);
+  if (CliArgs::answer_help(OPTIONS, args, "bot_runner [--option value]...",
+                           "One bot in a process of its own: dials a match server and plays its seat."))
     return 0;
-  }
   FrameClock clock(60.0);
   Value opt = CliArgs::parse(CliArgs::defaults_of(OPTIONS), args);
   const std::string url = read_text(opt, "url"), role = read_text(opt, "role"), name = read_text(opt, "name");

@@ -20,12 +20,9 @@ using namespace vh;
 int main(int argc, char** argv) {
   const CliTable options{{"data", "", "data folder to check (empty: the packaged one beside bin/)"}};
   const std::vector<std::string> args = CliArgs::args_of(argc, argv);
-  if (CliArgs::wants_help(options, args)) {
-    std::cout << CliArgs::help_text("data_check [--data DIR]",
-                                    "Loads the game data and every map, prints what was loaded or every error.",
-                                    options);
+  if (CliArgs::answer_help(options, args, "data_check [--data DIR]",
+                           "Loads the game data and every map, prints what was loaded or every error."))
     return 0;
-  }
   std::string dir = read_text(CliArgs::parse(CliArgs::defaults_of(options), args), "data");
   if (dir.empty()) dir = packaged_data_dir();
 

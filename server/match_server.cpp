@@ -121,11 +121,9 @@ bool load_seats(const std::string& path, MatchServer& server, std::vector<BotSea
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = CliArgs::args_of(argc, argv);
-  if (CliArgs::wants_help(OPTIONS, args)) {
-    std::cout << CliArgs::help_text("match_server [--option value]...",
-                                    "Runs one match on the loopback interface and exits when it is over.", OPTIONS);
+  if (CliArgs::answer_help(OPTIONS, args, "match_server [--option value]...",
+                           "Runs one match on the loopback interface and exits when it is over."))
     return 0;
-  }
   FrameClock clock(60.0);
   Value opt = CliArgs::parse(CliArgs::defaults_of(OPTIONS), args);
   const double time_scale = std::max(read_num(opt, "time-scale", 1.0), 0.01);

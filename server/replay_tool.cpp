@@ -38,11 +38,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (CliArgs::wants_help(OPTIONS, CliArgs::args_of(argc, argv))) {
-    std::cout << CliArgs::help_text(USAGE, "Records a replay of scripted players, or plays one back and checks it.",
-                                    OPTIONS);
+  if (CliArgs::answer_help(OPTIONS, CliArgs::args_of(argc, argv), USAGE,
+                           "Records a replay of scripted players, or plays one back and checks it."))
     return 0;
-  }
   if (argc < 2) return usage();
   std::string mode = argv[1];
   std::string data_dir = packaged_data_dir(), map_id = "map_1v1", out, file;
