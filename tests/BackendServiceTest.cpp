@@ -378,13 +378,10 @@ std::vector<int> children_of(int parent) {
 
 /// Polls the connectors (and the backend's output) until `done`.
 bool poll_until(const std::vector<NetClient*>& clients, const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  while (std::chrono::steady_clock::now() < deadline) {
+  return wait_until(done, [&] {
     for (NetClient* c : clients) c->poll();
-    if (done()) return true;
     sleep_ms(5);
-  }
-  return false;
+  }, seconds);
 }
 
 std::unique_ptr<NetClient> join(const Value& seat, const std::string& name) {

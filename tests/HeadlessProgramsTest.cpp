@@ -177,13 +177,10 @@ void expect_report(const ReportReceiver::Request& r, const std::string& target, 
 
 /// Polls the connectors until `done`, for at most `seconds` of real time.
 bool poll_until(const std::vector<NetClient*>& clients, const std::function<bool()>& done, double seconds = 15.0) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  while (!done()) {
-    if (Clock::now() >= deadline) return false;
+  return wait_until(done, [&] {
     for (NetClient* c : clients) c->poll();
     sleep_ms(2);
-  }
-  return true;
+  }, seconds);
 }
 
 std::unique_ptr<NetClient> dial(int port, const std::string& token, const std::string& name = "tester") {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -51,6 +53,23 @@ inline std::string numbered(const char* prefix, long long n) {
   std::string out(prefix);
   out += std::to_string(n);
   return out;
+}
+
+/// How long a test waits, in real time, for traffic over loopback.
+constexpr double WAIT_SECONDS = 30.0;
+
+/// Calls `step` until `done` holds or `seconds` of real time have passed,
+/// and tells whether `done` held. Waits on loopback traffic count time, not
+/// polls: a loaded machine (a parallel test run) needs many more polls for
+/// the same exchange, while an idle one stops as soon as `done` holds.
+inline bool wait_until(const std::function<bool()>& done, const std::function<void()>& step,
+                       double seconds = WAIT_SECONDS) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    step();
+  }
+  return true;
 }
 
 inline void write_text_file(const std::string& path, const std::string& text) {
