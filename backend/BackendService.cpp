@@ -27,7 +27,6 @@ namespace {
 
 const std::vector<std::string> MODES{"1v1", "2v2", "3v3"};
 const std::vector<std::string> REASONS{"victory", "abandoned", "never_started", "deserted"};
-constexpr int64_t HERO_PRICE = 600;  // every hero but the default one
 constexpr int64_t BIO_MAX_BYTES = 600;
 constexpr int64_t LADDER_ROWS = 100;
 constexpr int64_t HISTORY_ROWS = 30;
@@ -197,8 +196,15 @@ std::string BackendService::load_data() {
   std::ifstream heroes_in(cfg_.data_dir + "/heroes.json");
   std::string text((std::istreambuf_iterator<char>(heroes_in)), std::istreambuf_iterator<char>());
   const Value heroes = parse_json(text);
-  for (const auto& [id, def] : object_at(heroes, "heroes").items()) roster_.push_back(id);
   const std::string def_hero = read_text(heroes, "default_hero");
+  for (const auto& [id, def] : object_at(heroes, "heroes").items()) {
+    roster_.push_back(id);
+    // A hero's price is its "price_gold"; the default hero is free whatever it says.
+    const Value& price = member(def, "price_gold");
+    if (id != def_hero && !(price.is_number_integer() && price.get<int64_t>() >= 0))
+      return "hero " + id + " in " + cfg_.data_dir + "/heroes.json has no price_gold (a whole number, 0 or more)";
+    hero_prices_[id] = id == def_hero ? 0 : price.get<int64_t>();
+  }
   if (roster_.empty()) return "no heroes in " + cfg_.data_dir + "/heroes.json";
   // The default hero comes first: it is free and every account owns it.
   auto it = std::find(roster_.begin(), roster_.end(), def_hero);
@@ -745,11 +751,17 @@ Value BackendService::route_heroes(Ctx& c) {
   Value list = Value::array();
   for (const std::string& h : roster_)
     list.push_back(Value{{"id", h},
-                         {"price", h == roster_.front() ? 0 : HERO_PRICE},
+                         {"price", hero_price(h)},
                          {"owned", std::find(owned.begin(), owned.end(), h) != owned.end()}});
   return Value{{"heroes", list},
                {"selected", c.me->hero},
                {"balances", Value{{"gold", c.me->gold}, {"gems", c.me->gems}, {"trophy", c.me->trophy}}}};
+}
+
+int64_t BackendService::hero_price(const std::string& hero) const {
+  if (hero == roster_.front()) return 0;
+  const auto it = hero_prices_.find(hero);
+  return it == hero_prices_.end() ? 0 : it->second;
 }
 
 Value BackendService::route_buy_hero(Ctx& c) {
@@ -762,7 +774,7 @@ Value BackendService::route_buy_hero(Ctx& c) {
     const auto owned = store_.items_of(a.id, "hero");
     already = std::find(owned.begin(), owned.end(), hero) != owned.end();
     if (!already) {
-      const int64_t price = hero == roster_.front() ? 0 : HERO_PRICE;
+      const int64_t price = hero_price(hero);
       if (a.gold < price) throw ApiError{402, "pas assez d'or"};
       a.gold -= price;
       store_.add_item(a.id, "hero", hero);

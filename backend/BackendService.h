@@ -123,6 +123,8 @@ class BackendService {
   void route_training(Ctx& c);
   Value route_heroes(Ctx& c);
   Value route_buy_hero(Ctx& c);
+  /// A hero's gold price from the data (0 for the default hero).
+  int64_t hero_price(const std::string& hero) const;
   Value route_select_hero(Ctx& c);
   Value route_result(Ctx& c);
 
@@ -165,6 +167,7 @@ class BackendService {
   Clock clock_;
   std::map<std::string, ModeInfo> modes_;
   std::vector<std::string> roster_;  ///< hero ids in file order
+  std::map<std::string, int64_t> hero_prices_;  ///< hero id -> gold price, 0 for the default hero
   Value progression_;                 ///< data/progression.json
   std::vector<QueueEntry> queue_;     ///< every queued player, in arrival order
   std::map<int64_t, LiveMatch> live_;  ///< matches whose server was started

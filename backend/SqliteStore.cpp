@@ -437,7 +437,8 @@ void SqliteStore::update_seat(const MatchSeatRow& s) {
 std::vector<MatchRow> SqliteStore::matches_of(int64_t account_id, int64_t limit) {
   if (limit <= 0) return {};
   return all_matches(db_->query("SELECT " VH_MATCH_COLUMNS " FROM matches "
-                                "WHERE id IN (SELECT match_id FROM match_seats WHERE account_id = ?) "
+                                "WHERE status = 'finished' "
+                                "AND id IN (SELECT match_id FROM match_seats WHERE account_id = ?) "
                                 "ORDER BY created_at DESC, id DESC LIMIT ?",
                                 account_id, limit));
 }

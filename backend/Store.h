@@ -148,7 +148,8 @@ class Store {
   virtual void add_seat(const MatchSeatRow& s) = 0;
   virtual std::vector<MatchSeatRow> seats_of(int64_t match_id) = 0;  // by slot
   virtual void update_seat(const MatchSeatRow& s) = 0;   // addressed by match and slot
-  /// The matches an account sat in, newest first.
+  /// The finished matches an account sat in, newest first (a match still
+  /// starting or running, or closed without a result, is no history yet).
   virtual std::vector<MatchRow> matches_of(int64_t account_id, int64_t limit) = 0;
   /// How many finished matches the account played with each hero, most first.
   virtual std::vector<std::pair<std::string, int64_t>> heroes_played(int64_t account_id) = 0;

@@ -3,25 +3,12 @@
 // interface, paths under /api. It starts one match server per match from its
 // own bin/ folder and records the results they post back.
 //
-// Options (two dashes, name, value), each with a default for local play:
-//   --port 8000            port of the service (0 picks a free one)
-//   --db ""                database file (default: backend.sqlite3 in the per-user data folder)
-//   --pow-bits 18          leading zero bits a proof of work must reach
-//   --pow-ttl 120.0        seconds a challenge stays valid
-//   --auto-verify 0        1: new accounts count as verified at once
-//   --outbox ""            folder for the mails (default: outbox/ beside the database)
-//   --run-dir ""           private folder for seats files (default: run/ beside the database)
-//   --match-server ""      match server program (default: match_server beside this one)
-//   --match-port 8910      first port handed to match servers
-//   --match-ports 200      how many ports from there
-//   --match-time-scale 1.0 --match-wait-timeout 120.0 --match-abandon-timeout 60.0
-//   --match-linger 5.0     passed to every match server
-//   --bot-warmup 30.0      head start of training bots, in seconds
-//   --starting-gold 200    gold of a new account
-//   --placement-games 5    ranked games before a player is placed on the ladder
-//   --season-name "Saison 1"
-//   --season-end ""        YYYY-MM-DD (UTC); default: the end of the current quarter
-// Exit codes: 0 after SIGINT or SIGTERM, 1 when it cannot start.
+// Its options are the table OPTIONS below (`--help` prints it). Unlike the
+// match programs it refuses a bad command line: an unknown option, a value
+// that is not wholly a number of the option's kind, or one out of its range
+// stops it with a message naming the option, before anything is opened.
+// Exit codes: 0 after SIGINT or SIGTERM (or after --help), 1 when it cannot
+// start, 2 for a bad command line.
 
 #include <csignal>
 #include <ctime>
@@ -40,6 +27,68 @@ using namespace vh;
 using namespace vh::backend;
 
 namespace {
+
+// The hardest proof of work the service may ask. A client tries 2^bits
+// nonces on average; the client's solver does about 9 million a second on
+// one core, so 26 bits is some 7 s there and well under a minute on a machine
+// several times slower, while each bit more doubles it. (The solver itself
+// gives up only above 256 bits, the whole digest.)
+constexpr int64_t MAX_POW_BITS = 26;
+
+const CliTable OPTIONS{
+    {"port", int64_t{8000}, "port of the service (0 picks a free one)"},
+    {"db", "", "database file (empty: backend.sqlite3 in the per-user data folder)"},
+    {"pow-bits", int64_t{18}, "leading zero bits a proof of work must reach (0 to 26)"},
+    {"pow-ttl", 120.0, "seconds a challenge stays valid (above 0)"},
+    {"auto-verify", int64_t{0}, "1: new accounts count as verified at once; 0: by mail"},
+    {"outbox", "", "folder for the mails (empty: outbox/ beside the database)"},
+    {"run-dir", "", "private folder for seats files (empty: run/ beside the database)"},
+    {"match-server", "", "match server program (empty: match_server beside this one)"},
+    {"match-port", int64_t{8910}, "first port handed to match servers"},
+    {"match-ports", int64_t{200}, "how many ports from there"},
+    {"match-time-scale", 1.0, "match seconds per real second, for every match server"},
+    {"match-wait-timeout", 120.0, "seconds a match server waits for its players (0: the default)"},
+    {"match-abandon-timeout", 60.0, "seconds a team may stay away before it forfeits (0: the default)"},
+    {"match-linger", 5.0, "seconds a match server stays up after the end"},
+    {"bot-warmup", 30.0, "head start of training bots, in seconds"},
+    {"starting-gold", int64_t{200}, "gold of a new account"},
+    {"placement-games", int64_t{5}, "ranked games before a player is placed on the ladder"},
+    {"season-name", "Saison 1", "name of the current season"},
+    {"season-end", "", "end of the season, YYYY-MM-DD (UTC; empty: the end of the current quarter)"},
+};
+
+/// The first option out of its range, as a message naming it; empty when all
+/// are in range.
+std::string out_of_range(const Value& opt) {
+  struct Range {
+    const char* name;
+    double low, high;
+    const char* says;
+  };
+  const Range ranges[] = {
+      {"port", 0, 65535, "lie between 0 and 65535"},
+      {"pow-bits", 0, MAX_POW_BITS, "lie between 0 and 26 (a client must solve it in seconds)"},
+      {"pow-ttl", 1e-3, 1e9, "be above 0"},
+      {"auto-verify", 0, 1, "be 0 or 1"},
+      {"match-port", 1, 65535, "lie between 1 and 65535"},
+      {"match-ports", 1, 65535, "lie between 1 and 65535"},
+      {"match-time-scale", 0.01, 1000, "lie between 0.01 and 1000"},
+      {"match-wait-timeout", 0, 1e9, "be 0 or more"},
+      {"match-abandon-timeout", 0, 1e9, "be 0 or more"},
+      {"match-linger", 0, 1e9, "be 0 or more"},
+      {"bot-warmup", 0, 1e9, "be 0 or more"},
+      {"starting-gold", 0, 1e15, "be 0 or more"},
+      {"placement-games", 0, 1e9, "be 0 or more"},
+  };
+  for (const Range& r : ranges) {
+    const double v = read_num(opt, r.name, 0.0);
+    if (!(v >= r.low && v <= r.high))
+      return std::string("--") + r.name + " must " + r.says + " (got " + member(opt, r.name).dump() + ")";
+  }
+  if (read_whole(opt, "match-port", 0) + read_whole(opt, "match-ports", 0) - 1 > 65535)
+    return "--match-port and --match-ports reach past port 65535";
+  return "";
+}
 
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
@@ -79,39 +128,37 @@ int64_t quarter_end(double now) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Value defaults{{"port", int64_t{8000}},
-                       {"db", ""},
-                       {"pow-bits", int64_t{18}},
-                       {"pow-ttl", 120.0},
-                       {"auto-verify", int64_t{0}},
-                       {"outbox", ""},
-                       {"run-dir", ""},
-                       {"match-server", ""},
-                       {"match-port", int64_t{8910}},
-                       {"match-ports", int64_t{200}},
-                       {"match-time-scale", 1.0},
-                       {"match-wait-timeout", 120.0},
-                       {"match-abandon-timeout", 60.0},
-                       {"match-linger", 5.0},
-                       {"bot-warmup", 30.0},
-                       {"starting-gold", int64_t{200}},
-                       {"placement-games", int64_t{5}},
-                       {"season-name", "Saison 1"},
-                       {"season-end", ""}};
-  const Value opt = CliArgs::parse(defaults, argc, argv);
   namespace fs = std::filesystem;
+  const std::vector<std::string> args = CliArgs::args_of(argc, argv);
+  if (CliArgs::answer_help(OPTIONS, args, "backend_server [--option value]...",
+                           "The backend service: accounts, heroes, matchmaking, training matches and the "
+                           "ladder, over HTTP on 127.0.0.1, paths under /api."))
+    return 0;
+  std::string error;
+  const Value opt = CliArgs::parse_strict(OPTIONS, args, error);
+  if (error.empty()) error = out_of_range(opt);
+  std::string db = read_text(opt, "db");
+  std::error_code ec;
+  if (error.empty() && !db.empty() && fs::is_directory(db, ec))
+    error = "--db must name a database file, not the folder " + db;
+  const std::string season_end = read_text(opt, "season-end");
+  if (error.empty() && !season_end.empty() && parse_day(season_end) < 0)
+    error = "--season-end must be a date written YYYY-MM-DD (got " + season_end + ")";
+  if (!error.empty()) {
+    std::cerr << "[backend] " << error << "\n";
+    return 2;
+  }
 
   if (!crypto_init()) {
     std::cerr << "[backend] the random source cannot be used\n";
     return 1;
   }
-  std::string db = read_text(opt, "db");
   if (db.empty()) db = user_data_dir() + "/backend.sqlite3";
   const fs::path db_dir = fs::absolute(fs::path(db)).parent_path();
 
   BackendConfig cfg;
   cfg.pow_bits = read_whole(opt, "pow-bits", 18);
-  cfg.pow_ttl_s = std::max(1.0, read_num(opt, "pow-ttl", 120.0));
+  cfg.pow_ttl_s = read_num(opt, "pow-ttl", 120.0);
   cfg.auto_verify = read_whole(opt, "auto-verify", 0) == 1;
   cfg.data_dir = packaged_data_dir();
   cfg.outbox_dir = read_text(opt, "outbox");
@@ -128,16 +175,7 @@ int main(int argc, char** argv) {
   cfg.starting_gold = std::max<int64_t>(0, read_whole(opt, "starting-gold", 200));
   cfg.placement_games = std::max<int64_t>(0, read_whole(opt, "placement-games", 5));
   cfg.season_name = read_text(opt, "season-name", "Saison 1");
-  const std::string season_end = read_text(opt, "season-end");
-  if (season_end.empty()) {
-    cfg.season_end = quarter_end(unix_now());
-  } else {
-    cfg.season_end = parse_day(season_end);
-    if (cfg.season_end < 0) {
-      std::cerr << "[backend] --season-end must be a date written YYYY-MM-DD (got " << season_end << ")\n";
-      return 1;
-    }
-  }
+  cfg.season_end = season_end.empty() ? quarter_end(unix_now()) : parse_day(season_end);
   // The match servers must be told to keep waiting and to give up on
   // absent teams, whatever the options say.
   if (cfg.match_wait_timeout_s <= 0) cfg.match_wait_timeout_s = 120.0;
@@ -145,7 +183,6 @@ int main(int argc, char** argv) {
   std::string program = read_text(opt, "match-server");
   if (program.empty()) program = program_dir() + "/match_server";
 
-  std::string error;
   auto store = SqliteStore::open(db, error);
   if (!store) {
     std::cerr << "[backend] cannot open the database " << db << ": " << error << "\n";
@@ -154,10 +191,6 @@ int main(int argc, char** argv) {
 
   HttpServer http;
   const int64_t port = read_whole(opt, "port", 8000);
-  if (port < 0 || port > 65535) {
-    std::cerr << "[backend] --port must lie between 0 and 65535\n";
-    return 1;
-  }
   error = http.listen("127.0.0.1", static_cast<uint16_t>(port), HttpLimits{});
   if (!error.empty()) {
     std::cerr << "[backend] cannot listen on 127.0.0.1:" << port << ": " << error << "\n";

@@ -15,9 +15,25 @@
 using namespace vh::ui;
 
 namespace {
+const char* USAGE = "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit]\n";
+
 int usage() {
-  std::fprintf(stderr, "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit]\n");
+  std::fputs(USAGE, stderr);
   return 2;
+}
+
+int help() {
+  std::fputs(USAGE, stdout);
+  std::printf(
+      "Shows the platform's controls or the widget kit in a window, or renders one frame to a PNG file.\n\n"
+      "options (default shown):\n"
+      "  --screenshot \"\"     render one frame headless to this PNG file (empty: open a window)\n"
+      "  --size 1920x1080    size of the window or the picture\n"
+      "  --font FILE.ttf     font of the controls page (default: %s)\n"
+      "  --page controls     page to show: controls or kit\n"
+      "  --help, -h          print this help and exit\n",
+      Gallery::default_font_path().c_str());
+  return 0;
 }
 }  // namespace
 
@@ -26,6 +42,7 @@ int main(int argc, char** argv) {
   int w = 1920, h = 1080;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--help" || a == "-h") return help();
     if ((a == "--screenshot" || a == "--size" || a == "--font" || a == "--page") && i + 1 >= argc) return usage();
     if (a == "--screenshot") {
       shot = argv[++i];

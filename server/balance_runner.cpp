@@ -1,6 +1,5 @@
 // Plays a batch of bot-against-bot matches and writes their statistics.
-// Options: --map map_1v1  --runs 5  --comps fighter  --seed 1
-//          --max-sim-minutes 45.0  --out ""  --port 39500
+// Its options are the table OPTIONS below (`--help` prints it).
 // "comps" lists preset names (or "idle") separated by commas, used in turn
 // by seat. The default output file is balance_out/<map>_<comps>_seed<seed>.json.
 // Exit codes: 0, or 1 when a preset is unknown, a match failed or the file
@@ -19,10 +18,24 @@
 
 using namespace vh;
 
+namespace {
+const CliTable OPTIONS{
+    {"map", "map_1v1", "packaged map of every match"},
+    {"runs", int64_t{5}, "matches to play (at least 1)"},
+    {"comps", "fighter", "comp presets (or idle) by seat, separated by commas"},
+    {"seed", int64_t{1}, "seed of the first match"},
+    {"max-sim-minutes", 45.0, "longest match, in match minutes, before it is stopped (at least 1)"},
+    {"out", "", "output file (empty: balance_out/<map>_<comps>_seed<seed>.json)"},
+    {"port", int64_t{39500}, "base port of the match servers (run n tries port + n % 100 first)"},
+};
+}  // namespace
+
 int main(int argc, char** argv) {
-  Value defaults = {{"map", "map_1v1"}, {"runs", int64_t{5}}, {"comps", "fighter"}, {"seed", int64_t{1}},
-                    {"max-sim-minutes", 45.0}, {"out", ""}, {"port", int64_t{39500}}};
-  Value opt = CliArgs::parse(defaults, argc, argv);
+  const std::vector<std::string> args = CliArgs::args_of(argc, argv);
+  if (CliArgs::answer_help(OPTIONS, args, "balance_runner [--option value]...",
+                           "Plays a batch of bot-against-bot matches and writes their statistics."))
+    return 0;
+  Value opt = CliArgs::parse(CliArgs::defaults_of(OPTIONS), args);
   BalanceOptions o;
   o.map = read_text(opt, "map");
   o.runs = std::max<int64_t>(read_whole(opt, "runs", 5), 1);

@@ -1,7 +1,6 @@
 // One bot in a process of its own: dials a match server, plays its role,
 // can drop its connection once and dial back in with the same token.
-// Options: --url ws://127.0.0.1:8910  --role idle|attacker  --name bot
-//          --timeout 0.0  --token ""  --drop-after 0.0
+// Its options are the table OPTIONS below (`--help` prints it).
 // Exit codes: 0 victory, 2 defeat, 1 failed dial or redial, lost or kicked
 // connection, or the time-out.
 
@@ -16,11 +15,24 @@
 
 using namespace vh;
 
+namespace {
+const CliTable OPTIONS{
+    {"url", "ws://127.0.0.1:8910", "match server to dial"},
+    {"role", "idle", "how the bot plays: idle or attacker"},
+    {"name", "bot", "the player's name, also the prefix of every line"},
+    {"timeout", 0.0, "seconds before giving up (0: never)"},
+    {"token", "", "join token of the seat (empty: open seating)"},
+    {"drop-after", 0.0, "seconds of play before dropping once and dialling back (0: never)"},
+};
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = CliArgs::args_of(argc, argv);
+  if (CliArgs::answer_help(OPTIONS, args, "bot_runner [--option value]...",
+                           "One bot in a process of its own: dials a match server and plays its seat."))
+    return 0;
   FrameClock clock(60.0);
-  Value defaults = {{"url", "ws://127.0.0.1:8910"}, {"role", "idle"}, {"name", "bot"},
-                    {"timeout", 0.0},                {"token", ""},     {"drop-after", 0.0}};
-  Value opt = CliArgs::parse(defaults, argc, argv);
+  Value opt = CliArgs::parse(CliArgs::defaults_of(OPTIONS), args);
   const std::string url = read_text(opt, "url"), role = read_text(opt, "role"), name = read_text(opt, "name");
   const double timeout = read_num(opt, "timeout", 0.0);
   double drop_after = read_num(opt, "drop-after", 0.0);

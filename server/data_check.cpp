@@ -1,7 +1,7 @@
 // Loads the packaged game data and every packaged map, prints what was
 // loaded or every error, and exits 0 only when everything is valid.
 //
-// Usage: data_check [--data DIR]
+// Usage: data_check [--data DIR]   (`--help` lists the options)
 
 #include <algorithm>
 #include <cstdio>
@@ -11,15 +11,20 @@
 #include <vector>
 
 #include "core/ProgramPaths.h"
+#include "server/CliArgs.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 
 using namespace vh;
 
 int main(int argc, char** argv) {
-  std::string dir = packaged_data_dir();
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (std::string(argv[i]) == "--data") dir = argv[i + 1];
+  const CliTable options{{"data", "", "data folder to check (empty: the packaged one beside bin/)"}};
+  const std::vector<std::string> args = CliArgs::args_of(argc, argv);
+  if (CliArgs::answer_help(options, args, "data_check [--data DIR]",
+                           "Loads the game data and every map, prints what was loaded or every error."))
+    return 0;
+  std::string dir = read_text(CliArgs::parse(CliArgs::defaults_of(options), args), "data");
+  if (dir.empty()) dir = packaged_data_dir();
 
   bool ok = true;
   SimData data = SimData::load_from_dir(dir);

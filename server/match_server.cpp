@@ -1,12 +1,10 @@
 // The match server process: runs one match and exits with a code that tells
-// how it ended. Options (two dashes, name, value):
-//   --port 8910  --players 0  --map map_1v1  --time-scale 1.0  --linger 5.0
-//   --abandon-timeout 0.0  --wait-timeout 0.0  --match-id 0  --report-url ""
-//   --report-secret ""  (else the environment's MATCH_REPORT_SECRET)
-//   --seats-file ""     (a JSON array of seats, read once then deleted)
+// how it ended. Its options are the table OPTIONS below (`--help` prints it).
 // Exit codes: 0 after a victory; 1 after an abandonment, when nobody came,
-// when everybody left, or when the seats file, the start or a bot failed.
+// when everybody left, or when the map, the seats file, the start or a bot
+// failed.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +40,30 @@ struct Bot {
   std::unique_ptr<NetClient> client;
   std::unique_ptr<BotPlayer> player;
 };
+
+const CliTable OPTIONS{
+    {"port", int64_t{8910}, "port to listen on (0 picks a free one)"},
+    {"players", int64_t{0}, "players to wait for (0: as many as the map has castles)"},
+    {"map", "map_1v1", "packaged map to play"},
+    {"time-scale", 1.0, "match seconds per real second"},
+    {"linger", 5.0, "seconds the server stays up after the end"},
+    {"abandon-timeout", 0.0, "seconds a team may stay away before it forfeits"},
+    {"wait-timeout", 0.0, "seconds to wait for the players (0: forever)"},
+    {"match-id", int64_t{0}, "the match's number in the result report"},
+    {"report-url", "", "where the result is posted (empty: not posted)"},
+    {"report-secret", "", "secret signing the report (else MATCH_REPORT_SECRET)"},
+    {"seats-file", "", "JSON array of seats, read once then deleted"},
+};
+
+// The ids of the packaged maps, sorted.
+std::vector<std::string> packaged_maps() {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(packaged_data_dir() + "/maps", ec))
+    if (entry.path().extension() == ".json") out.push_back(entry.path().stem().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 std::string decimal(double v) {
   std::ostringstream s;
@@ -98,12 +120,12 @@ bool load_seats(const std::string& path, MatchServer& server, std::vector<BotSea
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = CliArgs::args_of(argc, argv);
+  if (CliArgs::answer_help(OPTIONS, args, "match_server [--option value]...",
+                           "Runs one match on the loopback interface and exits when it is over."))
+    return 0;
   FrameClock clock(60.0);
-  Value defaults = {{"port", int64_t{8910}},       {"players", int64_t{0}},      {"map", "map_1v1"},
-                    {"time-scale", 1.0},           {"linger", 5.0},              {"abandon-timeout", 0.0},
-                    {"wait-timeout", 0.0},         {"match-id", int64_t{0}},     {"report-url", ""},
-                    {"report-secret", ""},         {"seats-file", ""}};
-  Value opt = CliArgs::parse(defaults, argc, argv);
+  Value opt = CliArgs::parse(CliArgs::defaults_of(OPTIONS), args);
   const double time_scale = std::max(read_num(opt, "time-scale", 1.0), 0.01);
   const double linger = read_num(opt, "linger", 5.0);
   const double abandon_timeout = std::max(read_num(opt, "abandon-timeout", 0.0), 0.0);
@@ -117,6 +139,16 @@ int main(int argc, char** argv) {
   const std::string map_id = read_text(opt, "map");
   const int64_t port = read_whole(opt, "port", 8910);
 
+  // An unknown map is told as such, with the maps there are.
+  const std::vector<std::string> maps = packaged_maps();
+  if (!is_plain_id(map_id) || std::find(maps.begin(), maps.end(), map_id) == maps.end()) {
+    std::string known;
+    for (const std::string& m : maps) known += (known.empty() ? "" : ", ") + m;
+    std::cerr << format_text("[server] unknown map '%s' (packaged maps: %s)", {map_id, known.empty() ? "none" : known})
+              << "\n";
+    return 1;
+  }
+
   MatchServer server;
   server.abandon_timeout = abandon_timeout;
   std::vector<BotSeat> bot_seats;
@@ -127,7 +159,7 @@ int main(int argc, char** argv) {
   if (!seats_file.empty()) {
     // A row must name a seat of this match, or the whole file is refused.
     int64_t seat_count = players;
-    if (seat_count <= 0 && is_plain_id(map_id))
+    if (seat_count <= 0)
       seat_count = SimMap::load_from_file(packaged_data_dir() + "/maps/" + map_id + ".json").start_slot_count();
     for (const auto& [token, slot] : server.seats)
       if (slot < 0 || slot >= seat_count) {
@@ -137,6 +169,7 @@ int main(int argc, char** argv) {
   }
   const StartResult started_with = server.start(static_cast<int>(port), players, map_id, LOOPBACK);
   if (started_with != StartResult::OK) {
+    // The start has already logged its cause (bad data, seat count, port taken).
     std::cerr << format_text("[server] cannot start on %s:%d (error %d)",
                              {LOOPBACK, port, static_cast<int64_t>(started_with)})
               << "\n";

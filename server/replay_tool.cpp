@@ -4,7 +4,9 @@
 //   replay_tool record --map map_1v1 --ticks 12000 --out FILE
 //   replay_tool check FILE
 // Both read the packaged data folder; `--data DIR` picks another one.
+// `--help` lists the options.
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -12,20 +14,34 @@
 
 #include "core/AtomicFile.h"
 #include "core/ProgramPaths.h"
+#include "server/CliArgs.h"
 #include "server/ScriptedPlayer.h"
 #include "sim/SimReplay.h"
 
 using namespace vh;
 
 namespace {
+const char* USAGE =
+    "replay_tool record --map MAP --ticks N --out FILE [--data DIR]\n"
+    "       replay_tool check FILE [--data DIR]";
+// Only the help reads the defaults from here; the loop in main parses.
+const CliTable OPTIONS{
+    {"map", "map_1v1", "record: packaged map of the match"},
+    {"ticks", int64_t{12000}, "record: ticks to play (20 a second)"},
+    {"out", "", "record: the replay file to write"},
+    {"data", "", "data folder (empty: the packaged one beside bin/)"},
+};
+
 int usage() {
-  std::cerr << "usage: replay_tool record --map MAP --ticks N --out FILE [--data DIR]\n"
-               "       replay_tool check FILE [--data DIR]\n";
+  std::cerr << "usage: " << USAGE << "\n";
   return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (CliArgs::answer_help(OPTIONS, CliArgs::args_of(argc, argv), USAGE,
+                           "Records a replay of scripted players, or plays one back and checks it."))
+    return 0;
   if (argc < 2) return usage();
   std::string mode = argv[1];
   std::string data_dir = packaged_data_dir(), map_id = "map_1v1", out, file;
@@ -39,12 +55,25 @@ int main(int argc, char** argv) {
     else if (a == "--out") out = value();
     else file = a;
   }
+  if (mode == "check") {
+    std::error_code ec;
+    if (file.empty()) return usage();
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      std::cerr << "[replay] " << file
+                << (std::filesystem::exists(file, ec) ? ": not a file\n" : ": no such file\n");
+      return 1;
+    }
+  }
   auto data = std::make_shared<SimData>(SimData::load_from_dir(data_dir));
   for (const auto& e : data->errors) std::cerr << "[replay] data error: " << e << "\n";
   if (!data->errors.empty()) return 1;
 
   if (mode == "record") {
     if (out.empty() || ticks <= 0) return usage();
+    if (!is_plain_id(map_id)) {
+      std::cerr << "[replay] unknown map '" << map_id << "'\n";
+      return 1;
+    }
     auto map = std::make_shared<SimMap>(SimMap::load_from_file(data_dir + "/maps/" + map_id + ".json"));
     for (const auto& e : map->errors) std::cerr << "[replay] map error: " << e << "\n";
     if (!map->errors.empty()) return 1;
@@ -65,6 +94,10 @@ int main(int argc, char** argv) {
     auto r = Replay::from_value(parse_json(ss.str()), error);
     if (!r) {
       std::cerr << "[replay] " << file << ": " << error << "\n";
+      return 1;
+    }
+    if (!is_plain_id(r->map_id)) {
+      std::cerr << "[replay] " << file << ": unknown map '" << r->map_id << "'\n";
       return 1;
     }
     auto map = std::make_shared<SimMap>(SimMap::load_from_file(data_dir + "/maps/" + r->map_id + ".json"));

@@ -82,7 +82,7 @@ class ApiClientTest : public ::testing::Test {
   }
   template <typename T>
   T run(Task<T>& t, double dt = 1.0 / 60) {
-    for (int i = 0; i < 20000 && !t.done(); ++i) frame(dt);
+    testing_support::wait_until([&] { return t.done(); }, [&] { frame(dt); });
     EXPECT_TRUE(t.done());
     return t.done() ? t.get() : T{};
   }
@@ -292,7 +292,8 @@ TEST_F(ApiClientTest, SixCallsRunTogetherAndASeventhWaitsForAFreeCarrier) {
   std::vector<Task<ApiResult>> tasks;
   for (int i = 0; i < 6; ++i) tasks.push_back(api.ladder("1v1"));
   tasks.push_back(api.ladder("2v2"));
-  for (int i = 0; i < 20 && fixture.held.size() < 6; ++i) frame();
+  // Frames of no time while the requests travel: the waits below count from here.
+  testing_support::wait_until([&] { return fixture.held.size() >= 6; }, [&] { frame(0.0); });
   EXPECT_EQ(api.in_flight(), 6);
   EXPECT_EQ(fixture.held.size(), 6u) << "all six are in flight together";
   for (int i = 0; i < 20; ++i) frame(0.5);  // 10 s: the seventh still waits
@@ -302,7 +303,8 @@ TEST_F(ApiClientTest, SixCallsRunTogetherAndASeventhWaitsForAFreeCarrier) {
   // The six answers come back; the seventh takes a freed carrier.
   fixture.hold = false;
   fixture.release_held();
-  for (int i = 0; i < 400 && !std::all_of(tasks.begin(), tasks.end(), [](auto& t) { return t.done(); }); ++i) frame();
+  testing_support::wait_until([&] { return std::all_of(tasks.begin(), tasks.end(), [](auto& t) { return t.done(); }); },
+                              [&] { frame(0.0); });
   for (auto& t : tasks) {
     ASSERT_TRUE(t.done());
     EXPECT_TRUE(t.get().ok) << t.get().error;
@@ -320,7 +322,8 @@ TEST_F(ApiClientTest, ASeventhCallGivesUpAfterTwentySecondsWithoutAFreeCarrier) 
   std::vector<Task<ApiResult>> six;
   for (int i = 0; i < 6; ++i) six.push_back(api.ladder("1v1"));
   Task<ApiResult> seventh = api.ladder("2v2");
-  for (int i = 0; i < 20 && fixture.held.size() < 6; ++i) frame();
+  // Frames of no time while the requests travel: the waits below count from here.
+  testing_support::wait_until([&] { return fixture.held.size() >= 6; }, [&] { frame(0.0); });
   ASSERT_EQ(fixture.held.size(), 6u);
   for (int i = 0; i < 39; ++i) frame(0.5);
   EXPECT_FALSE(seventh.done()) << "19.5 s";
@@ -619,12 +622,17 @@ TEST(ApiClientLive, GuestLoginMeQueueAndTrainingAgainstTheRealService) {
   api.enter_scene();
   auto run = [&](Task<ApiResult>&& t) {
     Task<ApiResult> held = std::move(t);
-    for (int i = 0; i < 100000 && !held.done(); ++i) {
+    // Frames as long as the real time they took, as in the client, so the
+    // calls' time-outs are real seconds however slow the machine is.
+    auto last = std::chrono::steady_clock::now();
+    wait_until([&] { return held.done(); }, [&] {
       ioc.poll();
       if (ioc.stopped()) ioc.restart();
-      frames.run_frame(1.0 / 60);
       sleep_ms(1);
-    }
+      const auto now = std::chrono::steady_clock::now();
+      frames.run_frame(std::chrono::duration<double>(now - last).count());
+      last = now;
+    }, 100.0);
     EXPECT_TRUE(held.done());
     return held.done() ? held.get() : ApiResult{};
   };

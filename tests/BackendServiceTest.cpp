@@ -257,31 +257,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"result_of_unknown_match", "POST", "/matches/999/result", "{}", false, 404, "partie inconnue"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BackendHeroes, CanBeBoughtWithEnoughGoldAndThenChosen) {
-  Backend rich({"--starting-gold", "1000"});
+TEST(BackendHeroes, PricedByTheDataCanBeBoughtWithEnoughGoldAndThenChosen) {
+  // The prices are the packaged data's "price_gold"; the default hero is free.
+  const Value heroes = object_at(parse_json(read_all(std::string(VH_SOURCE_DATA_DIR) + "/heroes.json")), "heroes");
+  auto price_in_data = [&](const std::string& id) { return read_whole(object_at(heroes, id), "price_gold", -1); };
+  const int64_t tank = price_in_data("tank"), ranged = price_in_data("ranged");
+  ASSERT_GT(tank, 0);
+  ASSERT_GT(ranged, 0);
+  // Enough for the tank, one gold short of the archer after it.
+  const int64_t left = ranged - 1;
+  Backend rich({"--starting-gold", std::to_string(tank + left)});
   ASSERT_NE(rich.port(), 0);
   auto [token, user] = rich.guest();
   const HttpReply list = rich.call("GET", "/heroes", Value(), token);
   ASSERT_EQ(list.status, 200);
   EXPECT_EQ(read_text(list.json, "selected"), "melee");
   ASSERT_TRUE(member(list.json, "heroes").is_array());
-  for (const Value& h : member(list.json, "heroes"))
-    EXPECT_EQ(read_bool(h, "owned", false), read_text(h, "id") == "melee") << h.dump();
+  EXPECT_EQ(member(list.json, "heroes").size(), heroes.size());
+  for (const Value& h : member(list.json, "heroes")) {
+    const std::string id = read_text(h, "id");
+    EXPECT_EQ(read_bool(h, "owned", false), id == "melee") << h.dump();
+    EXPECT_TRUE(same_value(member(h, "price"), id == "melee" ? 0 : price_in_data(id))) << h.dump();
+  }
 
   const HttpReply buy = rich.call("POST", "/heroes/buy", Value{{"hero", "tank"}}, token);
   ASSERT_EQ(buy.status, 200) << buy.body;
   EXPECT_EQ(read_text(buy.json, "hero"), "tank");
-  EXPECT_TRUE(same_value(member(object_at(buy.json, "balances"), "gold"), 400));
+  EXPECT_TRUE(same_value(member(object_at(buy.json, "balances"), "gold"), left));
   // Buying it again costs nothing.
   const HttpReply again = rich.call("POST", "/heroes/buy", Value{{"hero", "tank"}}, token);
   EXPECT_TRUE(read_bool(again.json, "already_owned", false));
-  EXPECT_TRUE(same_value(member(object_at(again.json, "balances"), "gold"), 400));
+  EXPECT_TRUE(same_value(member(object_at(again.json, "balances"), "gold"), left));
   EXPECT_EQ(rich.call("POST", "/heroes/select", Value{{"hero", "melee"}}, token).status, 200);
   EXPECT_EQ(read_text(rich.call("GET", "/heroes", Value(), token).json, "selected"), "melee");
   // Not enough left for the third; nothing is taken.
   EXPECT_EQ(rich.call("POST", "/heroes/buy", Value{{"hero", "ranged"}}, token).status, 402);
   const Value after = object_at(rich.call("GET", "/me", Value(), token).json, "user");
-  EXPECT_TRUE(same_value(member(after, "gold"), 400));
+  EXPECT_TRUE(same_value(member(after, "gold"), left));
   EXPECT_TRUE(same_value(member(after, "heroes"), Value{"melee", "tank"}));
 }
 
@@ -367,13 +379,10 @@ std::vector<int> children_of(int parent) {
 
 /// Polls the connectors (and the backend's output) until `done`.
 bool poll_until(const std::vector<NetClient*>& clients, const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  while (std::chrono::steady_clock::now() < deadline) {
+  return wait_until(done, [&] {
     for (NetClient* c : clients) c->poll();
-    if (done()) return true;
     sleep_ms(5);
-  }
-  return false;
+  }, seconds);
 }
 
 std::unique_ptr<NetClient> join(const Value& seat, const std::string& name) {
@@ -506,6 +515,8 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   EXPECT_EQ(read_text(q.json, "status"), "matched");
   EXPECT_EQ(read_text(object_at(q.json, "match"), "join_token"), read_text(seat, "join_token"));
   EXPECT_EQ(backend.call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, token).status, 409);
+  // A match still being played is no history row yet.
+  EXPECT_TRUE(same_value(backend.call("GET", "/matches", Value(), token).json, Value{{"matches", Value::array()}}));
 
   // The player idles; the bot attacks and wins.
   auto me = join(seat, "idler");
@@ -550,10 +561,9 @@ TEST(BackendMatches, AMatchServerThatCannotStartLosesNobodysPlace) {
   EXPECT_EQ(read_text(qa.json, "status"), "waiting") << qa.body;
   EXPECT_TRUE(same_value(member(qa.json, "position"), 1)) << qa.body;
   EXPECT_TRUE(same_value(member(qb.json, "position"), 2)) << qb.body;
-  for (const auto& [token, user] : {std::pair{ta, ua}, std::pair{tb, ub}}) {
-    const Value list = member(backend.call("GET", "/matches", Value(), token).json, "matches");
-    for (const Value& m : list) EXPECT_EQ(read_text(m, "status"), "abandoned") << m.dump();
-  }
+  // The matches that could not start are closed, and no history of theirs.
+  for (const auto& [token, user] : {std::pair{ta, ua}, std::pair{tb, ub}})
+    EXPECT_TRUE(same_value(backend.call("GET", "/matches", Value(), token).json, Value{{"matches", Value::array()}}));
 }
 
 // --- credential rules and hashing, in this process --------------------------------------------------

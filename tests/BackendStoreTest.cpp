@@ -527,11 +527,11 @@ TEST_F(StoreTest, SeatsRoundTripBySlotWithBotsWithoutAccount) {
   EXPECT_THROW(store->add_seat(make_seat(match, 2, alice + 100, "mage")), StoreError); // no such account
 }
 
-TEST_F(StoreTest, MatchesOfAnAccountAreNewestFirst) {
+TEST_F(StoreTest, FinishedMatchesOfAnAccountAreNewestFirst) {
   const int64_t alice = add_account("Alice");
   const int64_t bob = add_account("Bob");
-  auto add = [&](int64_t created_at, std::vector<int64_t> players) {
-    const int64_t id = store->create_match(make_match("finished", created_at));
+  auto add = [&](int64_t created_at, std::vector<int64_t> players, const char* status = "finished") {
+    const int64_t id = store->create_match(make_match(status, created_at));
     for (size_t i = 0; i < players.size(); ++i) store->add_seat(make_seat(id, int64_t(i), players[i], "knight"));
     return id;
   };
@@ -540,6 +540,8 @@ TEST_F(StoreTest, MatchesOfAnAccountAreNewestFirst) {
   const int64_t m3 = add(300, {alice, bob});  // same time as m2, created later
   add(400, {bob, 0});
   const int64_t m5 = add(200, {0, alice});
+  // Not history yet, or never played: newer, but not listed.
+  for (const char* status : {"starting", "running", "abandoned"}) add(500, {alice, bob}, status);
 
   auto ids = [&](int64_t limit) {
     std::vector<int64_t> out;

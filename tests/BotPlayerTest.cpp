@@ -246,7 +246,7 @@ class LoopbackMatch {
     c.name = name;
     c.join_token = token;
     EXPECT_EQ(c.connect_to(url_of(server)), "");
-    EXPECT_TRUE(poll_until([&] { return c.status >= Status::WAITING; }, 2000)) << name << " never seated";
+    EXPECT_TRUE(wait_for([&] { return c.status >= Status::WAITING; })) << name << " never seated";
     return c;
   }
   BotPlayer& bot(NetClient& c, const std::string& role, std::shared_ptr<const SimData> data = shipped_data()) {
@@ -261,9 +261,14 @@ class LoopbackMatch {
       for (auto& b : bots) b->think();
     std::this_thread::yield();
   }
+  /// Polls until `done`, for at most `max_polls` (a bound in match time when `dt` is a tick).
   bool poll_until(const std::function<bool()>& done, int max_polls, double dt = TICK, bool think = true) {
     for (int i = 0; i < max_polls && !done(); ++i) poll(dt, think);
     return done();
+  }
+  /// Polls until `done`, for at most the loopback wait of real time.
+  bool wait_for(const std::function<bool()>& done, double dt = TICK, bool think = true) {
+    return testing_support::wait_until(done, [&] { poll(dt, think); });
   }
   const SimPlayer& player(int64_t seat) const { return server.sim->players[static_cast<size_t>(seat)]; }
   int64_t tick() const { return server.sim->tick; }
@@ -442,8 +447,8 @@ TEST_P(BotPlayerRedial, ResumesAfterTheResultOfItsOrderWasLost) {
   ASSERT_EQ(red.connect_to(url_of(m.server)), "");
 
   // Reconnect without ticks: the first snapshot is the one of the reconnection.
-  ASSERT_TRUE(m.poll_until([&] { return red.status == Status::PLAYING && red.snapshot_count >= 1; }, 2000, 0.0,
-                           c.snapshots_before_first_think == 0));
+  ASSERT_TRUE(m.wait_for([&] { return red.status == Status::PLAYING && red.snapshot_count >= 1; }, 0.0,
+                         c.snapshots_before_first_think == 0));
   if (c.snapshots_before_first_think > 0) {
     ASSERT_TRUE(m.poll_until([&] { return red.snapshot_count >= c.snapshots_before_first_think; }, 200, TICK,
                              false));

@@ -122,5 +122,76 @@ TEST(CliArgsParseArgv, KeepsTheKeyOrderOfTheDefaults) {
   EXPECT_EQ(keys, (std::vector<std::string>{"port", "scale", "map"}));
 }
 
+// --- the declared table: help and the strict parse ----------------------------------------------
+
+const CliTable TABLE{{"port", int64_t{8910}, "port to listen on"},
+                     {"scale", 1.0, "time scale"},
+                     {"map", "map_1v1", "map to play"}};
+
+TEST(CliArgsTable, HelpIsAskedOnlyWhereAnOptionIsExpected) {
+  const struct {
+    std::vector<std::string> args;
+    bool help;
+  } cases[] = {
+      {{"--help"}, true},
+      {{"-h"}, true},
+      {{"--port", "1", "-h"}, true},
+      {{"--bogus", "--help"}, true},
+      {{"--map", "--help"}, false},  // the map's value
+      {{"--map", "-h", "--port", "2"}, false},
+      {{}, false},
+      {{"-help"}, false},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(CliArgs::wants_help(TABLE, c.args), c.help) << joined;
+  }
+}
+
+TEST(CliArgsTable, HelpListsEveryOptionWithItsDefaultOnOneLine) {
+  const std::string help = CliArgs::help_text("prog [--option value]...", "Does a thing.", TABLE);
+  EXPECT_EQ(help,
+            "usage: prog [--option value]...\n"
+            "Does a thing.\n"
+            "\n"
+            "options (default shown):\n"
+            "  --port 8910      port to listen on\n"
+            "  --scale 1.0      time scale\n"
+            "  --map \"map_1v1\"  map to play\n"
+            "  --help, -h       print this help and exit\n");
+  EXPECT_TRUE(same_value(CliArgs::defaults_of(TABLE), defaults()));
+}
+
+TEST(CliArgsTable, TheStrictParseRefusesWhatTheLenientOneSkips) {
+  const struct {
+    std::vector<std::string> args;
+    Value expected;      ///< when accepted
+    const char* error;   ///< empty when accepted
+  } cases[] = {
+      {{"--port", "1", "--scale", "2.5", "--map", "x"}, with({{"port", int64_t{1}}, {"scale", 2.5}, {"map", "x"}}), ""},
+      {{"--scale", "3"}, with({{"scale", 3.0}}), ""},
+      {{"--port", "-4"}, with({{"port", int64_t{-4}}}), ""},
+      {{"--bogus", "1"}, Value(), "unknown option --bogus (--help lists the options)"},
+      {{"stray"}, Value(), "unknown option stray (--help lists the options)"},
+      {{"--port"}, Value(), "--port needs a value"},
+      {{"--port", "abc"}, Value(), "--port takes a whole number (got \"abc\")"},
+      {{"--port", "12abc"}, Value(), "--port takes a whole number (got \"12abc\")"},
+      {{"--port", "1.5"}, Value(), "--port takes a whole number (got \"1.5\")"},
+      {{"--port", " 1"}, Value(), "--port takes a whole number (got \" 1\")"},
+      {{"--port", "99999999999999999999"}, Value(), "--port takes a whole number (got \"99999999999999999999\")"},
+      {{"--scale", ""}, Value(), "--scale takes a number (got \"\")"},
+      {{"--scale", "nan"}, Value(), "--scale takes a number (got \"nan\")"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    std::string error;
+    const Value got = CliArgs::parse_strict(TABLE, c.args, error);
+    EXPECT_EQ(error, c.error) << joined;
+    EXPECT_TRUE(same_value(got, error.empty() ? c.expected : defaults())) << joined << got.dump();
+  }
+}
+
 }  // namespace
 }  // namespace vh

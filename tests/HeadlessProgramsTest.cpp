@@ -177,13 +177,10 @@ void expect_report(const ReportReceiver::Request& r, const std::string& target, 
 
 /// Polls the connectors until `done`, for at most `seconds` of real time.
 bool poll_until(const std::vector<NetClient*>& clients, const std::function<bool()>& done, double seconds = 15.0) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  while (!done()) {
-    if (Clock::now() >= deadline) return false;
+  return wait_until(done, [&] {
     for (NetClient* c : clients) c->poll();
     sleep_ms(2);
-  }
-  return true;
+  }, seconds);
 }
 
 std::unique_ptr<NetClient> dial(int port, const std::string& token, const std::string& name = "tester") {
@@ -484,7 +481,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[server] cannot start on 127.0.0.1:0 (error 2)",
                   false},
         StartCase{"unknown_map", {"--port", "0", "--map", "map_9v9"},
-                  "[server] cannot start on 127.0.0.1:0 (error 1)", false}),
+                  "[server] unknown map 'map_9v9' (packaged maps: map_1v1, map_2v2, map_3v3)", false},
+        StartCase{"map_given_as_a_path", {"--port", "0", "--map", "../data/maps/map_1v1"},
+                  "[server] unknown map '../data/maps/map_1v1' (packaged maps: map_1v1, map_2v2, map_3v3)",
+                  false}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // --- match server: the result report ----------------------------------------------------------

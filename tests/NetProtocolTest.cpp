@@ -13,10 +13,12 @@
 
 #include "net/NetProtocol.h"
 #include "sim/SimReplay.h"
+#include "tests/TestSupport.h"
 #include "tests/SimFixtures.h"
 
 using namespace vh;
 using namespace vh::test;
+using vh::testing_support::numbered;
 
 namespace {
 
@@ -67,7 +69,10 @@ std::string nested_arrays(int n, bool indefinite) {
 // n nested maps (n >= 1), each holding the next under "a", the innermost empty.
 std::string nested_maps(int n, bool indefinite) {
   std::string out;
-  for (int i = 1; i < n; ++i) out += (indefinite ? "\xbf" : "\xa1") + text("a");
+  for (int i = 1; i < n; ++i) {
+    out += indefinite ? "\xbf" : "\xa1";
+    out += text("a");
+  }
   out += indefinite ? "\xbf\xff" : "\xa0";
   if (indefinite) out += std::string(static_cast<size_t>(n - 1), '\xff');
   return out;
@@ -336,7 +341,7 @@ TEST(NetProtocolDecode, AcceptedPacketsAreReturnedUnchanged) {
 TEST(NetProtocolDecode, BigMapsKeepTheirKeysInOrderAndRefuseRepeats) {
   // Many distinct keys, in an order that is not sorted.
   Value big = {{"t", "x"}};
-  for (int i = 0; i < 2000; ++i) big["k" + std::to_string((i * 7919) % 2000)] = i;
+  for (int i = 0; i < 2000; ++i) big[numbered("k", (i * 7919) % 2000)] = i;
   const std::string packet = NetProtocol::encode(big);
   ASSERT_LE(packet.size(), NetProtocol::MAX_PACKET_SIZE);
   EXPECT_TRUE(same_value(NetProtocol::decode(packet), big));
@@ -356,9 +361,9 @@ TEST(NetProtocolDecode, ReadingOverAnEarlierMessageGivesWhatAFreshReadGives) {
         {{"t", "snapshot"}, {"state", {{"tick", tick}, {"groups", groups}, {"nodes", nodes}}}, {"events", Value::array()}});
   };
   Value big = {{"t", "x"}};
-  for (int i = 0; i < 40; ++i) big["k" + std::to_string(i)] = i;
+  for (int i = 0; i < 40; ++i) big[numbered("k", i)] = i;
   Value big_changed = {{"t", "x"}};
-  for (int i = 0; i < 40; ++i) big_changed["k" + std::to_string(i == 20 ? 99 : i)] = i;
+  for (int i = 0; i < 40; ++i) big_changed[numbered("k", i == 20 ? 99 : i)] = i;
   std::string big_repeat = head(5, big.size() + 1);
   for (auto it = big.begin(); it != big.end(); ++it) big_repeat += text(it.key()) + NetProtocol::encode(it.value());
   big_repeat += text("k3") + bytes({0x00});

@@ -265,10 +265,15 @@ class NetServerTest : public ::testing::Test {
     for (auto& r : raws) r->pump();
     std::this_thread::yield();
   }
-  bool pump_until(const std::function<bool()>& pred, int max_polls = 2000, double dt = 0.0) {
-    for (int i = 0; i < max_polls; ++i) {
+  /// Polls without ticks until `pred` holds (false past the deadline).
+  bool pump_until(const std::function<bool()>& pred) {
+    return testing_support::wait_until(pred, [&] { poll(0.0); });
+  }
+  /// Polls with one tick each until `pred` holds; false after `max_ticks`.
+  bool tick_until(const std::function<bool()>& pred, int max_ticks) {
+    for (int i = 0; i < max_ticks; ++i) {
       if (pred()) return true;
-      poll(dt);
+      poll(TICK);
     }
     return pred();
   }
@@ -439,18 +444,18 @@ TEST_F(NetServerTest, EachKickSendsItsTextThenClosesAndTheServerServesOthers) {
       peer.pump();
       std::this_thread::yield();
     };
-    for (int i = 0; i < 2000 && !peer.ws.is_open(); ++i) poll_both();
+    testing_support::wait_until([&] { return peer.ws.is_open(); }, poll_both);
     ASSERT_TRUE(peer.ws.is_open());
     size_t before = 0;
     if (c.hello_first) {
       peer.send(hello_msg());
-      for (int i = 0; i < 2000 && peer.packets.empty(); ++i) poll_both();
+      testing_support::wait_until([&] { return !peer.packets.empty(); }, poll_both);
       ASSERT_EQ(peer.packets.size(), 1u);
       before = 1;
     }
     peer.send_bytes(c.packet);
     peer.send(hello_msg());  // after the kick: ignored
-    for (int i = 0; i < 2000 && !peer.ws.is_closed(); ++i) poll_both();
+    testing_support::wait_until([&] { return peer.ws.is_closed(); }, poll_both);
     ASSERT_TRUE(peer.ws.is_closed());
     std::vector<Value> got = peer.messages();
     ASSERT_EQ(got.size(), before + 1);
@@ -459,10 +464,10 @@ TEST_F(NetServerTest, EachKickSendsItsTextThenClosesAndTheServerServesOthers) {
     // The kicked connection held no seat or gave it back: a newcomer gets seat 0.
     NetClient next;
     ASSERT_EQ(next.connect_to(url_of(s)), "");
-    for (int i = 0; i < 2000 && next.status != Status::WAITING; ++i) {
+    testing_support::wait_until([&] { return next.status == Status::WAITING; }, [&] {
       s.poll(0.0);
       next.poll();
-    }
+    });
     EXPECT_EQ(next.status, Status::WAITING);
     EXPECT_EQ(next.player_id, 0);
   }
@@ -673,8 +678,8 @@ TEST_F(NetServerTest, EachConnectionGetsEveryEventItsTeamSeesExactlyOnce) {
   const int64_t gb = read_whole(result(b, b.send_cmd("create_units", {"fighter", 1})), "group_id", -1);
   ASSERT_TRUE(read_bool(result(a, a.send_cmd("send_group", {ga, "r0f"})), "ok", false));  // far0: seen by a only
   ASSERT_TRUE(read_bool(result(b, b.send_cmd("send_group", {gb, "rm1"})), "ok", false));  // mid: seen by both
-  ASSERT_TRUE(pump_until([&] { return server.sim->node_owner("far0") == 0 && server.sim->node_owner("mid") == 1; },
-                         400, TICK));
+  ASSERT_TRUE(tick_until([&] { return server.sim->node_owner("far0") == 0 && server.sim->node_owner("mid") == 1; },
+                         400));
   for (int i = 0; i < 4; ++i) poll(TICK);
   settle();
 
@@ -852,16 +857,16 @@ TEST_F(NetServerTest, WhenEveryoneLeavesTheFirstTeamToReachTheTimeoutForfeitsFor
     };
     for (NetClient& n : seats) ASSERT_EQ(n.connect_to(url_of(s)), "");
     auto playing = [&] { return seats[0].status == Status::PLAYING && seats[1].status == Status::PLAYING; };
-    for (int i = 0; i < 2000 && !playing(); ++i) poll_all(0.0);
+    testing_support::wait_until(playing, [&] { poll_all(0.0); });
     ASSERT_TRUE(playing());
     NetClient* by_seat[2] = {&seats[0], &seats[1]};
     if (seats[0].player_id == 1) std::swap(by_seat[0], by_seat[1]);  // hellos may arrive in either order
 
     by_seat[c.first_leaver]->close();
-    for (int i = 0; i < 2000 && s.connected_count() != 1; ++i) poll_all(0.0);
+    testing_support::wait_until([&] { return s.connected_count() == 1; }, [&] { poll_all(0.0); });
     for (int i = 0; i < c.ticks_between; ++i) poll_all(TICK);
     by_seat[1 - c.first_leaver]->close();
-    for (int i = 0; i < 2000 && s.connected_count() != 0; ++i) poll_all(0.0);
+    testing_support::wait_until([&] { return s.connected_count() == 0; }, [&] { poll_all(0.0); });
     ASSERT_EQ(s.connected_count(), 0);
     ASSERT_FALSE(s.match_abandoned);
 
@@ -891,7 +896,7 @@ TEST_F(NetServerTest, AfterAVictoryEveryConnectorHoldsItsTeamsFinalSnapshot) {
   Simulation& sim = *server.sim;
   sim.spawn_group(0, "c1", "fighter", 40);
   sim.king_of(1).hp_lost = read_num(sim.data().game, "king_hp", 0.0) - 1.0;
-  ASSERT_TRUE(pump_until([&] { return server.is_over(); }, 400, TICK));
+  ASSERT_TRUE(tick_until([&] { return server.is_over(); }, 400));
   const int64_t end_tick = sim.tick;
   ASSERT_EQ(end_tick % 2, 1) << end_tick;  // off the cadence, so the end itself sends
   EXPECT_TRUE(sim.match_over);
@@ -1092,10 +1097,10 @@ TEST(NetClientTest, DialToAPortNobodyListensOnEndsDisconnected) {
   NetClient c;
   ASSERT_EQ(c.connect_to("ws://127.0.0.1:" + std::to_string(port) + "/"), "");
   EXPECT_EQ(c.status, Status::CONNECTING);
-  for (int i = 0; i < 2000 && c.status != Status::DISCONNECTED; ++i) {
+  testing_support::wait_until([&] { return c.status == Status::DISCONNECTED; }, [&] {
     c.poll();
     std::this_thread::yield();
-  }
+  });
   EXPECT_EQ(c.status, Status::DISCONNECTED);
   EXPECT_EQ(c.player_id, -1);
 }
@@ -1125,10 +1130,7 @@ TEST(WsTransportTest, IdlePeersArePingedAndThoseThatNeverAnswerAreDropped) {
     silent.drain();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
-  auto until = [&](const std::function<bool()>& pred) {
-    for (int i = 0; i < 3000 && !pred(); ++i) poll();
-    return pred();
-  };
+  auto until = [&](const std::function<bool()>& pred) { return testing_support::wait_until(pred, poll); };
   ASSERT_TRUE(until([&] { return opened == 2 && answering.is_open() && silent.upgraded(); }));
   EXPECT_TRUE(silent.frames.empty());
 
@@ -1167,10 +1169,7 @@ TEST(NetClientTest, ConnectorFollowsTheServersMessages) {
     c.poll();
     std::this_thread::yield();
   };
-  auto until = [&](const std::function<bool()>& pred) {
-    for (int i = 0; i < 2000 && !pred(); ++i) poll();
-    return pred();
-  };
+  auto until = [&](const std::function<bool()>& pred) { return testing_support::wait_until(pred, poll); };
   auto deliver = [&](const std::string& bytes) {
     fake.send(conn, bytes);
     for (int i = 0; i < 30; ++i) poll();

@@ -26,7 +26,7 @@ struct DataFiles {
   Value units, buildings, heroes, game;
 };
 
-std::string grade_id(int i) { return "g" + std::to_string(i); }
+std::string grade_id(int i) { return vh::testing_support::numbered("g", i); }
 
 Value unit_grades() {
   Value grades = Value::array();

@@ -326,7 +326,7 @@ Value four_castles(Value slots, Value teams, Value camp_extra = Value::object())
   Value nodes = Value::array();
   const double pos[4][2] = {{0, 0}, {1000, 0}, {0, 1000}, {1000, 1000}};
   for (size_t i = 0; i < 4; ++i) {
-    Value n = node("c" + std::to_string(i), "castle", pos[i][0], pos[i][1]);
+    Value n = node(vh::testing_support::numbered("c", static_cast<long long>(i)), "castle", pos[i][0], pos[i][1]);
     if (!slots[i].is_null()) n["start_slot"] = slots[i];
     if (!teams[i].is_null()) n["team"] = teams[i];
     nodes.push_back(n);

@@ -39,9 +39,11 @@
 #include "sim/SimCombat.h"
 #include "sim/SimReplay.h"
 #include "tests/SimFixtures.h"
+#include "tests/TestSupport.h"
 
 using namespace vh;
 using namespace vh::test;
+using vh::testing_support::numbered;
 
 namespace {
 
@@ -151,8 +153,8 @@ int64_t count_type(const Simulation& sim, const std::string& type) {
 std::shared_ptr<const SimMap> star_map(int n, std::vector<int> teams = {}) {
   MapBuilder b("star");
   for (int i = 0; i < n; ++i)
-    b.castle("c" + std::to_string(i), i, 100.0f * i, 0, teams.empty() ? -1 : teams[i]);
-  for (int i = 0; i < n; ++i) b.camp("k" + std::to_string(i), 100.0f * i, 100);
+    b.castle(numbered("c", i), i, 100.0f * i, 0, teams.empty() ? -1 : teams[i]);
+  for (int i = 0; i < n; ++i) b.camp(numbered("k", i), 100.0f * i, 100);
   b.camp("hub", 0, 200).lair("lair", 0, 300);
   for (int i = 0; i < n; ++i) {
     std::string s = std::to_string(i);

@@ -1,12 +1,15 @@
 #pragma once
-// Small helpers shared by the loader tests: a scratch folder that removes
-// itself, and writing a text or a JSON value to a file in it.
+// Small helpers shared by the tests: a scratch folder that removes itself,
+// writing a text or a JSON value to a file in it, numbered ids, and waiting
+// on a deadline.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -42,6 +45,32 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+/// The prefix followed by the number in decimal ("c" and 3 give "c3").
+/// Appending, rather than `"c" + std::to_string(i)`: GCC 12 inlines that
+/// operator+ into code that its -Wrestrict check misreads in Release builds.
+inline std::string numbered(const char* prefix, long long n) {
+  std::string out(prefix);
+  out += std::to_string(n);
+  return out;
+}
+
+/// How long a test waits, in real time, for traffic over loopback.
+constexpr double WAIT_SECONDS = 30.0;
+
+/// Calls `step` until `done` holds or `seconds` of real time have passed,
+/// and tells whether `done` held. Waits on loopback traffic count time, not
+/// polls: a loaded machine (a parallel test run) needs many more polls for
+/// the same exchange, while an idle one stops as soon as `done` holds.
+inline bool wait_until(const std::function<bool()>& done, const std::function<void()>& step,
+                       double seconds = WAIT_SECONDS) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    step();
+  }
+  return true;
+}
 
 inline void write_text_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -397,8 +397,15 @@ std::vector<Picture> pictures() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::cout << "usage: asset_gen <out folder>\n"
+                 "Draws every interface picture as PNG files under <out folder>/ui.\n"
+                 "No options besides --help, -h (print this help and exit).\n";
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: asset_gen <out folder>\n";
+    std::cerr << "usage: asset_gen <out folder>   (--help for help)\n";
     return 2;
   }
   const fs::path ui = fs::path(argv[1]) / "ui";

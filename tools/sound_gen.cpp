@@ -147,8 +147,15 @@ std::vector<Sound> sounds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::cout << "usage: sound_gen <out folder>\n"
+                 "Synthesises every sound effect and music track as Ogg Vorbis under <out folder>/audio.\n"
+                 "No options besides --help, -h (print this help and exit).\n";
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: sound_gen <out folder>\n";
+    std::cerr << "usage: sound_gen <out folder>   (--help for help)\n";
     return 2;
   }
   const fs::path audio = fs::path(argv[1]) / "audio";
