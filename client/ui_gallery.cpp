@@ -1,5 +1,6 @@
 // The gallery: the page "controls" shows every control of the platform
-// layer, the page "kit" every builder of the widget kit. With --screenshot
+// layer, the page "kit" every builder of the widget kit, the page
+// "cosmetics" composed kings and banners. With --screenshot
 // FILE it renders one frame headless (no display needed) at --size WxH and
 // saves it as PNG; otherwise it opens a window.
 #include <cstdio>
@@ -16,7 +17,7 @@ using namespace vh::ui;
 
 namespace {
 int usage() {
-  std::fprintf(stderr, "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit]\n");
+  std::fprintf(stderr, "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit|cosmetics]\n");
   return 2;
 }
 }  // namespace
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
       font_path = argv[++i];
     } else if (a == "--page") {
       page = argv[++i];
-      if (page != "controls" && page != "kit") return usage();
+      if (page != "controls" && page != "kit" && page != "cosmetics") return usage();
     } else {
       return usage();
     }
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
   display->attach(tree);
   if (page == "kit") {
     vh::client::KitGallery::build(tree);
+  } else if (page == "cosmetics") {
+    vh::client::KitGallery::build_cosmetics(tree);
   } else {
     Gallery::build(tree, font);
   }

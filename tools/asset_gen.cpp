@@ -3,7 +3,9 @@
 // on this program, so every build makes the same pictures; the source tree
 // holds the generator, never the images.
 //
-// Usage: asset_gen <out folder>   (prints one line per family and a total)
+// Usage: asset_gen <out folder> [<data folder>]   (prints one line per family
+// and a total). The king and banner pieces are drawn from the catalogues in
+// the data folder (the packaged one when none is given): tools/cosmetics_art.
 
 #include <cairo.h>
 
@@ -14,6 +16,9 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "net/ProgramPaths.h"
+#include "tools/cosmetics_art.h"
 
 namespace {
 
@@ -397,8 +402,8 @@ std::vector<Picture> pictures() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: asset_gen <out folder>\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: asset_gen <out folder> [<data folder>]\n";
     return 2;
   }
   const fs::path ui = fs::path(argv[1]) / "ui";
@@ -425,5 +430,7 @@ int main(int argc, char** argv) {
     ++written;
   }
   std::cout << "[assets] " << written << " interface pictures in " << ui.string() << "\n";
+  const fs::path data = argc == 3 ? fs::path(argv[2]) : fs::path(vh::packaged_data_dir());
+  if (vh::tools::draw_cosmetics(argv[1], data) < 0) return 1;
   return 0;
 }

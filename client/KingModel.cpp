@@ -1,0 +1,143 @@
+#include "client/KingModel.h"
+
+namespace vh::client {
+
+using cosmetics::CatalogRules;
+using cosmetics::CatalogStore;
+using cosmetics::CosmeticCatalog;
+using cosmetics::Normalized;
+using cosmetics::Variant;
+
+namespace {
+
+CatalogStore& store() {
+  static CatalogStore s(
+      CatalogRules{"king_pieces.json",
+                   {{"skin", "skin"}, {"hair_color", "hair"}, {"outfit", "outfit"}},
+                   {{"face", "skin"},
+                    {"ears", "skin"},
+                    {"neck", "skin"},
+                    {"hair", "hair_color"},
+                    {"hair_back", "hair_color"},
+                    {"eyebrow", "hair_color"},
+                    {"beard", "hair_color"},
+                    {"body", "outfit"}},
+                   false,
+                   {600, 800},
+                   true,
+                   true},
+      "king_pieces.json", "king_pieces.json missing: run tools/import_king_pieces.py");
+  return s;
+}
+
+/// A source that is not a dictionary, read as text.
+std::string source_text(const Value& source) {
+  if (source.is_string()) return source.get<std::string>();
+  if (source.is_null()) return "";
+  return source.dump();
+}
+
+Value variant_value(const Variant* v) { return v ? v->raw : Value::object(); }
+
+}  // namespace
+
+const CosmeticCatalog& KingModel::catalog() { return store().get(); }
+void KingModel::set_catalog_file(const std::string& path) { store().set_path(path); }
+std::vector<std::string> KingModel::load_errors() {
+  (void)store().get();
+  return store().errors();
+}
+
+bool KingModel::ready() { return catalog().loaded(); }
+
+Value KingModel::tabs() {
+  const Value& t = member(catalog().root(), "tabs");
+  return t.is_array() ? t : Value::array();
+}
+
+Value KingModel::colors(std::string_view family) { return catalog().colors(family); }
+std::string KingModel::color_family(std::string_view slot) { return catalog().color_family(slot); }
+std::string KingModel::color_key(std::string_view slot) { return catalog().color_key(slot); }
+Value KingModel::pieces(std::string_view slot) { return catalog().pieces(slot); }
+bool KingModel::optional(std::string_view slot) { return catalog().optional(slot); }
+
+Value KingModel::default_config() {
+  const CosmeticCatalog& c = catalog();
+  return c.to_value(c.defaults());
+}
+
+Value KingModel::preset(std::string_view preset_id) {
+  const Value* p = catalog().preset(preset_id);
+  return p ? *p : default_config();
+}
+
+Value KingModel::normalize(const Value& config) {
+  const CosmeticCatalog& c = catalog();
+  return c.to_value(c.normalized(config));
+}
+
+Value KingModel::variant(std::string_view slot, const Value& config) {
+  return variant_value(layer_variant(slot, catalog().normalized(config)));
+}
+
+Value KingModel::variant_of(std::string_view slot, std::string_view piece_id, std::string_view colour) {
+  return variant_value(catalog().variant_of(slot, piece_id, colour));
+}
+
+int64_t KingModel::price(std::string_view slot, std::string_view piece_id) {
+  return catalog().price(slot, piece_id);
+}
+
+cosmetics::Rgba8 KingModel::accent(const Value& config) {
+  const CosmeticCatalog& c = catalog();
+  return c.accent("outfit", c.value(c.normalized(config), "outfit"));
+}
+
+std::string KingModel::pack(const Value& config) {
+  const CosmeticCatalog& c = catalog();
+  return c.packed(c.normalized(config));
+}
+
+Value KingModel::unpack(std::string_view packed) {
+  const CosmeticCatalog& c = catalog();
+  return c.to_value(c.unpacked(packed));
+}
+
+Value KingModel::config_of(const Value& source) {
+  if (source.is_object()) return normalize(source);
+  const std::string text = source_text(source);
+  if (text.empty()) return default_config();
+  if (text.find('~') != std::string::npos) return unpack(text);
+  return preset(text);
+}
+
+Normalized KingModel::normalized_of(const Value& source) {
+  const CosmeticCatalog& c = catalog();
+  if (source.is_object()) return c.normalized(source);
+  const std::string text = source_text(source);
+  if (text.empty()) return c.defaults();
+  if (text.find('~') != std::string::npos) return c.unpacked(text);
+  const Value* p = c.preset(text);
+  return p ? c.normalized(*p) : c.defaults();
+}
+
+const Variant* KingModel::layer_variant(std::string_view slot, const Normalized& config) {
+  const CosmeticCatalog& c = catalog();
+  std::string_view piece;
+  if (slot == "ears" || slot == "neck") {
+    const auto* pieces = c.slot(slot);
+    if (!pieces || pieces->empty()) return nullptr;
+    piece = pieces->front().id;
+  } else if (slot == "hair_back") {
+    piece = c.value(config, "hair");
+  } else {
+    piece = c.value(config, slot);
+  }
+  if (piece.empty()) return nullptr;
+  const std::string key = c.color_key(slot);
+  const std::string_view colour =
+      (slot == "beard" && piece == "hairiness_1") || key.empty() ? std::string_view() : c.value(config, key);
+  return c.variant_of(slot, piece, colour);
+}
+
+}  // namespace vh::client
