@@ -251,37 +251,6 @@ std::vector<Picture> pictures() {
     cairo_fill(cr);
   });
 
-  // The default king's head, until kings are composed from their pieces.
-  add("king_head_default", 128, 128, [](cairo_t* cr, double w, double h) {
-    const Rgb skin{0.96, 0.78, 0.6}, beard{0.55, 0.33, 0.16};
-    cairo_arc(cr, w / 2, h * 0.6, w * 0.3, 0, 2 * M_PI);  // face
-    set(cr, skin);
-    cairo_fill(cr);
-    cairo_move_to(cr, w * 0.2, h * 0.62);  // beard
-    cairo_curve_to(cr, w * 0.24, h * 1.0, w * 0.76, h * 1.0, w * 0.8, h * 0.62);
-    cairo_curve_to(cr, w * 0.66, h * 0.78, w * 0.34, h * 0.78, w * 0.2, h * 0.62);
-    set(cr, beard);
-    cairo_fill(cr);
-    for (double x : {0.4, 0.6}) {  // eyes
-      cairo_arc(cr, w * x, h * 0.56, w * 0.035, 0, 2 * M_PI);
-      set(cr, BLACK);
-      cairo_fill(cr);
-    }
-    cairo_move_to(cr, w * 0.24, h * 0.36);  // crown
-    cairo_line_to(cr, w * 0.24, h * 0.12);
-    cairo_line_to(cr, w * 0.37, h * 0.24);
-    cairo_line_to(cr, w * 0.5, h * 0.06);
-    cairo_line_to(cr, w * 0.63, h * 0.24);
-    cairo_line_to(cr, w * 0.76, h * 0.12);
-    cairo_line_to(cr, w * 0.76, h * 0.36);
-    cairo_close_path(cr);
-    vgrad(cr, h * 0.06, h * 0.36, GOLD.mixed(WHITE, 0.3), GOLD_DARK);
-    cairo_fill_preserve(cr);
-    set(cr, GOLD_DARK.scaled(0.6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-  });
-
   // Chat faces, one per id of data/emotes.json: a round face whose mouth and
   // eyes tell the mood.
   struct Face {
