@@ -14,11 +14,19 @@
 
 namespace vh::client {
 
+/// A decoded piece picture, kept cut to its visible part: `image` is the
+/// part of the `width` x `height` file picture that starts at (dx, dy).
+struct PiecePicture {
+  ui::Image image;
+  int dx = 0, dy = 0;
+  int width = 0, height = 0;
+};
+
 class CosmeticArt {
  public:
   /// The decoded picture of a packaged asset path; null when the path is
   /// empty, leaves the assets folder or yields no picture. Kept for the run.
-  static const ui::Image* picture(const std::string& asset_path);
+  static const PiecePicture* picture(const std::string& asset_path);
   /// The texture of a packaged asset path (same object for the same path);
   /// null when it yields no picture.
   static std::shared_ptr<ui::Texture> texture(const std::string& asset_path);
@@ -29,8 +37,11 @@ class CosmeticArt {
   /// composition canvas `canvas_w` x `canvas_h`, with its top-left at
   /// (x, y) of the composition canvas; what falls outside the composition
   /// canvas is lost, as on the full canvas.
-  static void blend_layer(ui::Image& target, ui::PixelRect view, int canvas_w, int canvas_h, const ui::Image& piece,
-                          int x, int y);
+  static void blend_layer(ui::Image& target, ui::PixelRect view, int canvas_w, int canvas_h,
+                          const PiecePicture& piece, int x, int y);
+  /// Cut to the smallest rectangle holding every pixel that is not fully
+  /// transparent; a fully transparent picture is left whole.
+  static ui::Image trim(const ui::Image& picture);
   /// Exactly `height` rows, the width in proportion (at least 1 column).
   static ui::Image to_height(const ui::Image& picture, int height);
   /// The longer side `px`, proportions kept (each side at least 1).

@@ -241,6 +241,8 @@ CosmeticCatalog CosmeticCatalog::read(const Value& root, const CatalogRules& rul
     for (const auto& [ck, fam] : rules.colour_keys)
       if (ck == key) kd.family = fam;
     kd.optional = std::find(cat.optional_.begin(), cat.optional_.end(), key) != cat.optional_.end();
+    if (auto f = cat.families_.find(kd.family); !kd.family.empty() && f != cat.families_.end()) kd.colours = &f->second;
+    if (auto sl = cat.slots_.find(key); kd.family.empty() && sl != cat.slots_.end()) kd.slot = &sl->second;
     cat.key_index_.emplace(key, int(cat.keys_.size()));
     cat.keys_.push_back(key);
     cat.key_data_.push_back(kd);
@@ -292,6 +294,7 @@ CosmeticCatalog CosmeticCatalog::read(const Value& root, const CatalogRules& rul
       }
       for (const auto& [key, v] : pv.items())
         if (cat.key_index(key) < 0) bad.add(pw, "key " + in_quotes(key) + " is no key of the default");
+      cat.presets_.emplace(id, cat.normalized(pv));
     }
   }
 
@@ -411,32 +414,39 @@ int CosmeticCatalog::key_index(std::string_view key) const {
 
 bool CosmeticCatalog::valid(std::string_view key, std::string_view value) const {
   const int k = key_index(key);
-  const bool is_optional = k >= 0 ? key_data_[size_t(k)].optional : optional(key);
+  if (k >= 0) return valid_at(size_t(k), value);
+  // A key the default lacks: the same rule by its name.
+  const bool is_optional = optional(key);
   if (rules_.optional_empty_first && value.empty() && is_optional) return true;
-  std::string_view family;
-  if (k >= 0) {
-    family = key_data_[size_t(k)].family;
-  } else {
-    for (const auto& [ck, fam] : rules_.colour_keys)
-      if (ck == key) family = fam;
-  }
-  if (!family.empty()) {
-    auto f = families_.find(family);
-    if (f == families_.end() || value.empty()) return false;
-    return std::find(f->second.ids.begin(), f->second.ids.end(), value) != f->second.ids.end();
-  }
+  for (const auto& [ck, fam] : rules_.colour_keys)
+    if (ck == key) {
+      auto f = families_.find(fam);
+      return f != families_.end() && !value.empty() &&
+             std::find(f->second.ids.begin(), f->second.ids.end(), value) != f->second.ids.end();
+    }
   if (value.empty()) return is_optional;
   return piece(key, value) != nullptr;
+}
+
+bool CosmeticCatalog::valid_at(size_t k, std::string_view value) const {
+  const KeyData& kd = key_data_[k];
+  if (rules_.optional_empty_first && value.empty() && kd.optional) return true;
+  if (!kd.family.empty()) {
+    if (!kd.colours || value.empty()) return false;
+    return std::find(kd.colours->ids.begin(), kd.colours->ids.end(), value) != kd.colours->ids.end();
+  }
+  if (value.empty()) return kd.optional;
+  return kd.slot && kd.slot->by_id.find(value) != kd.slot->by_id.end();
 }
 
 Normalized CosmeticCatalog::normalized(const Value& config) const {
   Normalized out = defaults_;
   if (!config.is_object()) return out;
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    const Value& v = member(config, keys_[i]);
-    if (!v.is_string()) continue;
+  for (const auto& [key, v] : config.items()) {
+    const int k = key_index(key);
+    if (k < 0 || !v.is_string()) continue;
     const std::string& s = v.get_ref<const std::string&>();
-    if (valid(keys_[i], s)) out[i] = s;
+    if (valid_at(size_t(k), s)) out[size_t(k)] = s;
   }
   return out;
 }
@@ -448,7 +458,7 @@ Normalized CosmeticCatalog::unpacked(std::string_view packed) const {
     const size_t cut = packed.find('~', start);
     const std::string_view field = packed.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
     const int k = order_[index];
-    if (k >= 0 && valid(keys_[size_t(k)], field)) out[size_t(k)] = std::string(field);
+    if (k >= 0 && valid_at(size_t(k), field)) out[size_t(k)] = field;
     ++index;
     if (cut == std::string_view::npos) break;
     start = cut + 1;
@@ -474,7 +484,12 @@ Value CosmeticCatalog::to_value(const Normalized& config) const {
 
 std::string CosmeticCatalog::key_text(const Normalized& config) const {
   std::string out;
-  out.reserve(16 * keys_.size());
+  append_key_text(config, out);
+  return out;
+}
+
+void CosmeticCatalog::append_key_text(const Normalized& config, std::string& out) const {
+  out.reserve(out.size() + 20 * keys_.size());
   bool first = true;
   for (int k : sorted_keys_) {
     if (!first) out += '|';
@@ -483,7 +498,6 @@ std::string CosmeticCatalog::key_text(const Normalized& config) const {
     out += '=';
     if (size_t(k) < config.size()) out += config[size_t(k)];
   }
-  return out;
 }
 
 const std::string& CosmeticCatalog::value(const Normalized& config, std::string_view key) const {
@@ -495,6 +509,11 @@ const Value* CosmeticCatalog::preset(std::string_view id) const {
   if (!rules_.reads_presets) return nullptr;
   const Value& p = member(object_at(root_, "presets"), id);
   return p.is_object() ? &p : nullptr;
+}
+
+const Normalized* CosmeticCatalog::preset_normalized(std::string_view id) const {
+  auto it = presets_.find(id);
+  return it == presets_.end() ? nullptr : &it->second;
 }
 
 // --- the store -------------------------------------------------------------------------------

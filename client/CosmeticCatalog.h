@@ -79,6 +79,11 @@ class CosmeticCatalog {
  public:
   /// An empty catalogue: every lookup gives its empty answer.
   CosmeticCatalog() = default;
+  // Lookups keep pointers into the catalogue's own tables: move it, never copy it.
+  CosmeticCatalog(CosmeticCatalog&&) = default;
+  CosmeticCatalog& operator=(CosmeticCatalog&&) = default;
+  CosmeticCatalog(const CosmeticCatalog&) = delete;
+  CosmeticCatalog& operator=(const CosmeticCatalog&) = delete;
 
   /// Reads a catalogue from a parsed file. Every problem found is appended
   /// to `errors` as "<file>: <where>: <what>"; entries with problems are
@@ -132,11 +137,15 @@ class CosmeticCatalog {
   /// Keys in ascending text order, each "key=value", joined by "|": equal
   /// for configs that normalise alike, so it keys the picture caches.
   std::string key_text(const Normalized& config) const;
+  /// Appends `key_text(config)` to `out`.
+  void append_key_text(const Normalized& config, std::string& out) const;
   /// A value of a config by key ("" when it is no key).
   const std::string& value(const Normalized& config, std::string_view key) const;
 
   /// The preset exactly as written; null when there is no such preset.
   const Value* preset(std::string_view id) const;
+  /// The preset normalised; null when there is no such preset.
+  const Normalized* preset_normalized(std::string_view id) const;
 
   // --- composition -------------------------------------------------------------------------
   std::array<int, 2> canvas() const { return canvas_; }
@@ -155,6 +164,8 @@ class CosmeticCatalog {
   struct KeyData {
     std::string family;  // colour family for a colour key, else ""
     bool optional = false;
+    const SlotData* slot = nullptr;      // the slot of a piece key
+    const FamilyData* colours = nullptr;  // the family of a colour key
   };
 
   bool loaded_ = false;
@@ -166,6 +177,9 @@ class CosmeticCatalog {
   std::vector<std::string> keys_;
   std::vector<KeyData> key_data_;
   std::unordered_map<std::string, int, IdHash, std::equal_to<>> key_index_;
+  bool valid_at(size_t key, std::string_view value) const;
+
+  std::unordered_map<std::string, Normalized, IdHash, std::equal_to<>> presets_;
   std::vector<int> order_;         // key index per field of the packed text (-1: no key)
   std::vector<int> sorted_keys_;   // key indices in ascending key order
   Normalized defaults_;

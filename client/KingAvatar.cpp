@@ -29,11 +29,11 @@ Image compose_view(const Normalized& config, PixelRect view, bool bare, const st
     if (std::find(skip.begin(), skip.end(), layer) != skip.end()) continue;
     const cosmetics::Variant* v = KingModel::layer_variant(layer, config);
     if (!v) continue;
-    const Image* pic = CosmeticArt::picture(v->tex);
+    const PiecePicture* pic = CosmeticArt::picture(v->tex);
     if (!pic) continue;
     int x = v->off_x, y = v->off_y;
     // The crown's lower edge rests on the hair's crown row, whatever its height.
-    if (layer == "crown" && hair && hair->crown_y) y = *hair->crown_y - pic->height();
+    if (layer == "crown" && hair && hair->crown_y) y = *hair->crown_y - pic->height;
     CosmeticArt::blend_layer(out, view, cw, ch, *pic, x, y);
   }
   return out;
@@ -67,7 +67,7 @@ std::shared_ptr<Texture> KingAvatar::body_texture(const Value& config, int heigh
   std::string key = "body:" + std::to_string(height) + ":" + c.key_text(n);
   if (auto* hit = textures().find(key)) return *hit;
   const auto [w, h] = c.canvas();
-  Image img = compose_view(n, {0, 0, w, h}, false, {}).trimmed();
+  Image img = CosmeticArt::trim(compose_view(n, {0, 0, w, h}, false, {}));
   return keep(std::move(key), CosmeticArt::to_height(img, height));
 }
 
@@ -80,7 +80,7 @@ std::shared_ptr<Texture> KingAvatar::head_texture(const Value& config, int px, b
   // Only the head region is composed: the same pixels as cutting it out of
   // the whole canvas, where anything outside the canvas is transparent.
   const cosmetics::Region r = c.head();
-  Image img = compose_view(n, {r.x, r.y, r.w, r.h}, bare, {}).trimmed();
+  Image img = CosmeticArt::trim(compose_view(n, {r.x, r.y, r.w, r.h}, bare, {}));
   return keep(std::move(key), CosmeticArt::to_longer_side(img, px));
 }
 
@@ -88,7 +88,10 @@ std::shared_ptr<Texture> KingAvatar::head_of(const Value& source, int px) {
   if (!ready()) return nullptr;
   const CosmeticCatalog& c = catalog();
   const Normalized n = normalized_of(source);
-  std::string key = "head:" + std::to_string(px) + ":full:" + c.key_text(n);
+  std::string key = "head:";
+  key += std::to_string(px);
+  key += ":full:";
+  c.append_key_text(n, key);
   if (auto* hit = textures().find(key)) return *hit;
   return head_texture(c.to_value(n), px, false);
 }

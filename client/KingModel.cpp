@@ -114,11 +114,18 @@ Value KingModel::config_of(const Value& source) {
 Normalized KingModel::normalized_of(const Value& source) {
   const CosmeticCatalog& c = catalog();
   if (source.is_object()) return c.normalized(source);
+  if (source.is_string()) {
+    const std::string& text = source.get_ref<const std::string&>();
+    if (text.empty()) return c.defaults();
+    if (text.find('~') != std::string::npos) return c.unpacked(text);
+    const Normalized* p = c.preset_normalized(text);
+    return p ? *p : c.defaults();
+  }
   const std::string text = source_text(source);
   if (text.empty()) return c.defaults();
   if (text.find('~') != std::string::npos) return c.unpacked(text);
-  const Value* p = c.preset(text);
-  return p ? c.normalized(*p) : c.defaults();
+  const Normalized* p = c.preset_normalized(text);
+  return p ? *p : c.defaults();
 }
 
 const Variant* KingModel::layer_variant(std::string_view slot, const Normalized& config) {

@@ -23,7 +23,7 @@ Image compose_normalized(const Normalized& config) {
   for (const std::string& layer : c.layers()) {
     const cosmetics::Variant* v = StandardModel::layer_variant(layer, config);
     if (!v) continue;
-    if (const Image* pic = CosmeticArt::picture(v->tex))
+    if (const PiecePicture* pic = CosmeticArt::picture(v->tex))
       CosmeticArt::blend_layer(out, {0, 0, w, h}, w, h, *pic, v->off_x, v->off_y);
   }
   return out;
@@ -33,7 +33,7 @@ std::shared_ptr<Texture> texture_normalized(const Normalized& n, int height) {
   if (!StandardModel::ready()) return nullptr;
   std::string key = "banner:" + std::to_string(height) + ":" + StandardModel::catalog().key_text(n);
   if (auto* hit = textures().find(key)) return *hit;
-  auto tex = Texture::from_image(key, CosmeticArt::to_height(compose_normalized(n).trimmed(), height));
+  auto tex = Texture::from_image(key, CosmeticArt::to_height(CosmeticArt::trim(compose_normalized(n)), height));
   textures().put(std::move(key), tex);
   return tex;
 }

@@ -110,15 +110,17 @@ TEST_F(Portraits, TheCrownRestsOnTheHairsRow) {
       const Value hv = KingAvatar::variant("hair", config), cv = KingAvatar::variant("crown", config);
       ASSERT_TRUE(has_key(hv, "crown_y"));
       const int crown_y = int(read_whole(hv, "crown_y", 0));
-      const Image* pic = CosmeticArt::picture(read_text(cv, "tex"));
+      const PiecePicture* pic = CosmeticArt::picture(read_text(cv, "tex"));
       ASSERT_NE(pic, nullptr);
       const PixelRect box = KingAvatar::compose(config, all_but({"crown"})).opaque_bounds();
       // The picture's lower edge on the hair's row, whatever the crown's
       // height; across, the crown's own offset.
-      const PixelRect own = pic->opaque_bounds();
+      const Image file = Image::load(ASSETS + "/" + read_text(cv, "tex"));
+      const PixelRect own = file.opaque_bounds();
       const int off_x = int(whole_of(member(cv, "off")[0], 0));
-      EXPECT_EQ(box, (PixelRect{off_x + own.x, crown_y - pic->height() + own.y, own.w, own.h}));
-      EXPECT_GE(own.y + own.h, pic->height() - 4) << "the crown's art reaches its lower edge";
+      EXPECT_EQ(box, (PixelRect{off_x + own.x, crown_y - file.height() + own.y, own.w, own.h}));
+      EXPECT_GE(own.y + own.h, file.height() - 4) << "the crown's art reaches its lower edge";
+      EXPECT_EQ(pic->height, file.height());
     }
 }
 
@@ -182,7 +184,9 @@ TEST_F(Portraits, SizesAndTheSameObjectForTheSameKing) {
   for (const int h : {0, 220, 300, 660}) {
     auto b = StandardBanner::texture_of(Value("flag_2~vert~pole_3~emblem_lion"), h);
     ASSERT_TRUE(b);
-    if (h > 0) EXPECT_EQ(b->height(), h);
+    if (h > 0) {
+      EXPECT_EQ(b->height(), h);
+    }
   }
   for (const Value& flag : StandardBanner::pieces("flag"))
     for (const Value& cloth : StandardBanner::colors())
@@ -208,6 +212,23 @@ TEST_F(Portraits, TheCacheIsBoundedAndDropsTheLeastRecentlyUsed) {
   EXPECT_EQ(StandardBanner::texture_of(Value{{"flag", "flag_2"}, {"cloth", "or"}}, StandardBanner::BANNER_PX), b1);
   StandardBanner::texture_of(Value("flag_3~or"));
   EXPECT_NE(StandardBanner::texture_of(Value("flag_2~or")), b1);
+}
+
+TEST(CosmeticPictures, TrimmingAndSizing) {
+  Image dot(40, 30);
+  dot.set(12, 7, {10, 20, 30, 1});
+  dot.set(20, 9, {10, 20, 30, 255});
+  EXPECT_EQ(CosmeticArt::trim(dot).width(), 9);
+  EXPECT_EQ(CosmeticArt::trim(dot).height(), 3);
+  // A fully transparent picture is left whole, and still sized.
+  const Image clear(40, 30);
+  EXPECT_EQ(CosmeticArt::trim(clear).width(), 40);
+  EXPECT_EQ(CosmeticArt::to_height(clear, 15).width(), 20);
+  // Sides rounded half away from zero, never below one pixel.
+  EXPECT_EQ(CosmeticArt::to_height(Image(5, 2), 1).width(), 3);
+  EXPECT_EQ(CosmeticArt::to_longer_side(Image(1, 300), 100).width(), 1);
+  EXPECT_EQ(CosmeticArt::to_longer_side(Image(1, 300), 100).height(), 100);
+  EXPECT_EQ(CosmeticArt::to_longer_side(Image(7, 3), 0).width(), 7);
 }
 
 TEST_F(Portraits, ReadyMadeKingsAndAMissingCatalogue) {
