@@ -8,9 +8,7 @@ using cosmetics::CosmeticCatalog;
 using cosmetics::Normalized;
 using cosmetics::Variant;
 
-namespace {
-
-CatalogStore& store() {
+CatalogStore& KingModel::store() {
   static CatalogStore s(
       CatalogRules{"king_pieces.json",
                    {{"skin", "skin"}, {"hair_color", "hair"}, {"outfit", "outfit"}},
@@ -30,25 +28,11 @@ CatalogStore& store() {
   return s;
 }
 
-/// A source that is not a dictionary, read as text.
-std::string source_text(const Value& source) {
-  if (source.is_string()) return source.get<std::string>();
-  if (source.is_null()) return "";
-  return source.dump();
-}
+namespace {
 
 Value variant_value(const Variant* v) { return v ? v->raw : Value::object(); }
 
 }  // namespace
-
-const CosmeticCatalog& KingModel::catalog() { return store().get(); }
-void KingModel::set_catalog_file(const std::string& path) { store().set_path(path); }
-std::vector<std::string> KingModel::load_errors() {
-  (void)store().get();
-  return store().errors();
-}
-
-bool KingModel::ready() { return catalog().loaded(); }
 
 Value KingModel::tabs() {
   const Value& t = member(catalog().root(), "tabs");
@@ -58,49 +42,19 @@ Value KingModel::tabs() {
 Value KingModel::colors(std::string_view family) { return catalog().colors(family); }
 std::string KingModel::color_family(std::string_view slot) { return catalog().color_family(slot); }
 std::string KingModel::color_key(std::string_view slot) { return catalog().color_key(slot); }
-Value KingModel::pieces(std::string_view slot) { return catalog().pieces(slot); }
-bool KingModel::optional(std::string_view slot) { return catalog().optional(slot); }
-
-Value KingModel::default_config() {
-  const CosmeticCatalog& c = catalog();
-  return c.to_value(c.defaults());
-}
 
 Value KingModel::preset(std::string_view preset_id) {
   const Value* p = catalog().preset(preset_id);
   return p ? *p : default_config();
 }
 
-Value KingModel::normalize(const Value& config) {
-  const CosmeticCatalog& c = catalog();
-  return c.to_value(c.normalized(config));
-}
-
 Value KingModel::variant(std::string_view slot, const Value& config) {
   return variant_value(layer_variant(slot, catalog().normalized(config)));
-}
-
-Value KingModel::variant_of(std::string_view slot, std::string_view piece_id, std::string_view colour) {
-  return variant_value(catalog().variant_of(slot, piece_id, colour));
-}
-
-int64_t KingModel::price(std::string_view slot, std::string_view piece_id) {
-  return catalog().price(slot, piece_id);
 }
 
 cosmetics::Rgba8 KingModel::accent(const Value& config) {
   const CosmeticCatalog& c = catalog();
   return c.accent("outfit", c.value(c.normalized(config), "outfit"));
-}
-
-std::string KingModel::pack(const Value& config) {
-  const CosmeticCatalog& c = catalog();
-  return c.packed(c.normalized(config));
-}
-
-Value KingModel::unpack(std::string_view packed) {
-  const CosmeticCatalog& c = catalog();
-  return c.to_value(c.unpacked(packed));
 }
 
 Value KingModel::config_of(const Value& source) {

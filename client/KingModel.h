@@ -14,49 +14,37 @@
 #include <vector>
 
 #include "client/CosmeticCatalog.h"
+#include "client/CosmeticModel.h"
 #include "sim/SimValue.h"
 
 namespace vh::client {
 
-class KingModel {
+class KingModel : public CosmeticModel<KingModel> {
  public:
-  static bool ready();
   static Value tabs();
   /// The colour entries of a family ("skin", "hair", "outfit").
   static Value colors(std::string_view family);
   static std::string color_family(std::string_view slot);
   static std::string color_key(std::string_view slot);
-  static Value pieces(std::string_view slot);
-  static bool optional(std::string_view slot);
-  static Value default_config();
   /// The preset as stored; the default king when the id is no preset.
   static Value preset(std::string_view preset_id);
-  /// Any value made into a complete valid config.
-  static Value normalize(const Value& config);
   /// The variant the layer `slot` draws for a config ({}: nothing to draw).
   static Value variant(std::string_view slot, const Value& config);
-  static Value variant_of(std::string_view slot, std::string_view piece_id, std::string_view colour);
-  static int64_t price(std::string_view slot, std::string_view piece_id);
   /// The accent of the config's outfit colour; transparent when it has none.
   static cosmetics::Rgba8 accent(const Value& config);
-  static std::string pack(const Value& config);
-  static Value unpack(std::string_view packed);
   /// The config of any king source: a config, "", a packed text or a preset id.
   static Value config_of(const Value& source);
 
   // --- for composition and other readers of the catalogue ---------------------------------
-  static const cosmetics::CosmeticCatalog& catalog();
   /// `config_of` in the catalogue's key order.
   static cosmetics::Normalized normalized_of(const Value& source);
   /// The layer variant of a slot for a normalised config (null: not drawn):
   /// ears and neck draw their slot's first piece, hair_back the piece of the
   /// worn hair's id, the beard "hairiness_1" is never tinted.
   static const cosmetics::Variant* layer_variant(std::string_view slot, const cosmetics::Normalized& config);
-  /// Reads the catalogue from another file from now on (tests, tools); an
-  /// empty path goes back to the packaged one.
-  static void set_catalog_file(const std::string& path);
-  /// Problems found in the catalogue file when it was read.
-  static std::vector<std::string> load_errors();
+
+  /// The king catalogue's store (data/king_pieces.json).
+  static cosmetics::CatalogStore& store();
 };
 
 }  // namespace vh::client

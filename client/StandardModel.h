@@ -14,38 +14,30 @@
 #include <vector>
 
 #include "client/CosmeticCatalog.h"
+#include "client/CosmeticModel.h"
 #include "sim/SimValue.h"
 
 namespace vh::client {
 
-class StandardModel {
+class StandardModel : public CosmeticModel<StandardModel> {
  public:
-  static bool ready();
   static Value groups();
   /// The cloth colour entries.
   static Value colors();
-  static Value pieces(std::string_view slot);
-  static bool optional(std::string_view slot);
-  static Value default_config();
-  static Value normalize(const Value& config);
-  static Value variant_of(std::string_view slot, std::string_view piece_id, std::string_view colour);
-  static int64_t price(std::string_view slot, std::string_view piece_id);
   /// "cloth" for the flag, "" for every other slot.
   static std::string color_key(std::string_view slot);
   /// The accent of the config's cloth colour; transparent when it has none.
   static cosmetics::Rgba8 accent(const Value& config);
-  static std::string pack(const Value& config);
-  static Value unpack(std::string_view packed);
   /// The config of any banner source: a config, "" or a packed text.
   static Value config_of(const Value& source);
 
   // --- for composition ---------------------------------------------------------------------
-  static const cosmetics::CosmeticCatalog& catalog();
   static cosmetics::Normalized normalized_of(const Value& source);
   /// The variant the layer `slot` draws for a normalised config (null: not drawn).
   static const cosmetics::Variant* layer_variant(std::string_view slot, const cosmetics::Normalized& config);
-  static void set_catalog_file(const std::string& path);
-  static std::vector<std::string> load_errors();
+
+  /// The banner catalogue's store (data/standard.json).
+  static cosmetics::CatalogStore& store();
 };
 
 }  // namespace vh::client

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "net/ProgramPaths.h"
+#include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
 
 namespace {
@@ -43,15 +44,7 @@ const Rgb TIER_COLORS[4] = {{0.85, 0.54, 0.28}, {0.78, 0.81, 0.86}, {1.0, 0.79, 
 
 void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::min(r, std::min(w, h) / 2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
+using vh::tools::rounded;
 
 /// A vertical gradient from `top` to `bottom` as the source.
 void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {

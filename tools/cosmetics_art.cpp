@@ -11,6 +11,7 @@
 // drawing stops the generator, so art and catalogue cannot drift apart.
 
 #include "tools/cosmetics_art.h"
+#include "tools/cairo_shapes.h"
 
 #include <cairo.h>
 
@@ -53,14 +54,6 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_restore(cr);
 }
 
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
 
 /// Fills the current path as a mask: white in the middle, a soft grey rim,
 /// and a darker outline so the shape reads on any background.
