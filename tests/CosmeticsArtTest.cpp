@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "client/CosmeticArt.h"
 #include "client/KingAvatar.h"
 #include "client/KingSkins.h"
+#include "client/KitGallery.h"
 #include "client/StandardBanner.h"
 #include "client/UiTheme.h"
+#include "platform/Display.h"
+#include "platform/SceneTree.h"
+#include "platform/TextureRect.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -212,6 +217,32 @@ TEST_F(Portraits, TheCacheIsBoundedAndDropsTheLeastRecentlyUsed) {
   EXPECT_EQ(StandardBanner::texture_of(Value{{"flag", "flag_2"}, {"cloth", "or"}}, StandardBanner::BANNER_PX), b1);
   StandardBanner::texture_of(Value("flag_3~or"));
   EXPECT_NE(StandardBanner::texture_of(Value("flag_2~or")), b1);
+}
+
+TEST_F(Portraits, TheGalleryPageShowsEveryKingAndBanner) {
+  auto display = Display::open({1920, 1080, true});
+  ASSERT_TRUE(display);
+  SceneTree tree;
+  display->attach(tree);
+  KitGallery::build_cosmetics(tree);
+  tree.frame(0);
+  display->render();
+  auto* cards = tree.root().get_node("cosmetics/page/scroll/cards");
+  ASSERT_NE(cards, nullptr);
+  EXPECT_EQ(cards->child_count(), 3u);
+  // Every picture cell holds a composed picture.
+  int pictures = 0;
+  std::function<void(Node*)> walk = [&](Node* n) {
+    if (n->name() == "picture") {
+      ++pictures;
+      auto* t = dynamic_cast<TextureRect*>(n);
+      ASSERT_NE(t, nullptr);
+      EXPECT_TRUE(t->texture()) << "an empty picture cell";
+    }
+    for (size_t i = 0; i < n->child_count(); ++i) walk(n->child(i));
+  };
+  walk(cards);
+  EXPECT_EQ(pictures, 6 + 4 + 6);  // six kings, four heads, six banners
 }
 
 TEST(CosmeticPictures, TrimmingAndSizing) {
