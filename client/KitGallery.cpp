@@ -1,6 +1,11 @@
 #include "client/KitGallery.h"
 
+#include <algorithm>
+
 #include "client/Emotes.h"
+#include "client/KingAvatar.h"
+#include "client/KingSkins.h"
+#include "client/StandardBanner.h"
 #include "client/LifeBar.h"
 #include "client/UiTheme.h"
 #include "platform/ColorRect.h"
@@ -171,6 +176,82 @@ void KitGallery::build(SceneTree& tree) {
       bar->set_ratio(b.ratio);
       bar->set_custom_minimum_size(b.size);
       bar->set_size_flags_h(0);
+    }
+  }
+}
+
+// --- cosmetics page ----------------------------------------------------------------------------
+
+namespace {
+
+/// A picture of fixed size, the texture kept in proportion and centred.
+void picture_cell(Node* parent, std::shared_ptr<Texture> tex, Vec2 size) {
+  auto* t = parent->make_child<TextureRect>("picture", std::move(tex));
+  t->set_stretch(Stretch::KeepAspectCentered);
+  t->set_ignore_texture_size(true);
+  t->set_custom_minimum_size(size);
+  t->set_mouse_filter(MouseFilter::Ignore);
+}
+
+/// A column: a picture over a caption.
+VBoxContainer* captioned(Node* parent, std::shared_ptr<Texture> tex, Vec2 size, const std::string& caption) {
+  auto* col = parent->make_child<VBoxContainer>("cell");
+  col->set_spacing(4);
+  picture_cell(col, std::move(tex), size);
+  auto name = UiTheme::label(caption, 18, "lilita_one");
+  name->set_align(HAlign::Center, VAlign::Center);
+  name->set_custom_minimum_size({size.x, 0});
+  col->add(std::move(name));
+  return col;
+}
+
+}  // namespace
+
+void KitGallery::build_cosmetics(SceneTree& tree) {
+  Theme::set_default_font(UiTheme::font("plz"));
+  UiScale::apply(&tree.window());
+  const bool compact = UiScale::compact(&tree.window());
+  auto* ui = tree.root().make_child<Layer>("cosmetics");
+  auto* bg = ui->make_child<ColorRect>("bg");
+  bg->set_color({0.1f, 0.14f, 0.3f, 1});
+  bg->set_anchors_preset(Preset::FullRect);
+  Node* flow = Gallery::card_flow(ui, compact);
+  const std::vector<std::string> kings = KingSkins::ids();
+
+  {  // The ready-made kings, full figure.
+    auto* c = card(flow, "Rois", compact ? 1020 : 1240);
+    auto* r = row(c, 12);
+    for (const std::string& id : kings)
+      captioned(r, KingAvatar::body_texture(KingAvatar::config_of(Value(id)), 300), {190, 300},
+                KingSkins::display_name(id));
+  }
+  {  // Avatars: the framed heads of the widget kit, then heads bare and crowned.
+    auto* c = card(flow, "Avatars", compact ? 1020 : 560);
+    auto* framed = row(c, 10);
+    int level = 1;
+    for (const std::string& id : kings) framed->add(UiTheme::framed_avatar(Value(id), level++ * 7, 80));
+    auto* heads = row(c, 10);
+    for (const std::string& id : {std::string("king_noble"), std::string("king_dread")}) {
+      const Value config = KingAvatar::config_of(Value(id));
+      picture_cell(heads, KingAvatar::head_texture(config, 150, true), {120, 150});
+      picture_cell(heads, KingAvatar::head_of(Value(id), 150), {120, 150});
+    }
+  }
+  {  // Banners: every flag shape and every cloth, with the poles and emblems in turn; the last one plain.
+    const Value flags = StandardBanner::pieces("flag"), cloths = StandardBanner::colors(),
+                poles = StandardBanner::pieces("pole"), emblems = StandardBanner::pieces("emblem");
+    auto* c = card(flow, "Bannières", compact ? 1020 : 1200);
+    auto* r = row(c, 12);
+    const size_t n = std::max(flags.size(), cloths.size());
+    auto nth = [](const Value& list, size_t i) { return list.empty() ? Value() : list[i % list.size()]; };
+    for (size_t i = 0; i < n; ++i) {
+      Value config = Value::object();
+      config["flag"] = read_text(nth(flags, i), "id");
+      config["cloth"] = read_text(nth(cloths, i), "id");
+      config["pole"] = read_text(nth(poles, i), "id");
+      config["emblem"] = i + 1 == n ? std::string() : read_text(nth(emblems, i), "id");
+      captioned(r, StandardBanner::texture_of(Value(StandardBanner::pack(config)), 300), {180, 300},
+                read_text(nth(cloths, i), "label"));
     }
   }
 }

@@ -13,6 +13,9 @@ class KitGallery {
  public:
   /// Builds the page into `tree` (fonts and pictures from the kit's assets).
   static void build(ui::SceneTree& tree);
+  /// Builds the cosmetics page: the ready-made kings as full figures and
+  /// framed avatars, bare and crowned heads, and banners in every flag shape.
+  static void build_cosmetics(ui::SceneTree& tree);
 };
 
 }  // namespace vh::client

@@ -195,6 +195,8 @@ void UiTheme::set_assets_dir(const std::string& dir) {
   c.bank.clear();
 }
 
+std::string UiTheme::assets_dir() { return client::assets_dir(); }
+
 std::vector<std::string> UiTheme::asked_pictures() { return caches().asked; }
 
 std::function<void()>& UiTheme::click_sound() { return caches().click; }

@@ -65,6 +65,8 @@ class UiTheme {
 
   /// The assets folder (the packaged one unless set); forgets both caches.
   static void set_assets_dir(const std::string& dir);
+  /// The assets folder in use.
+  static std::string assets_dir();
   /// Every picture name asked of `tex` so far, in the order first asked.
   static std::vector<std::string> asked_pictures();
   /// Played by every button of the kit when pressed: the interface click of

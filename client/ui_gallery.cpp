@@ -1,5 +1,6 @@
 // The gallery: the page "controls" shows every control of the platform
-// layer, the page "kit" every builder of the widget kit. With --screenshot
+// layer, the page "kit" every builder of the widget kit, the page
+// "cosmetics" composed kings and banners. With --screenshot
 // FILE it renders one frame headless (no display needed) at --size WxH and
 // saves it as PNG; otherwise it opens a window.
 #include <cstdio>
@@ -15,7 +16,7 @@
 using namespace vh::ui;
 
 namespace {
-const char* USAGE = "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit]\n";
+const char* USAGE = "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit|cosmetics]\n";
 
 int usage() {
   std::fputs(USAGE, stderr);
@@ -30,7 +31,7 @@ int help() {
       "  --screenshot \"\"     render one frame headless to this PNG file (empty: open a window)\n"
       "  --size 1920x1080    size of the window or the picture\n"
       "  --font FILE.ttf     font of the controls page (default: %s)\n"
-      "  --page controls     page to show: controls or kit\n"
+      "  --page controls     page to show: controls, kit or cosmetics\n"
       "  --help, -h          print this help and exit\n",
       Gallery::default_font_path().c_str());
   return 0;
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
       font_path = argv[++i];
     } else if (a == "--page") {
       page = argv[++i];
-      if (page != "controls" && page != "kit") return usage();
+      if (page != "controls" && page != "kit" && page != "cosmetics") return usage();
     } else {
       return usage();
     }
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
   display->attach(tree);
   if (page == "kit") {
     vh::client::KitGallery::build(tree);
+  } else if (page == "cosmetics") {
+    vh::client::KitGallery::build_cosmetics(tree);
   } else {
     Gallery::build(tree, font);
   }

@@ -3,7 +3,9 @@
 // on this program, so every build makes the same pictures; the source tree
 // holds the generator, never the images.
 //
-// Usage: asset_gen <out folder>   (prints one line per family and a total)
+// Usage: asset_gen <out folder> [<data folder>]   (prints one line per family
+// and a total). The king and banner pieces are drawn from the catalogues in
+// the data folder (the packaged one when none is given): tools/cosmetics_art.
 
 #include <cairo.h>
 
@@ -14,6 +16,10 @@
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "core/ProgramPaths.h"
+#include "tools/cairo_shapes.h"
+#include "tools/cosmetics_art.h"
 
 namespace {
 
@@ -38,15 +44,7 @@ const Rgb TIER_COLORS[4] = {{0.85, 0.54, 0.28}, {0.78, 0.81, 0.86}, {1.0, 0.79, 
 
 void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::min(r, std::min(w, h) / 2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
+using vh::tools::rounded;
 
 /// A vertical gradient from `top` to `bottom` as the source.
 void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
@@ -246,37 +244,6 @@ std::vector<Picture> pictures() {
     cairo_fill(cr);
   });
 
-  // The default king's head, until kings are composed from their pieces.
-  add("king_head_default", 128, 128, [](cairo_t* cr, double w, double h) {
-    const Rgb skin{0.96, 0.78, 0.6}, beard{0.55, 0.33, 0.16};
-    cairo_arc(cr, w / 2, h * 0.6, w * 0.3, 0, 2 * M_PI);  // face
-    set(cr, skin);
-    cairo_fill(cr);
-    cairo_move_to(cr, w * 0.2, h * 0.62);  // beard
-    cairo_curve_to(cr, w * 0.24, h * 1.0, w * 0.76, h * 1.0, w * 0.8, h * 0.62);
-    cairo_curve_to(cr, w * 0.66, h * 0.78, w * 0.34, h * 0.78, w * 0.2, h * 0.62);
-    set(cr, beard);
-    cairo_fill(cr);
-    for (double x : {0.4, 0.6}) {  // eyes
-      cairo_arc(cr, w * x, h * 0.56, w * 0.035, 0, 2 * M_PI);
-      set(cr, BLACK);
-      cairo_fill(cr);
-    }
-    cairo_move_to(cr, w * 0.24, h * 0.36);  // crown
-    cairo_line_to(cr, w * 0.24, h * 0.12);
-    cairo_line_to(cr, w * 0.37, h * 0.24);
-    cairo_line_to(cr, w * 0.5, h * 0.06);
-    cairo_line_to(cr, w * 0.63, h * 0.24);
-    cairo_line_to(cr, w * 0.76, h * 0.12);
-    cairo_line_to(cr, w * 0.76, h * 0.36);
-    cairo_close_path(cr);
-    vgrad(cr, h * 0.06, h * 0.36, GOLD.mixed(WHITE, 0.3), GOLD_DARK);
-    cairo_fill_preserve(cr);
-    set(cr, GOLD_DARK.scaled(0.6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-  });
-
   // Chat faces, one per id of data/emotes.json: a round face whose mouth and
   // eyes tell the mood.
   struct Face {
@@ -399,13 +366,14 @@ std::vector<Picture> pictures() {
 int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "--help" || first == "-h") {
-    std::cout << "usage: asset_gen <out folder>\n"
-                 "Draws every interface picture as PNG files under <out folder>/ui.\n"
+    std::cout << "usage: asset_gen <out folder> [<data folder>]\n"
+                 "Draws every interface picture as PNG files under <out folder>/ui, and every king and\n"
+                 "banner piece the catalogues of <data folder> name (default: the packaged data).\n"
                  "No options besides --help, -h (print this help and exit).\n";
     return 0;
   }
-  if (argc != 2) {
-    std::cerr << "usage: asset_gen <out folder>   (--help for help)\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: asset_gen <out folder> [<data folder>]   (--help for help)\n";
     return 2;
   }
   const fs::path ui = fs::path(argv[1]) / "ui";
@@ -432,5 +400,7 @@ int main(int argc, char** argv) {
     ++written;
   }
   std::cout << "[assets] " << written << " interface pictures in " << ui.string() << "\n";
+  const fs::path data = argc == 3 ? fs::path(argv[2]) : fs::path(vh::packaged_data_dir());
+  if (vh::tools::draw_cosmetics(argv[1], data) < 0) return 1;
   return 0;
 }

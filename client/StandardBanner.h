@@ -1,0 +1,40 @@
+#pragma once
+// The banner as a picture: pole, flag in its cloth colour and emblem,
+// layered from the banner catalogue's pictures in its layer order, trimmed
+// and sized; finished pictures are kept under their normalised config and
+// height in a cache bounded by entry count (least recently used dropped
+// first). The model operations come from StandardModel.
+
+#include <memory>
+
+#include "core/StandardModel.h"
+#include "platform/Color.h"
+#include "platform/Image.h"
+#include "platform/Texture.h"
+#include "core/Value.h"
+
+namespace vh::client {
+
+class StandardBanner : public StandardModel {
+ public:
+  /// The default height of `texture_of`.
+  static constexpr int BANNER_PX = 220;
+  static constexpr size_t CACHE_BOUND = 64;
+
+  static std::shared_ptr<ui::Texture> thumb(std::string_view slot, std::string_view piece_id,
+                                            std::string_view colour = "");
+  /// The accent of the config's cloth colour; transparent when it has none.
+  static ui::Color accent(const Value& config);
+  /// The canvas with every layer of the config drawn.
+  static ui::Image compose(const Value& config);
+  /// The banner trimmed, `height` rows high (0: natural size); null without
+  /// a catalogue.
+  static std::shared_ptr<ui::Texture> texture(const Value& config, int height = 0);
+  /// `texture` of any banner source.
+  static std::shared_ptr<ui::Texture> texture_of(const Value& source, int height = BANNER_PX);
+  static void clear_cache();
+  static void set_cache_bound(size_t bound);
+  static size_t cache_size();
+};
+
+}  // namespace vh::client
