@@ -45,6 +45,8 @@ ClientMain::ClientMain(ClientOptions options)
 ClientMain::~ClientMain() {
   if (tree() && resize_connection_) tree()->window().resized.disconnect(resize_connection_);
   client.close();
+  // The carriers run on our io_context: they go before it.
+  api.reset();
 }
 
 int64_t ClientMain::now_ms() const {
@@ -116,6 +118,13 @@ void ClientMain::settle(int max_frames) {
     if (ioc_->stopped()) ioc_->restart();
     frames_.run_frame(1.0 / 60);
   }
+}
+
+void ClientMain::shut_down(int max_frames) {
+  _closing = true;
+  _in_queue = false;
+  ++_queue_gen;
+  settle(max_frames);
 }
 
 // --- frame loop ------------------------------------------------------------------------------
@@ -351,7 +360,7 @@ Task<bool> ClientMain::_ensure_guest() {
   if (api->logged_in()) co_return true;
   // One guest at a time: a second caller waits for the first one's answer.
   if (_guest_busy) {
-    while (self && _guest_busy) co_await frames_.next_frame();
+    while (self && _guest_busy && !_closing) co_await frames_.next_frame();
     co_return self && api->logged_in();
   }
   _guest_busy = true;

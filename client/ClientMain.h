@@ -105,6 +105,8 @@ class ClientMain : public ui::Node {
   /// `max_frames` of them, polling the network between them; tests use it
   /// before freeing the client.
   void settle(int max_frames);
+  /// Before the end: the queue loop and the waits end, then `settle`.
+  void shut_down(int max_frames);
 
   // --- the root's operations -----------------------------------------------------------
   bool load_map(const std::string& map_id);
@@ -225,6 +227,7 @@ class ClientMain : public ui::Node {
   bool _resume_pending = false; ///< the stored session is tried again
   bool _over = false;           ///< the match is over: its end page stays
   bool _map_refused = false;    ///< the match named a map we do not have
+  bool _closing = false;        ///< shutting down: waiting routines end
   int64_t _queue_gen = 0;
   // Snapshots and events.
   int64_t _last_snapshot = -1;

@@ -73,6 +73,6 @@ int main(int argc, char** argv) {
     display->present();
   }
   // Replies still on the way are let in for a moment before the end.
-  root->settle(120);
+  root->shut_down(120);
   return 0;
 }
