@@ -75,8 +75,8 @@ void ClientMain::start_up() {
   audio_ = GameAudio::attach(std::move(audio));
   // 3. Fullscreen when asked (never in a browser), 4. the canvas for the window.
   ui::Window& window = tree()->window();
-  if (!host_->is_browser() && read_bool(Value{{"f", ClientSettings::value("fullscreen")}}, "f", false))
-    window.set_fullscreen(true);
+  const Value fullscreen = ClientSettings::value("fullscreen");
+  if (!host_->is_browser() && fullscreen.is_boolean() && fullscreen.get<bool>()) window.set_fullscreen(true);
   ui::UiScale::apply(&window);
   // 5. The game data and the first map; the client does not start on
   // either's errors.
@@ -107,8 +107,8 @@ void ClientMain::start_up() {
   // 11. The stored session, answered during the frames.
   _resume_session();
   // 12. The onboarding on first launch.
-  if (auto_guest && !read_bool(Value{{"v", ClientSettings::value(GameUi::ONBOARDING_KEY)}}, "v", false))
-    ui()->open_onboarding();
+  const Value onboarded = ClientSettings::value(GameUi::ONBOARDING_KEY);
+  if (auto_guest && !(onboarded.is_boolean() && onboarded.get<bool>())) ui()->open_onboarding();
 }
 
 void ClientMain::settle(int max_frames) {
@@ -269,8 +269,10 @@ std::string ClientMain::_status_text() const {
                        {static_cast<int64_t>(std::ceil(std::max(0.0, _reconnect_left)))});
   switch (client.status) {
     case S::DISCONNECTED:
-      // A first dial that is being tried again is still a connection under way.
-      if (!_match_url.empty() && !_over) return t("Connexion…");
+      // A finished match whose server has gone is still over; a first dial
+      // that is being tried again is still a connection under way.
+      if (_over) return t("Partie terminée");
+      if (!_match_url.empty()) return t("Connexion…");
       return client.error_message.empty() ? t("Hors ligne") : t("Hors ligne") + " (" + client.error_message + ")";
     case S::CONNECTING:
       return t("Connexion…");
@@ -654,6 +656,8 @@ void ClientMain::_leave_match() {
   GameUi* u = ui();
   if (u) u->set_tutorial_replayable(false);
   client.close();
+  // The next match names its own map; the left one's must not refuse it.
+  client.map_id.clear();
   forget_match();
   _records = MatchSnapshot();
   view_->clear_view();

@@ -103,7 +103,10 @@ void GameUi::show_screen(const std::string& which) {
   if (which == "home" && (previous == "wait" || previous == "game")) {
     if (MenuScreens* m = menus()) m->show_page("home");
   }
-  // Leaving "game": the in-match panels close with it and the podium hides.
+  // Leaving "home" closes the account dialog, the sign-in overlay and the
+  // onboarding slides, and leaving "game" the in-match options, camp panel,
+  // info window and build mode: those parts come with the dialogs and the
+  // HUD. The podium hides now.
   if (which != "game") {
     if (MenuScreens* m = menus()) m->hide_podium();
     if (EndPage* p = podium()) p->hide();

@@ -134,6 +134,8 @@ TEST(ClientRoot, AMatchNamingAnUnknownMapIsLeftWithOneToast) {
   ClientMain* c = h.start();
   h.frame();
   c->_match_url = "ws://127.0.0.1:9/";
+  c->_reconnect_left = ClientMain::RECONNECT_WINDOW_S;
+  c->_reconnect_in = 100.0;
   c->client.map_id = "map_gone";
   h.frame();
   EXPECT_EQ(h.ui().toast_label()->text(), "Carte inconnue : map_gone");
@@ -142,6 +144,21 @@ TEST(ClientRoot, AMatchNamingAnUnknownMapIsLeftWithOneToast) {
   for (int i = 0; i < 10; ++i) h.frame();
   EXPECT_EQ(h.ui().toast_label()->text(), "") << "no toast every frame";
   EXPECT_EQ(c->map.id, "map_1v1");
+  // The next match is not refused for the map the left one named.
+  c->_enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}});
+  for (int i = 0; i < 3; ++i) h.frame();
+  EXPECT_FALSE(c->match_url().empty());
+  EXPECT_NE(h.ui().toast_label()->text(), "Carte inconnue : map_gone");
+  c->_leave_match();
+}
+
+TEST(ClientRoot, TheWindowGoesFullscreenWhenTheSettingSaysSo) {
+  for (bool on : {false, true}) {
+    ShellHarness h;
+    ClientSettings::set_value("fullscreen", on);
+    h.start();
+    EXPECT_EQ(h.tree.window().fullscreen(), on);
+  }
 }
 
 TEST(ClientRoot, ASnapshotIsAppliedOnceAndReadIntoRecords) {
