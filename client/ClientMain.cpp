@@ -401,8 +401,9 @@ void ClientMain::_logout() {
 
 // --- queue and training ----------------------------------------------------------------------
 
-Task<bool> ClientMain::_play(std::string mode, bool ranked) {
+Task<bool> ClientMain::begin_entering() {
   auto self = alive();
+  // Set before the first wait: a second press meanwhile does nothing.
   if (_entering || _in_queue || client.status != NetClient::Status::DISCONNECTED || !_match_url.empty())
     co_return false;
   _entering = true;
@@ -415,6 +416,12 @@ Task<bool> ClientMain::_play(std::string mode, bool ranked) {
       co_return false;
     }
   }
+  co_return true;
+}
+
+Task<bool> ClientMain::_play(std::string mode, bool ranked) {
+  auto self = alive();
+  if (!co_await begin_entering() || !self) co_return false;
   // From here `_in_queue`, set before the join's first wait, keeps a second
   // press out.
   _entering = false;
@@ -488,18 +495,7 @@ void ClientMain::_cancel_queue() {
 
 Task<bool> ClientMain::_play_training(std::string mode) {
   auto self = alive();
-  if (_entering || _in_queue || client.status != NetClient::Status::DISCONNECTED || !_match_url.empty())
-    co_return false;
-  _entering = true;
-  if (!api->logged_in()) {
-    toast(t("Préparation de ton profil…"), true);
-    const bool ok = co_await _ensure_guest();
-    if (!self) co_return false;
-    if (!ok) {
-      _entering = false;
-      co_return false;
-    }
-  }
+  if (!co_await begin_entering() || !self) co_return false;
   toast(t("Préparation de la partie d'entraînement…"), true);
   ApiResult r = co_await api->training(_hero_choice, valid_mode(mode));
   if (!self) co_return false;

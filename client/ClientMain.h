@@ -186,6 +186,10 @@ class ClientMain : public ui::Node {
   std::string t(const std::string& text) const;
   void toast(const std::string& text, bool ok = false);
   void start_up();
+  /// The first steps of a play or training press: nothing while one is out
+  /// or a match is under way; a guest account when logged out. True when
+  /// the press goes on (with `_entering` set).
+  Task<bool> begin_entering();
   void meta_tick(double dt);
   Task<bool> meta_poll(bool lobby, bool social);
   Task<bool> notify_poll();

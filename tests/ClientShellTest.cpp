@@ -616,6 +616,15 @@ TEST(InFlight, TwoGuestRequestsMakeOneAccount) {
   EXPECT_EQ(h.ui().toast_label()->text().rfind("Connexion impossible : ", 0), 0u) << h.ui().toast_label()->text();
 }
 
+/// Frames until the account refresh of a left match has reached the server.
+bool frames_until_account_request(ShellHarness& h, HeldServer& server) {
+  for (int i = 0; i < 30 && occurrences(server.received_text(), "GET /api/me") == 0; ++i) {
+    h.frame();
+    server.requests_seen();
+  }
+  return occurrences(server.received_text(), "GET /api/me") == 1;
+}
+
 TEST(InFlight, APageFreedWhileItsReplyIsOnTheWayIsNeverWrittenTo) {
   HeldServer server;
   ShellHarness h(server.url());
@@ -624,11 +633,7 @@ TEST(InFlight, APageFreedWhileItsReplyIsOnTheWayIsNeverWrittenTo) {
   h.frame();
   // Leaving a match refreshes the account into the home page.
   c->_leave_match();
-  for (int i = 0; i < 30 && occurrences(server.received_text(), "GET /api/me") == 0; ++i) {
-    h.frame();
-    server.requests_seen();
-  }
-  ASSERT_EQ(occurrences(server.received_text(), "GET /api/me"), 1);
+  ASSERT_TRUE(frames_until_account_request(h, server));
   // The page host, with the home page in it, goes while the request is out.
   h.ui().menus()->queue_free();
   h.tree.flush_frees();
@@ -652,11 +657,7 @@ TEST(InFlight, TheScreenHostFreedWhileAReplyIsOnTheWayIsNeverWrittenTo) {
   c->api->token = "held-token";
   h.frame();
   c->_leave_match();
-  for (int i = 0; i < 30 && occurrences(server.received_text(), "GET /api/me") == 0; ++i) {
-    h.frame();
-    server.requests_seen();
-  }
-  ASSERT_EQ(occurrences(server.received_text(), "GET /api/me"), 1);
+  ASSERT_TRUE(frames_until_account_request(h, server));
   c->ui()->queue_free();
   h.tree.flush_frees();
   EXPECT_EQ(c->ui(), nullptr);
