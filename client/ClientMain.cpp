@@ -53,8 +53,6 @@ int64_t ClientMain::now_ms() const {
   return tree() ? static_cast<int64_t>(std::floor(tree()->now() * 1000.0)) : 0;
 }
 
-std::string ClientMain::t(const std::string& text) const { return I18n::t(text); }
-
 void ClientMain::toast(const std::string& text, bool ok) {
   if (GameUi* u = ui()) u->toast(text, ok);
 }
@@ -246,7 +244,7 @@ bool ClientMain::load_map(const std::string& map_id) {
   SimMap loaded;
   if (is_plain_id(map_id)) loaded = SimMap::load_from_file(options_.data_dir + "/maps/" + map_id + ".json");
   if (!is_plain_id(map_id) || !loaded.errors.empty()) {
-    toast(t("Carte inconnue : ") + map_id);
+    toast(I18n::t("Carte inconnue : ") + map_id);
     return false;
   }
   map = std::move(loaded);
@@ -263,25 +261,25 @@ bool ClientMain::reconnecting() const {
 std::string ClientMain::_status_text() const {
   using S = NetClient::Status;
   if (_in_queue)
-    return format_text(t("%s\n%d s d'attente"), {_queue_status, (now_ms() - _queue_since_ms) / 1000});
+    return format_text(I18n::t("%s\n%d s d'attente"), {_queue_status, (now_ms() - _queue_since_ms) / 1000});
   if (reconnecting())
-    return format_text(t("Reconnexion à ta partie…\nencore %d s"),
+    return format_text(I18n::t("Reconnexion à ta partie…\nencore %d s"),
                        {static_cast<int64_t>(std::ceil(std::max(0.0, _reconnect_left)))});
   switch (client.status) {
     case S::DISCONNECTED:
       // A finished match whose server has gone is still over; a first dial
       // that is being tried again is still a connection under way.
-      if (_over) return t("Partie terminée");
-      if (!_match_url.empty()) return t("Connexion…");
-      return client.error_message.empty() ? t("Hors ligne") : t("Hors ligne") + " (" + client.error_message + ")";
+      if (_over) return I18n::t("Partie terminée");
+      if (!_match_url.empty()) return I18n::t("Connexion…");
+      return client.error_message.empty() ? I18n::t("Hors ligne") : I18n::t("Hors ligne") + " (" + client.error_message + ")";
     case S::CONNECTING:
-      return t("Connexion…");
+      return I18n::t("Connexion…");
     case S::WAITING:
-      return format_text(t("En attente d'un adversaire… (joueur %d)"), {client.player_id});
+      return format_text(I18n::t("En attente d'un adversaire… (joueur %d)"), {client.player_id});
     case S::PLAYING:
-      return format_text(t("En jeu · joueur %d, équipe %d"), {client.player_id, client.team});
+      return format_text(I18n::t("En jeu · joueur %d, équipe %d"), {client.player_id, client.team});
     case S::OVER:
-      return t("Partie terminée");
+      return I18n::t("Partie terminée");
   }
   return "";
 }
@@ -319,7 +317,7 @@ void ClientMain::apply_snapshot(const Value& state) {
 // --- session ---------------------------------------------------------------------------------
 
 std::string ClientMain::account_error(const ApiResult& r) const {
-  return r.error.empty() ? format_text(t("code %d"), {r.status}) : r.error;
+  return r.error.empty() ? format_text(I18n::t("code %d"), {r.status}) : r.error;
 }
 
 Task<bool> ClientMain::_resume_session() {
@@ -373,7 +371,7 @@ Task<bool> ClientMain::_ensure_guest() {
     _apply_session(true);
     co_return true;
   }
-  toast(t("Connexion impossible : ") + account_error(r));
+  toast(I18n::t("Connexion impossible : ") + account_error(r));
   co_return false;
 }
 
@@ -408,7 +406,7 @@ Task<bool> ClientMain::begin_entering() {
     co_return false;
   _entering = true;
   if (!api->logged_in()) {
-    toast(t("Préparation de ton profil…"), true);
+    toast(I18n::t("Préparation de ton profil…"), true);
     const bool ok = co_await _ensure_guest();
     if (!self) co_return false;
     if (!ok) {
@@ -433,8 +431,8 @@ Task<bool> ClientMain::_start_queue(std::string mode, bool ranked) {
   _in_queue = true;
   const int64_t generation = ++_queue_gen;
   _queue_since_ms = now_ms();
-  _queue_status = format_text(t(ranked ? "Mise en file (%s)…" : "Mise en file normale (%s)…"),
-                              {t(UiTheme::mode_ranked(mode))});
+  _queue_status = format_text(I18n::t(ranked ? "Mise en file (%s)…" : "Mise en file normale (%s)…"),
+                              {I18n::t(UiTheme::mode_ranked(mode))});
   ApiResult r = co_await api->queue_join(mode, _hero_choice, ranked);
   if (!self) co_return false;
   if (!_in_queue || generation != _queue_gen) {
@@ -445,8 +443,8 @@ Task<bool> ClientMain::_start_queue(std::string mode, bool ranked) {
   }
   if (!r.ok) {
     _in_queue = false;
-    toast(r.status == 403 ? t("Vérifie ton e-mail pour jouer (lien envoyé à l'inscription)")
-                          : t("File impossible : ") + r.error);
+    toast(r.status == 403 ? I18n::t("Vérifie ton e-mail pour jouer (lien envoyé à l'inscription)")
+                          : I18n::t("File impossible : ") + r.error);
     co_return false;
   }
   co_return co_await _await_seat(mode, generation);
@@ -459,7 +457,7 @@ Task<bool> ClientMain::_await_seat(std::string mode, int64_t generation) {
     if (!self || !_in_queue || generation != _queue_gen) co_return false;
     if (!r.ok) {
       _in_queue = false;
-      toast(t("File interrompue : ") + r.error);
+      toast(I18n::t("File interrompue : ") + r.error);
       co_return false;
     }
     const std::string status = read_text(r.json, "status");
@@ -470,14 +468,14 @@ Task<bool> ClientMain::_await_seat(std::string mode, int64_t generation) {
     }
     if (status == "waiting") {
       const int64_t needed = read_whole(r.json, "needed", 2);
-      _queue_status = format_text(t("Recherche… (%s) · %d/%d joueur%s en file, %de"),
-                                  {t(UiTheme::mode_ranked(mode)), read_whole(r.json, "waiting", 1), needed,
+      _queue_status = format_text(I18n::t("Recherche… (%s) · %d/%d joueur%s en file, %de"),
+                                  {I18n::t(UiTheme::mode_ranked(mode)), read_whole(r.json, "waiting", 1), needed,
                                    needed > 1 ? "s" : "", read_whole(r.json, "position", 1)});
       const Value& squad = member(r.json, "squad");
       if (squad.is_string() && !squad.get<std::string>().empty())
-        _queue_status += format_text(t(" · avec « %s »"), {squad.get<std::string>()});
+        _queue_status += format_text(I18n::t(" · avec « %s »"), {squad.get<std::string>()});
     } else {
-      _queue_status = t("En attente…");
+      _queue_status = I18n::t("En attente…");
     }
     double waited = 0.0;
     while (self && waited < QUEUE_POLL_S && _in_queue && generation == _queue_gen)
@@ -496,12 +494,12 @@ void ClientMain::_cancel_queue() {
 Task<bool> ClientMain::_play_training(std::string mode) {
   auto self = alive();
   if (!co_await begin_entering() || !self) co_return false;
-  toast(t("Préparation de la partie d'entraînement…"), true);
+  toast(I18n::t("Préparation de la partie d'entraînement…"), true);
   ApiResult r = co_await api->training(_hero_choice, valid_mode(mode));
   if (!self) co_return false;
   _entering = false;
   if (!r.ok) {
-    toast(t("Entraînement impossible : ") + r.error);
+    toast(I18n::t("Entraînement impossible : ") + r.error);
     co_return false;
   }
   _enter_match(member(r.json, "match"));
@@ -519,7 +517,7 @@ Task<bool> ClientMain::_adopt_remote_queue() {
   const Value& squad = member(r.json, "squad");
   if (read_text(r.json, "status") != "waiting" || !squad.is_string() || squad.get<std::string>().empty())
     co_return false;
-  toast(format_text(t("Ton équipe « %s » entre en file"), {squad.get<std::string>()}), true);
+  toast(format_text(I18n::t("Ton équipe « %s » entre en file"), {squad.get<std::string>()}), true);
   _in_queue = true;
   const int64_t generation = ++_queue_gen;
   _queue_since_ms = now_ms();
@@ -532,7 +530,7 @@ Task<bool> ClientMain::_resume_match() {
   ApiResult r = co_await api->queue_poll();
   if (!self || !r.ok || read_text(r.json, "status") != "matched") co_return false;
   if (_in_queue || !_match_url.empty() || client.status != NetClient::Status::DISCONNECTED) co_return false;
-  toast(t("Reprise de ta partie en cours…"), true);
+  toast(I18n::t("Reprise de ta partie en cours…"), true);
   _enter_match(member(r.json, "match"));
   co_return true;
 }
@@ -558,15 +556,15 @@ void ClientMain::_enter_match(const Value& seat) {
 void ClientMain::_connect(const std::string& url) {
   if (client.status != NetClient::Status::DISCONNECTED) return;
   if (url.empty()) {
-    toast(t("URL invalide"));
+    toast(I18n::t("URL invalide"));
     return;
   }
   if (client.connect_to(url).empty()) {
-    toast(t("Connexion…"), true);
+    toast(I18n::t("Connexion…"), true);
     _last_snapshot = -1;
     _event_cursor = 0;
   } else {
-    toast(t("URL invalide"));
+    toast(I18n::t("URL invalide"));
   }
 }
 
@@ -589,7 +587,7 @@ void ClientMain::_tick_reconnect(double dt) {
   }
   _reconnect_left -= dt;
   if (_reconnect_left <= 0) {
-    _abandon_reconnect(t("La partie n'a pas pu être rejointe"));
+    _abandon_reconnect(I18n::t("La partie n'a pas pu être rejointe"));
     return;
   }
   if (client.status == S::CONNECTING || _reconnect_busy) return;
@@ -611,7 +609,7 @@ Task<bool> ClientMain::_reconnect_attempt() {
     }
     if (r.ok && read_text(r.json, "status") != "matched") {
       _reconnect_busy = false;
-      _abandon_reconnect(t("Partie terminée"));
+      _abandon_reconnect(I18n::t("Partie terminée"));
       co_return false;
     }
     if (r.ok) {
@@ -681,8 +679,9 @@ void ClientMain::_refresh_tutorial() {
     u->show_tutorial(Value::object());
     return;
   }
-  u->show_tutorial(Value{{"title", t(tutorial.title())},
-                         {"text", t(tutorial.text())},
+  // The tutorial's texts come translated.
+  u->show_tutorial(Value{{"title", tutorial.title()},
+                         {"text", tutorial.text()},
                          {"progress", tutorial.progress_text()},
                          {"clickable", tutorial.waits_for_click()}});
 }

@@ -183,7 +183,6 @@ class ClientMain : public ui::Node {
  private:
   ui::NodeRef<ClientMain> alive() { return ref<ClientMain>(); }
   int64_t now_ms() const;
-  std::string t(const std::string& text) const;
   void toast(const std::string& text, bool ok = false);
   void start_up();
   /// The first steps of a play or training press: nothing while one is out

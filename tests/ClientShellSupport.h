@@ -191,6 +191,8 @@ class ShellHarness {
     client::ClientSettings::set_folder(dir.file("settings"));
     client::I18n::set_data_dir(VH_SOURCE_DATA_DIR);
     client::I18n::reset();
+    // The texts of the checks are the French source texts.
+    client::I18n::set_system_language("fr");
     client::UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
     if (manual_clock) tree.set_clock(&clock);
     tree.window().set_pixel_size(1920, 1080);

@@ -596,6 +596,98 @@ TEST(InFlight, ASecondPressWhileAPlayOrTrainingRequestIsOutDoesNothing) {
   }
 }
 
+TEST(InFlight, PlayAndTrainingSendTheModeTheirArgumentNames) {
+  struct Case {
+    const char* kind;
+    Value arg;
+    const char* request;  ///< the request line
+    const char* body;     ///< what its body holds
+  };
+  const Case cases[] = {
+      {"play", Value{{"mode", "2v2"}, {"ranked", true}}, "POST /api/queue", R"("mode":"2v2","hero":"melee","ranked":true)"},
+      {"play", Value{{"mode", "3v3"}, {"ranked", false}}, "POST /api/queue", R"("mode":"3v3","hero":"melee","ranked":false)"},
+      {"play", Value("3v3"), "POST /api/queue", R"("mode":"3v3","hero":"melee","ranked":true)"},
+      {"play", Value("4v4"), "POST /api/queue", R"("mode":"1v1")"},
+      {"play", Value::object(), "POST /api/queue", R"("mode":"1v1","hero":"melee","ranked":true)"},
+      {"play_training", Value(""), "POST /api/training", R"("mode":"1v1")"},
+      {"play_training", Value(), "POST /api/training", R"("mode":"1v1")"},
+      {"play_training", Value("2v2"), "POST /api/training", R"("mode":"2v2")"},
+      {"play_training", Value(7), "POST /api/training", R"("mode":"1v1")"},
+  };
+  HeldServer server;
+  ShellHarness h(server.url());
+  ClientMain* c = h.start();
+  c->api->token = "held-token";
+  h.frame();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.kind) + " " + k.arg.dump());
+    c->_on_ui_action(k.kind, k.arg);
+    for (int i = 0; i < 30 && occurrences(server.received_text(), k.request) == 0; ++i) {
+      h.frame();
+      server.requests_seen();
+    }
+    for (int i = 0; i < 5; ++i) {
+      h.frame();
+      server.requests_seen();
+    }
+    const std::string seen = server.received_text();
+    EXPECT_EQ(occurrences(seen, k.request), 1) << seen;
+    EXPECT_NE(seen.find(k.body), std::string::npos) << seen;
+    server.answer_all(409, R"({"error": "occupé"})");
+    for (int i = 0; i < 30 && (c->api->in_flight() > 0 || c->entering()); ++i) h.frame();
+    EXPECT_FALSE(c->in_queue());
+  }
+  EXPECT_EQ(h.ui().toast_label()->text(), "Entraînement impossible : occupé");
+}
+
+TEST(InFlight, TheQueueLineFollowsTheQueueReplies) {
+  struct Case {
+    const char* reply;
+    const char* line;
+  };
+  const Case cases[] = {
+      {R"({"status": "waiting", "waiting": 3, "needed": 4, "position": 2, "squad": "Les As"})",
+       "Recherche… (Duo) · 3/4 joueurs en file, 2e · avec « Les As »"},
+      {R"({"status": "waiting", "waiting": 1, "needed": 1, "position": 1, "squad": null})",
+       "Recherche… (Duo) · 1/1 joueur en file, 1e"},
+      {R"({"status": "waiting"})", "Recherche… (Duo) · 1/2 joueurs en file, 1e"},
+      {R"({"status": "idle"})", "En attente…"},
+  };
+  HeldServer server;
+  ShellHarness h(server.url());
+  ClientMain* c = h.start();
+  c->api->token = "held-token";
+  h.frame();
+  c->_on_ui_action("play", Value{{"mode", "2v2"}, {"ranked", true}});
+  EXPECT_EQ(c->queue_status(), "Mise en file (Duo)…");
+  for (int i = 0; i < 30 && occurrences(server.received_text(), "POST /api/queue") == 0; ++i) {
+    h.frame();
+    server.requests_seen();
+  }
+  server.answer_all(200, R"({"ok": true})");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.reply);
+    for (int i = 0; i < 200 && occurrences(server.received_text(), "GET /api/queue") == 0; ++i) {
+      h.frame(0.05);
+      server.requests_seen();
+    }
+    ASSERT_EQ(occurrences(server.received_text(), "GET /api/queue"), 1);
+    server.answer_all(200, k.reply);
+    for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) h.frame(0.001);
+    EXPECT_EQ(c->queue_status(), k.line);
+    EXPECT_TRUE(c->in_queue());
+  }
+  // A failed poll ends the queue with its reason.
+  for (int i = 0; i < 200 && occurrences(server.received_text(), "GET /api/queue") == 0; ++i) {
+    h.frame(0.05);
+    server.requests_seen();
+  }
+  server.answer_all(500, R"({"error": "panne"})");
+  for (int i = 0; i < 30 && c->in_queue(); ++i) h.frame(0.001);
+  EXPECT_FALSE(c->in_queue());
+  EXPECT_EQ(h.ui().toast_label()->text(), "File interrompue : panne");
+}
+
 TEST(InFlight, TwoGuestRequestsMakeOneAccount) {
   HeldServer server;
   ShellHarness h(server.url());

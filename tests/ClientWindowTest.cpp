@@ -143,9 +143,11 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
                {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dir.file("home"),
                 "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"},
                dir.file("vh.log"));
-  // The home page's background fills the window once the first frame is up;
-  // the window opens at the screen's top-left.
-  const ui::Rgba background{51, 69, 97, 255};
+  // The home page's background art fills the window once the first frame is
+  // up (the window opens at the screen's top-left): a blue sky above, green
+  // hills below.
+  auto sky = [](ui::Rgba c) { return c.b > c.r + 40 && c.b > c.g; };
+  auto grass = [](ui::Rgba c) { return c.g > c.r + 30 && c.g > c.b + 30; };
   ui::Image shot;
   bool home = false;
   for (int i = 0; i < 120 && !home && game.running(); ++i) {
@@ -156,8 +158,8 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
     shot = from_xwd(read_file(xwd_path));
     if (shot.empty()) continue;
     int hits = 0;
-    for (int y = 300; y < 600; y += 50) hits += near(shot.at(800, y), background, 12);
-    home = hits >= 4;
+    for (int x = 100; x < 700; x += 100) hits += sky(shot.at(x, 20)) + grass(shot.at(x, 860));
+    home = hits >= 10;
   }
   ASSERT_FALSE(shot.empty()) << "no capture of the screen: " << read_file(dir.file("vh.log"));
   const std::string png = std::string(VH_BUILD_DIR) + "/vh_window_home.png";
