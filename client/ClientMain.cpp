@@ -43,7 +43,8 @@ ClientMain::ClientMain(ClientOptions options)
 }
 
 ClientMain::~ClientMain() {
-  if (tree() && resize_connection_) tree()->window().resized.disconnect(resize_connection_);
+  exiting_tree.disconnect("resize");
+  if (resize_window_ && resize_connection_) resize_window_->resized.disconnect(resize_connection_);
   client.close();
   // The carriers run on our io_context: they go before it.
   api.reset();
@@ -96,6 +97,13 @@ void ClientMain::start_up() {
     ui::UiScale::apply(&tree()->window());
     if (GameUi* u = ui()) u->layout_changed();
     view_->resized();
+  });
+  // The connection ends when this node leaves the tree.
+  resize_window_ = &window;
+  exiting_tree.connect("resize", [this] {
+    if (resize_window_ && resize_connection_) resize_window_->resized.disconnect(resize_connection_);
+    resize_window_ = nullptr;
+    resize_connection_ = 0;
   });
   // 9. The view fitted to the map.
   view_->fit_view();

@@ -30,6 +30,7 @@
 #include "net/NetClient.h"
 #include "platform/Node.h"
 #include "platform/NodeRef.h"
+#include "platform/Window.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 
@@ -213,6 +214,7 @@ class ClientMain : public ui::Node {
   std::vector<std::string> start_errors_;
   bool started_ = false;
   int resize_connection_ = 0;
+  ui::Window* resize_window_ = nullptr;
 
   // Backend polling of the home screen and the page retry.
   double _meta_poll_in = 0.0;

@@ -152,6 +152,25 @@ TEST(ClientRoot, AMatchNamingAnUnknownMapIsLeftWithOneToast) {
   c->_leave_match();
 }
 
+TEST(ClientRoot, WindowResizesReachTheRootOnlyWhileItIsInTheTree) {
+  ShellHarness h;
+  ClientMain* c = h.start();
+  h.frame();
+  h.log.calls.clear();
+  h.tree.window().set_pixel_size(1000, 1000);
+  EXPECT_EQ(h.log.last(), "resized()");
+  EXPECT_EQ(h.tree.window().canvas_size().x, 1080.0f) << "a square window takes the compact canvas";
+  // Out of the tree (and then freed), the root hears no more resizes.
+  std::unique_ptr<ui::Node> out = c->detach();
+  h.root = nullptr;
+  h.log.calls.clear();
+  h.tree.window().set_pixel_size(1920, 1080);
+  EXPECT_TRUE(h.log.calls.empty());
+  static_cast<ClientMain*>(out.get())->shut_down(100);
+  out.reset();
+  h.tree.window().set_pixel_size(1280, 720);
+}
+
 TEST(ClientRoot, TheWindowGoesFullscreenWhenTheSettingSaysSo) {
   for (bool on : {false, true}) {
     ShellHarness h;
