@@ -4,6 +4,7 @@
 #include "platform/CenterContainer.h"
 #include "platform/ColorRect.h"
 #include "platform/PanelContainer.h"
+#include "platform/Texture.h"
 #include "platform/TextureRect.h"
 #include "platform/VBoxContainer.h"
 
@@ -15,10 +16,13 @@ WaitScreen::WaitScreen() : Control("WaitScreen") {
   set_anchors_preset(Preset::FullRect);
   constexpr Color kTint{0.6f, 0.6f, 0.65f, 1};
   if (auto bg = UiTheme::tex("home_bg")) {
+    // Tinted once here: a full-screen picture drawn with a tint costs the
+    // software renderer several times an untinted one, every frame.
+    Image tinted = bg->image();
+    tinted.tint(kTint);
     auto* art = make_child<TextureRect>("Background");
-    art->set_texture(bg);
+    art->set_texture(Texture::from_image("home_bg_dimmed", std::move(tinted)));
     art->set_stretch(Stretch::KeepAspectCovered);
-    art->set_modulate(kTint);
     art->set_anchors_preset(Preset::FullRect);
   } else {
     // No background art packaged: the art's dominant blue-grey, tinted alike.
