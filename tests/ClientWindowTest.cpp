@@ -193,8 +193,8 @@ TEST(GameWindow, VhRefusesToStartOnBadGameDataOrABadFirstMap) {
     fs::copy_file(std::string(VH_BIN_DIR) + "/vh", dir.file("tree/bin/vh"));
     fs::create_directories(dir.file("home"));
     Process game({dir.file("tree/bin/vh"), "--backend", "http://127.0.0.1:9/api"},
-                 {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                  "XDG_DATA_HOME=" + dir.file("home"), "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"},
+                 {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                  "XDG_DATA_HOME=" + dir.file("home"), "HOME=" + dir.file("home")},
                  dir.file("vh.log"));
     for (int i = 0; i < 600 && game.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int status = game.stop();
