@@ -220,6 +220,20 @@ TEST(ClientLive, TheStoredSessionIsResumedOrKeptAsTheBackendAnswers) {
     EXPECT_EQ(stored_token(dir), guest_token);
   }
   {
+    SCOPED_TRACE("a match in progress after a restart: rejoined");
+    const HttpReply t = http_call(backend.port(), "POST", "/api/training", R"({"hero": "melee", "mode": "1v1"})",
+                                  {{"Authorization", "Bearer " + guest_token}});
+    ASSERT_EQ(t.status, 200) << t.body;
+    ShellHarness h(backend.url(), false, true, dir);
+    ClientMain* c = h.start();
+    ASSERT_TRUE(run_until(h, 60, [&] { return c->client.status == S::PLAYING; })) << backend.describe();
+    EXPECT_EQ(c->client.join_token, read_text(object_at(parse_json(t.body), "match"), "join_token"));
+    EXPECT_TRUE(c->training());
+    EXPECT_EQ(h.ui().screen(), "game");
+    c->_on_ui_action("home", Value());
+    EXPECT_EQ(c->client.status, S::DISCONNECTED);
+  }
+  {
     SCOPED_TRACE("the backend cannot be reached: logged out, token kept, tried again later");
     ShellHarness h("http://127.0.0.1:9/api", true, true, dir);
     ClientMain* c = h.start();

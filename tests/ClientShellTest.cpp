@@ -565,6 +565,14 @@ TEST(Router, LeavingAndTheTutorialActionsReachTheLifeCycle) {
   const int64_t first = c->tutorial.index;
   c->_on_ui_action("tutorial_next", Value());
   EXPECT_EQ(c->tutorial.index, first + 1);
+  c->api->token = "tok";
+  c->api->pseudo = "Ana";
+  h.ui().set_account_state("guest", "Ana");
+  h.ui().set_account(Value{{"pseudo", "Ana"}});
+  c->_on_ui_action("logout", Value());
+  EXPECT_FALSE(c->api->logged_in());
+  EXPECT_EQ(h.ui().account_state(), "anon");
+  EXPECT_EQ(h.ui().menus()->home_page()->shown_name(), "Joueur");
   c->_on_ui_action("connect", Value(5));
   EXPECT_EQ(c->client.status, S::DISCONNECTED);
   c->_on_ui_action("connect", Value(""));
