@@ -39,6 +39,12 @@ int main(int argc, char** argv) {
     }
     if (a == "--backend" && i + 1 < argc) {
       options.base_url = argv[++i];
+      // The backend client speaks plain HTTP to a host: say so now rather
+      // than failing every request later.
+      if (options.base_url.rfind("http://", 0) != 0 || options.base_url.size() <= 7) {
+        std::fprintf(stderr, "vh: --backend needs an http:// address, not \"%s\"\n", options.base_url.c_str());
+        return 2;
+      }
       continue;
     }
     std::fprintf(stderr, "vh: unknown option or missing value: %s\n", a.c_str());

@@ -177,6 +177,35 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   server.stop();
 }
 
+TEST(GameWindow, VhAnswersHelpAndRefusesBadOptionsWithoutOpeningAWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "--backend URL"},
+      {{"-h"}, 0, "--backend URL"},
+      {{"--backend"}, 2, "unknown option or missing value: --backend"},
+      {{"--backend", "ftp://example.org/api"}, 2, "--backend needs an http:// address"},
+      {{"--fullscreen"}, 2, "unknown option or missing value: --fullscreen"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args[0]);
+    ScratchDir dir;
+    std::vector<std::string> argv{std::string(VH_BIN_DIR) + "/vh"};
+    argv.insert(argv.end(), k.args.begin(), k.args.end());
+    // No display at all: these end before any window would open.
+    Process game(argv, {"DISPLAY=", "SDL_VIDEODRIVER=none", "XDG_DATA_HOME=" + dir.file("home")}, dir.file("vh.log"));
+    for (int i = 0; i < 200 && game.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    const int status = game.stop();
+    const std::string said = read_file(dir.file("vh.log"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == k.exit_code) << status << " " << said;
+    EXPECT_NE(said.find(k.said), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir.file("home/vh"))) << "nothing written";
+  }
+}
+
 TEST(GameWindow, VhRefusesToStartOnBadGameDataOrABadFirstMap) {
   struct Case {
     const char* file;  ///< under data/, replaced by broken JSON
