@@ -744,46 +744,41 @@ bool frames_until_account_request(ShellHarness& h, HeldServer& server) {
   return occurrences(server.received_text(), "GET /api/me") == 1;
 }
 
-TEST(InFlight, APageFreedWhileItsReplyIsOnTheWayIsNeverWrittenTo) {
-  HeldServer server;
-  ShellHarness h(server.url());
-  ClientMain* c = h.start();
-  c->api->token = "held-token";
-  h.frame();
-  // Leaving a match refreshes the account into the home page.
-  c->_leave_match();
-  ASSERT_TRUE(frames_until_account_request(h, server));
-  // The page host, with the home page in it, goes while the request is out.
-  h.ui().menus()->queue_free();
-  h.tree.flush_frees();
-  EXPECT_EQ(h.ui().menus(), nullptr);
-  server.answer_all(200, R"({"user": {"pseudo": "Ana", "level": 2, "balances": {"gold": 5}}})");
-  for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) h.frame();
-  EXPECT_EQ(c->api->in_flight(), 0);
-  EXPECT_EQ(c->api->pseudo, "Ana") << "the reply arrived";
-  // The screens go on without the page host.
-  for (int i = 0; i < 5; ++i) h.frame();
-  h.ui().show_screen("wait");
-  h.ui().show_screen("home");
-  h.ui().set_account(Value{{"pseudo", "Bo"}});
-  h.ui().show_end(false);
-}
-
-TEST(InFlight, TheScreenHostFreedWhileAReplyIsOnTheWayIsNeverWrittenTo) {
-  HeldServer server;
-  ShellHarness h(server.url());
-  ClientMain* c = h.start();
-  c->api->token = "held-token";
-  h.frame();
-  c->_leave_match();
-  ASSERT_TRUE(frames_until_account_request(h, server));
-  c->ui()->queue_free();
-  h.tree.flush_frees();
-  EXPECT_EQ(c->ui(), nullptr);
-  server.answer_all(200, R"({"user": {"pseudo": "Ana"}})");
-  for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) h.frame();
-  EXPECT_EQ(c->api->in_flight(), 0);
-  for (int i = 0; i < 5; ++i) h.frame();
+TEST(InFlight, ANodeFreedWhileItsReplyIsOnTheWayIsNeverWrittenTo) {
+  struct Case {
+    const char* what;
+    void (*free)(ShellHarness&);
+  };
+  const Case cases[] = {
+      {"the page host, with the home page in it", [](ShellHarness& h) { h.ui().menus()->queue_free(); }},
+      {"the whole screen host", [](ShellHarness& h) { h.root->ui()->queue_free(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    HeldServer server;
+    ShellHarness h(server.url());
+    ClientMain* c = h.start();
+    c->api->token = "held-token";
+    h.frame();
+    // Leaving a match refreshes the account into the home page.
+    c->_leave_match();
+    ASSERT_TRUE(frames_until_account_request(h, server));
+    k.free(h);
+    h.tree.flush_frees();
+    server.answer_all(200, R"({"user": {"pseudo": "Ana", "level": 2, "balances": {"gold": 5}}})");
+    for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) h.frame();
+    EXPECT_EQ(c->api->in_flight(), 0);
+    EXPECT_EQ(c->api->pseudo, "Ana") << "the reply arrived";
+    // The frames and what is left go on.
+    for (int i = 0; i < 5; ++i) h.frame();
+    if (GameUi* ui = c->ui()) {
+      EXPECT_EQ(ui->menus(), nullptr);
+      ui->show_screen("wait");
+      ui->show_screen("home");
+      ui->set_account(Value{{"pseudo", "Bo"}});
+      ui->show_end(false);
+    }
+  }
 }
 
 }  // namespace
