@@ -735,6 +735,62 @@ TEST(InFlight, TwoGuestRequestsMakeOneAccount) {
   EXPECT_EQ(h.ui().toast_label()->text().rfind("Connexion impossible : ", 0), 0u) << h.ui().toast_label()->text();
 }
 
+TEST(InFlight, AReconnectionTryAsksWhetherTheSeatStillStands) {
+  struct Case {
+    const char* what;
+    int status;
+    const char* reply;
+    bool left;           ///< the match is given up
+    const char* url;     ///< the match URL afterwards (when kept)
+    const char* token;   ///< the join token afterwards
+  };
+  const Case cases[] = {
+      {"the seat is gone", 200, R"({"status": "idle"})", true, "", "t1"},
+      {"the backend fails: the try goes on", 500, R"({"error": "panne"})", false, "ws://127.0.0.1:9/a", "t1"},
+      {"the seat moved", 200, R"({"status": "matched", "match": {"ws_url": "ws://127.0.0.1:9/b", "join_token": "t2"}})",
+       false, "ws://127.0.0.1:9/b", "t2"},
+      {"a seat without fields keeps ours", 200, R"({"status": "matched", "match": {}})", false, "ws://127.0.0.1:9/a",
+       "t1"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    HeldServer server;
+    ShellHarness h(server.url());
+    ClientMain* c = h.start();
+    c->api->token = "held-token";
+    h.frame();
+    // A match joined, then dropped.
+    c->_match_url = "ws://127.0.0.1:9/a";
+    c->client.join_token = "t1";
+    c->_match_joined = true;
+    c->_reconnect_left = ClientMain::RECONNECT_WINDOW_S;
+    c->_reconnect_in = 0.0;
+    const int64_t dials = c->client.dial_count;
+    for (int i = 0; i < 30 && occurrences(server.received_text(), "GET /api/queue") == 0; ++i) {
+      h.frame();
+      server.requests_seen();
+    }
+    // The home-screen poll may ask too; every ask gets the same answer.
+    server.answer_all(k.status, k.reply);
+    for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) {
+      h.frame();
+      server.requests_seen();
+      server.answer_all(k.status, k.reply);
+    }
+    EXPECT_EQ(c->match_url(), k.url);
+    EXPECT_EQ(c->client.join_token, k.token);
+    if (k.left) {
+      EXPECT_EQ(h.ui().toast_label()->text(), "Partie terminée");
+      h.frame();
+      EXPECT_EQ(h.ui().screen(), "home");
+    } else {
+      EXPECT_EQ(c->client.dial_count, dials + 1) << "dialled again";
+      EXPECT_EQ(h.ui().screen(), "wait");
+    }
+    c->_leave_match();
+  }
+}
+
 /// Frames until the account refresh of a left match has reached the server.
 bool frames_until_account_request(ShellHarness& h, HeldServer& server) {
   for (int i = 0; i < 30 && occurrences(server.received_text(), "GET /api/me") == 0; ++i) {
