@@ -130,6 +130,20 @@ std::vector<std::string> placeholders(const std::string& s) {
   return out;
 }
 
+/// A C++ string literal's text as the program sees it (\n, \" and \\).
+std::string unescape(const std::string& literal) {
+  std::string out;
+  for (size_t i = 0; i < literal.size(); ++i) {
+    if (literal[i] == '\\' && i + 1 < literal.size()) {
+      const char next = literal[++i];
+      out += next == 'n' ? '\n' : next;
+    } else {
+      out += literal[i];
+    }
+  }
+  return out;
+}
+
 TEST(ClientCatalogue, EveryTextTheClientLooksUpHasAnEnglishEntryWithTheSamePlaceholders) {
   const Value en = parse_json(read_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
   ASSERT_TRUE(en.is_object());
@@ -147,7 +161,7 @@ TEST(ClientCatalogue, EveryTextTheClientLooksUpHasAnEnglishEntryWithTheSamePlace
     if (ext != ".cpp" && ext != ".h") continue;
     const std::string text = read_file(e.path().string());
     for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)
-      looked_up.push_back((*it)[1].str());
+      looked_up.push_back(unescape((*it)[1].str()));
   }
   EXPECT_GT(looked_up.size(), 10u);
   // Texts of the data files that the client shows through the lookup.

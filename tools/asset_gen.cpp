@@ -99,6 +99,50 @@ std::vector<Picture> pictures() {
     out.push_back(Picture{std::move(name), w, h, std::move(f)});
   };
 
+  // The home background: an evening sky over rolling hills, a castle on the
+  // far ridge and a road winding to the front. Screens tint it (the wait
+  // screen darkens it) and cover the window with it at its aspect.
+  add("home_bg", 1920, 1080, [](cairo_t* cr, double w, double h) {
+    vgrad(cr, 0, h * 0.62, from255(52, 86, 150), from255(236, 176, 120));
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    // Far ridge, then the castle standing on it.
+    set(cr, from255(74, 92, 120));
+    cairo_move_to(cr, 0, h * 0.58);
+    for (int i = 0; i <= 16; ++i) cairo_line_to(cr, w * i / 16.0, h * (0.55 + 0.03 * std::sin(i * 1.3)));
+    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, 0, h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    const double cx = w * 0.68, base = h * 0.6, u = h * 0.018;
+    set(cr, from255(50, 58, 82));
+    cairo_rectangle(cr, cx - 6 * u, base - 5 * u, 12 * u, 5 * u);
+    for (int t = -1; t <= 1; t += 2) cairo_rectangle(cr, cx + t * 6 * u - 1.5 * u, base - 8 * u, 3 * u, 8 * u);
+    cairo_rectangle(cr, cx - 1.5 * u, base - 10 * u, 3 * u, 10 * u);
+    for (int m = 0; m < 6; ++m) cairo_rectangle(cr, cx - 6 * u + m * 2.2 * u, base - 6 * u, 1.2 * u, 1.2 * u);
+    cairo_fill(cr);
+    // Near hills in two greens.
+    const Rgb greens[2] = {from255(70, 122, 64), from255(88, 150, 72)};
+    for (int layer = 0; layer < 2; ++layer) {
+      set(cr, greens[layer]);
+      const double top = h * (0.66 + 0.1 * layer);
+      cairo_move_to(cr, 0, top);
+      for (int i = 0; i <= 24; ++i)
+        cairo_line_to(cr, w * i / 24.0, top + h * 0.035 * std::sin(i * (0.7 + 0.3 * layer) + layer * 2.0));
+      cairo_line_to(cr, w, h);
+      cairo_line_to(cr, 0, h);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+    // The road from the front to the castle.
+    set(cr, from255(196, 164, 112));
+    cairo_set_line_width(cr, h * 0.035);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, w * 0.42, h * 1.02);
+    cairo_curve_to(cr, w * 0.6, h * 0.86, w * 0.5, h * 0.72, cx, base + u);
+    cairo_stroke(cr);
+  });
+
   // Plates: wooden frames around parchment, nine-patch margins 52/182 and 40/152.
   auto plate = [](double margin) {
     return [margin](cairo_t* cr, double w, double h) {

@@ -1,0 +1,110 @@
+// Speed of the game client's shell, headless (SDL's software renderer into a
+// surface, no display), on the packaged data and assets.
+//
+//   BM_StartupToFirstHomeFrame  a new scene tree and client root, started
+//                               (data, first map, screen host), up to its
+//                               first frame drawn on the home screen; no
+//                               guest account (so no proof of work), the
+//                               widget kit's picture and font caches emptied
+//                               every time
+//   BM_HomeFrame                one frame of the running client on the home
+//                               screen at 1920 × 1080: the frame loop, then
+//                               the drawing
+//   BM_WaitFrame                the same on the wait screen while queued,
+//                               its status line counting the seconds
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "client/ClientMain.h"
+#include "client/ClientSettings.h"
+#include "client/LanguageBinding.h"
+#include "client/UiTheme.h"
+#include "core/ProgramPaths.h"
+#include "platform/Display.h"
+#include "platform/SceneTree.h"
+
+using namespace vh;
+using namespace vh::client;
+
+namespace {
+
+std::string scratch() {
+  static const std::string dir = [] {
+    const auto d = std::filesystem::temp_directory_path() / ("vh_client_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d.string();
+  }();
+  return dir;
+}
+
+ClientOptions options() {
+  ClientOptions o;
+  o.user_dir = scratch() + "/user";
+  o.base_url = "http://127.0.0.1:9/api";
+  o.headless = true;
+  return o;
+}
+
+/// A running client on a headless 1920 × 1080 display.
+struct Running {
+  std::unique_ptr<ui::Display> display = ui::Display::open({1920, 1080, true});
+  ui::SceneTree tree;
+  LanguageBinding language{tree};
+  ClientMain* root = nullptr;
+  Running() {
+    ClientSettings::set_folder(scratch() + "/settings");
+    display->attach(tree);
+    tree.set_flag(ClientMain::NO_AUTO_GUEST_FLAG, true);
+    root = tree.root().make_child<ClientMain>(options());
+    tree.frame(0);
+    display->render();
+  }
+  ~Running() {
+    root->shut_down(60);
+    root->queue_free();
+    tree.flush_frees();
+  }
+};
+
+void BM_StartupToFirstHomeFrame(benchmark::State& state) {
+  ClientSettings::set_folder(scratch() + "/settings");
+  for (auto _ : state) {
+    UiTheme::set_assets_dir(packaged_assets_dir());
+    auto r = std::make_unique<Running>();
+    if (!r->root->started() || r->root->ui()->screen() != "home") state.SkipWithError("not on the home screen");
+    // Ending the client is not part of starting it.
+    state.PauseTiming();
+    r.reset();
+    state.ResumeTiming();
+  }
+}
+
+void frames(benchmark::State& state, bool queued) {
+  Running r;
+  if (queued) {
+    r.root->_in_queue = true;
+    r.root->_queue_status = "Recherche… (Solo) · 1/2 joueurs en file, 1e";
+  }
+  for (int i = 0; i < 10; ++i) {
+    r.tree.frame(1.0 / 60);
+    r.display->render();
+  }
+  if (r.root->ui()->screen() != (queued ? "wait" : "home")) state.SkipWithError("not on the expected screen");
+  for (auto _ : state) {
+    r.tree.frame(1.0 / 60);
+    r.display->render();
+  }
+  r.root->_in_queue = false;
+}
+
+void BM_HomeFrame(benchmark::State& state) { frames(state, false); }
+void BM_WaitFrame(benchmark::State& state) { frames(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_StartupToFirstHomeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,100 @@
+#pragma once
+// The page host: a full-canvas control that shows one page at a time, the
+// home page first, and passes every intent of its pages on through its
+// `action` signal. It owns the end-of-match page (`podium`), which the
+// screen host moves next to the screens so it can show during a match.
+//
+// Only the home page and the podium exist so far. The operations of the
+// pages still to come are here with their final signatures; each says which
+// page fills it, and until then it does nothing (or answers "nothing open").
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/EndPage.h"
+#include "client/HomePage.h"
+#include "client/MatchSnapshot.h"
+#include "platform/Control.h"
+#include "core/Value.h"
+
+namespace vh::client {
+
+class MenuScreens : public ui::Control {
+ public:
+  /// The pages that announce their arrival with ("page_shown", name).
+  static bool announces(const std::string& page);
+
+  MenuScreens();
+
+  /// Registers `home_page` as page "home", builds the podium (hidden, its
+  /// `action` re-emitted here), lays out and shows page "home". Once.
+  void build(HomePage* home_page);
+  /// The hero ids that `set_hero_choice` accepts.
+  void set_hero_roster(std::vector<std::string> ids) { roster_ = std::move(ids); }
+
+  // Fields read from outside.
+  EndPage* podium = nullptr;
+  ui::Control* lobby_page = nullptr;   ///< the play page, once built
+  ui::Control* social_page = nullptr;  ///< the social page, once built
+  std::string current_page = "home";
+  ui::Control* profile_modal = nullptr;  ///< the profile modal, once built
+
+  HomePage* home_page() const { return home_; }
+  const std::string& hero_choice() const { return hero_choice_; }
+  bool has_page(const std::string& name) const { return pages_.count(name) > 0; }
+
+  // --- what the home page and the podium need now ---------------------------------------
+  /// A name that is not a page is ignored; otherwise exactly that page shows.
+  void show_page(const std::string& name);
+  void layout_changed();
+  /// Every wallet shows the whole number of its currency (0 when missing).
+  void set_wallet(const Value& balances);
+  /// Ignored unless a roster hero; remembered without emitting anything.
+  void set_hero_choice(const std::string& hero_id);
+  void show_podium(bool won, int64_t my_id, const std::vector<SnapshotPlayer>& players);
+  void hide_podium();
+
+  // --- filled by the play page and its private lobby ------------------------------------
+  void set_my_king(const Value& /*king*/, const Value& /*standard*/ = Value()) {}
+  void open_party() {}
+  bool party_active() const { return false; }
+  bool lobby_chat_open() const { return false; }
+  void show_party(const Value& /*state*/) {}
+  void close_party() {}
+  void show_lobby_thread(const Value& /*data*/) {}
+  // --- filled by the ladder, profile and season-recap modals ----------------------------
+  void show_ladder(const std::string& /*mode*/, const Value& /*rows*/, const std::string& /*my_pseudo*/,
+                   const Value& /*season*/ = Value::object(), int64_t /*placement_left*/ = 0) {}
+  void show_season_recap(const Value& /*recap*/) {}
+  void show_profile(const Value& /*user*/) {}
+  // --- filled by the skins page and its king and banner editors -------------------------
+  void open_skins_section(const std::string& /*section*/) {}
+  void show_king(const Value& /*config*/, const Value& /*owned*/ = Value()) {}
+  void show_standard(const Value& /*config*/, const Value& /*owned*/ = Value()) {}
+  // --- filled by the shop page ----------------------------------------------------------
+  void open_shop_section(const std::string& /*section*/) {}
+  void shop_note(const std::string& /*text*/) {}
+  void show_shop(const Value& /*shop*/) {}
+  void show_pack_reward(const std::string& /*pack_id*/, const Value& /*contents*/) {}
+  // --- filled by the hero page ----------------------------------------------------------
+  void show_heroes(const Value& /*catalog*/) {}
+  // --- filled by the social page --------------------------------------------------------
+  void show_social(const Value& /*data*/) {}
+  void show_squads(const Value& /*data*/) {}
+  void show_thread(const Value& /*data*/) {}
+  void show_squad_thread(const Value& /*data*/) {}
+  void close_thread() {}
+  std::string chat_with() const { return ""; }
+  int64_t squad_open() const { return 0; }
+  void clear_social_input() {}
+  void open_thread(const std::string& /*pseudo*/) {}
+
+ private:
+  HomePage* home_ = nullptr;
+  std::map<std::string, ui::Control*> pages_;
+  std::vector<std::string> roster_;
+  std::string hero_choice_ = "melee";
+};
+
+}  // namespace vh::client

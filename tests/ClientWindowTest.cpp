@@ -1,0 +1,237 @@
+// The game in a real window: `vh` runs under a private X server (Xvfb), and
+// a capture of the screen shows its home screen. Skipped, with the reason,
+// where no X server can be started.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Image.h"
+#include "tests/TestSupport.h"
+
+extern char** environ;
+
+namespace vh {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScratchDir;
+
+/// A process started with an argument vector and extra environment, ended
+/// by its own pid.
+class Process {
+ public:
+  Process(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
+          const std::string& log_path) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::FILE* log = std::fopen(log_path.c_str(), "w");
+      if (log) {
+        ::dup2(fileno(log), 1);
+        ::dup2(fileno(log), 2);
+      }
+      std::vector<char*> a, e;
+      std::vector<std::string> argv_copy = argv, env_copy = env;
+      for (std::string& s : argv_copy) a.push_back(s.data());
+      a.push_back(nullptr);
+      for (std::string& s : env_copy) e.push_back(s.data());
+      e.push_back(nullptr);
+      ::execve(a[0], a.data(), e.data());
+      ::_exit(127);
+    }
+  }
+  ~Process() { stop(); }
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exit_status_ = status;
+      pid_ = -1;
+      return false;
+    }
+    return true;
+  }
+  /// SIGTERM, then SIGKILL after `grace_s`; the exit status.
+  int stop(double grace_s = 10.0) {
+    if (pid_ <= 0) return exit_status_;
+    ::kill(pid_, SIGTERM);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(grace_s * 1000));
+    while (std::chrono::steady_clock::now() < until) {
+      if (!running()) return exit_status_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &exit_status_, 0);
+    pid_ = -1;
+    return exit_status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int exit_status_ = -1;
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t be32(const std::string& s, size_t at) {
+  return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
+         (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
+}
+
+/// A 24- or 32-bit TrueColor XWD dump as an image; empty when it is not one.
+ui::Image from_xwd(const std::string& d) {
+  if (d.size() < 100) return {};
+  const uint32_t header = be32(d, 0), depth = be32(d, 12), w = be32(d, 16), h = be32(d, 20);
+  const uint32_t byte_order = be32(d, 28), bits_per_pixel = be32(d, 44), bytes_per_line = be32(d, 48);
+  const uint32_t colours = be32(d, 76);
+  if ((depth != 24 && depth != 32) || bits_per_pixel != 32 || w == 0 || h == 0 || w > 16384 || h > 16384) return {};
+  const size_t start = size_t(header) + size_t(colours) * 12;
+  if (d.size() < start + size_t(bytes_per_line) * h) return {};
+  ui::Image img(static_cast<int>(w), static_cast<int>(h));
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      const size_t at = start + size_t(y) * bytes_per_line + size_t(x) * 4;
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(d.data() + at);
+      // LSB-first: B G R X in memory; MSB-first: X R G B.
+      const ui::Rgba c = byte_order == 0 ? ui::Rgba{p[2], p[1], p[0], 255} : ui::Rgba{p[1], p[2], p[3], 255};
+      img.set(int(x), int(y), c);
+    }
+  return img;
+}
+
+bool near(ui::Rgba a, ui::Rgba b, int tol) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
+  const std::string xvfb = "/usr/bin/Xvfb", xwd = "/usr/bin/xwd";
+  if (!fs::exists(xvfb) || !fs::exists(xwd)) GTEST_SKIP() << "Xvfb or xwd is not installed (xvfb, x11-apps)";
+  ScratchDir dir;
+  // A display number of our own: the first free one from a per-run start.
+  int display = 60 + int(::getpid() % 200);
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) || fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+    ++display;
+  const std::string name = ":" + std::to_string(display);
+  Process server({xvfb, name, "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {}, dir.file("xvfb.log"));
+  bool up = false;
+  for (int i = 0; i < 250 && !up; ++i) {
+    up = fs::exists("/tmp/.X11-unix/X" + std::to_string(display));
+    if (!server.running()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
+
+  fs::create_directories(dir.file("home"));
+  // The system's X and D-Bus client libraries keep a few allocations for
+  // the life of the process; the leak check of a sanitizer build would turn
+  // them into a failed exit. The client's own memory is checked headless.
+  Process game({std::string(VH_BIN_DIR) + "/vh", "--backend", "http://127.0.0.1:9/api"},
+               {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dir.file("home"),
+                "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"},
+               dir.file("vh.log"));
+  // The home page's background art fills the window once the first frame is
+  // up (the window opens at the screen's top-left): a blue sky above, green
+  // hills below.
+  auto sky = [](ui::Rgba c) { return c.b > c.r + 40 && c.b > c.g; };
+  auto grass = [](ui::Rgba c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+  ui::Image shot;
+  bool home = false;
+  for (int i = 0; i < 120 && !home && game.running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const std::string xwd_path = dir.file("shot.xwd");
+    const std::string cmd = "DISPLAY=" + name + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) continue;
+    shot = from_xwd(read_file(xwd_path));
+    if (shot.empty()) continue;
+    int hits = 0;
+    for (int x = 100; x < 700; x += 100) hits += sky(shot.at(x, 20)) + grass(shot.at(x, 860));
+    home = hits >= 10;
+  }
+  ASSERT_FALSE(shot.empty()) << "no capture of the screen: " << read_file(dir.file("vh.log"));
+  const std::string png = std::string(VH_BUILD_DIR) + "/vh_window_home.png";
+  shot.save_png(png);
+  ASSERT_TRUE(home) << "the capture (" << png << ") does not show the home screen; vh said: "
+                    << read_file(dir.file("vh.log"));
+  // The play button's orange in the bottom-right quarter.
+  int orange = 0;
+  for (int y = 450; y < 900; y += 4)
+    for (int x = 800; x < 1600; x += 4) orange += near(shot.at(x, y), ui::Rgba{217, 140, 26, 255}, 30);
+  EXPECT_GT(orange, 50) << png;
+  const int status = game.stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "vh ended with status " << status << ": "
+                                                             << read_file(dir.file("vh.log"));
+  server.stop();
+}
+
+TEST(GameWindow, VhAnswersHelpAndRefusesBadOptionsWithoutOpeningAWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "--backend URL"},
+      {{"-h"}, 0, "--backend URL"},
+      {{"--backend"}, 2, "unknown option or missing value: --backend"},
+      {{"--backend", "ftp://example.org/api"}, 2, "--backend needs an http:// address"},
+      {{"--fullscreen"}, 2, "unknown option or missing value: --fullscreen"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args[0]);
+    ScratchDir dir;
+    std::vector<std::string> argv{std::string(VH_BIN_DIR) + "/vh"};
+    argv.insert(argv.end(), k.args.begin(), k.args.end());
+    // No display at all: these end before any window would open.
+    Process game(argv, {"DISPLAY=", "SDL_VIDEODRIVER=none", "XDG_DATA_HOME=" + dir.file("home")}, dir.file("vh.log"));
+    for (int i = 0; i < 200 && game.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    const int status = game.stop();
+    const std::string said = read_file(dir.file("vh.log"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == k.exit_code) << status << " " << said;
+    EXPECT_NE(said.find(k.said), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(dir.file("home/vh"))) << "nothing written";
+  }
+}
+
+TEST(GameWindow, VhRefusesToStartOnBadGameDataOrABadFirstMap) {
+  struct Case {
+    const char* file;  ///< under data/, replaced by broken JSON
+    const char* said;  ///< what the error stream must hold
+  };
+  const Case cases[] = {{"units.json", "vh: game data: "}, {"maps/map_1v1.json", "vh: map map_1v1: "}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    ScratchDir dir;
+    // A packaged tree beside bin/ whose data folder has one broken file.
+    fs::create_directories(dir.file("tree/bin"));
+    fs::copy(std::string(VH_SOURCE_DATA_DIR), dir.file("tree/data"), fs::copy_options::recursive);
+    std::ofstream(dir.file("tree/data/") + k.file) << "{ not json";
+    fs::copy_file(std::string(VH_BIN_DIR) + "/vh", dir.file("tree/bin/vh"));
+    fs::create_directories(dir.file("home"));
+    Process game({dir.file("tree/bin/vh"), "--backend", "http://127.0.0.1:9/api"},
+                 {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                  "XDG_DATA_HOME=" + dir.file("home"), "HOME=" + dir.file("home")},
+                 dir.file("vh.log"));
+    for (int i = 0; i < 600 && game.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int status = game.stop();
+    const std::string said = read_file(dir.file("vh.log"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << said;
+    EXPECT_NE(said.find(k.said), std::string::npos) << said;
+  }
+}
+
+}  // namespace
+}  // namespace vh
