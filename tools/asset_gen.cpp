@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+#include "tools/MapArt.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -424,6 +426,7 @@ int main(int argc, char** argv) {
     }
     ++written;
   }
+  if (!vh::art::draw_match_art(argv[1], VH_MAPS_DIR)) return 1;
   std::cout << "[assets] " << written << " interface pictures in " << ui.string() << "\n";
   return 0;
 }
