@@ -804,6 +804,12 @@ TEST_F(MapViewTest, ARenderedMatchShowsItsArtInColour) {
   const Rgba grass = at_view({200, 6800});
   EXPECT_GT(grass.g, grass.r);
   EXPECT_GT(grass.g, grass.b);
+  // Close up, centred on my camp with its garrison: the art stays legible.
+  cam.center_on(node_pos("camp_2"));
+  cam.zoom(2.0f, {960, 540});
+  world->set_view(cam.position(), cam.scale());
+  display->render();
+  ASSERT_TRUE(display->save_png(std::string(VH_BUILD_DIR) + "/map_view_1v1_close.png"));
 }
 
 }  // namespace

@@ -1349,7 +1349,12 @@ bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
     o.text(fs::path("units") / t.folder / "meta.json", sheet_meta(t.fps));
     if (t.mini)
       o.png(fs::path("ui") / (std::string("unit_mini_") + t.mini + ".png"), 64, 64, [&t](cairo_t* cr) {
-        cairo_scale(cr, 0.5, 0.5);
+        // The figure of the first frame filling the square (a mounted or
+        // wheeled one is wider than one on foot).
+        const bool wide = std::string(t.mini) == "rider" || std::string(t.mini) == "ram";
+        const double k = wide ? 0.52 : 0.64;
+        cairo_translate(cr, 32 - 64 * k, 32 - (wide ? 74 : 76) * k);
+        cairo_scale(cr, k, k);
         t.draw(cr, 0);
       });
   }
