@@ -30,16 +30,10 @@ using namespace client;
 using namespace vh::ui;
 namespace fs = std::filesystem;
 using testing_support::ScratchDir;
+using testing_support::read_text_file;
 using testing_support::write_text_file;
 
 const std::string ASSETS = std::string(VH_BUILD_DIR) + "/assets";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // --- the generated sheets ----------------------------------------------------------------------
 
@@ -55,7 +49,7 @@ TEST_F(ShippedSheets, EveryTypeHasAValidSheetOfItsOwn) {
   for (const auto& d : SpriteBank::SHEET_DIRS()) {
     SCOPED_TRACE(d.type);
     EXPECT_TRUE(folders.insert(d.folder).second) << "no type borrows another's folder";
-    const Value meta = parse_json(read_file(ASSETS + "/units/" + d.folder + "/meta.json"));
+    const Value meta = parse_json(read_text_file(ASSETS + "/units/" + d.folder + "/meta.json"));
     ASSERT_TRUE(meta.is_object());
     const Value& s = member(meta, "sheets")[0];
     const Image picture = Image::load(ASSETS + "/units/" + d.folder + "/" + read_text(s, "file"));
@@ -399,7 +393,7 @@ TEST_F(MapViewTest, CampBuildingsRuinsAndCrests) {
 TEST_F(MapViewTest, TheLairAndItsDragonStandOnTheLairNode) {
   // The lair node moved away from where the art was first laid out: the
   // art, the dragon and the strike flash all follow the node.
-  Value d = parse_json(read_file(MAPS + "/map_1v1.json"));
+  Value d = parse_json(read_text_file(MAPS + "/map_1v1.json"));
   for (Value& n : d["nodes"])
     if (n["id"] == "dragon_lair") n["pos"] = parse_json("[4000, 5000]");
   for (Value& e : d["edges"])
