@@ -1204,8 +1204,9 @@ std::vector<WalkType> walk_types() {
   Figure ogre;
   ogre.size = 1.12;
   ogre.bulk = 1.8;
-  ogre.skin = Tone{0.74, 0.62, 0.5};
-  ogre.cloth = Tone{0.58, 0.45, 0.3};
+  ogre.skin = Tone{0.6, 0.72, 0.5};
+  ogre.cloth = Tone{0.45, 0.31, 0.19};
+  ogre.trim = Tone{0.3, 0.2, 0.12};
   ogre.head = Head::Bare;
   ogre.weapon = Weapon::Club;
   return {
