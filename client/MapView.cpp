@@ -243,7 +243,8 @@ void MapView::place_sprite(Sprite& s, const ViewPlace& at, Vec2 pos) {
   s.root->set_position(pos);
   // The count label, above the picture in the sprite's own coordinates.
   s.root->set_draw_callback([label = s.label, color = s.label_color, foot = s.foot](DrawList& d) {
-    if (!label.empty()) d.draw_text(UiTheme::font("plz"), 72, {-40, -(foot + 100)}, label, color, 12, kBlack);
+    const auto font = UiTheme::font("plz");
+    if (!label.empty() && font) d.draw_text(font, 72, {-40, -(foot + 100)}, label, color, 12, kBlack);
   });
   s.dust->set_origin(pos);
   const bool walking = map_ && !at.edge.empty() && map_->has_edge(at.edge);

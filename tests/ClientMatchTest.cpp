@@ -614,6 +614,44 @@ TEST_F(MapViewTest, KingsOverlaysAndRings) {
   EXPECT_FLOAT_EQ(target_radius(), MapView::NODE_RADIUS + 60);
 }
 
+TEST_F(MapViewTest, UnknownPlacesAndMissingArtDoNotFail) {
+  // Entries that name nodes or roads the map lacks are left out.
+  Value extra = Value::object();
+  extra["groups"] = parse_json(R"([
+    {"id": 1, "owner": 0, "state": 1, "node": "", "edge": "r_nowhere", "from": "x", "to": "y", "progress": 10.0, "units": {"fighter": 1}, "hp_ratio": 0.5},
+    {"id": 2, "owner": 0, "state": 2, "node": "camp_99", "edge": "", "from": "", "to": "", "progress": 0.0, "units": {"fighter": 1}, "hp_ratio": 0.5}
+  ])");
+  extra["kings"] = parse_json(R"([{"player": 0, "alive": true, "state": 0, "node": "camp_99", "edge": "", "from": "", "to": "", "progress": 0.0, "hp": 1.0, "hp_max": 2.0}])");
+  extra["buildings"] = parse_json(R"([{"id": 1, "type": "tower", "owner": 0, "site": "road", "node": "", "edge": "r_nowhere", "pos": 5.0, "hp": 1.0, "hp_max": 2.0}])");
+  apply(snapshot(parse_json(R"({"camp_99": {"owner": 0, "hp": 1.0, "hp_max": 2.0}})"), extra));
+  EXPECT_EQ(view->sprite_count(), 0u);
+  EXPECT_TRUE(with_art("icon_king").empty());
+  EXPECT_EQ(with_art("tower_ruin").size(), size_t(std::count_if(map.edges().begin(), map.edges().end(),
+                                                                [](const MapEdge& e) { return !e.tower_slots.empty(); })));
+  // Without any art the view still draws its shapes, and a type without a
+  // sheet gives a sprite with only its label and dust.
+  MapView::set_assets_dir("/nonexistent");
+  UiTheme::set_assets_dir("/nonexistent");
+  SpriteBank::set_assets_dir("/nonexistent");
+  extra["groups"] = parse_json(R"([{"id": 3, "owner": 0, "state": 1, "node": "", "edge": "r_s1", "from": "castle_s", "to": "camp_1", "progress": 10.0, "units": {"fighter": 1}, "hp_ratio": 0.5}])");
+  extra["kings"] = Value::array();
+  extra["buildings"] = Value::array();
+  testing::internal::CaptureStderr();
+  apply(snapshot(parse_json(R"({"castle_s": {"owner": 0, "hp": 1.0, "hp_max": 2.0}})"), extra));
+  view->select("castle_s");
+  EXPECT_FALSE(pass().empty());
+  testing::internal::GetCapturedStderr();
+  for (const DrawCommand& c : pass()) EXPECT_FALSE(c.texture) << "no picture to draw";
+  const auto* s3 = view->group_sprite(3);
+  ASSERT_NE(s3, nullptr);
+  EXPECT_EQ(s3->picture->frame_count(), 0);
+  const auto& label = s3->root->draw_list().commands();
+  ASSERT_EQ(label.size(), 1u);
+  EXPECT_EQ(label[0].pos, (Vec2{-40, -100}));
+  EXPECT_EQ(label[0].text, "1");
+  UiTheme::set_assets_dir(ASSETS);
+}
+
 TEST_F(MapViewTest, OwnershipShadesByTeamAndRank) {
   apply(snapshot(Value::object(), Value::object(),
                  parse_json(R"([{"id":0,"team":0},{"id":1,"team":0},{"id":2,"team":1},{"id":3,"team":1}])")));
