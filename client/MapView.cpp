@@ -493,13 +493,21 @@ void MapView::draw_lair(DrawList& d, int index) {
   const Rect2 world{{0, 0}, view_size()};
   auto layer = [&](const char* name, Vec2 size) {
     const auto tex = _map_tex(name);
-    if (!tex) return;
-    const Rect2 dst{origin, size};
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
+    // Only the part of the picture that holds anything is drawn (the layers
+    // are large and mostly clear), and of that only what lies in the world:
+    // the picture is cut like its rectangle, never squeezed.
+    static std::map<uint64_t, PixelRect> filled;  // by texture id
+    auto it = filled.find(tex->id());
+    if (it == filled.end()) it = filled.emplace(tex->id(), tex->image().opaque_bounds()).first;
+    const PixelRect& f = it->second;
+    if (f.empty()) return;
+    const Vec2 k{size.x / tex->width(), size.y / tex->height()};  // world units per picture pixel
+    const Rect2 dst{origin + Vec2{f.x * k.x, f.y * k.y}, {f.w * k.x, f.h * k.y}};
     const Rect2 shown = dst.intersection(world);
     if (shown.empty()) return;
-    // Cut the picture like its rectangle, never squeeze it.
-    const Vec2 k{tex->width() / size.x, tex->height() / size.y};
-    const Rect2 src{(shown.pos - dst.pos) * k, shown.size * k};
+    const Rect2 src{Vec2{float(f.x), float(f.y)} + Vec2{(shown.pos.x - dst.pos.x) / k.x, (shown.pos.y - dst.pos.y) / k.y},
+                    {shown.size.x / k.x, shown.size.y / k.y}};
     d.draw_texture_rect(tex, shown, tint, false, false, src);
   };
   layer("lair_back", LAIR_BACK_SIZE);

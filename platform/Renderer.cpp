@@ -177,11 +177,13 @@ void Renderer::blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color 
   // Negative sizes (mirrored transforms) become flips.
   if (d.w < 0) d.x += d.w, d.w = -d.w, flip_h = !flip_h;
   if (d.h < 0) d.y += d.h, d.h = -d.h, flip_v = !flip_v;
-  // A copy reaching far beyond the clip (a zoomed-in map background) is cut
-  // to the part that shows: the software renderer scales the whole source
-  // into a temporary surface of the destination's size before it clips.
+  // A large copy reaching beyond the clip (a zoomed-in map background) is
+  // cut to the part that shows: the software renderer scales the whole
+  // source into a temporary surface of the destination's size before it
+  // clips.
   const Rect2 bound = clip_px_.empty() ? viewport_px_ : clip_px_.intersection(viewport_px_);
-  if (d.w * d.h > 4 * bound.size.x * bound.size.y + 1) {
+  const bool beyond = d.x < bound.pos.x || d.y < bound.pos.y || d.x + d.w > bound.end().x || d.y + d.h > bound.end().y;
+  if (beyond && d.w * d.h > 256.f * 256.f) {
     if (!has_src) {
       int tw = 0, th = 0;
       if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;

@@ -391,6 +391,28 @@ TEST_F(MapViewTest, CampBuildingsRuinsAndCrests) {
 }
 
 TEST_F(MapViewTest, TheLairAndItsDragonStandOnTheLairNode) {
+  // Where a layer's picture starts, from the part of it that was drawn.
+  auto picture_origin = [](const DrawCommand& c, Vec2 size) {
+    const Vec2 k{size.x / c.texture->width(), size.y / c.texture->height()};
+    EXPECT_NEAR(c.rect.size.x / c.src.size.x, k.x, 1e-3) << "cut, not squeezed";
+    EXPECT_NEAR(c.rect.size.y / c.src.size.y, k.y, 1e-3) << "cut, not squeezed";
+    return c.rect.pos - c.src.pos * k;
+  };
+  Value extra = Value::object();
+  extra["dragon"] = parse_json(R"({"alive": true, "node": "dragon_lair", "hp": 3000.0, "hp_max": 6000.0})");
+  const Value seen_lair = parse_json(R"({"dragon_lair": {"owner": -1, "hp": 0.0, "hp_max": 0.0}})");
+  // On the shipped map the layers run past the world's bottom edge: cut there.
+  apply(snapshot(seen_lair, extra));
+  ASSERT_EQ(with_art("lair_back").size(), 1u);
+  ASSERT_EQ(with_art("lair_front").size(), 1u);
+  const DrawCommand shipped_back = with_art("lair_back")[0];
+  EXPECT_FLOAT_EQ(shipped_back.rect.pos.y + shipped_back.rect.size.y, 7000);
+  const Vec2 shipped = picture_origin(shipped_back, MapView::LAIR_BACK_SIZE);
+  const Vec2 shipped_front = picture_origin(with_art("lair_front")[0], MapView::LAIR_FRONT_SIZE);
+  EXPECT_NEAR(shipped_front.x, shipped.x, 0.05) << "both layers from the same corner";
+  EXPECT_NEAR(shipped_front.y, shipped.y, 0.05);
+  EXPECT_NEAR(shipped.x, MapView::LAIR_ART_ORIGIN.x, 0.05);
+  EXPECT_NEAR(shipped.y, MapView::LAIR_ART_ORIGIN.y, 0.05);
   // The lair node moved away from where the art was first laid out: the
   // art, the dragon and the strike flash all follow the node.
   Value d = parse_json(read_text_file(MAPS + "/map_1v1.json"));
@@ -402,16 +424,14 @@ TEST_F(MapViewTest, TheLairAndItsDragonStandOnTheLairNode) {
   ASSERT_TRUE(map.errors.empty()) << map.errors.front();
   view->set_map(&map);
   const Vec2 lair{4000, 5000};
-  Value extra = Value::object();
-  extra["dragon"] = parse_json(R"({"alive": true, "node": "dragon_lair", "hp": 3000.0, "hp_max": 6000.0})");
-  apply(snapshot(parse_json(R"({"dragon_lair": {"owner": -1, "hp": 0.0, "hp_max": 0.0}})"), extra));
+  apply(snapshot(seen_lair, extra));
   const auto back = with_art("lair_back");
   ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0].rect.pos, lair + (MapView::LAIR_ART_ORIGIN - MapView::LAIR_DRAGON_POS));
+  const Vec2 moved = picture_origin(back[0], MapView::LAIR_BACK_SIZE);
+  const Vec2 expected = lair + (MapView::LAIR_ART_ORIGIN - MapView::LAIR_DRAGON_POS);
+  EXPECT_NEAR(moved.x, expected.x, 0.05);
+  EXPECT_NEAR(moved.y, expected.y, 0.05);
   EXPECT_EQ(back[0].color, kWhite);
-  // Cut at the world's bottom edge, not squeezed: the picture's part matches.
-  EXPECT_FLOAT_EQ(back[0].rect.pos.y + back[0].rect.size.y, 7000);
-  EXPECT_NEAR(back[0].src.size.y / back[0].texture->height(), back[0].rect.size.y / MapView::LAIR_BACK_SIZE.y, 1e-4);
   EXPECT_EQ(art_at(lair), "dragon");
   EXPECT_EQ(view->node_at(lair), "dragon_lair");
   int plain = 0;
