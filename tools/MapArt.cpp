@@ -650,7 +650,7 @@ struct MapShape {
   std::string id;
   double w = 0, h = 0;
   struct Node {
-    std::string type;
+    std::string id, type;
     double x, y;
   };
   std::vector<Node> nodes;
@@ -683,7 +683,7 @@ bool read_map(const fs::path& file, MapShape& m, std::string& why) {
     for (const Value& n : nodes) {
       const Value& pos = member(n, "pos");
       if (!pos.is_array() || pos.size() != 2) continue;
-      m.nodes.push_back({read_text(n, "type"), num_of(pos[0], 0), num_of(pos[1], 0)});
+      m.nodes.push_back({read_text(n, "id"), read_text(n, "type"), num_of(pos[0], 0), num_of(pos[1], 0)});
     }
   const Value& edges = member(d, "edges");
   if (edges.is_array())
@@ -693,6 +693,12 @@ bool read_map(const fs::path& file, MapShape& m, std::string& why) {
       if (wps.is_array())
         for (const Value& p : wps)
           if (p.is_array() && p.size() == 2) pts.emplace_back(num_of(p[0], 0), num_of(p[1], 0));
+      if (!wps.is_array()) {
+        // A road without waypoints runs straight from one end to the other.
+        for (const char* end : {"a", "b"})
+          for (const auto& n : m.nodes)
+            if (n.id == read_text(e, end)) pts.emplace_back(n.x, n.y);
+      }
       if (pts.size() >= 2) m.roads.push_back(std::move(pts));
     }
   return true;
