@@ -574,21 +574,30 @@ void draw_dragon(cairo_t* cr) {
   poly(cr, {{40, 250}, {14, 226}, {52, 232}});
   shade(cr, hide.lit(0.8), 226, 250, 4);
   // The far wing, raised.
+  // A bat wing raised over the back: an arm from the shoulder to the wrist,
+  // three fingers fanning back from it, the membrane scalloped between them.
   auto wing_shape = [&](double ox, double lift, const Tone& c) {
+    const double sx = 250 + ox, sy = 225;              // shoulder
+    const double wx = 300 + ox, wy = 40 - lift;        // wrist
+    const double fingers[3][2] = {{150 + ox, 20 - lift}, {150 + ox, 110 - lift / 2}, {190 + ox, 185}};
     cairo_new_path(cr);
-    cairo_move_to(cr, 230 + ox, 220);
-    cairo_line_to(cr, 150 + ox, 40 - lift);
-    cairo_curve_to(cr, 200 + ox, 70 - lift, 260 + ox, 60 - lift, 330 + ox, 30 - lift);
-    cairo_curve_to(cr, 330 + ox, 120, 320 + ox, 170, 300 + ox, 230);
-    cairo_close_path(cr);
-    shade(cr, c, 30 - lift, 230, 6);
-    paint(cr, INK, 0.6);
-    cairo_set_line_width(cr, 4);
-    for (double t : {0.35, 0.65}) {
-      cairo_move_to(cr, 230 + ox + 20 * t, 220);
-      cairo_line_to(cr, 150 + ox + 180 * t, 45 - lift - 10 * std::sin(M_PI * t));
+    cairo_move_to(cr, sx, sy);
+    cairo_line_to(cr, wx, wy);
+    cairo_line_to(cr, fingers[0][0], fingers[0][1]);
+    double px = fingers[0][0], py = fingers[0][1];
+    for (int i = 1; i <= 3; ++i) {
+      const double nx = i < 3 ? fingers[i][0] : sx - 10, ny = i < 3 ? fingers[i][1] : sy;
+      // Each scallop bows toward the wrist.
+      const double mx = (px + nx) / 2 + (wx - (px + nx) / 2) * 0.25, my = (py + ny) / 2 + (wy - (py + ny) / 2) * 0.25;
+      cairo_curve_to(cr, mx, my, mx, my, nx, ny);
+      px = nx, py = ny;
     }
-    cairo_stroke(cr);
+    cairo_close_path(cr);
+    shade(cr, c, wy, sy, 6);
+    for (const auto& f : fingers) limb(cr, wx, wy, f[0], f[1], 5, c.lit(0.7), 2);
+    limb(cr, sx, sy, wx, wy, 9, c.lit(0.85), 3);
+    poly(cr, {{wx - 6, wy + 2}, {wx + 4, wy - 22}, {wx + 8, wy + 4}});
+    shade(cr, Tone{1.0, 0.78, 0.36}.toward(WHITE, 0.4), wy - 22, wy + 4, 3);
   };
   wing_shape(-40, 0, wing.lit(0.8));
   // Body and legs.
@@ -606,7 +615,7 @@ void draw_dragon(cairo_t* cr) {
     }
   }
   // The near wing.
-  wing_shape(20, 30, wing);
+  wing_shape(20, 8, wing);
   // Neck and head looking right.
   cairo_new_path(cr);
   cairo_move_to(cr, 320, 250);
