@@ -312,6 +312,8 @@ TEST_F(MapViewTest, BeforeTheFirstSnapshotEverythingIsFogged) {
 }
 
 TEST_F(MapViewTest, NodesAndRoadsFollowOwnersAndVision) {
+  view->standards[0] = Texture::from_image("banner", Image(50, 100, Rgba{10, 20, 30, 255}));
+  view->standards[1] = Texture::from_image("foe banner", Image(50, 100, Rgba{10, 20, 30, 255}));
   apply(snapshot(parse_json(R"({
     "castle_s": {"owner": 0, "hp": 5000.0, "hp_max": 5000.0},
     "camp_1": {"owner": -1, "hp": 600.0, "hp_max": 800.0},
@@ -347,6 +349,20 @@ TEST_F(MapViewTest, NodesAndRoadsFollowOwnersAndVision) {
     else
       EXPECT_EQ(lines, (std::vector<std::pair<float, Color>>{{48, MapView::COLOR_ROAD_FOG}})) << e.id;
   }
+  // My banner stands right of and a little below my castle's centre, 0.3 of
+  // the castle's height; a castle that no player holds shows none.
+  std::vector<DrawCommand> banners;
+  for (const DrawCommand& c : pass())
+    if (c.texture && (c.texture->name() == "banner" || c.texture->name() == "foe banner")) banners.push_back(c);
+  ASSERT_EQ(banners.size(), 1u);
+  EXPECT_EQ(banners[0].texture->name(), "banner");
+  const auto castle = MapView::_map_tex("castle_blue");
+  const float W = MapView::CASTLE_ART_WIDTH, H = W * castle->height() / castle->width();
+  EXPECT_NEAR(banners[0].rect.size.y, 0.3f * H, 1e-3);
+  EXPECT_NEAR(banners[0].rect.size.x, 0.15f * H, 1e-3);
+  const Vec2 foot = node_pos("castle_s") + Vec2{0.4f * W, 0.18f * H};
+  EXPECT_NEAR(banners[0].rect.pos.x + banners[0].rect.size.x / 2, foot.x, 1e-2);
+  EXPECT_NEAR(banners[0].rect.pos.y + banners[0].rect.size.y, foot.y, 1e-2);
   // The hurt neutral camp carries a plain bar; full nodes carry none.
   int plain = 0;
   for (const DrawCommand& c : pass())
