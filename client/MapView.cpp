@@ -313,6 +313,14 @@ void MapView::apply_state(MapViewModel state, int64_t my_id, int64_t my_team) {
       it = table->erase(it);
     }
   }
+  // Nearer sprites (lower on the map) are painted over farther ones, all
+  // above the dust.
+  std::vector<Node2D*> roots;
+  for (auto* table : {&groups_, &heroes_})
+    for (auto& [key, sprite] : *table) roots.push_back(sprite.root);
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Node2D* a, const Node2D* b) { return a->position().y < b->position().y; });
+  for (Node2D* r : roots) move_child(r, int(child_count()) - 1);
   queue_redraw();
 }
 

@@ -581,6 +581,16 @@ TEST_F(MapViewTest, SpritesFollowTheSnapshot) {
   ASSERT_NE(view->hero_sprite(1), nullptr);
   EXPECT_EQ(view->hero_sprite(1)->label, "H3");
   EXPECT_FLOAT_EQ(view->hero_sprite(1)->root->scale().x, MapView::SPRITE_SCALE * 1.4f);
+  // Nearer sprites are painted last, every dust trail below them.
+  std::vector<float> ys;
+  bool dust_after_sprite = false;
+  for (size_t i = 0; i < view->child_count(); ++i) {
+    if (view->child(i)->name() == "sprite") ys.push_back(static_cast<Node2D*>(view->child(i))->position().y);
+    else if (!ys.empty()) dust_after_sprite = true;
+  }
+  EXPECT_EQ(ys.size(), view->sprite_count());
+  EXPECT_TRUE(std::is_sorted(ys.begin(), ys.end()));
+  EXPECT_FALSE(dust_after_sprite);
   // Dust while walking, trailing behind.
   tree.frame(0.5);
   EXPECT_GT(s2->dust->alive(), 0u);
