@@ -17,7 +17,7 @@ void Particles::on_frame(double dt) {
     while (carry_ >= 1) {
       carry_ -= 1;
       Particle p;
-      p.pos = {unit() * spread_, unit() * spread_};
+      p.pos = origin_ + Vec2{unit() * spread_, unit() * spread_};
       p.vel = vel_ + Vec2{unit() * jitter_, unit() * jitter_};
       parts_.push_back(p);
     }

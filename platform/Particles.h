@@ -22,6 +22,9 @@ class Particles : public Node2D {
   void set_size(float from, float to) { size0_ = from, size1_ = to; }
   void set_color(Color c) { color_ = c; }
   void set_emitting(bool on) { emitting_ = on; }
+  /// Where new particles are born, in the emitter's coordinates; moving it
+  /// leaves the living particles where they are (a trail).
+  void set_origin(Vec2 o) { origin_ = o; }
   size_t alive() const { return parts_.size(); }
   /// A particle as of now, in the emitter's coordinates.
   struct Particle {
@@ -39,6 +42,7 @@ class Particles : public Node2D {
   double rate_ = 20, life_ = 1.2, carry_ = 0;
   float spread_ = 10, jitter_ = 10;
   Vec2 vel_{0, -20};
+  Vec2 origin_{0, 0};
   float size0_ = 6, size1_ = 14;
   Color color_{0.8f, 0.7f, 0.55f, 0.5f};
   bool emitting_ = true;

@@ -145,6 +145,7 @@ void Renderer::visit(Node* n, const Transform2& parent_px, Color modulate, Rect2
 }
 
 void Renderer::set_clip(const Rect2& clip) {
+  clip_px_ = clip;
   SDL_Rect r = to_sdl(clip);
   SDL_RenderSetClipRect(r_, &r);
 }
@@ -171,24 +172,61 @@ void Renderer::blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color 
   if (src) s = {int(std::lround(src->pos.x)), int(std::lround(src->pos.y)), int(std::lround(src->size.x)),
                 int(std::lround(src->size.y))};
   if (src && (s.w <= 0 || s.h <= 0)) return;
+  bool has_src = src != nullptr;
   SDL_FRect d{dst.pos.x, dst.pos.y, dst.size.x, dst.size.y};
   // Negative sizes (mirrored transforms) become flips.
   if (d.w < 0) d.x += d.w, d.w = -d.w, flip_h = !flip_h;
   if (d.h < 0) d.y += d.h, d.h = -d.h, flip_v = !flip_v;
+  // A large copy reaching beyond the clip (a zoomed-in map background) is
+  // cut to the part that shows: the software renderer scales the whole
+  // source into a temporary surface of the destination's size before it
+  // clips.
+  const Rect2 bound = clip_px_.empty() ? viewport_px_ : clip_px_.intersection(viewport_px_);
+  const bool beyond = d.x < bound.pos.x || d.y < bound.pos.y || d.x + d.w > bound.end().x || d.y + d.h > bound.end().y;
+  if (beyond && d.w * d.h > 256.f * 256.f) {
+    if (!has_src) {
+      int tw = 0, th = 0;
+      if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return;
+      s = {0, 0, tw, th};
+    }
+    const Rect2 shown = Rect2{{d.x, d.y}, {d.w, d.h}}.intersection(bound);
+    if (shown.empty()) return;
+    // The source pixels under the shown part, widened to whole pixels, and
+    // the destination of exactly those pixels (so nothing shifts).
+    auto cut = [](float d0, float dlen, float v0, float vlen, int s0, int slen, bool flipped, float& out_d0,
+                  float& out_dlen, int& out_s0, int& out_slen) {
+      double f0 = (v0 - d0) / dlen, f1 = (v0 + vlen - d0) / dlen;
+      if (flipped) std::swap(f0, f1), f0 = 1 - f0, f1 = 1 - f1;
+      const int a = std::max(0, int(std::floor(f0 * slen))), b = std::min(slen, int(std::ceil(f1 * slen)));
+      out_s0 = s0 + a;
+      out_slen = std::max(1, b - a);
+      const double g0 = double(a) / slen, g1 = double(a + out_slen) / slen;
+      const double p0 = flipped ? 1 - g1 : g0;
+      out_d0 = float(d0 + p0 * dlen);
+      out_dlen = float((g1 - g0) * dlen);
+    };
+    SDL_Rect cs;
+    SDL_FRect cd;
+    cut(d.x, d.w, shown.pos.x, shown.size.x, s.x, s.w, flip_h, cd.x, cd.w, cs.x, cs.w);
+    cut(d.y, d.h, shown.pos.y, shown.size.y, s.y, s.h, flip_v, cd.y, cd.h, cs.y, cs.h);
+    s = cs;
+    d = cd;
+    has_src = true;
+  }
   auto flip = SDL_RendererFlip((flip_h ? SDL_FLIP_HORIZONTAL : 0) | (flip_v ? SDL_FLIP_VERTICAL : 0));
   SDL_SetTextureAlphaMod(tex, to8(c.a));
   SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   // Without a flip the plain copy avoids the software renderer's slow path.
-  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, src ? &s : nullptr, &d);
-  else SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, 0, nullptr, flip);
+  if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, has_src ? &s : nullptr, &d);
+  else SDL_RenderCopyExF(r_, tex, has_src ? &s : nullptr, &d, 0, nullptr, flip);
   // Factors above 1 brighten: add the excess on top.
   float er = std::max(0.f, c.r - 1), eg = std::max(0.f, c.g - 1), eb = std::max(0.f, c.b - 1);
   if (er > 0 || eg > 0 || eb > 0) {
     SDL_SetTextureColorMod(tex, to8(er), to8(eg), to8(eb));
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
-    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, src ? &s : nullptr, &d);
-    else SDL_RenderCopyExF(r_, tex, src ? &s : nullptr, &d, 0, nullptr, flip);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, has_src ? &s : nullptr, &d);
+    else SDL_RenderCopyExF(r_, tex, has_src ? &s : nullptr, &d, 0, nullptr, flip);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
 }

@@ -81,6 +81,7 @@ class Renderer {
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<std::string, Cached> scaled_;
   Rect2 viewport_px_;
+  Rect2 clip_px_;  // the clip set last (pixels)
 };
 
 }  // namespace vh::ui

@@ -204,7 +204,8 @@ TEST_F(WidgetKit, TheLifeBarCutsItsFillAtTheRatio) {
 
 TEST_F(WidgetKit, EveryPictureTheClientAsksForWasMadeByTheBuild) {
   std::vector<std::string> names;
-  const std::regex call(R"(tex\(\"([A-Za-z0-9_]+)\"\))");
+  // The kit's lookups, not the map view's own `_map_tex` (its art is under assets/map).
+  const std::regex call(R"((?:^|[^_A-Za-z0-9])tex\(\"([A-Za-z0-9_]+)\"\))");
   for (const auto& e : fs::recursive_directory_iterator(std::string(VH_SOURCE_DATA_DIR) + "/../client")) {
     const std::string text = read_file(e.path().string());
     for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)

@@ -98,6 +98,28 @@ TEST(RenderTest, RectanglesTexturesAndModulation) {
   EXPECT_TRUE(pixel_is(img, 46, 46, {0, 0, 128, 255}, 12));  // darkened centre
 }
 
+TEST(RenderTest, APictureFarLargerThanTheScreenShowsTheRightPart) {
+  // 12 × 12 texels, each coloured by its column and row, drawn 53⅓ px per
+  // texel from (-300, -300), so only a sliver of texels 5 and 6 shows; the
+  // renderer filters linearly, so a pixel's colour tells where in the
+  // picture it samples.
+  Image img(12, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) img.set(x, y, Rgba{uint8_t(x * 20), uint8_t(y * 20), 90, 255});
+  auto tex = Texture::from_image("grid", std::move(img));
+  for (bool flip : {false, true}) {
+    SCOPED_TRACE(flip ? "flipped" : "plain");
+    Scene s(64, 64, {64, 64});
+    Image out = s.draw([&](DrawList& d) { d.draw_texture_rect(tex, {{-300, -300}, {640, 640}}, kWhite, flip, flip); });
+    auto sampled = [&](int px) {
+      const double u = (px + 0.5 + 300) / (640.0 / 12);
+      return uint8_t(std::lround(20 * ((flip ? 12 - u : u) - 0.5)));
+    };
+    for (int x : {10, 40})
+      for (int y : {10, 40}) EXPECT_TRUE(pixel_is(out, x, y, {sampled(x), sampled(y), 90, 255}, 3)) << x << "," << y;
+  }
+}
+
 TEST(RenderTest, ModulationAboveOneBrightens) {
   Scene s(16, 16, {16, 16});
   Image grey(4, 4, {100, 100, 100, 255});

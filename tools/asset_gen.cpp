@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include "tools/MapArt.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -443,6 +445,7 @@ int main(int argc, char** argv) {
     }
     ++written;
   }
+  if (!vh::art::draw_match_art(argv[1], VH_MAPS_DIR)) return 1;
   std::cout << "[assets] " << written << " interface pictures in " << ui.string() << "\n";
   const fs::path data = argc == 3 ? fs::path(argv[2]) : fs::path(vh::packaged_data_dir());
   if (vh::tools::draw_cosmetics(argv[1], data) < 0) return 1;
