@@ -21,7 +21,16 @@
 //   --placement-games 5    ranked games before a player is placed on the ladder
 //   --season-name "Saison 1"
 //   --season-end ""        YYYY-MM-DD (UTC); default: the end of the current quarter
+// Limits and restarts:
+//   --report-port 8001     loopback port of the report listener, where match servers post their
+//                          results (0 picks a free one, which a restarted backend does not get back)
+//   --session-days 30.0    a session unused this long ends
+//   --hash-threads 2       password hashing workers
+//   --matches-per-address 8  live matches and queue places of one client address
+//   --training-wait-timeout 20.0  seconds a training's server waits for its player
 // Exit codes: 0 after SIGINT or SIGTERM, 1 when it cannot start.
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <ctime>
@@ -98,7 +107,15 @@ int main(int argc, char** argv) {
                        {"placement-games", int64_t{5}},
                        {"season-name", "Saison 1"},
                        {"season-end", ""}};
-  const Value opt = CliArgs::parse(defaults, argc, argv);
+  Value all_defaults = defaults;
+  // Limits and restarts (see the head of this file).
+  const Value limit_defaults{{"report-port", int64_t{8001}},
+                             {"session-days", 30.0},
+                             {"hash-threads", int64_t{2}},
+                             {"matches-per-address", int64_t{8}},
+                             {"training-wait-timeout", 20.0}};
+  for (const auto& [k, v] : limit_defaults.items()) all_defaults[k] = v;
+  const Value opt = CliArgs::parse(all_defaults, argc, argv);
   namespace fs = std::filesystem;
 
   if (!crypto_init()) {
@@ -142,6 +159,26 @@ int main(int argc, char** argv) {
   // absent teams, whatever the options say.
   if (cfg.match_wait_timeout_s <= 0) cfg.match_wait_timeout_s = 120.0;
   if (cfg.match_abandon_timeout_s <= 0) cfg.match_abandon_timeout_s = 60.0;
+  // Limits and restarts.
+  const int64_t report_port = read_whole(opt, "report-port", 8001);
+  cfg.session_idle_s = read_num(opt, "session-days", 30.0) * 86400.0;
+  cfg.hash_threads = read_whole(opt, "hash-threads", 2);
+  cfg.matches_per_address = read_whole(opt, "matches-per-address", 8);
+  cfg.training_wait_timeout_s = read_num(opt, "training-wait-timeout", 20.0);
+  if (report_port < 0 || report_port > 65535 || !(cfg.session_idle_s > 0) || cfg.hash_threads < 1 ||
+      cfg.hash_threads > 64 || cfg.matches_per_address < 1 || !(cfg.training_wait_timeout_s > 0)) {
+    std::cerr << "[backend] --report-port must lie between 0 and 65535, --session-days and "
+                 "--training-wait-timeout must be above 0, --hash-threads between 1 and 64 and "
+                 "--matches-per-address at least 1\n";
+    return 1;
+  }
+  // Every connection and match server pipe is a file descriptor: take all
+  // the system allows.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   std::string program = read_text(opt, "match-server");
   if (program.empty()) program = program_dir() + "/match_server";
 
@@ -164,16 +201,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   cfg.report_base = "http://127.0.0.1:" + std::to_string(http.port()) + "/api";
+  // The match servers post their results to a listener of their own, so
+  // that no load on the public port keeps a result out. They all come from
+  // the loopback address: no per-address share there.
+  HttpServer reports;
+  HttpLimits report_limits;
+  report_limits.max_connections = 256;
+  report_limits.max_per_address = 256;
+  report_limits.name = "reports";
+  error = reports.listen("127.0.0.1", static_cast<uint16_t>(report_port), report_limits);
+  if (!error.empty()) {
+    std::cerr << "[backend] cannot listen for reports on 127.0.0.1:" << report_port << ": " << error << "\n";
+    return 1;
+  }
+  cfg.result_base = "http://127.0.0.1:" + std::to_string(reports.port()) + "/api";
 
   MatchLauncher launcher(program);
-  BackendService service(*store, launcher, cfg, unix_now);
+  BackendService service(*store, launcher, cfg, unix_now, [&http] { http.wake(); });
   error = service.load_data();
   if (!error.empty()) {
     std::cerr << "[backend] " << error << "\n";
     return 1;
   }
+  service.fill_pseudo_skeletons();
   service.close_stale_matches();
   http.set_handler([&](const HttpRequest& req, Responder r) { service.handle(req, std::move(r)); });
+  reports.set_handler([&](const HttpRequest& req, Responder r) { service.handle_report(req, std::move(r)); });
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
@@ -181,14 +234,17 @@ int main(int argc, char** argv) {
   std::cout << "[backend] listening on " << cfg.report_base << " (database " << db << ", proof of work "
             << cfg.pow_bits << " bits" << (cfg.auto_verify ? ", accounts verified at once" : "") << ")"
             << std::endl;
+  std::cout << "[backend] reports from match servers on " << cfg.result_base << std::endl;
 
   while (!g_stop) {
     http.run_for(0.02);
+    reports.run_for(0);
     service.tick();
     std::cout.flush();
   }
   std::cout << "[backend] stopping" << std::endl;
   service.shutdown();
   http.stop();
+  reports.stop();
   return 0;
 }

@@ -47,7 +47,8 @@ class Backend {
     std::vector<std::string> args{"--port", "0", "--db", db.empty() ? dir_.file("db.sqlite3") : db,
                                   "--pow-bits", "8", "--auto-verify", "1", "--outbox", dir_.file("outbox"),
                                   "--run-dir", dir_.file("run"), "--match-time-scale", "40",
-                                  "--match-linger", "0.2", "--bot-warmup", "0", "--match-port", "23100"};
+                                  "--match-linger", "0.2", "--bot-warmup", "0", "--match-port", "23100",
+                                  "--report-port", "0"};
     args.insert(args.end(), extra.begin(), extra.end());
     child_ = std::make_unique<Child>("backend_server", args, ChildOptions{{}, "", 170.0});
     if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
