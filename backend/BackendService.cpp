@@ -610,8 +610,10 @@ void BackendService::check_pseudo_free(const std::string& pseudo, int64_t own_id
   if (same && same->id != own_id) throw ApiError{409, "pseudo déjà pris"};
   // Case, width and look-alike letters of other scripts all meet in the
   // skeleton.
-  if (store_.account_by_skeleton(pseudo_skeleton(pseudo), own_id))
+  if (const auto other = store_.account_by_skeleton(pseudo_skeleton(pseudo), own_id)) {
+    if (fold_identity(other->pseudo) == fold_identity(pseudo)) throw ApiError{409, "pseudo déjà pris"};
     throw ApiError{409, "pseudo trop proche d'un pseudo existant"};
+  }
 }
 
 bool BackendService::outbox_writable() {
@@ -692,8 +694,11 @@ namespace {
 /// An address as stored, refused when it breaks the shared rules or holds
 /// control characters or an empty domain label.
 std::string checked_email(const std::string& typed) {
+  // Checked as typed too: case folding drops invisible characters that
+  // have no business in an address.
   const std::string email = identity_email(typed);
-  if (!valid_email(email) || !email_is_clean(email)) throw ApiError{400, "e-mail invalide"};
+  if (!email_is_clean(trim_spaces(typed)) || !valid_email(email) || !email_is_clean(email))
+    throw ApiError{400, "e-mail invalide"};
   return email;
 }
 }  // namespace

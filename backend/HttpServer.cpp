@@ -40,7 +40,7 @@ double steady_seconds() {
 
 // Connections answered 503 and closed, at most this many at once; past it a
 // connection that finds no slot is closed without a reply.
-constexpr size_t MAX_REFUSING = 64;
+constexpr size_t MAX_REFUSING = 1024;
 
 }  // namespace
 
@@ -168,7 +168,8 @@ struct HttpServer::Impl {
     void linger() {
       beast::error_code ec;
       stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-      stream.expires_after(std::chrono::seconds(2));
+      // A refused connection holds no slot: it is let go sooner.
+      stream.expires_after(std::chrono::milliseconds(refused ? 1000 : 2000));
       discard();
     }
     void discard() {

@@ -8,6 +8,7 @@
 // when everybody left, or when the seats file, the start or a bot failed.
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,10 @@ bool load_seats(const std::string& path, MatchServer& server, std::vector<BotSea
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The standard output is a pipe to the backend that started us; when the
+  // backend dies first, writing a line must not kill the match before its
+  // result is posted (to the backend's next run).
+  std::signal(SIGPIPE, SIG_IGN);
   FrameClock clock(60.0);
   Value defaults = {{"port", int64_t{8910}},       {"players", int64_t{0}},      {"map", "map_1v1"},
                     {"time-scale", 1.0},           {"linger", 5.0},              {"abandon-timeout", 0.0},
