@@ -132,7 +132,7 @@ Value error_value(const std::string& text) {
 }
 
 HttpResponse json_response(int status, const Value& v) {
-  return HttpResponse{status, v.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace), "application/json", {}};
+  return HttpResponse{status, v.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace)};
 }
 
 HttpResponse error_response(const ApiError& e) {

@@ -137,7 +137,7 @@ struct HttpServer::Impl {
       if (owner.handler) {
         owner.handler(req, responder);
       } else {
-        responder(HttpResponse{503, error_body("service indisponible"), "application/json", {}});
+        responder(HttpResponse{503, error_body("service indisponible")});
       }
     }
 
@@ -183,7 +183,8 @@ struct HttpServer::Impl {
     char scratch[4096];
 
     void fail_and_close(int status, const char* text, HttpResponse::Headers headers = {}) {
-      HttpResponse r{status, error_body(text), "application/json", std::move(headers)};
+      HttpResponse r{status, error_body(text)};
+      r.headers = std::move(headers);
       answering = true;
       ++request_serial;
       write(std::move(r), false, 11);

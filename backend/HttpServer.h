@@ -31,6 +31,10 @@ struct HttpRequest {
 
 /// One reply.
 struct HttpResponse {
+  HttpResponse() = default;
+  HttpResponse(int s, std::string b, std::string type = "application/json")
+      : status(s), body(std::move(b)), content_type(std::move(type)) {}
+
   int status = 200;
   std::string body;
   std::string content_type = "application/json";

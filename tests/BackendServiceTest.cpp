@@ -538,12 +538,13 @@ TEST(BackendRestart, AMatchWhoseServerOutlivesAKilledBackendHasItsRealResultReco
   EXPECT_EQ(read_text(q.json, "status"), "matched") << q.body;
   EXPECT_EQ(read_text(object_at(q.json, "match"), "join_token"), read_text(seat, "join_token"));
 
-  // The player leaves; the bot wins or his team forfeits, and the server's
-  // report reaches the new backend: the match is finished, not closed.
+  // The player leaves; his team forfeits, and the server's report reaches
+  // the new backend: the match is finished, not closed.
   me->close();
   const Value rec = recorded_match(second, ta, 60);
   EXPECT_EQ(read_text(rec, "status"), "finished") << rec.dump() << second.child().describe();
-  EXPECT_TRUE(read_text(rec, "reason") == "abandoned" || read_text(rec, "reason") == "victory") << rec.dump();
+  EXPECT_EQ(read_text(rec, "reason"), "abandoned") << rec.dump();
+  EXPECT_TRUE(same_value(member(rec, "winner_team"), 1)) << rec.dump();
   EXPECT_EQ(read_text(rec, "result"), "loss");
   const Value list_b = member(second.call("GET", "/matches", Value(), tb).json, "matches");
   ASSERT_EQ(list_b.size(), 1u) << list_b.dump();

@@ -118,6 +118,9 @@ class Child {
       ::dup2(in, 0);
       ::dup2(out, 1);
       ::dup2(err, 2);
+      // Nothing else of the test (its sockets above all) stays open in the
+      // child: a connection the test closes must close.
+      ::close_range(3, ~0U, 0);
       ::execve(path.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }
