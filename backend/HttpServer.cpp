@@ -59,7 +59,9 @@ struct HttpServer::Impl {
   std::optional<asio::steady_timer> accept_pause;
   LogGate log_gate;
 
-  bool log_allowed(const std::string& kind) { return log_gate.allow(limits.name + " " + kind, steady_seconds(), std::cerr, "[backend] "); }
+  bool log_allowed(const std::string& kind) {
+    return log_gate.allow(limits.name + " " + kind, steady_seconds(), std::cerr, "[backend] ");
+  }
 
   /// One connection: read a request, answer it, and read the next one when
   /// the client keeps the connection alive.

@@ -19,9 +19,9 @@ namespace {
 #define VH_ACCOUNT_COLUMNS                                                                      \
   "id, pseudo, email, password_hash, verified, express, gold, gems, trophy, xp, hero, bio, " \
   "friend_code, season_recap, created_at, pseudo_skeleton"
-#define VH_MATCH_COLUMNS \
-  "id, mode, map, ranked, training, status, port, secret_hash, created_at, ended_at, winner_team, duration_s, reason, " \
-  "pid"
+#define VH_MATCH_COLUMNS                                                                            \
+  "id, mode, map, ranked, training, status, port, secret_hash, created_at, ended_at, winner_team, " \
+  "duration_s, reason, pid"
 #define VH_SEAT_COLUMNS                                                                             \
   "match_id, slot, team, account_id, bot, pseudo, hero, join_token, result, rating_before, rating_after, " \
   "xp_gained, gold_gained"
@@ -276,8 +276,8 @@ void SqliteStore::update_account(const Account& a) {
 
 std::optional<Account> SqliteStore::account_by_skeleton(const std::string& skeleton, int64_t except_id) {
   if (skeleton.empty()) return std::nullopt;
-  return one_account(db_->query(
-      "SELECT " VH_ACCOUNT_COLUMNS " FROM accounts WHERE pseudo_skeleton = ? AND id <> ? LIMIT 1", skeleton, except_id));
+  return one_account(db_->query("SELECT " VH_ACCOUNT_COLUMNS " FROM accounts WHERE pseudo_skeleton = ? AND id <> ? LIMIT 1",
+                                skeleton, except_id));
 }
 
 std::vector<int64_t> SqliteStore::accounts_without_skeleton(int64_t limit) {
