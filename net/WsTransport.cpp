@@ -1,6 +1,7 @@
 #include "net/WsTransport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -311,6 +312,9 @@ struct WsServer::Impl {
         // instead of spinning.
         ++accept_errors;
         last_accept_error = ec.message();
+        // At the descriptor limit, the oldest connection that has not
+        // spoken gives its descriptor to whoever waits in the backlog.
+        if (ec.value() == EMFILE || ec.value() == ENFILE) make_room();
         accept_pause.emplace(ioc);
         accept_pause->expires_after(std::chrono::milliseconds(100));
         accept_pause->async_wait([this](error_code wec) {

@@ -64,7 +64,9 @@ class WsServer {
   /// Connections held now, handshakes included.
   size_t connection_count() const;
   /// Accept failures so far (out of file descriptors, say), and the last
-  /// one's text; after each the server waits a little before accepting again.
+  /// one's text; after each the server waits a little before accepting
+  /// again, and out of descriptors it first closes the oldest connection
+  /// that has sent nothing.
   int64_t accept_errors() const;
   std::string last_accept_error() const;
   /// Connections closed to make room or for not speaking in time, and

@@ -17,6 +17,8 @@
 // c0 is start slot 0 on team 1, c1 start slot 1 on team 0, so seat and team
 // differ. Team of seat 0 sees c0, far0, mid; team of seat 1 sees c1, far1,
 // mid. The camps have no garrison.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -1365,5 +1367,45 @@ TEST(MatchServerProcess, AtItsConnectionCapStillSeatsANewPlayer) {
   EXPECT_LE(testing_support::count_lines_containing(err, "dropped:"), 20) << "rate-limited";
 }
 
+
+// The same process out of file descriptors: the accept loop waits between
+// tries instead of spinning, a silent connection gives up its descriptor,
+// and a player waiting behind the silent ones is seated.
+TEST(MatchServerProcess, OutOfFileDescriptorsStillSeatsANewPlayer) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The undefined-behaviour sanitizer's own type check of an error code
+  // fails when the process has no descriptor left, and aborts it.
+  GTEST_SKIP() << "meaningful only without the sanitizers";
+#endif
+  ScratchDir dir;
+  const std::string seats = dir.file("seats.json");
+  testing_support::write_all(seats, R"([{"token": "tok-a", "slot": 0}, {"token": "tok-b", "slot": 1}])");
+  // The child inherits a soft limit of 24 descriptors; ours is put back.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 24;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  testing_support::Child server("match_server", {"--port", "0", "--seats-file", seats, "--wait-timeout", "60"},
+                                {{}, "", 60.0});
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int port = server.listening_port();
+  ASSERT_GT(port, 0) << server.describe();
+
+  std::vector<std::unique_ptr<TcpPeer>> silent;
+  for (int i = 0; i < 30; ++i) silent.push_back(std::make_unique<TcpPeer>(port));
+  NetClient a;
+  a.join_token = "tok-a";
+  ASSERT_EQ(a.connect_to("ws://127.0.0.1:" + std::to_string(port) + "/"), "");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (a.status != Status::WAITING && std::chrono::steady_clock::now() < end) {
+    a.poll();
+    for (auto& p : silent) p->drain();
+    testing_support::sleep_ms(5);
+  }
+  EXPECT_EQ(a.status, Status::WAITING) << server.describe();
+  EXPECT_NE(server.err().find("match server: cannot accept connections (Too many open files)"), std::string::npos)
+      << server.describe();
+}
 }  // namespace
 }  // namespace vh
