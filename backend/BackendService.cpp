@@ -386,11 +386,14 @@ void BackendService::off_loop(Ctx& c, HashPool::Work work, std::function<Value(c
   c.deferred = true;
 }
 
-void BackendService::check_throttle(const Throttle& t, const std::string& key, const std::string& what) {
+void BackendService::check_throttle(const Throttle& t, const std::string& key, const std::string& kind,
+                                    const std::string& what) {
   const double wait = t.wait(key, clock_());
   if (wait <= 0) return;
   const int64_t s = wait_seconds(wait);
-  if (log_allowed(what)) std::cerr << "[backend] " << what << " throttled for " << s << " s\n";
+  // The rate limit is per kind, never per address: many addresses cannot
+  // make many budgets.
+  if (log_allowed(kind)) std::cerr << "[backend] " << what << " throttled for " << s << " s\n";
   throw ApiError{429, format_text("trop de tentatives, réessaie dans %d s", {s}), s};
 }
 
@@ -789,8 +792,8 @@ Value BackendService::route_login(Ctx& c) {
   const std::string address = c.req.remote_address;
   // A throttled attempt is refused before any hashing, whether or not the
   // address has an account.
-  check_throttle(login_by_address_, address, "log-in from " + address);
-  check_throttle(login_by_account_, email, "log-in to one account");
+  check_throttle(login_by_address_, address, "login address", "log-in from " + address);
+  check_throttle(login_by_account_, email, "login account", "log-in to one account");
   const auto a = store_.account_by_email(email);
   const std::string hash = a && !a->password_hash.empty() ? a->password_hash : dummy_hash_;
   const int64_t id = a ? a->id : 0;
@@ -823,7 +826,7 @@ Value BackendService::route_forgot_password(Ctx& c) {
   // The same answers whether or not an account has that address: the
   // address throttle and an unwritable outbox refuse before the lookup, and
   // an account that had its mails for the hour gets none more, silently.
-  check_throttle(mail_by_address_, address, "mail from " + address);
+  check_throttle(mail_by_address_, address, "mail address", "mail from " + address);
   mail_by_address_.hit(address, clock_());
   if (!outbox_writable()) {
     std::cerr << "[backend] the outbox " << cfg_.outbox_dir << " cannot be written\n";
@@ -832,7 +835,7 @@ Value BackendService::route_forgot_password(Ctx& c) {
   if (valid_email(email))
     if (auto a = store_.account_by_email(email)) {
       if (mail_by_account_.wait(std::to_string(a->id), clock_()) > 0) {
-        if (log_allowed("mail to one account"))
+        if (log_allowed("mail account"))
           std::cerr << "[backend] reset mail for account " << a->id << " throttled\n";
       } else {
         store_.transaction([&] {
@@ -846,8 +849,9 @@ Value BackendService::route_forgot_password(Ctx& c) {
 
 Value BackendService::route_resend_verification(Ctx& c) {
   if (!c.me->verified && !c.me->email.empty()) {
-    check_throttle(mail_by_account_, std::to_string(c.me->id), "mail to one account");
-    check_throttle(mail_by_address_, c.req.remote_address, "mail from " + c.req.remote_address);
+    check_throttle(mail_by_account_, std::to_string(c.me->id), "mail account",
+                   "verification mail for account " + std::to_string(c.me->id));
+    check_throttle(mail_by_address_, c.req.remote_address, "mail address", "mail from " + c.req.remote_address);
     mail_by_address_.hit(c.req.remote_address, clock_());
     store_.transaction([&] {
       send_mail(*c.me, "verify");

@@ -165,7 +165,7 @@ class BackendService {
   /// loop thread; the reply is `then`'s value, or its refusal.
   void off_loop(Ctx& c, HashPool::Work work, std::function<Value(const std::string&)> then);
   /// Refuses with 429 when the key must wait; logs it (rate-limited).
-  void check_throttle(const Throttle& t, const std::string& key, const std::string& what);
+  void check_throttle(const Throttle& t, const std::string& key, const std::string& kind, const std::string& what);
   bool log_allowed(const std::string& kind);
   /// Refuses a pseudo that another account has, or one that looks like it.
   void check_pseudo_free(const std::string& pseudo, int64_t own_id);
