@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "core/Credentials.h"
 #include "backend/Crypto.h"
+#include "backend/Identity.h"
 #include "core/Bits.h"
 #include "sim/SimMap.h"
 #include "core/TextFormat.h"
@@ -42,11 +44,17 @@ Reward reward_for(bool training, bool won) {
   return won ? Reward{300, 40} : Reward{120, 15};
 }
 
-/// A refusal: the status and the text the client shows.
+/// A refusal: the status and the text the client shows; a refusal that
+/// asks the client to wait says how long (Retry-After, and "retry_after" in
+/// the body).
 struct ApiError {
   int status;
   std::string text;
+  int64_t retry_after = 0;
 };
+
+const char* const PSEUDO_RULES = "pseudo invalide (3 à 24 lettres, chiffres, - ou _)";
+const char* const BUSY = "service surchargé, réessaie";
 
 bool is_mode(const std::string& m) { return std::find(MODES.begin(), MODES.end(), m) != MODES.end(); }
 
@@ -124,7 +132,34 @@ Value error_value(const std::string& text) {
 }
 
 HttpResponse json_response(int status, const Value& v) {
-  return HttpResponse{status, v.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace), "application/json"};
+  return HttpResponse{status, v.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace)};
+}
+
+HttpResponse error_response(const ApiError& e) {
+  Value v = error_value(e.text);
+  if (e.retry_after > 0) v["retry_after"] = e.retry_after;
+  HttpResponse r = json_response(e.status, v);
+  if (e.retry_after > 0) r.headers.emplace_back("Retry-After", std::to_string(e.retry_after));
+  return r;
+}
+
+/// A wait in whole seconds, at least 1.
+int64_t wait_seconds(double s) { return std::max<int64_t>(1, static_cast<int64_t>(std::ceil(s))); }
+
+/// Whether `pid` is a live (not zombie) match server process of this match:
+/// its command line names the match, so a reused process id does not count.
+bool match_process_alive(int pid, int64_t match_id) {
+  if (pid <= 0) return false;
+  const std::string base = "/proc/" + std::to_string(pid);
+  std::ifstream stat_in(base + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(stat_in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' || stat[close + 2] == 'X')
+    return false;
+  std::ifstream cmd_in(base + "/cmdline");
+  std::string cmd((std::istreambuf_iterator<char>(cmd_in)), std::istreambuf_iterator<char>());
+  const std::string wanted = std::string("--match-id") + '\0' + std::to_string(match_id) + '\0';
+  return cmd.find(wanted) != std::string::npos;
 }
 
 /// A proof-of-work nonce as the client writes it: decimal digits, no sign,
@@ -177,8 +212,22 @@ struct BackendService::Ctx {
   bool deferred = false;  // the route answers later
 };
 
-BackendService::BackendService(Store& store, MatchLauncher& launcher, BackendConfig config, Clock clock)
-    : store_(store), launcher_(launcher), cfg_(std::move(config)), clock_(std::move(clock)) {}
+BackendService::BackendService(Store& store, MatchLauncher& launcher, BackendConfig config, Clock clock,
+                               std::function<void()> wake)
+    : store_(store),
+      launcher_(launcher),
+      cfg_(std::move(config)),
+      clock_(std::move(clock)),
+      login_by_account_(cfg_.login_fails_per_account, cfg_.login_window_s),
+      login_by_address_(cfg_.login_fails_per_address, cfg_.login_window_s),
+      mail_by_account_(cfg_.mails_per_account, cfg_.mail_window_s),
+      mail_by_address_(cfg_.mails_per_address, cfg_.mail_window_s) {
+  pool_ = std::make_unique<HashPool>(static_cast<int>(std::clamp<int64_t>(cfg_.hash_threads, 1, 64)),
+                                     static_cast<size_t>(std::max<int64_t>(1, cfg_.hash_queue_max)), std::move(wake));
+  // A log-in for an address nobody has is checked against this hash, made
+  // with the same limits as every stored one: both answers take as long.
+  dummy_hash_ = hash_password(random_hex(16));
+}
 
 BackendService::~BackendService() = default;
 
@@ -217,11 +266,80 @@ std::string BackendService::load_data() {
 }
 
 void BackendService::close_stale_matches() {
+  const double now = clock_();
   for (const char* status : {"starting", "running"})
     for (const MatchRow& m : store_.matches_with_status(status)) {
-      std::cout << "[backend] match " << m.id << " was left open by an earlier run: closed as abandoned\n";
+      // The longest a server of this match may run: its wait for players,
+      // then the longest match, measured from its creation.
+      const double deadline = static_cast<double>(m.created_at) + cfg_.match_wait_timeout_s + cfg_.match_max_s;
+      const bool alive = match_process_alive(static_cast<int>(m.pid), m.id);
+      if (alive && now < deadline) {
+        LiveMatch live;
+        live.id = m.id;
+        live.listening = true;
+        live.adopted = true;
+        live.pid = static_cast<int>(m.pid);
+        live.deadline = deadline;
+        live.port = m.port;
+        live.started_at = static_cast<double>(m.created_at);
+        for (const MatchSeatRow& s : store_.seats_of(m.id))
+          if (s.account_id > 0) live.players.push_back(s.account_id);
+        if (m.training && !live.players.empty()) live.trainee = live.players.front();
+        live_.emplace(m.id, std::move(live));
+        std::cout << "[backend] match " << m.id << " was left running by an earlier run (process " << m.pid
+                  << "): its result is still awaited\n";
+        continue;
+      }
+      if (alive) ::kill(static_cast<pid_t>(m.pid), SIGKILL);
+      std::cout << "[backend] match " << m.id << " was left open by an earlier run and its server is "
+                << (alive ? "past its longest time (stopped)" : "gone") << ": closed as abandoned\n";
       close_unreported(m.id, "abandoned");
     }
+}
+
+void BackendService::watch_adopted() {
+  const double now = clock_();
+  std::vector<int64_t> ended;
+  for (auto& [id, live] : live_) {
+    if (!live.adopted) continue;
+    const bool alive = match_process_alive(live.pid, id);
+    if (alive && now < live.deadline) continue;
+    if (alive) {
+      std::cerr << "[backend] match " << id << " (left running by an earlier run) is past its longest time: its "
+                << "server is stopped\n";
+      ::kill(live.pid, SIGKILL);
+    }
+    ended.push_back(id);
+  }
+  for (int64_t id : ended) {
+    const auto m = store_.match_by_id(id);
+    if (m && (m->status == "starting" || m->status == "running")) {
+      std::cout << "[backend] match " << id << " ended without a result: closed as abandoned\n";
+      close_unreported(id, "abandoned");
+    }
+    live_.erase(id);
+  }
+}
+
+void BackendService::fill_pseudo_skeletons() {
+  int64_t filled = 0;
+  for (;;) {
+    const std::vector<int64_t> ids = store_.accounts_without_skeleton(500);
+    if (ids.empty()) break;
+    store_.transaction([&] {
+      for (int64_t id : ids)
+        if (auto a = store_.account_by_id(id)) {
+          a->pseudo_skeleton = pseudo_skeleton(a->pseudo);
+          // A pseudo that gives no skeleton (not valid UTF-8) keeps one of
+          // its own, so that it is not taken up again.
+          if (a->pseudo_skeleton.empty()) a->pseudo_skeleton = "#" + std::to_string(id);
+          store_.update_account(*a);
+          ++filled;
+        }
+      return true;
+    });
+  }
+  if (filled > 0) std::cout << "[backend] pseudo skeletons filled in for " << filled << " accounts\n";
 }
 
 // --- dispatch ------------------------------------------------------------------------------
@@ -229,16 +347,64 @@ void BackendService::close_stale_matches() {
 void BackendService::handle(const HttpRequest& req, Responder respond) {
   Ctx c{req, respond, Value::object(), {}, std::nullopt, false};
   try {
-    dispatch(c);
+    dispatch(c, false);
   } catch (const ApiError& e) {
-    if (!c.deferred) respond(json_response(e.status, error_value(e.text)));
+    if (!c.deferred) respond(error_response(e));
   } catch (const std::exception& e) {
     std::cerr << "[backend] " << req.method << " " << req.path << " failed: " << e.what() << "\n";
     if (!c.deferred) respond(json_response(500, error_value("erreur interne du serveur")));
   }
 }
 
-void BackendService::dispatch(Ctx& c) {
+void BackendService::handle_report(const HttpRequest& req, Responder respond) {
+  Ctx c{req, respond, Value::object(), {}, std::nullopt, false};
+  try {
+    dispatch(c, true);
+  } catch (const ApiError& e) {
+    respond(error_response(e));
+  } catch (const std::exception& e) {
+    std::cerr << "[backend] " << req.method << " " << req.path << " failed: " << e.what() << "\n";
+    respond(json_response(500, error_value("erreur interne du serveur")));
+  }
+}
+
+bool BackendService::log_allowed(const std::string& kind) {
+  return log_gate_.allow(kind, clock_(), std::cerr, "[backend] ");
+}
+
+void BackendService::off_loop(Ctx& c, HashPool::Work work, std::function<Value(const std::string&)> then) {
+  Responder respond = c.respond;
+  const std::string what = c.req.method + " " + c.req.path;
+  const bool queued = pool_->submit(std::move(work), [respond, then = std::move(then), what](std::string result) {
+    try {
+      respond(json_response(200, then(result)));
+    } catch (const ApiError& e) {
+      respond(error_response(e));
+    } catch (const std::exception& e) {
+      std::cerr << "[backend] " << what << " failed: " << e.what() << "\n";
+      respond(json_response(500, error_value("erreur interne du serveur")));
+    }
+  });
+  if (!queued) {
+    if (log_allowed("hash pool full"))
+      std::cerr << "[backend] password hashing is saturated (" << pool_->busy() << " jobs): request refused\n";
+    throw ApiError{503, BUSY, 2};
+  }
+  c.deferred = true;
+}
+
+void BackendService::check_throttle(const Throttle& t, const std::string& key, const std::string& kind,
+                                    const std::string& what) {
+  const double wait = t.wait(key, clock_());
+  if (wait <= 0) return;
+  const int64_t s = wait_seconds(wait);
+  // The rate limit is per kind, never per address: many addresses cannot
+  // make many budgets.
+  if (log_allowed(kind)) std::cerr << "[backend] " << what << " throttled for " << s << " s\n";
+  throw ApiError{429, format_text("trop de tentatives, réessaie dans %d s", {s}), s};
+}
+
+void BackendService::dispatch(Ctx& c, bool reports_only) {
   using Fn = Value (BackendService::*)(Ctx&);
   struct Route {
     const char* method;
@@ -288,6 +454,7 @@ void BackendService::dispatch(Ctx& c) {
   std::vector<std::string> params;
   for (size_t k = 0; k < std::size(routes); ++k) {
     const Route& r = routes[k];
+    if (reports_only && r.fn != &BackendService::route_result) continue;
     const std::vector<std::string>& pattern = patterns[k];
     if (pattern.size() != parts.size()) continue;
     std::vector<std::string> got;
@@ -326,7 +493,7 @@ void BackendService::dispatch(Ctx& c) {
     return;
   }
   const Value reply = (this->*(found->fn))(c);
-  c.respond(json_response(200, reply));
+  if (!c.deferred) c.respond(json_response(200, reply));
 }
 
 Account BackendService::authorised(Ctx& c) {
@@ -335,7 +502,8 @@ Account BackendService::authorised(Ctx& c) {
   if (header.compare(0, scheme.size(), scheme) == 0) {
     const std::string token = header.substr(scheme.size());
     if (!token.empty() && token.size() <= 128)
-      if (auto id = store_.session_account(sha256_hex(token)))
+      if (auto id = store_.use_session(sha256_hex(token), static_cast<int64_t>(clock_() - cfg_.session_idle_s),
+                                       static_cast<int64_t>(clock_())))
         if (auto a = store_.account_by_id(*id)) return *a;
   }
   throw ApiError{401, "session invalide ou expirée"};
@@ -442,15 +610,33 @@ std::string BackendService::fresh_guest_pseudo() {
     const std::string digits = random_hex(4);
     uint64_t n = std::stoull(digits, nullptr, 16) % (attempt < 20 ? 100000 : 100000000);
     const std::string pseudo = "Joueur" + std::to_string(n);
-    if (!store_.account_by_pseudo(pseudo)) return pseudo;
+    if (!store_.account_by_pseudo(pseudo) && !store_.account_by_skeleton(pseudo_skeleton(pseudo), 0)) return pseudo;
   }
   return "Joueur" + random_hex(6);
+}
+
+void BackendService::check_pseudo_free(const std::string& pseudo, int64_t own_id) {
+  const auto same = store_.account_by_pseudo(pseudo);
+  if (same && same->id != own_id) throw ApiError{409, "pseudo déjà pris"};
+  // Case, width and look-alike letters of other scripts all meet in the
+  // skeleton.
+  if (const auto other = store_.account_by_skeleton(pseudo_skeleton(pseudo), own_id)) {
+    if (fold_identity(other->pseudo) == fold_identity(pseudo)) throw ApiError{409, "pseudo déjà pris"};
+    throw ApiError{409, "pseudo trop proche d'un pseudo existant"};
+  }
+}
+
+bool BackendService::outbox_writable() {
+  std::error_code ec;
+  fs::create_directories(cfg_.outbox_dir, ec);
+  return fs::is_directory(cfg_.outbox_dir, ec) && ::access(cfg_.outbox_dir.c_str(), W_OK | X_OK) == 0;
 }
 
 void BackendService::send_mail(const Account& a, const std::string& kind) {
   if (a.email.empty()) return;
   const std::string token = random_hex(24);
   const int64_t now = static_cast<int64_t>(clock_());
+  mail_by_account_.hit(std::to_string(a.id), clock_());
   store_.add_mail_token(sha256_hex(token), a.id, kind, now + (kind == "verify" ? 7 * 86400 : 3600));
   std::string subject, body;
   if (kind == "verify") {
@@ -466,13 +652,12 @@ void BackendService::send_mail(const Account& a, const std::string& kind) {
   fs::create_directories(cfg_.outbox_dir, ec);
   const std::string name = std::to_string(now) + "-" + std::to_string(++mail_serial_) + "-" + kind + ".eml";
   const std::string path = cfg_.outbox_dir + "/" + name;
-  const bool ok = write_private_file(path, "To: " + a.email + "\nSubject: " + subject + "\n\n" + body);
   // The link is a secret: the log names the mail, never its content.
-  if (ok) {
-    std::cout << "[backend] mail \"" << subject << "\" for account " << a.id << " written to " << path << "\n";
-  } else {
+  if (!write_private_file(path, "To: " + a.email + "\nSubject: " + subject + "\n\n" + body)) {
     std::cerr << "[backend] cannot write mail to " << path << "\n";
+    throw ApiError{503, "envoi du mail impossible, réessaie plus tard"};
   }
+  std::cout << "[backend] mail \"" << subject << "\" for account " << a.id << " written to " << path << "\n";
 }
 
 Account BackendService::fresh_account() {
@@ -485,6 +670,7 @@ Account BackendService::fresh_account() {
 }
 
 void BackendService::insert_account(Account& a) {
+  a.pseudo_skeleton = pseudo_skeleton(a.pseudo);
   a.id = store_.create_account(a);
   store_.add_item(a.id, "hero", roster_.front());  // the default hero is everyone's
 }
@@ -514,111 +700,171 @@ Value BackendService::route_guest(Ctx& c) {
   return reply;
 }
 
+namespace {
+/// An address as stored, refused when it breaks the shared rules or holds
+/// control characters or an empty domain label.
+std::string checked_email(const std::string& typed) {
+  // Checked as typed too: case folding drops invisible characters that
+  // have no business in an address.
+  const std::string email = identity_email(typed);
+  if (!email_is_clean(trim_spaces(typed)) || !valid_email(email) || !email_is_clean(email))
+    throw ApiError{400, "e-mail invalide"};
+  return email;
+}
+}  // namespace
+
 Value BackendService::route_register(Ctx& c) {
-  const std::string email = normal_email(text_field(c.body, "email"));
-  const std::string pseudo = trim_spaces(text_field(c.body, "pseudo"));
+  const std::string typed_email = text_field(c.body, "email");
+  const std::string pseudo = nfkc(trim_spaces(text_field(c.body, "pseudo")));
   const std::string password = text_field(c.body, "password");
   field(c.body, "pow");
-  if (!valid_email(email)) throw ApiError{400, "e-mail invalide"};
-  if (!valid_pseudo(pseudo)) throw ApiError{400, "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"};
+  const std::string email = checked_email(typed_email);
+  if (!valid_pseudo(pseudo)) throw ApiError{400, PSEUDO_RULES};
   if (!valid_password(password)) throw ApiError{400, "mot de passe trop court (8 caractères minimum)"};
-  if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
-  if (store_.account_by_pseudo(pseudo)) throw ApiError{409, "pseudo déjà pris"};
-  // The proof of work is checked, and used up, before the password is
-  // hashed: hashing is the costly step and must not come for free.
+  // The proof of work is checked, and used up, before anything says whether
+  // the address or the pseudo is taken, and before the password is hashed.
   store_.transaction([&] {
     check_pow(c.body);
     return true;
   });
-  const std::string hash = hash_password(password);
-  if (hash.empty()) throw ApiError{503, "service surchargé, réessaie"};
-  Value reply;
-  Account a;
-  store_.transaction([&] {
-    if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
-    if (store_.account_by_pseudo(pseudo)) throw ApiError{409, "pseudo déjà pris"};
-    a = fresh_account();
-    a.pseudo = pseudo;
-    a.email = email;
-    a.password_hash = hash;
-    a.express = false;
-    a.verified = cfg_.auto_verify;
-    insert_account(a);
-    if (!a.verified) send_mail(a, "verify");
-    reply = session_reply(a);
-    return true;
+  if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
+  check_pseudo_free(pseudo, 0);
+  off_loop(c, [password] { return hash_password(password); }, [this, email, pseudo](const std::string& hash) {
+    if (hash.empty()) throw ApiError{503, BUSY, 2};
+    Value reply;
+    Account a;
+    store_.transaction([&] {
+      if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
+      check_pseudo_free(pseudo, 0);
+      a = fresh_account();
+      a.pseudo = pseudo;
+      a.email = email;
+      a.password_hash = hash;
+      a.express = false;
+      a.verified = cfg_.auto_verify;
+      insert_account(a);
+      if (!a.verified) send_mail(a, "verify");
+      reply = session_reply(a);
+      return true;
+    });
+    std::cout << "[backend] account " << a.id << " registered\n";
+    return reply;
   });
-  std::cout << "[backend] account " << a.id << " registered\n";
-  return reply;
+  return Value();
 }
 
 Value BackendService::route_claim(Ctx& c) {
-  Account a = *c.me;
-  if (!a.express) throw ApiError{409, "compte déjà sécurisé"};
-  const std::string email = normal_email(text_field(c.body, "email"));
+  const Account me = *c.me;
+  if (!me.express) throw ApiError{409, "compte déjà sécurisé"};
+  const std::string typed_email = text_field(c.body, "email");
   const std::string password = text_field(c.body, "password");
   std::string pseudo;
-  if (c.body.contains("pseudo")) pseudo = trim_spaces(text_field(c.body, "pseudo"));
-  if (!valid_email(email)) throw ApiError{400, "e-mail invalide"};
+  if (c.body.contains("pseudo")) pseudo = nfkc(trim_spaces(text_field(c.body, "pseudo")));
+  const std::string email = checked_email(typed_email);
   if (!valid_password(password)) throw ApiError{400, "mot de passe trop court (8 caractères minimum)"};
-  if (!pseudo.empty() && !valid_pseudo(pseudo)) throw ApiError{400, "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"};
+  if (!pseudo.empty() && !valid_pseudo(pseudo)) throw ApiError{400, PSEUDO_RULES};
   if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
-  const std::string hash = hash_password(password);
-  if (hash.empty()) throw ApiError{503, "service surchargé, réessaie"};
-  Value reply;
-  store_.transaction([&] {
-    if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
-    if (!pseudo.empty()) {
-      const auto other = store_.account_by_pseudo(pseudo);
-      if (other && other->id != a.id) throw ApiError{409, "pseudo déjà pris"};
-      a.pseudo = pseudo;
-    }
-    a.email = email;
-    a.password_hash = hash;
-    a.express = false;
-    a.verified = cfg_.auto_verify;
-    store_.update_account(a);
-    // The guest's token ends here; the reply carries the new session.
-    store_.delete_sessions_of(a.id);
-    if (!a.verified) send_mail(a, "verify");
-    reply = session_reply(a);
-    return true;
+  off_loop(c, [password] { return hash_password(password); }, [this, me, email, pseudo](const std::string& hash) {
+    if (hash.empty()) throw ApiError{503, BUSY, 2};
+    Value reply;
+    Account a = store_.account_by_id(me.id).value_or(me);
+    store_.transaction([&] {
+      if (!a.express) throw ApiError{409, "compte déjà sécurisé"};
+      if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
+      if (!pseudo.empty()) {
+        check_pseudo_free(pseudo, a.id);
+        a.pseudo = pseudo;
+        a.pseudo_skeleton = pseudo_skeleton(pseudo);
+      }
+      a.email = email;
+      a.password_hash = hash;
+      a.express = false;
+      a.verified = cfg_.auto_verify;
+      store_.update_account(a);
+      // The guest's token ends here; the reply carries the new session.
+      store_.delete_sessions_of(a.id);
+      if (!a.verified) send_mail(a, "verify");
+      reply = session_reply(a);
+      return true;
+    });
+    std::cout << "[backend] guest account " << a.id << " secured\n";
+    return reply;
   });
-  std::cout << "[backend] guest account " << a.id << " secured\n";
-  return reply;
+  return Value();
 }
 
 Value BackendService::route_login(Ctx& c) {
-  const std::string email = normal_email(text_field(c.body, "email"));
+  const std::string email = identity_email(text_field(c.body, "email"));
   const std::string password = text_field(c.body, "password");
+  const std::string address = c.req.remote_address;
+  // A throttled attempt is refused before any hashing, whether or not the
+  // address has an account.
+  check_throttle(login_by_address_, address, "login address", "log-in from " + address);
+  check_throttle(login_by_account_, email, "login account", "log-in to one account");
   const auto a = store_.account_by_email(email);
-  if (!a || !password_matches(password, a->password_hash)) throw ApiError{401, "e-mail ou mot de passe incorrect"};
-  Value reply;
-  store_.transaction([&] {
-    reply = session_reply(*a);
-    return true;
-  });
-  return reply;
+  const std::string hash = a && !a->password_hash.empty() ? a->password_hash : dummy_hash_;
+  const int64_t id = a ? a->id : 0;
+  off_loop(c, [password, hash] { return std::string(password_matches(password, hash) ? "1" : ""); },
+           [this, email, address, id](const std::string& matched) {
+             const double now = clock_();
+             std::optional<Account> a;
+             if (matched == "1" && id > 0) a = store_.account_by_id(id);
+             if (!a) {
+               login_by_account_.hit(email, now);
+               login_by_address_.hit(address, now);
+               throw ApiError{401, "e-mail ou mot de passe incorrect"};
+             }
+             login_by_account_.clear(email);
+             Value reply;
+             store_.transaction([&] {
+               reply = session_reply(*a);
+               return true;
+             });
+             return reply;
+           });
+  return Value();
 }
 
 Value BackendService::route_me(Ctx& c) { return Value{{"user", user_record(*c.me)}}; }
 
 Value BackendService::route_forgot_password(Ctx& c) {
-  const std::string email = normal_email(text_field(c.body, "email"));
-  // The same answer whether or not an account has that address.
+  const std::string email = identity_email(text_field(c.body, "email"));
+  const std::string address = c.req.remote_address;
+  // The same answers whether or not an account has that address: the
+  // address throttle and an unwritable outbox refuse before the lookup, and
+  // an account that had its mails for the hour gets none more, silently.
+  check_throttle(mail_by_address_, address, "mail address", "mail from " + address);
+  mail_by_address_.hit(address, clock_());
+  if (!outbox_writable()) {
+    std::cerr << "[backend] the outbox " << cfg_.outbox_dir << " cannot be written\n";
+    throw ApiError{503, "envoi du mail impossible, réessaie plus tard"};
+  }
   if (valid_email(email))
-    if (auto a = store_.account_by_email(email)) store_.transaction([&] {
-        send_mail(*a, "reset");
-        return true;
-      });
+    if (auto a = store_.account_by_email(email)) {
+      if (mail_by_account_.wait(std::to_string(a->id), clock_()) > 0) {
+        if (log_allowed("mail account"))
+          std::cerr << "[backend] reset mail for account " << a->id << " throttled\n";
+      } else {
+        store_.transaction([&] {
+          send_mail(*a, "reset");
+          return true;
+        });
+      }
+    }
   return Value::object();
 }
 
 Value BackendService::route_resend_verification(Ctx& c) {
-  if (!c.me->verified && !c.me->email.empty()) store_.transaction([&] {
+  if (!c.me->verified && !c.me->email.empty()) {
+    check_throttle(mail_by_account_, std::to_string(c.me->id), "mail account",
+                   "verification mail for account " + std::to_string(c.me->id));
+    check_throttle(mail_by_address_, c.req.remote_address, "mail address", "mail from " + c.req.remote_address);
+    mail_by_address_.hit(c.req.remote_address, clock_());
+    store_.transaction([&] {
       send_mail(*c.me, "verify");
       return true;
     });
+  }
   return Value::object();
 }
 
@@ -650,20 +896,23 @@ Value BackendService::route_reset_password(Ctx& c) {
     return true;
   });
   if (!id) throw ApiError{400, "lien invalide ou expiré"};
-  const std::string hash = hash_password(password);
-  if (hash.empty()) throw ApiError{503, "service surchargé, réessaie"};
-  bool done = false;
-  store_.transaction([&] {
-    auto a = store_.account_by_id(*id);
-    if (!a) return false;
-    a->password_hash = hash;
-    store_.update_account(*a);
-    store_.delete_sessions_of(a->id);
-    done = true;
-    return true;
+  const int64_t account_id = *id;
+  off_loop(c, [password] { return hash_password(password); }, [this, account_id](const std::string& hash) {
+    if (hash.empty()) throw ApiError{503, BUSY, 2};
+    bool done = false;
+    store_.transaction([&] {
+      auto a = store_.account_by_id(account_id);
+      if (!a) return false;
+      a->password_hash = hash;
+      store_.update_account(*a);
+      store_.delete_sessions_of(a->id);
+      done = true;
+      return true;
+    });
+    if (!done) throw ApiError{400, "lien invalide ou expiré"};
+    return Value::object();
   });
-  if (!done) throw ApiError{400, "lien invalide ou expiré"};
-  return Value::object();
+  return Value();
 }
 
 // --- profile, ladder, season ------------------------------------------------------------------
@@ -732,11 +981,11 @@ Value BackendService::route_profile(Ctx& c) {
   }
   store_.transaction([&] {
     if (has_pseudo) {
-      const std::string pseudo = trim_spaces(text_field(c.body, "pseudo"));
-      if (!valid_pseudo(pseudo)) throw ApiError{400, "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"};
-      const auto other = store_.account_by_pseudo(pseudo);
-      if (other && other->id != a.id) throw ApiError{409, "pseudo déjà pris"};
+      const std::string pseudo = nfkc(trim_spaces(text_field(c.body, "pseudo")));
+      if (!valid_pseudo(pseudo)) throw ApiError{400, PSEUDO_RULES};
+      check_pseudo_free(pseudo, a.id);
       a.pseudo = pseudo;
+      a.pseudo_skeleton = pseudo_skeleton(pseudo);
     }
     store_.update_account(a);
     return true;
@@ -856,8 +1105,9 @@ Value BackendService::route_queue_join(Ctx& c) {
   if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
   const int64_t id = c.me->id;
   std::erase_if(queue_, [id](const QueueEntry& e) { return e.account_id == id; });
+  check_address_share(c.req.remote_address);
   const double now = clock_();
-  queue_.push_back(QueueEntry{id, mode, ranked, hero, now, now});
+  queue_.push_back(QueueEntry{id, mode, ranked, hero, now, now, c.req.remote_address});
   std::cout << "[backend] account " << id << " queued for " << mode << (ranked ? " (ranked)" : "") << "\n";
   match_queues();
   return route_queue_poll(c);
@@ -910,8 +1160,10 @@ void BackendService::route_training(Ctx& c) {
   if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
   const int64_t id = c.me->id;
   std::erase_if(queue_, [id](const QueueEntry& e) { return e.account_id == id; });
+  check_address_share(c.req.remote_address);
   const double now = clock_();
-  const int64_t match_id = create_match(mode, false, true, {QueueEntry{id, mode, false, hero, now, now}});
+  const int64_t match_id =
+      create_match(mode, false, true, {QueueEntry{id, mode, false, hero, now, now, c.req.remote_address}});
   LiveMatch& live = live_.at(match_id);
   live.trainee = id;
   bool started = false;
@@ -971,7 +1223,10 @@ int64_t BackendService::create_match(const std::string& mode, bool ranked, bool 
   });
   LiveMatch live;
   live.id = m.id;
-  for (const QueueEntry& p : players) live.players.push_back(p.account_id);
+  for (const QueueEntry& p : players) {
+    live.players.push_back(p.account_id);
+    live.addresses.push_back(p.address);
+  }
   live_.emplace(m.id, std::move(live));
   secrets_[m.id] = secret;
   std::cout << "[backend] match " << m.id << " made: " << mode << (training ? " training" : ranked ? " ranked" : "")
@@ -979,28 +1234,52 @@ int64_t BackendService::create_match(const std::string& mode, bool ranked, bool 
   return m.id;
 }
 
+int64_t BackendService::held_by_address(const std::string& address) const {
+  int64_t n = 0;
+  for (const auto& [id, live] : live_)
+    if (live.open) n += std::count(live.addresses.begin(), live.addresses.end(), address);
+  for (const QueueEntry& e : queue_) n += e.address == address;
+  return n;
+}
+
+void BackendService::check_address_share(const std::string& address) {
+  if (held_by_address(address) < cfg_.matches_per_address) return;
+  if (log_allowed("matches per address"))
+    std::cerr << "[backend] " << address << " already holds " << cfg_.matches_per_address
+              << " matches or queue places: refused\n";
+  throw ApiError{429, "trop de parties en cours depuis cette adresse", 30};
+}
+
 int64_t BackendService::free_port() {
   std::set<int64_t> used;
   for (const auto& [id, live] : live_) used.insert(live.port);
+  int64_t found = 0;
   for (int64_t i = 0; i < cfg_.match_port_count; ++i) {
     const int64_t port = cfg_.match_port_first + (port_cursor_ + i) % cfg_.match_port_count;
     if (used.count(port) || port > 65535) continue;
     if (port_is_free(port)) {
       port_cursor_ = (port_cursor_ + i + 1) % cfg_.match_port_count;
-      return port;
+      found = port;
+      break;
     }
   }
-  return 0;
+  // Said in the log when the pool runs low (a tenth left) or out, at most
+  // once a minute.
+  const int64_t in_use = static_cast<int64_t>(used.size()) + (found ? 1 : 0);
+  const double now = clock_();
+  if ((found == 0 || in_use * 10 >= cfg_.match_port_count * 9) && now - last_ports_warning_ >= 60.0) {
+    last_ports_warning_ = now;
+    std::cerr << "[backend] match ports running short: " << in_use << " of " << cfg_.match_port_count
+              << " in use" << (found ? "" : ", none free") << "\n";
+  }
+  return found;
 }
 
 bool BackendService::launch(LiveMatch& live) {
   auto m = store_.match_by_id(live.id);
   if (!m) return false;
   const int64_t port = free_port();
-  if (port == 0) {
-    std::cerr << "[backend] no free port for match " << live.id << "\n";
-    return false;
-  }
+  if (port == 0) return false;
   Value rows = Value::array();
   for (const MatchSeatRow& s : store_.seats_of(live.id)) {
     Value row{{"token", s.join_token}, {"slot", s.slot}, {"hero", s.hero}, {"name", s.pseudo}};
@@ -1020,8 +1299,10 @@ bool BackendService::launch(LiveMatch& live) {
   }
   const std::vector<std::string> args{
       "--port", std::to_string(port), "--map", m->map, "--seats-file", seats, "--match-id", std::to_string(m->id),
-      "--report-url", cfg_.report_base + "/matches/" + std::to_string(m->id) + "/result",
-      "--wait-timeout", std::to_string(cfg_.match_wait_timeout_s),
+      "--report-url", cfg_.result_base + "/matches/" + std::to_string(m->id) + "/result",
+      // A training's one player has his seat at once: when he does not
+      // come, its port is freed soon.
+      "--wait-timeout", std::to_string(m->training ? cfg_.training_wait_timeout_s : cfg_.match_wait_timeout_s),
       "--abandon-timeout", std::to_string(cfg_.match_abandon_timeout_s),
       "--time-scale", std::to_string(cfg_.match_time_scale),
       "--linger", std::to_string(cfg_.match_linger_s)};
@@ -1034,6 +1315,7 @@ bool BackendService::launch(LiveMatch& live) {
     return false;
   }
   m->port = port;
+  m->pid = launcher_.pid_of(m->id);
   live.port = port;
   store_.transaction([&] {
     store_.update_match(*m);
@@ -1212,6 +1494,17 @@ void BackendService::apply_result(MatchRow& m, const Value& report) {
 }
 
 Value BackendService::route_result(Ctx& c) {
+  try {
+    return take_result(c);
+  } catch (const ApiError& e) {
+    if (log_allowed("refused report"))
+      std::cerr << "[backend] result report " << c.req.path << " from " << c.req.remote_address << " refused ("
+                << e.status << "): " << e.text << "\n";
+    throw;
+  }
+}
+
+Value BackendService::take_result(Ctx& c) {
   int64_t id = 0;
   try {
     size_t used = 0;
@@ -1254,13 +1547,20 @@ void BackendService::tick() {
 }
 
 void BackendService::tick_once() {
+  pool_->poll();
   for (const LaunchEvent& e : launcher_.poll()) {
     if (e.kind == LaunchEvent::Kind::LISTENING) on_listening(e.match_id);
     else on_exited(e.match_id, e.exit_code);
   }
   const double now = clock_();
+  if (now - last_adopted_check_ >= 1.0) {
+    last_adopted_check_ = now;
+    watch_adopted();
+  }
   for (auto& [id, live] : live_)
-    if (!live.listening && now - live.started_at > cfg_.start_timeout_s && live.attempts > 0) {
+    if (live.adopted) {
+      continue;  // watched above
+    } else if (!live.listening && now - live.started_at > cfg_.start_timeout_s && live.attempts > 0) {
       std::cerr << "[backend] match server of match " << id << " did not come up within "
                 << static_cast<int64_t>(cfg_.start_timeout_s) << " s\n";
       fail_waiting(live, 503, "le serveur de partie n'a pas démarré");
@@ -1280,11 +1580,18 @@ void BackendService::tick_once() {
   if (now - last_cleanup_ > 60.0) {
     last_cleanup_ = now;
     store_.delete_expired_challenges(static_cast<int64_t>(now));
+    const int64_t links = store_.delete_expired_mail_tokens(static_cast<int64_t>(now));
+    const int64_t sessions = store_.delete_idle_sessions(static_cast<int64_t>(now - cfg_.session_idle_s));
+    if (links > 0 || sessions > 0)
+      std::cout << "[backend] purged " << links << " expired mail links and " << sessions << " idle sessions\n";
+    for (Throttle* t : {&login_by_account_, &login_by_address_, &mail_by_account_, &mail_by_address_}) t->purge(now);
   }
 }
 
 void BackendService::shutdown() {
   for (auto& [id, live] : live_) fail_waiting(live, 503, "service arrêté");
+  // Matches adopted from an earlier run are not our children: they keep
+  // running and the next run takes them over again.
   for (int64_t id : launcher_.stop_all(3.0)) close_unreported(id, "abandoned");
   live_.clear();
   secrets_.clear();

@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "backend/HashPool.h"
 #include "backend/HttpServer.h"
 #include "backend/MatchLauncher.h"
 #include "backend/Store.h"
+#include "backend/Throttle.h"
 #include "core/Value.h"
+#include "net/LogGate.h"
 
 namespace vh::backend {
 
@@ -30,7 +33,8 @@ struct BackendConfig {
   std::string data_dir;             ///< the packaged data folder (maps, heroes, progression)
   std::string run_dir;              ///< private folder for the seats files
   std::string outbox_dir;           ///< where mails are written
-  std::string report_base;          ///< "http://127.0.0.1:<port>/api", the match servers' report target
+  std::string report_base;          ///< "http://127.0.0.1:<port>/api", the public base (mail links)
+  std::string result_base;          ///< the report listener's base, where match servers post results
   std::string match_host = "127.0.0.1";  ///< host in the seats' WebSocket URLs
   int64_t match_port_first = 8910;  ///< ports handed to match servers
   int64_t match_port_count = 200;
@@ -49,6 +53,21 @@ struct BackendConfig {
   int64_t placement_games = 5;
   int64_t elo_k = 24;               ///< rating step of a placed player
   int64_t elo_k_placement = 48;     ///< rating step during the placement games
+
+  // Limits against abuse. Failed logins: per account (its e-mail) and per
+  // client address, each in windows of `login_window_s`; mails likewise per
+  // account and per address.
+  double session_idle_s = 30 * 86400.0;   ///< a session unused this long ends
+  int64_t hash_threads = 2;               ///< password hashing workers
+  int64_t hash_queue_max = 64;            ///< hashing jobs waiting; past it 503
+  int64_t matches_per_address = 8;        ///< live matches and queue places of one client address
+  double training_wait_timeout_s = 20.0;  ///< a training nobody joins frees its port after this
+  int64_t login_fails_per_account = 5;
+  int64_t login_fails_per_address = 20;
+  double login_window_s = 300.0;
+  int64_t mails_per_account = 3;
+  int64_t mails_per_address = 10;
+  double mail_window_s = 3600.0;
 };
 
 /// The service.
@@ -56,16 +75,25 @@ class BackendService {
  public:
   using Clock = std::function<double()>;  ///< Unix seconds
 
-  BackendService(Store& store, MatchLauncher& launcher, BackendConfig config, Clock clock);
+  /// `wake`, when set, is called from a hashing worker when a result is
+  /// ready, so the loop can call `tick` without waiting for its time-out.
+  BackendService(Store& store, MatchLauncher& launcher, BackendConfig config, Clock clock,
+                 std::function<void()> wake = {});
   ~BackendService();
 
   /// Loads the maps, heroes and progression data; "" when all is well.
   std::string load_data();
-  /// Closes the matches a previous run left open (their servers are not ours).
+  /// Takes over the matches a previous run left open: one whose server
+  /// still runs keeps waiting for its result (and is closed once the server
+  /// is gone or past the longest match time); the others are closed.
   void close_stale_matches();
+  /// Fills in the pseudo skeletons of accounts stored before they existed.
+  void fill_pseudo_skeletons();
 
   /// Answers one request.
   void handle(const HttpRequest& req, Responder respond);
+  /// Answers one request of the report listener: only result reports.
+  void handle_report(const HttpRequest& req, Responder respond);
   /// Matches queued players, watches the match servers, expires challenges
   /// and forgotten queue entries.
   void tick();
@@ -82,6 +110,7 @@ class BackendService {
     std::string hero;
     double since;
     double last_poll;
+    std::string address;  ///< the client address that queued
   };
   struct LiveMatch {
     int64_t id;
@@ -94,6 +123,10 @@ class BackendService {
     std::vector<int64_t> players;    ///< the accounts seated in it
     bool open = true;                ///< no result yet and not closed
     int64_t port = 0;                ///< the port its server was given
+    std::vector<std::string> addresses;  ///< client addresses of its players
+    bool adopted = false;            ///< left running by an earlier run; not our child
+    int pid = 0;                     ///< for an adopted match: its server's process
+    double deadline = 0;             ///< for an adopted match: closed past this
   };
   struct ModeInfo {
     std::string map;
@@ -127,8 +160,22 @@ class BackendService {
   int64_t hero_price(const std::string& hero) const;
   Value route_select_hero(Ctx& c);
   Value route_result(Ctx& c);
+  Value take_result(Ctx& c);
 
-  void dispatch(Ctx& c);
+  void dispatch(Ctx& c, bool reports_only);
+  /// Runs `work` on the hashing pool, then `then` with its result on the
+  /// loop thread; the reply is `then`'s value, or its refusal.
+  void off_loop(Ctx& c, HashPool::Work work, std::function<Value(const std::string&)> then);
+  /// Refuses with 429 when the key must wait; logs it (rate-limited).
+  void check_throttle(const Throttle& t, const std::string& key, const std::string& kind, const std::string& what);
+  bool log_allowed(const std::string& kind);
+  /// Refuses a pseudo that another account has, or one that looks like it.
+  void check_pseudo_free(const std::string& pseudo, int64_t own_id);
+  /// Live matches and queue places held from a client address.
+  int64_t held_by_address(const std::string& address) const;
+  /// Refuses with 429 when the address already holds its share.
+  void check_address_share(const std::string& address);
+  void watch_adopted();
   Account authorised(Ctx& c);
 
   // Accounts.
@@ -142,7 +189,10 @@ class BackendService {
   Account fresh_account();
   /// Stores a new account and gives it the default hero; sets its id.
   void insert_account(Account& a);
+  /// Writes a mail with a fresh link to the outbox; refuses with 503 when
+  /// it cannot be written (inside a transaction, that undoes the change).
   void send_mail(const Account& a, const std::string& kind);
+  bool outbox_writable();
 
   // Matches.
   const ModeInfo& mode_info(const std::string& mode);
@@ -176,6 +226,12 @@ class BackendService {
   std::map<std::string, double> retry_at_;  ///< per queue: no new match before this time           ///< where the next free-port search starts
   double last_cleanup_ = 0;
   int64_t mail_serial_ = 0;
+  std::unique_ptr<HashPool> pool_;
+  std::string dummy_hash_;  ///< checked against for an unknown e-mail, so that it costs the same
+  Throttle login_by_account_, login_by_address_, mail_by_account_, mail_by_address_;
+  LogGate log_gate_;
+  double last_adopted_check_ = 0;
+  double last_ports_warning_ = -1e18;
 };
 
 }  // namespace vh::backend

@@ -5,7 +5,11 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
+#include <iostream>
+#include <map>
 #include <set>
+
+#include "net/LogGate.h"
 
 namespace vh::backend {
 
@@ -30,6 +34,14 @@ std::string lower(std::string s) {
 
 std::string error_body(const char* text) { return std::string("{\"error\":\"") + text + "\"}"; }
 
+double steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Connections answered 503 and closed, at most this many at once; past it a
+// connection that finds no slot is closed without a reply.
+constexpr size_t MAX_REFUSING = 1024;
+
 }  // namespace
 
 struct HttpServer::Impl {
@@ -41,6 +53,15 @@ struct HttpServer::Impl {
   HttpLimits limits;
   Handler handler;
   std::set<std::shared_ptr<Session>> sessions;
+  std::map<std::string, size_t> per_address;  // slots held by each client address
+  size_t held = 0;                            // sessions holding a slot
+  size_t refusing = 0;                        // sessions being answered 503
+  std::optional<asio::steady_timer> accept_pause;
+  LogGate log_gate;
+
+  bool log_allowed(const std::string& kind) {
+    return log_gate.allow(limits.name + " " + kind, steady_seconds(), std::cerr, "[backend] ");
+  }
 
   /// One connection: read a request, answer it, and read the next one when
   /// the client keeps the connection alive.
@@ -52,17 +73,33 @@ struct HttpServer::Impl {
     http::response<http::string_body> reply;
     bool answering = false;  // a request is with the handler
     bool closed = false;
+    bool holds_slot = false;  // counted in `held` and `per_address`
+    bool refused = false;     // counted in `refusing`
+    std::string address;
     uint64_t request_serial = 0;
 
-    Session(Impl& o, tcp::socket s) : owner(o), stream(std::move(s)) {}
+    Session(Impl& o, tcp::socket s, std::string addr) : owner(o), stream(std::move(s)), address(std::move(addr)) {}
 
+    static std::chrono::milliseconds ms(double seconds) {
+      return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    }
+
+    // The head first, under its short deadline (which also ends a kept-alive
+    // connection left idle), then the body under the longer one.
     void read_next() {
       parser.emplace();
       parser->body_limit(owner.limits.body_max);
       parser->header_limit(static_cast<std::uint32_t>(owner.limits.header_max));
-      stream.expires_after(std::chrono::milliseconds(static_cast<int64_t>(owner.limits.read_timeout_s * 1000)));
+      stream.expires_after(ms(owner.limits.head_timeout_s));
       auto self = shared_from_this();
-      http::async_read(stream, buffer, *parser, [self](beast::error_code ec, size_t) { self->on_read(ec); });
+      http::async_read_header(stream, buffer, *parser, [self](beast::error_code ec, size_t) {
+        if (self->closed) return;
+        if (ec) return self->on_read(ec);
+        if (self->parser->is_done()) return self->on_read(ec);
+        self->stream.expires_after(ms(self->owner.limits.read_timeout_s));
+        http::async_read(self->stream, self->buffer, *self->parser,
+                         [self](beast::error_code ec2, size_t) { self->on_read(ec2); });
+      });
     }
 
     void on_read(beast::error_code ec) {
@@ -83,6 +120,7 @@ struct HttpServer::Impl {
       if (q != std::string::npos) req.query = target.substr(q + 1);
       for (const auto& field : msg) req.headers[lower(std::string(field.name_string()))] = std::string(field.value());
       req.body = msg.body();
+      req.remote_address = address;
       const bool keep_alive = msg.keep_alive();
       const unsigned version = msg.version();
 
@@ -111,10 +149,11 @@ struct HttpServer::Impl {
       reply.result(static_cast<http::status>(r.status));
       reply.set(http::field::content_type, r.content_type);
       reply.set(http::field::cache_control, "no-store");
+      for (const auto& [name, value] : r.headers) reply.set(name, value);
       reply.keep_alive(keep_alive);
       reply.body() = std::move(r.body);
       reply.prepare_payload();
-      stream.expires_after(std::chrono::milliseconds(static_cast<int64_t>(owner.limits.read_timeout_s * 1000)));
+      stream.expires_after(ms(owner.limits.read_timeout_s));
       auto self = shared_from_this();
       http::async_write(stream, reply, [self, keep_alive](beast::error_code ec, size_t) {
         if (self->closed) return;
@@ -131,7 +170,8 @@ struct HttpServer::Impl {
     void linger() {
       beast::error_code ec;
       stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-      stream.expires_after(std::chrono::seconds(2));
+      // A refused connection holds no slot: it is let go sooner.
+      stream.expires_after(std::chrono::milliseconds(refused ? 1000 : 2000));
       discard();
     }
     void discard() {
@@ -144,8 +184,9 @@ struct HttpServer::Impl {
     }
     char scratch[4096];
 
-    void fail_and_close(int status, const char* text) {
+    void fail_and_close(int status, const char* text, HttpResponse::Headers headers = {}) {
       HttpResponse r{status, error_body(text)};
+      r.headers = std::move(headers);
       answering = true;
       ++request_serial;
       write(std::move(r), false, 11);
@@ -158,6 +199,16 @@ struct HttpServer::Impl {
       beast::error_code ec;
       stream.socket().shutdown(tcp::socket::shutdown_both, ec);
       stream.socket().close(ec);
+      if (holds_slot) {
+        holds_slot = false;
+        --owner.held;
+        auto it = owner.per_address.find(address);
+        if (it != owner.per_address.end() && --it->second == 0) owner.per_address.erase(it);
+      }
+      if (refused) {
+        refused = false;
+        --owner.refusing;
+      }
       owner.sessions.erase(shared_from_this());
     }
   };
@@ -166,19 +217,55 @@ struct HttpServer::Impl {
     if (!acceptor) return;
     acceptor->async_accept(ioc, [this](beast::error_code ec, tcp::socket socket) {
       if (!acceptor || !acceptor->is_open()) return;
-      if (!ec) {
-        if (sessions.size() >= limits.max_connections) {
-          beast::error_code ignored;
-          socket.close(ignored);
-        } else {
-          socket.set_option(tcp::no_delay(true), ec);
-          auto s = std::make_shared<Session>(*this, std::move(socket));
-          sessions.insert(s);
-          s->read_next();
-        }
+      if (ec) {
+        // Out of file descriptors (or another failure the next try would
+        // meet at once): wait a little instead of spinning on it.
+        if (log_allowed("accept"))
+          std::cerr << "[backend] " << limits.name << ": cannot accept a connection: " << ec.message() << "\n";
+        accept_pause.emplace(ioc);
+        accept_pause->expires_after(std::chrono::milliseconds(100));
+        accept_pause->async_wait([this](beast::error_code wec) {
+          if (!wec) accept();
+        });
+        return;
       }
+      on_accepted(std::move(socket));
       accept();
     });
+  }
+
+  void on_accepted(tcp::socket socket) {
+    beast::error_code ec;
+    const auto remote = socket.remote_endpoint(ec);
+    if (ec) return;  // already gone
+    const std::string address = remote.address().to_string();
+    socket.set_option(tcp::no_delay(true), ec);
+    size_t& mine = per_address[address];
+    const bool full = held >= limits.max_connections;
+    const bool greedy = mine >= limits.max_per_address;
+    if (!full && !greedy) {
+      ++mine;
+      ++held;
+      auto s = std::make_shared<Session>(*this, std::move(socket), address);
+      s->holds_slot = true;
+      sessions.insert(s);
+      s->read_next();
+      return;
+    }
+    if (mine == 0) per_address.erase(address);
+    if (log_allowed("full"))
+      std::cerr << "[backend] " << limits.name << ": connection from " << address << " refused ("
+                << (full ? "every connection slot is taken" : "this address holds all the slots it may") << ", "
+                << held << " held)\n";
+    if (refusing >= MAX_REFUSING) {
+      socket.close(ec);
+      return;
+    }
+    ++refusing;
+    auto s = std::make_shared<Session>(*this, std::move(socket), address);
+    s->refused = true;
+    sessions.insert(s);
+    s->fail_and_close(503, "service surchargé, réessaie", {{"Retry-After", std::to_string(limits.retry_after_s)}});
   }
 };
 
@@ -220,7 +307,10 @@ void HttpServer::run_for(double seconds) {
   if (impl_->ioc.stopped()) impl_->ioc.restart();
 }
 
+void HttpServer::wake() { impl_->ioc.stop(); }
+
 void HttpServer::stop() {
+  impl_->accept_pause.reset();
   if (impl_->acceptor) {
     beast::error_code ec;
     impl_->acceptor->close(ec);

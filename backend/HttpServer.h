@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vh::backend {
 
@@ -21,6 +23,7 @@ struct HttpRequest {
   std::string query;                          ///< after '?', without it
   std::map<std::string, std::string> headers;  ///< names in lower case
   std::string body;
+  std::string remote_address;                 ///< the client's IP address, as text
 
   /// A header's value, or nothing.
   std::optional<std::string> header(const std::string& lower_name) const;
@@ -28,21 +31,36 @@ struct HttpRequest {
 
 /// One reply.
 struct HttpResponse {
+  HttpResponse() = default;
+  HttpResponse(int s, std::string b, std::string type = "application/json")
+      : status(s), body(std::move(b)), content_type(std::move(type)) {}
+
   int status = 200;
   std::string body;
   std::string content_type = "application/json";
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  Headers headers;  ///< further headers (Retry-After)
 };
 
 /// Hands the reply back to the connection; calling it more than once, or
 /// after the client went away, does nothing.
 using Responder = std::function<void(HttpResponse)>;
 
-/// Limits of the server.
+/// Limits of the server. A client that trickles its request, or holds many
+/// idle connections, must not keep others out: the head of each request
+/// (the wait for it on a kept-alive connection included) has a short
+/// deadline, one client address holds only part of the connection slots,
+/// and a connection that finds no slot is answered 503 with Retry-After
+/// instead of being reset.
 struct HttpLimits {
   size_t body_max = 64 * 1024;      ///< larger bodies get 413
   size_t header_max = 16 * 1024;    ///< larger headers get 431
-  double read_timeout_s = 30.0;     ///< a connection silent this long is closed
-  size_t max_connections = 512;     ///< further connections are closed at once
+  double head_timeout_s = 5.0;      ///< the request line and headers must have arrived by then
+  double read_timeout_s = 15.0;     ///< the body, and writing a reply, within this
+  size_t max_connections = 512;     ///< connections held at once
+  size_t max_per_address = 32;      ///< of which one client address may hold this many
+  int64_t retry_after_s = 2;        ///< the Retry-After of a 503 when no slot is free
+  std::string name = "http";        ///< names the listener in log lines
 };
 
 /// The server.
@@ -64,6 +82,9 @@ class HttpServer {
   void run_for(double seconds);
   /// Stops listening and closes every connection.
   void stop();
+  /// Makes a `run_for` in progress return early; the only method that may
+  /// be called from another thread.
+  void wake();
 
  private:
   struct Impl;

@@ -143,6 +143,12 @@ bool MatchLauncher::running(int64_t match_id) const {
   return false;
 }
 
+int MatchLauncher::pid_of(int64_t match_id) const {
+  for (const Child& c : children_)
+    if (c.match_id == match_id) return c.pid;
+  return 0;
+}
+
 void MatchLauncher::terminate(int64_t match_id) {
   for (const Child& c : children_)
     if (c.match_id == match_id) ::kill(c.pid, SIGKILL);  // reaped by the next poll

@@ -37,6 +37,8 @@ class MatchLauncher {
   std::vector<LaunchEvent> poll();
   /// Whether a child of the match is still running.
   bool running(int64_t match_id) const;
+  /// The process id of the match's child, 0 when there is none.
+  int pid_of(int64_t match_id) const;
   /// Kills the child of the match at once (a server that never came up).
   void terminate(int64_t match_id);
   /// Asks every child to end (SIGTERM), waits up to `grace_s` seconds, then

@@ -18,9 +18,10 @@ namespace {
 // below take the columns in this order.
 #define VH_ACCOUNT_COLUMNS                                                                      \
   "id, pseudo, email, password_hash, verified, express, gold, gems, trophy, xp, hero, bio, " \
-  "friend_code, season_recap, created_at"
-#define VH_MATCH_COLUMNS \
-  "id, mode, map, ranked, training, status, port, secret_hash, created_at, ended_at, winner_team, duration_s, reason"
+  "friend_code, season_recap, created_at, pseudo_skeleton"
+#define VH_MATCH_COLUMNS                                                                            \
+  "id, mode, map, ranked, training, status, port, secret_hash, created_at, ended_at, winner_team, " \
+  "duration_s, reason, pid"
 #define VH_SEAT_COLUMNS                                                                             \
   "match_id, slot, team, account_id, bot, pseudo, hero, join_token, result, rating_before, rating_after, " \
   "xp_gained, gold_gained"
@@ -43,6 +44,7 @@ Account read_account(const Query& q) {
   a.friend_code = q.text(12);
   a.season_recap = q.text(13);
   a.created_at = q.int64(14);
+  a.pseudo_skeleton = q.text(15);
   return a;
 }
 
@@ -61,6 +63,7 @@ MatchRow read_match(const Query& q) {
   m.winner_team = q.int64(10);
   m.duration_s = q.real(11);
   m.reason = q.text(12);
+  m.pid = q.int64(13);
   return m;
 }
 
@@ -238,9 +241,10 @@ void SqliteStore::undo(bool outermost) noexcept {
 
 int64_t SqliteStore::create_account(const Account& a) {
   db_->query("INSERT INTO accounts (pseudo, email, password_hash, verified, express, gold, gems, trophy, xp, hero, "
-             "bio, friend_code, season_recap, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             "bio, friend_code, season_recap, created_at, pseudo_skeleton) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              a.pseudo, a.email, a.password_hash, a.verified, a.express, a.gold, a.gems, a.trophy, a.xp, a.hero,
-             a.bio, a.friend_code, text_or_null(a.season_recap), a.created_at)
+             a.bio, a.friend_code, text_or_null(a.season_recap), a.created_at, a.pseudo_skeleton)
       .run();
   return db_->last_insert_id();
 }
@@ -263,10 +267,25 @@ std::optional<Account> SqliteStore::account_by_pseudo(const std::string& pseudo)
 
 void SqliteStore::update_account(const Account& a) {
   db_->query("UPDATE accounts SET pseudo = ?, email = ?, password_hash = ?, verified = ?, express = ?, gold = ?, "
-             "gems = ?, trophy = ?, xp = ?, hero = ?, bio = ?, friend_code = ?, season_recap = ? WHERE id = ?",
+             "gems = ?, trophy = ?, xp = ?, hero = ?, bio = ?, friend_code = ?, season_recap = ?, pseudo_skeleton = ? "
+             "WHERE id = ?",
              a.pseudo, a.email, a.password_hash, a.verified, a.express, a.gold, a.gems, a.trophy, a.xp, a.hero,
-             a.bio, a.friend_code, text_or_null(a.season_recap), a.id)
+             a.bio, a.friend_code, text_or_null(a.season_recap), a.pseudo_skeleton, a.id)
       .run();
+}
+
+std::optional<Account> SqliteStore::account_by_skeleton(const std::string& skeleton, int64_t except_id) {
+  if (skeleton.empty()) return std::nullopt;
+  return one_account(db_->query("SELECT " VH_ACCOUNT_COLUMNS " FROM accounts WHERE pseudo_skeleton = ? AND id <> ? LIMIT 1",
+                                skeleton, except_id));
+}
+
+std::vector<int64_t> SqliteStore::accounts_without_skeleton(int64_t limit) {
+  std::vector<int64_t> out;
+  if (limit <= 0) return out;
+  Query q = db_->query("SELECT id FROM accounts WHERE pseudo_skeleton = '' ORDER BY id LIMIT ?", limit);
+  while (q.step()) out.push_back(q.int64(0));
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -286,6 +305,28 @@ std::optional<int64_t> SqliteStore::session_account(const std::string& token_has
 
 void SqliteStore::delete_sessions_of(int64_t account_id) {
   db_->query("DELETE FROM sessions WHERE account_id = ?", account_id).run();
+}
+
+std::optional<int64_t> SqliteStore::use_session(const std::string& token_hash, int64_t used_since, int64_t now) {
+  int64_t account = 0, last_used = 0;
+  {
+    Query q = db_->query("SELECT account_id, last_used_at FROM sessions WHERE token_hash = ?", token_hash);
+    if (!q.step()) return std::nullopt;
+    account = q.int64(0);
+    last_used = q.int64(1);
+  }
+  if (last_used < used_since) {
+    db_->query("DELETE FROM sessions WHERE token_hash = ?", token_hash).run();
+    return std::nullopt;
+  }
+  // At most one write a second per session.
+  if (last_used < now) db_->query("UPDATE sessions SET last_used_at = ? WHERE token_hash = ?", now, token_hash).run();
+  return account;
+}
+
+int64_t SqliteStore::delete_idle_sessions(int64_t used_since) {
+  db_->query("DELETE FROM sessions WHERE last_used_at < ?", used_since).run();
+  return sqlite3_changes(db_->handle());
 }
 
 // ---------------------------------------------------------------------------
@@ -311,6 +352,11 @@ std::optional<int64_t> SqliteStore::take_mail_token(const std::string& token_has
   q.run();
   if (now >= expires_at) return std::nullopt;
   return account;
+}
+
+int64_t SqliteStore::delete_expired_mail_tokens(int64_t now) {
+  db_->query("DELETE FROM mail_tokens WHERE expires_at <= ?", now).run();
+  return sqlite3_changes(db_->handle());
 }
 
 void SqliteStore::add_challenge(const PowChallengeRow& c) {
@@ -385,9 +431,9 @@ std::vector<LadderRow> SqliteStore::ladder(const std::string& mode, int64_t limi
 
 int64_t SqliteStore::create_match(const MatchRow& m) {
   db_->query("INSERT INTO matches (mode, map, ranked, training, status, port, secret_hash, created_at, ended_at, "
-             "winner_team, duration_s, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             "winner_team, duration_s, reason, pid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              m.mode, m.map, m.ranked, m.training, m.status, m.port, m.secret_hash, m.created_at, m.ended_at,
-             m.winner_team, m.duration_s, m.reason)
+             m.winner_team, m.duration_s, m.reason, m.pid)
       .run();
   return db_->last_insert_id();
 }
@@ -400,10 +446,10 @@ std::optional<MatchRow> SqliteStore::match_by_id(int64_t id) {
 
 void SqliteStore::update_match(const MatchRow& m) {
   db_->query("UPDATE matches SET mode = ?, map = ?, ranked = ?, training = ?, status = ?, port = ?, "
-             "secret_hash = ?, created_at = ?, ended_at = ?, winner_team = ?, duration_s = ?, reason = ? "
+             "secret_hash = ?, created_at = ?, ended_at = ?, winner_team = ?, duration_s = ?, reason = ?, pid = ? "
              "WHERE id = ?",
              m.mode, m.map, m.ranked, m.training, m.status, m.port, m.secret_hash, m.created_at, m.ended_at,
-             m.winner_team, m.duration_s, m.reason, m.id)
+             m.winner_team, m.duration_s, m.reason, m.pid, m.id)
       .run();
 }
 

@@ -40,15 +40,20 @@ class SqliteStore final : public Store {
   std::optional<Account> account_by_email(const std::string& email) override;
   std::optional<Account> account_by_pseudo(const std::string& pseudo) override;
   void update_account(const Account& a) override;
+  std::optional<Account> account_by_skeleton(const std::string& skeleton, int64_t except_id) override;
+  std::vector<int64_t> accounts_without_skeleton(int64_t limit) override;
 
   void add_session(const std::string& token_hash, int64_t account_id, int64_t now) override;
   std::optional<int64_t> session_account(const std::string& token_hash) override;
   void delete_sessions_of(int64_t account_id) override;
+  std::optional<int64_t> use_session(const std::string& token_hash, int64_t used_since, int64_t now) override;
+  int64_t delete_idle_sessions(int64_t used_since) override;
 
   void add_mail_token(const std::string& token_hash, int64_t account_id, const std::string& kind,
                       int64_t expires_at) override;
   std::optional<int64_t> take_mail_token(const std::string& token_hash, const std::string& kind,
                                          int64_t now) override;
+  int64_t delete_expired_mail_tokens(int64_t now) override;
 
   void add_challenge(const PowChallengeRow& c) override;
   std::optional<PowChallengeRow> take_challenge(const std::string& token) override;

@@ -32,6 +32,7 @@ struct Account {
   std::string friend_code;
   std::string season_recap;   // JSON text of the recap to show once; empty when none
   int64_t created_at = 0;
+  std::string pseudo_skeleton;  // the pseudo's confusable skeleton, set by the service
 };
 
 /// A player's standing in one mode.
@@ -75,6 +76,7 @@ struct MatchRow {
   int64_t winner_team = -1;
   double duration_s = 0.0;
   std::string reason;          // the result report's reason; empty until it came
+  int64_t pid = 0;             // process id of its server; 0 before it was started
 };
 
 /// One seat of a match: a player (account_id above 0) or a bot.
@@ -110,11 +112,20 @@ class Store {
   virtual std::optional<Account> account_by_email(const std::string& email) = 0;
   virtual std::optional<Account> account_by_pseudo(const std::string& pseudo) = 0;
   virtual void update_account(const Account& a) = 0;     // every field but id and created_at
+  /// Another account than `except_id` whose pseudo has this skeleton.
+  virtual std::optional<Account> account_by_skeleton(const std::string& skeleton, int64_t except_id) = 0;
+  /// Ids of accounts whose skeleton is not filled in yet, at most `limit`.
+  virtual std::vector<int64_t> accounts_without_skeleton(int64_t limit) = 0;
 
   // Sessions, addressed by the SHA-256 of the token (hex).
   virtual void add_session(const std::string& token_hash, int64_t account_id, int64_t now) = 0;
   virtual std::optional<int64_t> session_account(const std::string& token_hash) = 0;
   virtual void delete_sessions_of(int64_t account_id) = 0;
+  /// The account of a session used at `used_since` or later; its last use
+  /// becomes `now`. An older session is deleted and gives nothing.
+  virtual std::optional<int64_t> use_session(const std::string& token_hash, int64_t used_since, int64_t now) = 0;
+  /// Deletes every session last used before `used_since`; gives how many.
+  virtual int64_t delete_idle_sessions(int64_t used_since) = 0;
 
   // One-time links sent by mail ("verify" or "reset"), addressed by hash.
   virtual void add_mail_token(const std::string& token_hash, int64_t account_id, const std::string& kind,
@@ -122,6 +133,8 @@ class Store {
   /// The account of an unexpired link of that kind, which is used up.
   virtual std::optional<int64_t> take_mail_token(const std::string& token_hash, const std::string& kind,
                                                  int64_t now) = 0;
+  /// Deletes the links that expired at `now` or before; gives how many.
+  virtual int64_t delete_expired_mail_tokens(int64_t now) = 0;
 
   // Proof-of-work challenges: single use.
   virtual void add_challenge(const PowChallengeRow& c) = 0;

@@ -10,6 +10,8 @@
 // Exit codes: 0 after SIGINT or SIGTERM (or after --help), 1 when it cannot
 // start, 2 for a bad command line.
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -55,6 +57,14 @@ const CliTable OPTIONS{
     {"placement-games", int64_t{5}, "ranked games before a player is placed on the ladder"},
     {"season-name", "Saison 1", "name of the current season"},
     {"season-end", "", "end of the season, YYYY-MM-DD (UTC; empty: the end of the current quarter)"},
+    // Limits and restarts.
+    {"report-port", int64_t{8001},
+     "loopback port where match servers post their results (0 picks a free one, which a restarted "
+     "backend does not get back)"},
+    {"session-days", 30.0, "a session unused this many days ends (above 0)"},
+    {"hash-threads", int64_t{2}, "password hashing workers (1 to 64)"},
+    {"matches-per-address", int64_t{8}, "live matches and queue places of one client address (at least 1)"},
+    {"training-wait-timeout", 20.0, "seconds a training's match server waits for its player (above 0)"},
 };
 
 /// The first option out of its range, as a message naming it; empty when all
@@ -79,6 +89,11 @@ std::string out_of_range(const Value& opt) {
       {"bot-warmup", 0, 1e9, "be 0 or more"},
       {"starting-gold", 0, 1e15, "be 0 or more"},
       {"placement-games", 0, 1e9, "be 0 or more"},
+      {"report-port", 0, 65535, "lie between 0 and 65535"},
+      {"session-days", 1e-6, 1e6, "be above 0"},
+      {"hash-threads", 1, 64, "lie between 1 and 64"},
+      {"matches-per-address", 1, 1e9, "be at least 1"},
+      {"training-wait-timeout", 1e-3, 1e9, "be above 0"},
   };
   for (const Range& r : ranges) {
     const double v = read_num(opt, r.name, 0.0);
@@ -180,6 +195,19 @@ int main(int argc, char** argv) {
   // absent teams, whatever the options say.
   if (cfg.match_wait_timeout_s <= 0) cfg.match_wait_timeout_s = 120.0;
   if (cfg.match_abandon_timeout_s <= 0) cfg.match_abandon_timeout_s = 60.0;
+  // Limits and restarts.
+  const int64_t report_port = read_whole(opt, "report-port", 8001);
+  cfg.session_idle_s = read_num(opt, "session-days", 30.0) * 86400.0;
+  cfg.hash_threads = read_whole(opt, "hash-threads", 2);
+  cfg.matches_per_address = read_whole(opt, "matches-per-address", 8);
+  cfg.training_wait_timeout_s = read_num(opt, "training-wait-timeout", 20.0);
+  // Every connection and match server pipe is a file descriptor: take all
+  // the system allows.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   std::string program = read_text(opt, "match-server");
   if (program.empty()) program = program_dir() + "/match_server";
 
@@ -197,16 +225,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   cfg.report_base = "http://127.0.0.1:" + std::to_string(http.port()) + "/api";
+  // The match servers post their results to a listener of their own, so
+  // that no load on the public port keeps a result out. They all come from
+  // the loopback address: no per-address share there.
+  HttpServer reports;
+  HttpLimits report_limits;
+  report_limits.max_connections = 256;
+  report_limits.max_per_address = 256;
+  report_limits.name = "reports";
+  error = reports.listen("127.0.0.1", static_cast<uint16_t>(report_port), report_limits);
+  if (!error.empty()) {
+    std::cerr << "[backend] cannot listen for reports on 127.0.0.1:" << report_port << ": " << error << "\n";
+    return 1;
+  }
+  cfg.result_base = "http://127.0.0.1:" + std::to_string(reports.port()) + "/api";
 
   MatchLauncher launcher(program);
-  BackendService service(*store, launcher, cfg, unix_now);
+  BackendService service(*store, launcher, cfg, unix_now, [&http] { http.wake(); });
   error = service.load_data();
   if (!error.empty()) {
     std::cerr << "[backend] " << error << "\n";
     return 1;
   }
+  service.fill_pseudo_skeletons();
   service.close_stale_matches();
   http.set_handler([&](const HttpRequest& req, Responder r) { service.handle(req, std::move(r)); });
+  reports.set_handler([&](const HttpRequest& req, Responder r) { service.handle_report(req, std::move(r)); });
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
@@ -214,14 +258,17 @@ int main(int argc, char** argv) {
   std::cout << "[backend] listening on " << cfg.report_base << " (database " << db << ", proof of work "
             << cfg.pow_bits << " bits" << (cfg.auto_verify ? ", accounts verified at once" : "") << ")"
             << std::endl;
+  std::cout << "[backend] reports from match servers on " << cfg.result_base << std::endl;
 
   while (!g_stop) {
     http.run_for(0.02);
+    reports.run_for(0);
     service.tick();
     std::cout.flush();
   }
   std::cout << "[backend] stopping" << std::endl;
   service.shutdown();
   http.stop();
+  reports.stop();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "net/MatchServer.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 
@@ -68,6 +69,9 @@ StartResult MatchServer::start(int port, int64_t player_count, const std::string
   limits.inbound_max = 1 << 18;
   limits.outbound_max = 1 << 20;
   limits.max_queued = 4096;
+  limits.handshake_timeout_s = HELLO_TIMEOUT_S;
+  limits.first_message_timeout_s = HELLO_TIMEOUT_S;
+  limits.max_connections = static_cast<size_t>(connection_cap(player_count));
   std::string err = transport_.listen(bind_address, static_cast<uint16_t>(port), limits);
   if (!err.empty()) {
     last_error = "match server: cannot listen on " + bind_address + ":" + std::to_string(port) + ": " + err;
@@ -101,10 +105,20 @@ void MatchServer::poll(double dt) {
         packets.emplace_back(e.conn, std::move(e.data));
         break;
       case WsServerEvent::Kind::CLOSED:
+        if (!e.data.empty() && log_allowed("drop"))
+          std::cerr << format_text("match server: connection %d dropped: %s", {e.conn, e.data}) << "\n";
         pending_kicks_.erase(e.conn);
         connection_closed(e.conn);
         break;
     }
+  }
+  if (transport_.accept_errors() != accept_errors_seen_) {
+    if (log_allowed("accept"))
+      std::cerr << format_text("match server: cannot accept connections (%s), %d failures so far; waiting before "
+                               "the next try",
+                               {transport_.last_accept_error(), transport_.accept_errors()})
+                << "\n";
+    accept_errors_seen_ = transport_.accept_errors();
   }
   // 2. Count down the kicks.
   for (auto it = pending_kicks_.begin(); it != pending_kicks_.end();) {
@@ -148,7 +162,15 @@ void MatchServer::connection_closed(int64_t conn) {
   records_.erase(it);
 }
 
+bool MatchServer::log_allowed(const std::string& kind) {
+  // The only clock read of the server: the log's rate limit is in real
+  // time, whatever the match's time scale.
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return log_gate_.allow(kind, now, std::cerr, "match server: ");
+}
+
 void MatchServer::kick(int64_t conn, const std::string& reason) {
+  if (log_allowed("kick")) std::cerr << format_text("match server: connection %d kicked: %s", {conn, reason}) << "\n";
   send(conn, {{"t", "error"}, {"error", reason}});
   pending_kicks_[conn] = KICK_CLOSE_POLLS;
   connection_closed(conn);

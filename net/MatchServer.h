@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/LogGate.h"
 #include "net/NetProtocol.h"
 #include "net/WsTransport.h"
 #include "sim/Simulation.h"
@@ -31,6 +32,12 @@ class MatchServer {
  public:
   static constexpr int SNAPSHOT_EVERY_TICKS = 2;
   static constexpr int KICK_CLOSE_POLLS = 3;
+  /// Real seconds a connection has to open its WebSocket and say hello.
+  static constexpr double HELLO_TIMEOUT_S = 5.0;
+  /// Connections held at once: the seats, rejoining players and bots, with
+  /// room to spare. When full, the oldest connection that has not spoken
+  /// makes room, so idle sockets cannot keep a player out.
+  static int64_t connection_cap(int64_t players) { return 16 + 4 * players; }
 
   std::unique_ptr<Simulation> sim;
   Phase phase = Phase::WAITING;
@@ -77,6 +84,11 @@ class MatchServer {
   double accumulator_ = 0.0;
   int ticks_since_snapshot_ = 0;
   bool started_ = false;
+  LogGate log_gate_;
+  int64_t accept_errors_seen_ = 0;
+  /// Whether a line of this kind (kicks, drops, accept failures) may be
+  /// written now: outside traffic causes them, so they are rate-limited.
+  bool log_allowed(const std::string& kind);
 
   void handle_packet(int64_t conn, const std::string& data);
   void handle_hello(int64_t conn, const WireMessage& msg);

@@ -1,9 +1,12 @@
 #include "net/WsTransport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -49,9 +52,9 @@ namespace {
 
 // The WebSocket stream times the opening and closing handshakes; the idle
 // timeout is the connection's own (see Connection::keep_alive).
-websocket::stream_base::timeout timeouts() {
+websocket::stream_base::timeout timeouts(double handshake_s) {
   websocket::stream_base::timeout t{};
-  t.handshake_timeout = std::chrono::seconds(30);
+  t.handshake_timeout = std::chrono::milliseconds(static_cast<int64_t>(handshake_s * 1000));
   t.idle_timeout = websocket::stream_base::none();
   t.keep_alive_pings = false;
   return t;
@@ -68,7 +71,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       : ws_(std::move(socket)), limits_(limits), keep_alive_timer_(ws_.get_executor()) {
     ws_.next_layer().capacity(READ_CHUNK);
     ws_.next_layer().buffer().reserve(READ_CHUNK);
-    ws_.set_option(timeouts());
+    ws_.set_option(timeouts(limits.handshake_timeout_s > 0 ? limits.handshake_timeout_s : 30.0));
     ws_.read_message_max(limits.inbound_max);
     ws_.binary(true);
     ws_.auto_fragment(false);
@@ -78,6 +81,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Stream& ws() { return ws_; }
   bool open() const { return open_ && !gone_; }
   bool gone() const { return gone_; }
+  /// Whether a message has come from the peer.
+  bool heard() const { return heard_any_; }
+  Clock::time_point accepted_at = Clock::now();
+  std::string close_reason;  ///< set by the server before it drops the connection
 
   std::function<void(std::string)> on_message;
   std::function<void()> on_close;
@@ -136,6 +143,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Clock::duration ping_after_{};
   Clock::time_point heard_at_{};
   bool pinged_ = false;
+  bool heard_any_ = false;
 
   void arm_keep_alive(Clock::time_point at) {
     keep_alive_timer_.expires_at(at);
@@ -177,6 +185,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       }
       self->heard_at_ = Clock::now();
       self->pinged_ = false;
+      self->heard_any_ = true;
       std::string data = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       if (!self->gone_ && self->on_message) self->on_message(std::move(data));
@@ -226,10 +235,14 @@ struct WsServer::Impl {
   tcp::acceptor acceptor{ioc};
   TransportLimits limits;
   std::map<int64_t, std::shared_ptr<Connection>> conns;
+  std::vector<std::shared_ptr<Connection>> handshaking;  // accepted, WebSocket handshake not done
   std::vector<WsServerEvent> events;
   int64_t next_id = 1;
   int64_t sent = 0, received = 0;
   bool listening = false;
+  std::optional<asio::steady_timer> accept_pause;
+  int64_t accept_errors = 0, evicted = 0, turned_away = 0;
+  std::string last_accept_error;
 
   ~Impl() { shutdown(); }
 
@@ -237,6 +250,7 @@ struct WsServer::Impl {
     error_code ec;
     acceptor.close(ec);
     listening = false;
+    accept_pause.reset();
     auto all = std::move(conns);
     conns.clear();
     for (auto& [id, c] : all) {
@@ -244,30 +258,98 @@ struct WsServer::Impl {
       c->on_message = nullptr;
       c->drop();
     }
+    auto pending = std::move(handshaking);
+    handshaking.clear();
+    for (auto& c : pending) c->drop();
+  }
+
+  size_t held() const { return conns.size() + handshaking.size(); }
+
+  void forget_handshake(const std::shared_ptr<Connection>& c) { std::erase(handshaking, c); }
+
+  // Drops a connection that has not spoken, with the reason its CLOSED
+  // event carries.
+  void drop_silent(const std::shared_ptr<Connection>& c, const std::string& reason) {
+    ++evicted;
+    c->close_reason = reason;
+    forget_handshake(c);
+    c->drop();
+  }
+
+  // At the cap: the oldest connection that has sent nothing makes room.
+  bool make_room() {
+    std::shared_ptr<Connection> oldest;
+    for (const auto& c : handshaking)
+      if (!oldest || c->accepted_at < oldest->accepted_at) oldest = c;
+    for (const auto& [id, c] : conns)
+      if (!c->heard() && (!oldest || c->accepted_at < oldest->accepted_at)) oldest = c;
+    if (!oldest) return false;
+    drop_silent(oldest, "closed to make room for a newcomer (it had sent nothing)");
+    return true;
+  }
+
+  // Connections that have sent nothing within the time allowed are dropped.
+  void sweep_silent() {
+    if (!(limits.first_message_timeout_s > 0)) return;
+    const auto limit = std::chrono::milliseconds(static_cast<int64_t>(limits.first_message_timeout_s * 1000));
+    const Clock::time_point now = Clock::now();
+    std::vector<std::shared_ptr<Connection>> late;
+    for (const auto& c : handshaking)
+      if (now - c->accepted_at > limit) late.push_back(c);
+    for (const auto& [id, c] : conns)
+      if (!c->heard() && now - c->accepted_at > limit) late.push_back(c);
+    const std::string reason = "sent nothing within " +
+                               std::to_string(static_cast<int64_t>(limits.first_message_timeout_s)) + " s";
+    for (const auto& c : late) drop_silent(c, reason);
   }
 
   void do_accept() {
     acceptor.async_accept([this](error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !listening) return;
-      if (!ec) {
-        set_no_delay(socket);
-        auto c = std::make_shared<Connection>(std::move(socket), limits);
-        c->ws().async_accept([this, c](error_code hec) {
-          if (hec || !listening) return;
-          const int64_t id = next_id++;
-          conns[id] = c;
-          c->on_message = [this, id](std::string data) {
-            ++received;
-            events.push_back({WsServerEvent::Kind::MESSAGE, id, std::move(data)});
-          };
-          c->on_close = [this, id]() {
-            events.push_back({WsServerEvent::Kind::CLOSED, id, {}});
-            conns.erase(id);
-          };
-          events.push_back({WsServerEvent::Kind::OPENED, id, {}});
-          c->start_reading();
+      if (ec) {
+        // Out of file descriptors, say: the connection stays in the
+        // backlog and the next try fails at once, so wait a little
+        // instead of spinning.
+        ++accept_errors;
+        last_accept_error = ec.message();
+        // At the descriptor limit, the oldest connection that has not
+        // spoken gives its descriptor to whoever waits in the backlog.
+        if (ec.value() == EMFILE || ec.value() == ENFILE) make_room();
+        accept_pause.emplace(ioc);
+        accept_pause->expires_after(std::chrono::milliseconds(100));
+        accept_pause->async_wait([this](error_code wec) {
+          if (!wec && listening) do_accept();
         });
+        return;
       }
+      if (limits.max_connections > 0 && held() >= limits.max_connections && !make_room()) {
+        ++turned_away;
+        error_code ignored;
+        socket.close(ignored);
+        do_accept();
+        return;
+      }
+      set_no_delay(socket);
+      auto c = std::make_shared<Connection>(std::move(socket), limits);
+      handshaking.push_back(c);
+      c->ws().async_accept([this, c](error_code hec) {
+        if (std::find(handshaking.begin(), handshaking.end(), c) == handshaking.end()) return;  // dropped
+        forget_handshake(c);
+        if (hec || !listening) return;
+        const int64_t id = next_id++;
+        conns[id] = c;
+        c->on_message = [this, id](std::string data) {
+          ++received;
+          events.push_back({WsServerEvent::Kind::MESSAGE, id, std::move(data)});
+        };
+        Connection* raw = c.get();
+        c->on_close = [this, id, raw]() {
+          events.push_back({WsServerEvent::Kind::CLOSED, id, raw->close_reason});
+          conns.erase(id);
+        };
+        events.push_back({WsServerEvent::Kind::OPENED, id, {}});
+        c->start_reading();
+      });
       do_accept();
     });
   }
@@ -305,8 +387,15 @@ uint16_t WsServer::port() const {
 
 std::vector<WsServerEvent> WsServer::pump() {
   impl_->ioc.poll();
+  impl_->sweep_silent();
   return std::exchange(impl_->events, {});
 }
+
+size_t WsServer::connection_count() const { return impl_->held(); }
+int64_t WsServer::accept_errors() const { return impl_->accept_errors; }
+std::string WsServer::last_accept_error() const { return impl_->last_accept_error; }
+int64_t WsServer::evicted() const { return impl_->evicted; }
+int64_t WsServer::turned_away() const { return impl_->turned_away; }
 
 bool WsServer::send(int64_t conn, std::string bytes) {
   auto it = impl_->conns.find(conn);

@@ -17,6 +17,13 @@ struct TransportLimits {
   size_t outbound_max = 1 << 20;  ///< bytes waiting to be written before the peer counts as stuck
   size_t max_queued = 4096;       ///< messages waiting to be written, likewise
   double idle_timeout_s = 30.0;   ///< a silent peer (no pong to our pings) is dropped after this
+  double handshake_timeout_s = 30.0;  ///< the WebSocket opening handshake must end within this
+  // Server side only:
+  double first_message_timeout_s = 0.0;  ///< a connection that sends nothing this long after it was
+                                         ///< accepted is dropped; 0: no limit
+  size_t max_connections = 0;  ///< connections held at once (handshakes included); 0: no cap. When
+                               ///< full, the oldest connection that has sent nothing yet makes room
+                               ///< for the newcomer; when every one has spoken, the newcomer is closed
 };
 
 /// What the server noticed since the last pump.
@@ -24,7 +31,7 @@ struct WsServerEvent {
   enum class Kind { OPENED, MESSAGE, CLOSED };
   Kind kind;
   int64_t conn;
-  std::string data;  ///< the message, for MESSAGE
+  std::string data;  ///< the message, for MESSAGE; for CLOSED, why the transport dropped it ("" otherwise)
 };
 
 /// A WebSocket server. Connection ids rise in the order connections open.
@@ -54,6 +61,18 @@ class WsServer {
   /// other side's counts match, so that nothing is left in flight.
   int64_t messages_sent() const;
   int64_t messages_received() const;
+  /// Connections held now, handshakes included.
+  size_t connection_count() const;
+  /// Accept failures so far (out of file descriptors, say), and the last
+  /// one's text; after each the server waits a little before accepting
+  /// again, and out of descriptors it first closes the oldest connection
+  /// that has sent nothing.
+  int64_t accept_errors() const;
+  std::string last_accept_error() const;
+  /// Connections closed to make room or for not speaking in time, and
+  /// newcomers turned away at the cap.
+  int64_t evicted() const;
+  int64_t turned_away() const;
 
  private:
   struct Impl;

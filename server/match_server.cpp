@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
   if (CliArgs::answer_help(OPTIONS, args, "match_server [--option value]...",
                            "Runs one match on the loopback interface and exits when it is over."))
     return 0;
+  // The standard output is a pipe to the backend that started us; when the
+  // backend dies first, writing a line must not kill the match before its
+  // result is posted (to the backend's next run).
+  std::signal(SIGPIPE, SIG_IGN);
   FrameClock clock(60.0);
   Value opt = CliArgs::parse(CliArgs::defaults_of(OPTIONS), args);
   const double time_scale = std::max(read_num(opt, "time-scale", 1.0), 0.01);

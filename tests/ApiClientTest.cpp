@@ -607,7 +607,7 @@ TEST(ApiClientLive, GuestLoginMeQueueAndTrainingAgainstTheRealService) {
   Child backend("backend_server",
                 {"--port", "0", "--db", dir.file("db.sqlite3"), "--pow-bits", "16", "--auto-verify", "1", "--outbox",
                  dir.file("outbox"), "--run-dir", dir.file("run"), "--match-port", "24100", "--match-wait-timeout",
-                 "5"},
+                 "5", "--report-port", "0"},
                 ChildOptions{{}, "", 120.0});
   ASSERT_TRUE(backend.wait_for_output("[backend] listening on http://127.0.0.1:")) << backend.describe();
   std::vector<std::string> lines;

@@ -17,6 +17,7 @@
 #include "backend/Crypto.h"
 #include "net/NetClient.h"
 #include "core/Value.h"
+#include "tests/BackendTestSupport.h"
 #include "tests/ChildProcess.h"
 #include "tests/HttpTestClient.h"
 #include "tests/TestSupport.h"
@@ -28,63 +29,6 @@ using namespace testing_support;
 using namespace vh::backend;
 using Status = NetClient::Status;
 namespace fs = std::filesystem;
-
-/// The first nonce from 0 that meets the challenge, as the client finds it.
-std::string solve(const std::string& challenge, int64_t bits) {
-  if (bits <= 0) return "0";
-  for (uint64_t n = 0;; ++n)
-    if (leading_zero_bits(sha256_raw(challenge + ":" + std::to_string(n))) >= bits) return std::to_string(n);
-}
-/// A nonce that does not meet it.
-std::string miss(const std::string& challenge, int64_t bits) {
-  for (uint64_t n = 0;; ++n)
-    if (leading_zero_bits(sha256_raw(challenge + ":" + std::to_string(n))) < bits) return std::to_string(n);
-}
-
-/// One backend process with its own database and folders.
-class Backend {
- public:
-  explicit Backend(std::vector<std::string> extra = {}, const std::string& db = "") {
-    std::vector<std::string> args{"--port", "0", "--db", db.empty() ? dir_.file("db.sqlite3") : db,
-                                  "--pow-bits", "8", "--auto-verify", "1", "--outbox", dir_.file("outbox"),
-                                  "--run-dir", dir_.file("run"), "--match-time-scale", "40",
-                                  "--match-linger", "0.2", "--bot-warmup", "0", "--match-port", "23100"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    child_ = std::make_unique<Child>("backend_server", args, ChildOptions{{}, "", 170.0});
-    if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
-      std::vector<std::string> lines;
-      const std::smatch m = find_line(child_->out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
-      if (!m.empty()) port_ = std::stoi(m[1]);
-    }
-  }
-  int port() const { return port_; }
-  Child& child() { return *child_; }
-  const ScratchDir& dir() const { return dir_; }
-
-  HttpReply call(const std::string& method, const std::string& path, const Value& body = Value(),
-                 const std::string& token = "") {
-    std::vector<std::pair<std::string, std::string>> headers;
-    if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
-    return http_call(port_, method, "/api" + path, body.is_null() ? "" : body.dump(), headers);
-  }
-  /// A solved proof of work for one creation call.
-  Value pow() {
-    const HttpReply ch = call("GET", "/pow/challenge");
-    return Value{{"token", read_text(ch.json, "token")},
-                 {"nonce", solve(read_text(ch.json, "challenge"), read_whole(ch.json, "bits", 0))}};
-  }
-  /// A new guest account: its token and user record.
-  std::pair<std::string, Value> guest() {
-    const HttpReply r = call("POST", "/guest", Value{{"pow", pow()}});
-    EXPECT_EQ(r.status, 200) << r.body;
-    return {read_text(r.json, "token"), object_at(r.json, "user")};
-  }
-
- private:
-  ScratchDir dir_;
-  std::unique_ptr<Child> child_;
-  int port_ = 0;
-};
 
 class BackendTest : public ::testing::Test {
  protected:
@@ -540,6 +484,85 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   EXPECT_TRUE(same_value(member(after, "xp"), 40));
   EXPECT_TRUE(same_value(member(object_at(after, "balances"), "gold"), 205));
   EXPECT_EQ(read_text(backend.call("GET", "/queue", Value(), token).json, "status"), "idle");
+}
+
+/// A loopback port free at the moment.
+int free_loopback_port() {
+  boost::asio::io_context ioc;
+  boost::asio::ip::tcp::acceptor a(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  return a.local_endpoint().port();
+}
+
+/// The child of `parent` serving the match, 0 when none.
+int match_server_of(int parent, int64_t match_id) {
+  for (int pid : children_of(parent)) {
+    const std::vector<std::string> argv = proc_fields(pid, "cmdline");
+    const auto at = std::find(argv.begin(), argv.end(), "--match-id");
+    if (at != argv.end() && at + 1 != argv.end() && *(at + 1) == std::to_string(match_id)) return pid;
+  }
+  return 0;
+}
+
+TEST(BackendRestart, AMatchWhoseServerOutlivesAKilledBackendHasItsRealResultRecorded) {
+  ScratchDir dir;
+  const std::string db = dir.file("db.sqlite3");
+  const int report_port = free_loopback_port();
+  const std::vector<std::string> options{"--report-port", std::to_string(report_port), "--match-time-scale", "16",
+                                         "--match-abandon-timeout", "16", "--match-linger", "1"};
+  Backend first(options, db);
+  ASSERT_NE(first.port(), 0) << first.child().describe();
+  auto [ta, ua] = first.guest();
+  auto [tb, ub] = first.guest();
+  const Value training{{"hero", "melee"}, {"mode", "1v1"}};
+  const HttpReply ra = first.call("POST", "/training", training, ta);
+  const HttpReply rb = first.call("POST", "/training", training, tb);
+  ASSERT_EQ(ra.status, 200) << ra.body << first.child().describe();
+  ASSERT_EQ(rb.status, 200) << rb.body;
+  const Value seat = object_at(ra.json, "match");
+  const int64_t match_a = read_whole(seat, "match_id", 0);
+  const int64_t match_b = read_whole(object_at(rb.json, "match"), "match_id", 0);
+  // The servers post to the report listener, whose port a restart keeps.
+  const int server_a = match_server_of(first.child().pid(), match_a);
+  const int server_b = match_server_of(first.child().pid(), match_b);
+  ASSERT_GT(server_a, 0);
+  ASSERT_GT(server_b, 0);
+  const std::vector<std::string> argv = proc_fields(server_a, "cmdline");
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "http://127.0.0.1:" + std::to_string(report_port) + "/api/matches/" +
+                                                    std::to_string(match_a) + "/result"),
+            argv.end());
+  auto me = join(seat, "player");
+  ASSERT_TRUE(poll_until({me.get()}, [&] { return me->status == Status::PLAYING; }, 30));
+
+  // The backend dies without a word; match B's server dies too, match A's
+  // plays on.
+  ::kill(first.child().pid(), SIGKILL);
+  first.child().wait();
+  ::kill(server_b, SIGKILL);
+  me->poll();
+  Backend second(options, db);
+  ASSERT_NE(second.port(), 0) << second.child().describe();
+  const std::string log = second.child().out();
+  EXPECT_NE(log.find("[backend] match " + std::to_string(match_a) + " was left running by an earlier run"),
+            std::string::npos)
+      << log;
+  // The player's seat still stands.
+  const HttpReply q = second.call("GET", "/queue", Value(), ta);
+  EXPECT_EQ(read_text(q.json, "status"), "matched") << q.body;
+  EXPECT_EQ(read_text(object_at(q.json, "match"), "join_token"), read_text(seat, "join_token"));
+
+  // The player leaves; his team forfeits, and the server's report reaches
+  // the new backend: the match is finished, not closed.
+  me->close();
+  const Value rec = recorded_match(second, ta, 60);
+  EXPECT_EQ(read_text(rec, "status"), "finished") << rec.dump() << second.child().describe();
+  EXPECT_EQ(read_text(rec, "reason"), "abandoned") << rec.dump();
+  EXPECT_TRUE(same_value(member(rec, "winner_team"), 1)) << rec.dump();
+  EXPECT_EQ(read_text(rec, "result"), "loss");
+  const Value list_b = member(second.call("GET", "/matches", Value(), tb).json, "matches");
+  // Its server was gone: the match was closed as abandoned, which the
+  // history leaves out, and the player is free again.
+  EXPECT_EQ(list_b.size(), 0u) << list_b.dump();
+  EXPECT_EQ(read_text(second.call("GET", "/queue", Value(), tb).json, "status"), "idle");
 }
 
 TEST(BackendMatches, AMatchServerThatCannotStartLosesNobodysPlace) {

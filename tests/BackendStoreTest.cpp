@@ -66,11 +66,11 @@ Account make_account(const std::string& pseudo, const std::string& email = "") {
 
 auto fields(const Account& a) {
   return std::tie(a.id, a.pseudo, a.email, a.password_hash, a.verified, a.express, a.gold, a.gems, a.trophy, a.xp,
-                  a.hero, a.bio, a.friend_code, a.season_recap, a.created_at);
+                  a.hero, a.bio, a.friend_code, a.season_recap, a.created_at, a.pseudo_skeleton);
 }
 auto fields(const MatchRow& m) {
   return std::tie(m.id, m.mode, m.map, m.ranked, m.training, m.status, m.port, m.secret_hash, m.created_at,
-                  m.ended_at, m.winner_team, m.duration_s, m.reason);
+                  m.ended_at, m.winner_team, m.duration_s, m.reason, m.pid);
 }
 auto fields(const MatchSeatRow& s) {
   return std::tie(s.match_id, s.slot, s.team, s.account_id, s.bot, s.pseudo, s.hero, s.join_token, s.result,
@@ -180,6 +180,7 @@ TEST_F(StoreTest, AccountsKeepEveryFieldAndUpdateAllButIdAndCreation) {
   a.friend_code = "ABCD-1234";
   a.season_recap = R"({"rank":2})";
   a.created_at = 1700000000;
+  a.pseudo_skeleton = "alice";
   a.id = store->create_account(a);
   EXPECT_GT(a.id, 0);
   for (const auto& found : {store->account_by_id(a.id), store->account_by_email("alice@example.org"),
@@ -202,6 +203,7 @@ TEST_F(StoreTest, AccountsKeepEveryFieldAndUpdateAllButIdAndCreation) {
   b.bio = "";
   b.friend_code = "WXYZ-9876";
   b.season_recap = "";
+  b.pseudo_skeleton = "alicia";
   b.created_at = 5;  // not written
   store->update_account(b);
   b.created_at = a.created_at;
@@ -315,6 +317,43 @@ TEST_F(StoreTest, SessionsFindTheirAccountAndAreDeletedPerAccount) {
   EXPECT_FALSE(store->session_account("h-alice-1"));
   EXPECT_FALSE(store->session_account("h-alice-2"));
   EXPECT_EQ(store->session_account("h-bob"), bob);
+}
+
+TEST_F(StoreTest, SessionsUnusedSinceTheLimitEndAndUsedOnesAreKeptAlive) {
+  const int64_t alice = add_account("Alice");
+  store->add_session("h-old", alice, 100);
+  store->add_session("h-new", alice, 100);
+  // Used at 150, with sessions unused since before 90 ended: kept, touched.
+  EXPECT_EQ(store->use_session("h-new", 90, 150), alice);
+  // At 205, sessions unused since before 140 end: the untouched one goes.
+  EXPECT_FALSE(store->use_session("h-old", 140, 205));
+  EXPECT_FALSE(store->session_account("h-old")) << "deleted when refused";
+  EXPECT_EQ(store->use_session("h-new", 140, 205), alice);
+  store->add_session("h-idle", alice, 100);
+  EXPECT_EQ(store->delete_idle_sessions(200), 1);
+  EXPECT_FALSE(store->session_account("h-idle"));
+  EXPECT_EQ(store->session_account("h-new"), alice);
+}
+
+TEST_F(StoreTest, ExpiredMailLinksArePurged) {
+  const int64_t alice = add_account("Alice", "alice@example.org");
+  store->add_mail_token("h-1", alice, "reset", 1000);
+  store->add_mail_token("h-2", alice, "verify", 2000);
+  EXPECT_EQ(store->delete_expired_mail_tokens(1000), 1);
+  EXPECT_FALSE(store->take_mail_token("h-1", "reset", 10));
+  EXPECT_EQ(store->take_mail_token("h-2", "verify", 1500), alice);
+}
+
+TEST_F(StoreTest, PseudoSkeletonsFindOtherAccountsAndTheOnesLeftToFill) {
+  Account a = make_account("Admin");
+  a.pseudo_skeleton = "admin";
+  a.id = store->create_account(a);
+  const int64_t old = add_account("Legacy");  // written before skeletons existed
+  ASSERT_TRUE(store->account_by_skeleton("admin", 0));
+  EXPECT_EQ(store->account_by_skeleton("admin", 0)->id, a.id);
+  EXPECT_FALSE(store->account_by_skeleton("admin", a.id)) << "the account itself does not count";
+  EXPECT_FALSE(store->account_by_skeleton("", 0)) << "an empty skeleton matches nobody";
+  EXPECT_EQ(store->accounts_without_skeleton(10), std::vector<int64_t>{old});
 }
 
 struct MailTokenCase {
@@ -473,6 +512,7 @@ TEST_F(StoreTest, MatchesKeepEveryFieldAndAreFoundByStatus) {
   m.training = false;
   m.port = 41234;
   m.secret_hash = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+  m.pid = 4242;
   m.id = store->create_match(m);
   EXPECT_EQ(fields(*store->match_by_id(m.id)), fields(m));
   EXPECT_FALSE(store->match_by_id(m.id + 1));
@@ -486,6 +526,7 @@ TEST_F(StoreTest, MatchesKeepEveryFieldAndAreFoundByStatus) {
   m.winner_team = 1;
   m.duration_s = 612.25;
   m.reason = "castle";
+  m.pid = 4343;
   store->update_match(m);
   EXPECT_EQ(fields(*store->match_by_id(m.id)), fields(m));
 

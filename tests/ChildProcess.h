@@ -89,8 +89,14 @@ class Child {
     std::vector<std::string> argv_s{path};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<std::string> env_s;
+    // A variable given in the options replaces ours of the same name.
+    auto overridden = [&](const std::string& entry) {
+      for (const auto& [k, v] : o.env)
+        if (entry.rfind(k + "=", 0) == 0) return true;
+      return false;
+    };
     for (char** e = environ; *e; ++e)
-      if (std::string(*e).rfind("MATCH_REPORT_SECRET=", 0) != 0) env_s.emplace_back(*e);
+      if (std::string(*e).rfind("MATCH_REPORT_SECRET=", 0) != 0 && !overridden(*e)) env_s.emplace_back(*e);
     for (const auto& [k, v] : o.env) env_s.push_back(k + "=" + v);
     for (const std::string& a : argv_s) command_ += (command_.empty() ? "" : " ") + a;
 
@@ -112,6 +118,9 @@ class Child {
       ::dup2(in, 0);
       ::dup2(out, 1);
       ::dup2(err, 2);
+      // Nothing else of the test (its sockets above all) stays open in the
+      // child: a connection the test closes must close.
+      ::close_range(3, ~0U, 0);
       ::execve(path.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }

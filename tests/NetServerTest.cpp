@@ -17,6 +17,8 @@
 // c0 is start slot 0 on team 1, c1 start slot 1 on team 0, so seat and team
 // differ. Team of seat 0 sees c0, far0, mid; team of seat 1 sees c1, far1,
 // mid. The camps have no garrison.
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -40,6 +42,7 @@
 #include "net/NetProtocol.h"
 #include "net/NetSnapshot.h"
 #include "net/WsTransport.h"
+#include "tests/ChildProcess.h"
 #include "tests/SimFixtures.h"
 #include "tests/TestSupport.h"
 
@@ -1295,5 +1298,113 @@ TEST_F(NetServerTest, OversizeSnapshotIsNotSentAndIsLoggedOncePerConnection) {
   EXPECT_EQ(lines, 1u) << text;
 }
 
+}  // namespace
+}  // namespace vh
+
+namespace vh {
+namespace {
+
+// The match server process at its connection cap: sockets that never open
+// a WebSocket, and WebSockets that never say hello, fill every slot; a
+// player who arrives is still seated (the oldest silent connection makes
+// room), the silent ones are closed within a few seconds, and the drops
+// and kicks are logged per connection.
+TEST(MatchServerProcess, AtItsConnectionCapStillSeatsANewPlayer) {
+  ScratchDir dir;
+  const std::string seats = dir.file("seats.json");
+  testing_support::write_all(seats, R"([{"token": "tok-a", "slot": 0}, {"token": "tok-b", "slot": 1}])");
+  testing_support::Child server("match_server", {"--port", "0", "--seats-file", seats, "--wait-timeout", "60"},
+                                {{}, "", 60.0});
+  const int port = server.listening_port();
+  ASSERT_GT(port, 0) << server.describe();
+  const int64_t cap = MatchServer::connection_cap(2);
+
+  std::vector<std::unique_ptr<TcpPeer>> silent;
+  for (int64_t i = 0; i < cap; ++i) silent.push_back(std::make_unique<TcpPeer>(port));
+  for (int i = 0; i < 8; ++i) {
+    silent.push_back(std::make_unique<TcpPeer>(port));
+    silent.back()->send_upgrade(port);
+  }
+  auto drain_all = [&] {
+    for (auto& p : silent) p->drain();
+  };
+  NetClient a;
+  a.join_token = "tok-a";
+  ASSERT_EQ(a.connect_to("ws://127.0.0.1:" + std::to_string(port) + "/"), "");
+  const auto until = [&](const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      a.poll();
+      drain_all();
+      testing_support::sleep_ms(5);
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return a.status == Status::WAITING; }, 10)) << server.describe();
+  EXPECT_EQ(a.player_id, 0);
+
+  // Every silent connection is gone within the hello time-out and a margin.
+  EXPECT_TRUE(until([&] {
+    return std::all_of(silent.begin(), silent.end(), [](const auto& p) { return p->ended(); });
+  }, MatchServer::HELLO_TIMEOUT_S + 5));
+
+  // An undecodable packet is kicked, and the second player starts the match.
+  TcpPeer bad(port);
+  bad.send_upgrade(port);
+  bad.write(TcpPeer::frame(0x2, "\xff\xff\xff"));
+  NetClient b;
+  b.join_token = "tok-b";
+  ASSERT_EQ(b.connect_to("ws://127.0.0.1:" + std::to_string(port) + "/"), "");
+  EXPECT_TRUE(until([&] {
+    b.poll();
+    bad.drain();
+    return a.status == Status::PLAYING && b.status == Status::PLAYING && bad.ended();
+  }, 10)) << server.describe();
+  const std::string err = server.err();
+  EXPECT_NE(err.find("kicked: malformed packet"), std::string::npos) << err;
+  EXPECT_NE(err.find("dropped: sent nothing within 5 s"), std::string::npos) << err;
+  EXPECT_LE(testing_support::count_lines_containing(err, "dropped:"), 20) << "rate-limited";
+}
+
+
+// The same process out of file descriptors: the accept loop waits between
+// tries instead of spinning, a silent connection gives up its descriptor,
+// and a player waiting behind the silent ones is seated.
+TEST(MatchServerProcess, OutOfFileDescriptorsStillSeatsANewPlayer) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The undefined-behaviour sanitizer's own type check of an error code
+  // fails when the process has no descriptor left, and aborts it.
+  GTEST_SKIP() << "meaningful only without the sanitizers";
+#endif
+  ScratchDir dir;
+  const std::string seats = dir.file("seats.json");
+  testing_support::write_all(seats, R"([{"token": "tok-a", "slot": 0}, {"token": "tok-b", "slot": 1}])");
+  // The child inherits a soft limit of 24 descriptors; ours is put back.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 24;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  testing_support::Child server("match_server", {"--port", "0", "--seats-file", seats, "--wait-timeout", "60"},
+                                {{}, "", 60.0});
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int port = server.listening_port();
+  ASSERT_GT(port, 0) << server.describe();
+
+  std::vector<std::unique_ptr<TcpPeer>> silent;
+  for (int i = 0; i < 30; ++i) silent.push_back(std::make_unique<TcpPeer>(port));
+  NetClient a;
+  a.join_token = "tok-a";
+  ASSERT_EQ(a.connect_to("ws://127.0.0.1:" + std::to_string(port) + "/"), "");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (a.status != Status::WAITING && std::chrono::steady_clock::now() < end) {
+    a.poll();
+    for (auto& p : silent) p->drain();
+    testing_support::sleep_ms(5);
+  }
+  EXPECT_EQ(a.status, Status::WAITING) << server.describe();
+  EXPECT_NE(server.err().find("match server: cannot accept connections (Too many open files)"), std::string::npos)
+      << server.describe();
+}
 }  // namespace
 }  // namespace vh
