@@ -137,8 +137,13 @@ void MatchViewController::resized() {
 
 void MatchViewController::center_on(const std::string& node_id) {
   if (node_id.empty() || !view_ || !root_.map.has_node(node_id)) return;
+  center_on_point(view_->display_pos(node_id));
+}
+
+void MatchViewController::center_on_point(Vec2 view_pos) {
+  if (!view_) return;
   sync_camera_size();
-  camera_.center_on(view_->display_pos(node_id));
+  camera_.center_on(view_pos);
   apply_camera();
 }
 
