@@ -81,6 +81,7 @@ class MatchViewController final : public MatchViewControl {
  private:
   /// Builds the world layer and the map view once the root is in a tree.
   bool ensure_view();
+  void disconnect_input();
   void new_view();
   void sync_camera_size();
   std::string my_castle() const;

@@ -37,16 +37,20 @@ void center(ScreenshotTool& t, const char* node) {
 // --- per-scene changes and staging ---------------------------------------------------
 
 /// A close view of the road r_2_3 at 45 % of its length from camp_2, not
-/// held on the map: the army sent from camp_2 walks there. (Run on to 20 s,
-/// the army has long reached camp_3 at the packaged speeds and the road
-/// would show nothing marching, so the demo stays at its 6 s.)
+/// held on the map: the army sent from camp_2 walks there. The view looks
+/// `MARCH_LIFT` above that point, so that the walkers' pictures and count
+/// labels, which rise above their feet, are in the picture. (Run on to
+/// 20 s, the army has long reached camp_3 at the packaged speeds and the
+/// road would show nobody marching, so the demo stays at its 6 s.)
+constexpr float MARCH_LIFT = 150;
+
 void march_stage(ScreenshotTool& t) {
   MatchViewController* c = t.view_control();
   if (!c || !c->view()) return;
   const SimMap& map = t.main()->map;
   if (map.edge_length("r_2_3") <= 0) return;
   const Vec2f p = map.edge_point("r_2_3", "camp_2", 0.45 * map.edge_length("r_2_3"));
-  const ui::Vec2 at{p.x * MapView::VIEW_STRETCH.x, p.y * MapView::VIEW_STRETCH.y};
+  const ui::Vec2 at{p.x * MapView::VIEW_STRETCH.x, p.y * MapView::VIEW_STRETCH.y - MARCH_LIFT};
   MapCamera& cam = c->camera();
   const ui::Vec2 port = cam.viewport();
   const float scale = port.x / 1500;

@@ -253,6 +253,31 @@ TEST(MatchViewControl, CampPanelContentsByOwnerAndTroops) {
   EXPECT_EQ(f.mv->camp_node(), "");
 }
 
+TEST(MatchViewControl, AReplacedControlTakesItsWorldLayerAndConnectionsAlong) {
+  Fixture f;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  const auto old_world = f.mv->world()->ref<ui::Layer>();
+  auto fresh = std::make_unique<MatchViewController>(*f.c);
+  MatchViewController* mv = fresh.get();
+  f.c->set_view_control(std::move(fresh));
+  f.h.tree.flush_frees();
+  EXPECT_EQ(old_world.get(), nullptr);
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  size_t worlds = 0;
+  for (size_t i = 0; i < f.c->child_count(); ++i) worlds += f.c->child(i)->name() == "World";
+  EXPECT_EQ(worlds, 1u);
+  // Input reaches the new control; leaving the tree later (the harness's
+  // end) runs no handler of the old one.
+  f.h.ui().show_screen("game");
+  ui::InputEvent wheel;
+  wheel.type = ui::InputType::Wheel;
+  wheel.wheel = {0, 1};
+  wheel.pos = {960, 540};
+  const float scale = mv->camera().scale();
+  f.h.tree.input(wheel);
+  EXPECT_FLOAT_EQ(mv->camera().scale(), scale * MapCamera::ZOOM_STEP);
+}
+
 TEST(MatchViewControl, BuildModeDimsTheMapAndEscapeLeavesIt) {
   Fixture f;
   f.c->apply_snapshot(demo_snapshot(*f.c));

@@ -121,8 +121,8 @@ TEST(ScreenshotStage, CameraOfEachScene) {
     EXPECT_NEAR(r.view().camera().scale(), 1920.f / 3600, 1e-5);
   }
   {
-    // A close view at width / 1500 on 45 % of r_2_3 from camp_2, not held
-    // on the map.
+    // A close view at width / 1500 on 45 % of r_2_3 from camp_2, looking
+    // 150 above it, not held on the map.
     ToolRun r("march");
     r.run_to(1);
     const SimMap& map = r.root().map;
@@ -131,7 +131,7 @@ TEST(ScreenshotStage, CameraOfEachScene) {
     EXPECT_NEAR(cam.scale(), 1920.f / 1500, 1e-5);
     const ui::Vec2 at = cam.to_screen(ui::Vec2{float(p.x), float(p.y)});
     EXPECT_NEAR(at.x, 960, 0.5);
-    EXPECT_NEAR(at.y, 540, 0.5);
+    EXPECT_NEAR(at.y, 540 + 150 * cam.scale(), 0.5);
   }
   {
     // First centred on the castle by the snapshot, then on camp_2.
