@@ -180,6 +180,8 @@ Task<bool> AccountFlow::run_pseudo(std::string text) {
   }
   if (GameUi* u = root_.ui()) {
     u->set_account(root_.api->user_data);
+    // The account dialog's who line names the new pseudo too.
+    u->set_account_state(u->account_state(), root_.api->pseudo);
     u->toast(I18n::t("Pseudo changé."), true);
   }
   co_await run_profile();
