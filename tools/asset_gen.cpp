@@ -758,7 +758,7 @@ std::vector<Picture> pictures() {
   // The tutorial banner's background (laid twice: a deep blue glass).
   add("ig_info_bg", 440, 75, [](cairo_t* cr, double w, double h) {
     rounded(cr, 1, 1, w - 2, h - 2, 14);
-    set(cr, BLUE_DARK.scaled(0.8), 0.62);
+    set(cr, BLUE_DARK.scaled(0.8), 0.78);
     cairo_fill_preserve(cr);
     set(cr, GOLD, 0.8);
     cairo_set_line_width(cr, 2);
