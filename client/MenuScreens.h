@@ -77,7 +77,8 @@ class MenuScreens : public ui::Control {
   std::string lobby_mode() const { return play_ ? play_->mode() : "1v1"; }
   // --- filled by the play page and its private lobby ------------------------------------
   void set_my_king(const Value& /*king*/, const Value& /*standard*/ = Value()) {}
-  void open_party() {}
+  /// Shows the play page (its private-lobby window comes with the page).
+  void open_party() { show_page("lobby"); }
   bool party_active() const { return false; }
   bool lobby_chat_open() const { return false; }
   void show_party(const Value& /*state*/) {}
@@ -98,7 +99,9 @@ class MenuScreens : public ui::Control {
   void show_shop(const Value& /*shop*/) {}
   void show_pack_reward(const std::string& /*pack_id*/, const Value& /*contents*/) {}
   // --- filled by the hero page ----------------------------------------------------------
-  void show_heroes(const Value& /*catalog*/) {}
+  /// Every wallet shows the catalogue's balances (the hero list comes with
+  /// the page).
+  void show_heroes(const Value& catalog) { set_wallet(object_at(catalog, "balances")); }
   // --- filled by the social page --------------------------------------------------------
   void show_social(const Value& /*data*/) {}
   void show_squads(const Value& /*data*/) {}
@@ -108,7 +111,10 @@ class MenuScreens : public ui::Control {
   std::string chat_with() const { return ""; }
   int64_t squad_open() const { return 0; }
   void clear_social_input() {}
-  void open_thread(const std::string& /*pseudo*/) {}
+  /// Shows the social page (the conversation comes with the page).
+  void open_thread(const std::string& /*pseudo*/) { show_page("social"); }
+  /// Shows the social page (the squad thread comes with the page).
+  void open_squad(int64_t /*squad_id*/) { show_page("social"); }
 
  private:
   ui::Control* hosted_page(const std::string& name, const char* background);

@@ -200,6 +200,42 @@ TEST_F(Home, TheLayoutIsCompactBelowFifteenHundredPixels) {
   EXPECT_EQ(home().gear()->size(), home().news_button()->size());
 }
 
+TEST_F(Home, ThePageHostAnnouncesOnlyArrivalsAtItsFourAnnouncedPages) {
+  MenuScreens& m = *ui().menus();
+  EXPECT_EQ(MenuScreens::PAGES(), (std::vector<std::string>{"home", "shop", "skins", "social", "hero", "lobby"}));
+  for (const std::string& p : MenuScreens::PAGES()) EXPECT_EQ(m.page(p)->visible(), p == "home") << p;
+  EXPECT_EQ(m.hero_choice(), "melee") << "the roster's default hero";
+  h.log.calls.clear();
+  struct Case {
+    std::function<void()> act;
+    const char* page;
+    const char* announced;  // "" when nothing is announced
+  } cases[] = {
+      {[&] { m.show_page("hero"); }, "hero", "page_shown('hero')"},
+      {[&] { m.show_page("hero"); }, "hero", ""},
+      {[&] { m.show_page("lobby"); }, "lobby", ""},
+      {[&] { m.open_thread("Bea"); }, "social", "page_shown('social')"},
+      {[&] { m.open_squad(3); }, "social", ""},
+      {[&] { m.open_party(); }, "lobby", ""},
+      {[&] { m.show_page("home"); }, "home", ""},
+      {[&] { m.show_page("nowhere"); }, "home", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.page);
+    h.log.calls.clear();
+    k.act();
+    EXPECT_EQ(m.current_page, k.page);
+    for (const std::string& p : MenuScreens::PAGES()) EXPECT_EQ(m.page(p)->visible(), p == k.page) << p;
+    EXPECT_EQ(h.log.calls, *k.announced ? std::vector<std::string>{k.announced} : std::vector<std::string>{});
+  }
+  m.set_wallet(Value{{"gold", 3}});
+  m.show_heroes(Value::object());
+  for (WalletRibbon* r : m.wallets()) EXPECT_EQ(r->amount("gold"), "0") << "a catalogue without balances shows 0";
+  m.show_heroes(Value{{"balances", {{"gems", 12}}}});
+  EXPECT_EQ(m.wallets().back()->amount("gems"), "12");
+  EXPECT_EQ(home().banner_amount("gems"), "12");
+}
+
 // --- the account dialog ------------------------------------------------------------------------
 
 TEST_F(Home, TheAccountDialogFollowsTheAccountState) {
