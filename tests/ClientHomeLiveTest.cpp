@@ -1,5 +1,6 @@
 // The account dialog's requests against the real backend service as a child
-// process: saving a logged-out player (a guest made first, then secured),
+// process: fields that break the credential rules call nothing; saving a
+// logged-out player (a guest made first, then secured),
 // signing out and in, refusals shown with the backend's text, the password
 // reset, the pseudo and the description, and a guest's save; no password
 // reaches the client's or the backend's output.
@@ -65,6 +66,20 @@ TEST(ClientLiveAccount, TheDialogsRequestsAndTheirAnswers) {
          {
              {"blank fields call nothing", "login", Value{{"email", "  "}, {"password", password}}, "anon",
               "E-mail et mot de passe requis", ""},
+             {"a bad e-mail calls nothing", "save",
+              Value{{"email", "ana@exemple"}, {"pseudo", ""}, {"password", password}}, "anon", "E-mail invalide", ""},
+             {"a short password calls nothing", "save",
+              Value{{"email", "ana@exemple.fr"}, {"pseudo", ""}, {"password", "court"}}, "anon",
+              "8 caractères minimum", ""},
+             {"a bad pseudo calls nothing", "save",
+              Value{{"email", "ana@exemple.fr"}, {"pseudo", "a b"}, {"password", password}}, "anon",
+              "3 à 24 lettres, chiffres, - ou _", ""},
+             {"a bad e-mail signs nobody in", "login", Value{{"email", "ana"}, {"password", password}}, "anon",
+              "E-mail invalide", ""},
+         });
+    EXPECT_FALSE(c->api->logged_in()) << "no guest was made for a refused save";
+    play(h, c,
+         {
              {"a logged-out save makes a guest and secures it", "save", save, "secured", "",
               "Compte sauvegardé : connecte-toi avec ton e-mail où tu veux"},
              {"sign out", "logout", Value(), "anon", "", ""},
