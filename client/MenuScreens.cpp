@@ -2,12 +2,23 @@
 
 #include <algorithm>
 
+#include "client/UiTheme.h"
+#include "platform/ColorRect.h"
+#include "platform/SceneTree.h"
+#include "platform/TextureRect.h"
+#include "platform/UiScale.h"
+
 namespace vh::client {
 
 using namespace vh::ui;
 
 bool MenuScreens::announces(const std::string& page) {
   return page == "shop" || page == "skins" || page == "social" || page == "hero";
+}
+
+const std::vector<std::string>& MenuScreens::PAGES() {
+  static const std::vector<std::string> pages{"home", "shop", "skins", "social", "hero", "lobby"};
+  return pages;
 }
 
 MenuScreens::MenuScreens() : Control("MenuScreens") {
@@ -23,6 +34,24 @@ void MenuScreens::build(HomePage* home_page) {
   pages_["home"] = home_;
   // The home page's controls belong to the screen host, which connects
   // them itself; the other pages' intents leave through this host's signal.
+  auto* shop = hosted_page("shop", "hg_shop_bg");
+  ribbons_.push_back(shop->make_child<WalletRibbon>(40.0f, 24.0f, false));
+  auto* skins = hosted_page("skins", "hg_skin_bg");
+  ribbons_.push_back(skins->make_child<WalletRibbon>(260.0f, 24.0f, true));
+  social_page = hosted_page("social", nullptr);
+  auto* hero = hosted_page("hero", "hg_skin_bg");
+  ribbons_.push_back(hero->make_child<WalletRibbon>(260.0f, 24.0f, true));
+  play_ = make_child<PlayPagePlaceholder>();
+  play_->action.connect([this](const std::string& kind, const Value& arg) {
+    if (kind == "lobby_page") {
+      show_page(arg.is_string() ? arg.get<std::string>() : "");
+    } else {
+      action.emit(kind, arg);
+    }
+  });
+  pages_["lobby"] = play_;
+  lobby_page = play_;
+  add_back_flag("lobby", play_);
   podium = make_child<EndPage>();
   podium->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   layout_changed();
@@ -30,26 +59,79 @@ void MenuScreens::build(HomePage* home_page) {
   show_page("home");
 }
 
+Control* MenuScreens::hosted_page(const std::string& name, const char* background) {
+  auto* page = make_child<Control>(name);
+  page->set_anchors_preset(Preset::FullRect);
+  page->set_mouse_filter(MouseFilter::Ignore);
+  if (auto art = background ? UiTheme::tex(background) : nullptr) {
+    auto* bg = page->make_child<TextureRect>("Background", art);
+    bg->set_ignore_texture_size(true);
+    bg->set_stretch(Stretch::KeepAspectCovered);
+    bg->set_anchors_preset(Preset::FullRect);
+    bg->set_mouse_filter(MouseFilter::Stop);
+  } else {
+    auto* plain = page->make_child<ColorRect>("Background", Color{0.1f, 0.16f, 0.36f, 1});
+    plain->set_anchors_preset(Preset::FullRect);
+    plain->set_mouse_filter(MouseFilter::Stop);
+  }
+  pages_[name] = page;
+  add_back_flag(name, page);
+  page->hide();
+  return page;
+}
+
+void MenuScreens::add_back_flag(const std::string& name, Control* page) {
+  // The host's own texture buttons play no click sound.
+  auto* flag = page->make_child<TextureButton>("Back", UiTheme::tex("hg_back"));
+  flag->set_ignore_texture_size(true);
+  flag->set_stretch(Stretch::KeepAspectCentered);
+  flag->set_rect({{16, 12}, {220, 88}});
+  flag->set_tooltip("Retour");
+  flag->pressed.connect([this] { show_page("home"); });
+  back_flags_[name] = flag;
+}
+
+Control* MenuScreens::page(const std::string& name) const {
+  auto it = pages_.find(name);
+  return it == pages_.end() ? nullptr : it->second;
+}
+
+TextureButton* MenuScreens::back_flag(const std::string& name) const {
+  auto it = back_flags_.find(name);
+  return it == back_flags_.end() ? nullptr : it->second;
+}
+
+void MenuScreens::set_lobby_ranked(bool ranked) {
+  if (play_) play_->set_ranked(ranked);
+}
+
 void MenuScreens::show_page(const std::string& name) {
   auto found = pages_.find(name);
   if (found == pages_.end()) return;
   const bool changed = name != current_page;
-  for (auto& [page_name, page] : pages_) page->set_visible(page_name == name);
+  for (auto& [page_name, shown] : pages_) shown->set_visible(page_name == name);
   current_page = name;
+  // The windows over the pages close with every switch.
+  if (profile_modal) profile_modal->hide();
+  close_party();
   if (changed && announces(name)) action.emit("page_shown", Value(name));
 }
 
 void MenuScreens::layout_changed() {
+  const bool compact = UiScale::compact(tree() ? &tree()->window() : nullptr);
+  for (WalletRibbon* r : ribbons_) r->place(compact);
   if (home_) home_->layout_changed();
 }
 
 void MenuScreens::set_wallet(const Value& balances) {
   if (home_) home_->set_wallet(balances);
+  for (WalletRibbon* r : ribbons_) r->set_wallet(balances);
 }
 
 void MenuScreens::set_hero_choice(const std::string& hero_id) {
   if (std::find(roster_.begin(), roster_.end(), hero_id) == roster_.end()) return;
   hero_choice_ = hero_id;
+  if (play_) play_->set_hero_choice(hero_id);
 }
 
 void MenuScreens::show_podium(bool won, int64_t my_id, const std::vector<SnapshotPlayer>& players) {

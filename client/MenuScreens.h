@@ -4,9 +4,14 @@
 // `action` signal. It owns the end-of-match page (`podium`), which the
 // screen host moves next to the screens so it can show during a match.
 //
-// Only the home page and the podium exist so far. The operations of the
-// pages still to come are here with their final signatures; each says which
-// page fills it, and until then it does nothing (or answers "nothing open").
+// It hosts the six pages of `PAGES`: the home page (given by the screen
+// host), and the shop, skins, social, hero and play pages. The shop, skins,
+// social and hero pages are hosted empty (background, back flag and, where
+// they carry one, the wallet ribbon) until their contents land; the play
+// page is a placeholder that queues the chosen 1v1 or starts a training
+// match. The operations of the pages still to come are here with their
+// final signatures; each says which page fills it, and until then it does
+// nothing (or answers "nothing open").
 
 #include <map>
 #include <string>
@@ -15,6 +20,9 @@
 #include "client/EndPage.h"
 #include "client/HomePage.h"
 #include "client/MatchSnapshot.h"
+#include "client/PlayPagePlaceholder.h"
+#include "client/WalletRibbon.h"
+#include "platform/TextureButton.h"
 #include "platform/Control.h"
 #include "core/Value.h"
 
@@ -24,11 +32,14 @@ class MenuScreens : public ui::Control {
  public:
   /// The pages that announce their arrival with ("page_shown", name).
   static bool announces(const std::string& page);
+  /// The pages, in drawing order.
+  static const std::vector<std::string>& PAGES();
 
   MenuScreens();
 
-  /// Registers `home_page` as page "home", builds the podium (hidden, its
-  /// `action` re-emitted here), lays out and shows page "home". Once.
+  /// Registers `home_page` as page "home", builds the other pages and the
+  /// podium (hidden; its `action` re-emitted here), lays out and shows page
+  /// "home". Once.
   void build(HomePage* home_page);
   /// The hero ids that `set_hero_choice` accepts.
   void set_hero_roster(std::vector<std::string> ids) { roster_ = std::move(ids); }
@@ -41,6 +52,11 @@ class MenuScreens : public ui::Control {
   ui::Control* profile_modal = nullptr;  ///< the profile modal, once built
 
   HomePage* home_page() const { return home_; }
+  PlayPagePlaceholder* play_page() const { return play_; }
+  ui::Control* page(const std::string& name) const;
+  ui::TextureButton* back_flag(const std::string& page) const;
+  /// The wallet ribbons of the shop, skins and hero pages.
+  const std::vector<WalletRibbon*>& wallets() const { return ribbons_; }
   const std::string& hero_choice() const { return hero_choice_; }
   bool has_page(const std::string& name) const { return pages_.count(name) > 0; }
 
@@ -55,9 +71,14 @@ class MenuScreens : public ui::Control {
   void show_podium(bool won, int64_t my_id, const std::vector<SnapshotPlayer>& players);
   void hide_podium();
 
+  // --- the play page --------------------------------------------------------------------
+  /// The queue the play page readies: ranked or normal.
+  void set_lobby_ranked(bool ranked);
+  std::string lobby_mode() const { return play_ ? play_->mode() : "1v1"; }
   // --- filled by the play page and its private lobby ------------------------------------
   void set_my_king(const Value& /*king*/, const Value& /*standard*/ = Value()) {}
-  void open_party() {}
+  /// Shows the play page (its private-lobby window comes with the page).
+  void open_party() { show_page("lobby"); }
   bool party_active() const { return false; }
   bool lobby_chat_open() const { return false; }
   void show_party(const Value& /*state*/) {}
@@ -78,7 +99,9 @@ class MenuScreens : public ui::Control {
   void show_shop(const Value& /*shop*/) {}
   void show_pack_reward(const std::string& /*pack_id*/, const Value& /*contents*/) {}
   // --- filled by the hero page ----------------------------------------------------------
-  void show_heroes(const Value& /*catalog*/) {}
+  /// Every wallet shows the catalogue's balances (the hero list comes with
+  /// the page).
+  void show_heroes(const Value& catalog) { set_wallet(object_at(catalog, "balances")); }
   // --- filled by the social page --------------------------------------------------------
   void show_social(const Value& /*data*/) {}
   void show_squads(const Value& /*data*/) {}
@@ -88,11 +111,20 @@ class MenuScreens : public ui::Control {
   std::string chat_with() const { return ""; }
   int64_t squad_open() const { return 0; }
   void clear_social_input() {}
-  void open_thread(const std::string& /*pseudo*/) {}
+  /// Shows the social page (the conversation comes with the page).
+  void open_thread(const std::string& /*pseudo*/) { show_page("social"); }
+  /// Shows the social page (the squad thread comes with the page).
+  void open_squad(int64_t /*squad_id*/) { show_page("social"); }
 
  private:
+  ui::Control* hosted_page(const std::string& name, const char* background);
+  void add_back_flag(const std::string& name, ui::Control* page);
+
   HomePage* home_ = nullptr;
+  PlayPagePlaceholder* play_ = nullptr;
   std::map<std::string, ui::Control*> pages_;
+  std::map<std::string, ui::TextureButton*> back_flags_;
+  std::vector<WalletRibbon*> ribbons_;
   std::vector<std::string> roster_;
   std::string hero_choice_ = "melee";
 };

@@ -18,6 +18,7 @@
 
 #include "client/ClientMain.h"
 #include "client/ClientSettings.h"
+#include "client/LanguageBinding.h"
 #include "client/ScreenshotTool.h"
 #include "core/ProgramPaths.h"
 #include "platform/Display.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
     ui::ManualClock clock;
     ui::SceneTree tree;
     tree.set_clock(&clock);
+    // The controls' fixed texts follow the run's language, as in the game.
+    client::LanguageBinding language(tree);
     std::string error;
     auto display = ui::Display::open({w, h, true, "Vh — capture"}, &error);
     if (!display) {
