@@ -100,6 +100,9 @@ class BackendService {
   /// Ends every match server still running and closes their matches.
   void shutdown();
 
+  /// Whether a route of the table answers `method` on `path` ("/api/...").
+  static bool serves(const std::string& method, const std::string& path);
+
   struct Ctx;  ///< one request in the works
 
  private:
@@ -133,7 +136,24 @@ class BackendService {
     std::vector<int64_t> slot_teams;  ///< team of each start slot
   };
 
-  // Routes.
+  /// One route: its method, its path pattern under /api/ ("*" takes one
+  /// segment, given to the route as a parameter), whether it needs a
+  /// session, and the member answering it (or setting `Ctx::deferred` and
+  /// answering later).
+  struct Route {
+    const char* method;
+    const char* pattern;
+    bool auth;
+    Value (BackendService::*fn)(Ctx&);
+  };
+  /// The one table of routes: each domain's table, in a fixed order.
+  static const std::vector<Route>& route_table();
+  /// The route for a request; refuses with 404 or 405.
+  static const Route* find_route(const std::string& method, const std::string& path, bool reports_only,
+                                 std::vector<std::string>& params);
+
+  // Accounts and sessions (AccountRoutes.cpp).
+  static const std::vector<Route>& account_routes();
   Value route_pow_challenge(Ctx& c);
   Value route_guest(Ctx& c);
   Value route_register(Ctx& c);
@@ -144,23 +164,47 @@ class BackendService {
   Value route_resend_verification(Ctx& c);
   Value route_verify_email(Ctx& c);
   Value route_reset_password(Ctx& c);
+
+  // Profile, ladder and season (LadderRoutes.cpp).
+  static const std::vector<Route>& ladder_routes();
   Value route_ladder(Ctx& c);
   Value route_season_ack(Ctx& c);
   Value route_player(Ctx& c);
-  Value route_matches(Ctx& c);
-  Value route_notifications(Ctx& c);
   Value route_profile(Ctx& c);
+
+  // Heroes (HeroRoutes.cpp).
+  static const std::vector<Route>& hero_routes();
+  Value route_heroes(Ctx& c);
+  Value route_buy_hero(Ctx& c);
+  Value route_select_hero(Ctx& c);
+  /// A hero's gold price from the data (0 for the default hero).
+  int64_t hero_price(const std::string& hero) const;
+
+  // Queue, training matches and results (MatchRoutes.cpp).
+  static const std::vector<Route>& match_routes();
+  Value route_matches(Ctx& c);
   Value route_queue_join(Ctx& c);
   Value route_queue_poll(Ctx& c);
   Value route_queue_leave(Ctx& c);
-  void route_training(Ctx& c);
-  Value route_heroes(Ctx& c);
-  Value route_buy_hero(Ctx& c);
-  /// A hero's gold price from the data (0 for the default hero).
-  int64_t hero_price(const std::string& hero) const;
-  Value route_select_hero(Ctx& c);
+  Value route_training(Ctx& c);
   Value route_result(Ctx& c);
   Value take_result(Ctx& c);
+
+  // Shop (ShopRoutes.cpp).
+  static const std::vector<Route>& shop_routes();
+
+  // King and banner (CosmeticRoutes.cpp).
+  static const std::vector<Route>& cosmetic_routes();
+
+  // Friends, messages and notifications (SocialRoutes.cpp).
+  static const std::vector<Route>& social_routes();
+  Value route_notifications(Ctx& c);
+
+  // Squads (SquadRoutes.cpp).
+  static const std::vector<Route>& squad_routes();
+
+  // Private lobbies (LobbyRoutes.cpp).
+  static const std::vector<Route>& lobby_routes();
 
   void dispatch(Ctx& c, bool reports_only);
   /// Runs `work` on the hashing pool, then `then` with its result on the
@@ -178,7 +222,7 @@ class BackendService {
   void watch_adopted();
   Account authorised(Ctx& c);
 
-  // Accounts.
+  // Accounts (AccountRoutes.cpp).
   Value user_record(const Account& a);
   Value ratings_of(int64_t account_id);
   Value progression_of(const Account& a);
@@ -194,7 +238,7 @@ class BackendService {
   void send_mail(const Account& a, const std::string& kind);
   bool outbox_writable();
 
-  // Matches.
+  // Matches (MatchRoutes.cpp).
   const ModeInfo& mode_info(const std::string& mode);
   int64_t create_match(const std::string& mode, bool ranked, bool training,
                        const std::vector<QueueEntry>& players);

@@ -35,6 +35,7 @@ class SqliteStore final : public Store {
   /// savepoint, so only its own changes are undone when it fails.
   bool transaction(const std::function<bool()>& body) override;
 
+  // Accounts, sessions, mail links, challenges (SqliteAccounts.cpp).
   int64_t create_account(const Account& a) override;
   std::optional<Account> account_by_id(int64_t id) override;
   std::optional<Account> account_by_email(const std::string& email) override;
@@ -59,13 +60,16 @@ class SqliteStore final : public Store {
   std::optional<PowChallengeRow> take_challenge(const std::string& token) override;
   void delete_expired_challenges(int64_t now) override;
 
+  // Owned items (SqliteItems.cpp).
   std::vector<std::string> items_of(int64_t account_id, const std::string& kind) override;
   void add_item(int64_t account_id, const std::string& kind, const std::string& item) override;
 
+  // Ratings and the ladder (SqliteLadder.cpp).
   std::optional<Rating> rating_of(int64_t account_id, const std::string& mode) override;
   void put_rating(const Rating& r) override;
   std::vector<LadderRow> ladder(const std::string& mode, int64_t limit) override;
 
+  // Matches and seats (SqliteMatches.cpp).
   int64_t create_match(const MatchRow& m) override;
   std::optional<MatchRow> match_by_id(int64_t id) override;
   void update_match(const MatchRow& m) override;
@@ -75,6 +79,14 @@ class SqliteStore final : public Store {
   void update_seat(const MatchSeatRow& s) override;
   std::vector<MatchRow> matches_of(int64_t account_id, int64_t limit) override;
   std::vector<std::pair<std::string, int64_t>> heroes_played(int64_t account_id) override;
+
+  // The shop (SqliteShop.cpp).
+
+  // Friends, blocks and messages (SqliteSocial.cpp).
+
+  // Squads (SqliteSquads.cpp).
+
+  // Private lobbies (SqliteLobbies.cpp).
 
  private:
   explicit SqliteStore(std::unique_ptr<sqlite::Connection> db);
