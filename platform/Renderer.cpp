@@ -61,6 +61,15 @@ SDL_Texture* make_texture(SDL_Renderer* r, const uint32_t* px, int w, int h, int
   return tex;
 }
 
+// A texture of RGBA pixels in the layout of the render target (ARGB, as the
+// shapes' are), so that copying it converts nothing.
+SDL_Texture* native_texture(SDL_Renderer* r, const void* rgba, int w, int h, int pitch) {
+  std::vector<uint32_t> px(size_t(w) * h);
+  if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
+    return nullptr;
+  return make_texture(r, px.data(), w, h, w);
+}
+
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, const std::array<double, 4>& rad) {
   double m = std::min(w, h) / 2;
   double tl = std::min(rad[0], m), tr = std::min(rad[1], m), br = std::min(rad[2], m), bl = std::min(rad[3], m);
@@ -103,6 +112,7 @@ Renderer::~Renderer() {
   for (auto* cache : {&shapes_, &texts_, &scaled_})
     for (auto& [k, c] : *cache) release(c);
   for (auto& [k, c] : textures_) release(c);
+  for (auto& [k, set] : tiled_) release(set);
 }
 
 void Renderer::render(SceneTree& tree, Color clear) {
@@ -166,7 +176,8 @@ void Renderer::fill_rect(const Rect2& px, Color c) {
   SDL_RenderFillRectF(r_, &f);
 }
 
-void Renderer::blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color c, bool flip_h, bool flip_v) {
+void Renderer::blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color c, bool flip_h, bool flip_v,
+                    bool opaque) {
   if (!tex || c.a <= 0 || dst.size.x == 0 || dst.size.y == 0) return;
   SDL_Rect s;
   if (src) s = {int(std::lround(src->pos.x)), int(std::lround(src->pos.y)), int(std::lround(src->size.x)),
@@ -216,7 +227,9 @@ void Renderer::blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color 
   auto flip = SDL_RendererFlip((flip_h ? SDL_FLIP_HORIZONTAL : 0) | (flip_v ? SDL_FLIP_VERTICAL : 0));
   SDL_SetTextureAlphaMod(tex, to8(c.a));
   SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // An opaque picture drawn without transparency needs no blending (much
+  // faster in the software renderer).
+  SDL_SetTextureBlendMode(tex, opaque && to8(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   // Without a flip the plain copy avoids the software renderer's slow path.
   if (flip == SDL_FLIP_NONE) SDL_RenderCopyF(r_, tex, has_src ? &s : nullptr, &d);
   else SDL_RenderCopyExF(r_, tex, has_src ? &s : nullptr, &d, 0, nullptr, flip);
@@ -239,11 +252,7 @@ SDL_Texture* Renderer::texture_of(const Texture& t) {
   c.tex = nullptr;
   const Image& img = t.image();
   if (img.empty()) return nullptr;
-  c.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
-  if (c.tex) {
-    SDL_UpdateTexture(c.tex, nullptr, img.pixels().data(), img.width() * 4);
-    SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
-  }
+  c.tex = native_texture(r_, img.pixels().data(), img.width(), img.height(), img.width() * 4);
   c.version = t.version();
   c.w = img.width(), c.h = img.height();
   return c.tex;
@@ -259,6 +268,10 @@ void Renderer::blit_texture(const Texture& t, const Rect2& src, const Rect2& dst
   // The software renderer scales with a temporary surface per copy: for
   // pictures of interface size, scale once and copy unscaled afterwards.
   constexpr long kMaxCachedPixels = 1L << 20;
+  // Larger ones (map pictures) are scaled in tiles, which also tell which
+  // parts are empty or opaque.
+  constexpr long kMinTiledPixels = 1L << 18;
+  if (scaled && !flip_h && !flip_v && long(dw) * dh > kMinTiledPixels && blit_tiled(t, src, dst, c)) return;
   if (!scaled || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || long(dw) * dh > kMaxCachedPixels) {
     blit(tex, &src, dst, c, flip_h, flip_v);
     return;
@@ -275,8 +288,7 @@ void Renderer::blit_texture(const Texture& t, const Rect2& src, const Rect2& dst
     SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Rect sr{sx, sy, sw, sh};
     if (from && to && SDL_SoftStretchLinear(from, &sr, to, nullptr) == 0) {
-      e.tex = SDL_CreateTextureFromSurface(r_, to);
-      if (e.tex) SDL_SetTextureBlendMode(e.tex, SDL_BLENDMODE_BLEND);
+      e.tex = native_texture(r_, to->pixels, dw, dh, to->pitch);
     }
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
@@ -289,6 +301,103 @@ void Renderer::blit_texture(const Texture& t, const Rect2& src, const Rect2& dst
   }
   Rect2 whole{{0, 0}, {float(e.w), float(e.h)}};
   blit(e.tex, &whole, dst, c, flip_h, flip_v);
+}
+
+void Renderer::release(TileSet& set) {
+  for (auto& [k, e] : set.tiles)
+    if (e.tex) SDL_DestroyTexture(e.tex);
+  set.tiles.clear();
+}
+
+size_t Renderer::tile_cache_size() const {
+  size_t n = 0;
+  for (const auto& [id, set] : tiled_) n += set.tiles.size();
+  return n;
+}
+
+bool Renderer::blit_tiled(const Texture& t, const Rect2& src, const Rect2& dst, Color c) {
+  // A zoomed-in map picture would otherwise be scaled whole every frame
+  // (the software renderer scales into a temporary surface per copy). Its
+  // tiles are scaled once per zoom level instead, and a pan only scales the
+  // tiles it brings into view. Only the level last drawn is kept, and a
+  // level is tiled from the second frame it is drawn at, so a pinch or a
+  // zoom animation, new every frame, costs one plain copy as before.
+  if (src.size.x <= 0 || src.size.y <= 0 || dst.size.x <= 0 || dst.size.y <= 0) return false;
+  const Image& img = t.image();
+  if (img.empty()) return false;
+  const double kx = double(dst.size.x) / src.size.x, ky = double(dst.size.y) / src.size.y;
+  const int64_t qx = std::llround(kx * 65536), qy = std::llround(ky * 65536);
+  // The source pixels the copy may show.
+  const int s0x = std::max(0, int(std::floor(src.pos.x))), s1x = std::min(img.width(), int(std::ceil(src.end().x)));
+  const int s0y = std::max(0, int(std::floor(src.pos.y))), s1y = std::min(img.height(), int(std::ceil(src.end().y)));
+  if (s0x >= s1x || s0y >= s1y) return false;
+  TileSet& set = tiled_[t.id()];
+  set.last_used = frame_;
+  const std::array<int64_t, 6> level{qx, qy, s0x, s1x, s0y, s1y};
+  const bool seen_before = set.seen == level;
+  set.seen = level;
+  if (set.version != t.version() || set.level != level) {
+    if (!seen_before) return false;
+    release(set);
+    set.version = t.version();
+    set.level = level;
+  }
+  // Where the picture's pixel (0, 0) lands, on a whole pixel so that the
+  // tiles meet exactly.
+  const double ox = std::round(dst.pos.x - src.pos.x * kx), oy = std::round(dst.pos.y - src.pos.y * ky);
+  const Rect2 bound = (clip_px_.empty() ? viewport_px_ : clip_px_.intersection(viewport_px_)).intersection(dst);
+  if (bound.empty()) return true;
+  const int vx0 = std::max(s0x, int(std::floor((bound.pos.x - ox) / kx)));
+  const int vx1 = std::min(s1x, int(std::ceil((bound.end().x - ox) / kx)));
+  const int vy0 = std::max(s0y, int(std::floor((bound.pos.y - oy) / ky)));
+  const int vy1 = std::min(s1y, int(std::ceil((bound.end().y - oy) / ky)));
+  // Tiles about 256 pixels a side on screen: small enough that the empty
+  // parts of an overlay are skipped and its opaque parts copied unblended.
+  const int kTile = std::clamp(int(std::lround(256 / std::max(kx, ky))), 16, 1024);  // source pixels a side
+  for (int j = vy0 / kTile; j * kTile < vy1; ++j) {
+    for (int i = vx0 / kTile; i * kTile < vx1; ++i) {
+      const uint64_t key = (uint64_t(uint32_t(j)) << 32) | uint32_t(i);
+      const int u0 = std::max(i * kTile, s0x), u1 = std::min((i + 1) * kTile, s1x);
+      const int v0 = std::max(j * kTile, s0y), v1 = std::min((j + 1) * kTile, s1y);
+      auto [it, fresh] = set.tiles.try_emplace(key);
+      TileSet::Entry& e = it->second;
+      if (fresh) {
+        e.x = int(std::lround(u0 * kx)), e.w = int(std::lround(u1 * kx)) - e.x;
+        e.y = int(std::lround(v0 * ky)), e.h = int(std::lround(v1 * ky)) - e.y;
+        if (e.w <= 0 || e.h <= 0) continue;
+        bool opaque = true, clear = true;
+        for (int y = v0; y < v1 && (opaque || clear); ++y)
+          for (int x = u0; x < u1; ++x) {
+            const uint8_t a = img.pixels()[size_t(y) * img.width() + x].a;
+            opaque = opaque && a == 255;
+            clear = clear && a == 0;
+          }
+        e.opaque = opaque;
+        // A tile with nothing in it (most of an overlay) is never drawn.
+        if (clear) {
+          e.w = e.h = 0;
+          continue;
+        }
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(img.pixels().data()), img.width(),
+                                                               img.height(), 32, img.width() * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Rect sr{u0, v0, u1 - u0, v1 - v0};
+        if (from && to && SDL_SoftStretchLinear(from, &sr, to, nullptr) == 0)
+          e.tex = native_texture(r_, to->pixels, e.w, e.h, to->pitch);
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+      }
+      const Rect2 to_px{{float(ox + e.x), float(oy + e.y)}, {float(e.w), float(e.h)}};
+      if (e.tex) {
+        blit(e.tex, nullptr, to_px, c, false, false, e.opaque);
+      } else if (e.w > 0 && e.h > 0) {
+        // No tile could be made: this part scaled as a plain copy.
+        const Rect2 part{{float(u0), float(v0)}, {float(u1 - u0), float(v1 - v0)}};
+        blit(texture_of(t), &part, to_px, c, false, false);
+      }
+    }
+  }
+  return true;
 }
 
 void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod, const Rect2& clip) {
@@ -607,6 +716,14 @@ void Renderer::evict() {
   sweep(texts_);
   sweep(scaled_);
   sweep(textures_);
+  for (auto it = tiled_.begin(); it != tiled_.end();) {
+    if (frame_ - it->second.last_used > kKeepFrames) {
+      release(it->second);
+      it = tiled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 Image Renderer::read_pixels() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ class Renderer {
   size_t shape_cache_size() const { return shapes_.size(); }
   size_t text_cache_size() const { return texts_.size(); }
   size_t scaled_cache_size() const { return scaled_.size(); }
+  /// Scaled tiles kept of large pictures (a zoomed map background).
+  size_t tile_cache_size() const;
 
  private:
   struct Cached {
@@ -65,11 +68,16 @@ class Renderer {
   void set_clip(const Rect2& clip);
   void draw_command(const DrawCommand& d, const Transform2& t, Color mod, const Rect2& clip);
   void fill_rect(const Rect2& px, Color c);
-  void blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color c, bool flip_h, bool flip_v);
+  void blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color c, bool flip_h, bool flip_v,
+            bool opaque = false);
   SDL_Texture* texture_of(const Texture& t);
   /// Draws a region of a picture into `dst` (pixels); scaled copies of
   /// interface-sized pictures are made once and cached.
   void blit_texture(const Texture& t, const Rect2& src, const Rect2& dst, Color c, bool flip_h, bool flip_v);
+  /// A large scaled copy drawn from tiles scaled once per zoom level and
+  /// kept while the picture is drawn at that level; false when the copy
+  /// does not suit (flipped, or its level is new this frame).
+  bool blit_tiled(const Texture& t, const Rect2& src, const Rect2& dst, Color c);
   void draw_shape(const DrawCommand& d, const Transform2& t, Color c);
   void draw_text(const DrawCommand& d, const Transform2& t, Color mod);
   void evict();
@@ -80,6 +88,22 @@ class Renderer {
   std::unordered_map<std::string, Cached> shapes_;
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<std::string, Cached> scaled_;
+  /// The tiles of one large picture at the one scale it was last drawn at.
+  struct TileSet {
+    uint64_t version = 0;
+    // The level of these tiles: quantised scale and the source pixels
+    // shown; and the level asked for last time.
+    std::array<int64_t, 6> level{}, seen{};
+    uint64_t last_used = 0;
+    struct Entry {
+      SDL_Texture* tex = nullptr;
+      int x = 0, y = 0, w = 0, h = 0;  // pixels from the picture's origin
+      bool opaque = false;
+    };
+    std::unordered_map<uint64_t, Entry> tiles;  // by source tile column and row
+  };
+  static void release(TileSet& set);
+  std::unordered_map<uint64_t, TileSet> tiled_;  // by texture id
   Rect2 viewport_px_;
   Rect2 clip_px_;  // the clip set last (pixels)
 };

@@ -299,3 +299,58 @@ TEST(RenderTest, ModulationIsInheritedButSelfModulationIsNot) {
   EXPECT_TRUE(pixel_is(img, 5, 10, {0, 128, 0, 255}, 3));
   EXPECT_TRUE(pixel_is(img, 25, 10, {128, 128, 128, 255}, 3));
 }
+
+TEST(RenderTest, ALargeScaledPictureIsDrawnFromTilesKeptForItsZoomLevel) {
+  // 600 × 600 texels: an opaque gradient on the left half, nothing on the
+  // right half, drawn over green at 2 px a texel (1200 × 1200 px, most of it
+  // past a 400 × 400 screen).
+  Image img(600, 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 300; ++x) img.set(x, y, Rgba{uint8_t(x * 255 / 300), uint8_t(y * 255 / 600), 40, 255});
+  auto tex = Texture::from_image("map", std::move(img));
+  Scene s(400, 400, {400, 400});
+  Vec2 at{-100, -200};
+  float scale = 2;
+  s.item->set_draw_callback([&](DrawList& d) {
+    d.draw_rect({{0, 0}, {400, 400}}, {0, 1, 0, 1});
+    d.draw_texture_rect(tex, {at, {600 * scale, 600 * scale}});
+  });
+  auto frame = [&] {
+    s.item->queue_redraw();
+    s.display->render();
+    return s.display->capture();
+  };
+  auto expected = [&](int x, int y) {
+    const double u = (x + 0.5 - at.x) / scale, v = (y + 0.5 - at.y) / scale;
+    if (u >= 300) return kGreenPx;
+    return Rgba{uint8_t(std::clamp(u, 0.0, 299.0) * 255 / 300), uint8_t(std::clamp(v, 0.0, 599.0) * 255 / 600), 40, 255};
+  };
+  auto check = [&](const Image& out, const char* when) {
+    SCOPED_TRACE(when);
+    for (int x : {5, 120, 190, 260, 395})
+      for (int y : {5, 150, 300, 395}) EXPECT_TRUE(pixel_is(out, x, y, expected(x, y), 6)) << x << "," << y;
+  };
+  Renderer& r = s.display->renderer();
+  // The first frame at a zoom level copies the picture whole; the second
+  // scales the tiles that show, and later ones reuse them.
+  check(frame(), "first frame");
+  EXPECT_EQ(r.tile_cache_size(), 0u);
+  check(frame(), "tiled");
+  const size_t tiles = r.tile_cache_size();
+  EXPECT_GT(tiles, 0u);
+  check(frame(), "tiles reused");
+  EXPECT_EQ(r.tile_cache_size(), tiles);
+  // A pan at the same level adds only the tiles it brings into view.
+  at = {-300, -200};
+  check(frame(), "panned");
+  EXPECT_GT(r.tile_cache_size(), tiles);
+  // A new level is copied whole once, then replaces the old level's tiles.
+  scale = 1.5f;
+  at = {-50, -50};
+  check(frame(), "zoomed, first frame");
+  check(frame(), "zoomed, tiled");
+  const size_t zoomed = r.tile_cache_size();
+  check(frame(), "zoomed, reused");
+  EXPECT_EQ(r.tile_cache_size(), zoomed);
+  EXPECT_LE(zoomed, tiles + 8) << "only the level drawn last is kept";
+}
