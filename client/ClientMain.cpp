@@ -1,4 +1,5 @@
 #include "client/ClientMain.h"
+#include "client/OrderController.h"
 
 #include <boost/asio/io_context.hpp>
 #include <cmath>
@@ -38,7 +39,7 @@ ClientMain::ClientMain(ClientOptions options)
   account_ = std::make_unique<PendingAccountHandlers>();
   social_ = std::make_unique<PendingSocialHandlers>();
   view_ = std::make_unique<PendingMatchView>();
-  orders_ = std::make_unique<PendingOrders>();
+  orders_ = std::make_unique<OrderController>(*this);
   tutorial.script_path = options_.data_dir + "/tutorial.json";
 }
 
@@ -314,8 +315,10 @@ std::string ClientMain::_screen_for_status() const {
 
 void ClientMain::apply_snapshot(const Value& state) {
   _records = MatchSnapshot::read(state);
+  orders_->react_to_snapshot(state);
   if (GameUi* u = ui()) u->update_state(_records, client.player_id, client.team, _status_text());
   view_->apply_snapshot(_records, state);
+  orders_->snapshot_applied();
   if (tutorial.running && tutorial.on_snapshot(state, client.player_id)) {
     GameAudio::sfx("upgrade");
     _refresh_tutorial();

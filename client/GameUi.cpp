@@ -44,6 +44,7 @@ void GameUi::build() {
   root_->set_mouse_filter(MouseFilter::Ignore);
   // 2. The HUD (camp panel, build bar and info window come with it).
   hud_ = root_->make_child<MatchHud>()->ref<MatchHud>();
+  hud_->set_data(data);
   hud_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   // 3. The home page, built on the root, then 4. moved into the page host.
   auto* home = root_->make_child<HomePage>();
@@ -196,7 +197,10 @@ void GameUi::update_state(const MatchSnapshot& snapshot, int64_t player_id, int6
   state = snapshot;
   my_id = player_id;
   my_team = team;
-  if (MatchHud* h = hud()) h->set_status(status);
+  if (MatchHud* h = hud()) {
+    h->set_status(status);
+    h->update_state(snapshot, player_id, team);
+  }
   set_status(status);
   if (snapshot.match_over) show_end(snapshot.winner_team >= 0 && snapshot.winner_team == team);
 }

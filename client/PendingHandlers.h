@@ -90,26 +90,4 @@ class PendingMatchView final : public MatchViewControl {
   void close_panel() override {}
 };
 
-/// Replaced by the orders and their feedback (commands, arming, results,
-/// event sounds and toasts, the screen shake).
-class PendingOrders final : public OrderControl {
- public:
-  void create(const std::string&) override {}
-  void send(const Value&) override {}
-  void send_all() override {}
-  void hero() override {}
-  void cast() override {}
-  void king() override {}
-  void dragon() override {}
-  void build_confirm(const std::string&, const std::string&) override {}
-  void repair(const std::string&, const std::string&) override {}
-  void upgrade_unit(const std::string&) override {}
-  void upgrade_building(const std::string&) override {}
-  void handle_event(const Value&) override {}
-  void report_results() override {}
-  void shake(double) override {}
-  void cancel_all() override {}
-  void reset_match_state() override {}
-};
-
 }  // namespace vh::client
