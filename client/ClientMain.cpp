@@ -1,5 +1,4 @@
 #include "client/ClientMain.h"
-#include "client/OrderController.h"
 
 #include <boost/asio/io_context.hpp>
 #include <cmath>
@@ -7,6 +6,8 @@
 #include "client/ClientSettings.h"
 #include "client/DesktopHost.h"
 #include "client/I18n.h"
+#include "client/MatchViewController.h"
+#include "client/OrderController.h"
 #include "client/PendingHandlers.h"
 #include "client/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -38,7 +39,7 @@ ClientMain::ClientMain(ClientOptions options)
   api->translate = [](const std::string& s) { return I18n::t(s); };
   account_ = std::make_unique<PendingAccountHandlers>();
   social_ = std::make_unique<PendingSocialHandlers>();
-  view_ = std::make_unique<PendingMatchView>();
+  view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);
   tutorial.script_path = options_.data_dir + "/tutorial.json";
 }

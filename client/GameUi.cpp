@@ -109,12 +109,18 @@ void GameUi::show_screen(const std::string& which) {
   // info window and build mode: those parts come with the dialogs and the
   // HUD. The podium hides now.
   if (which != "game") {
+    if (MatchHud* h = hud()) {
+      h->hide_camp_panel();
+      h->hide_window();
+      if (h->build_mode()) h->set_build_mode(false);
+    }
     if (MenuScreens* m = menus()) m->hide_podium();
     if (EndPage* p = podium()) p->hide();
   }
 }
 
 void GameUi::layout_changed() {
+  if (MatchHud* h = hud()) h->fit_panels(size().x > 0 ? size().x : 1920.0f);
   if (MenuScreens* m = menus()) {
     if (m->home_page()) m->home_page()->layout_changed();
     m->layout_changed();

@@ -339,6 +339,7 @@ void MatchHud::set_build_mode(bool on) {
 }
 
 bool MatchHud::build_mode() const { return build_->build_mode(); }
+const std::string& MatchHud::selected_building() const { return build_->selected_building(); }
 void MatchHud::hide_window() { info_->hide_window(); }
 
 void MatchHud::show_unit_window(const std::string& unit) {

@@ -79,6 +79,8 @@ class MatchHud : public ui::Control {
   void hide_camp_panel();
   void set_build_mode(bool on);
   bool build_mode() const;
+  /// The building type last picked in the build bar; "" before any pick.
+  const std::string& selected_building() const;
   void hide_window();
   void show_unit_window(const std::string& unit);
   void show_building_window(const std::string& building, const std::string& mode, const std::string& site);

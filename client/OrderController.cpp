@@ -7,6 +7,7 @@
 #include "client/GameAudio.h"
 #include "client/I18n.h"
 #include "client/MapView.h"
+#include "client/MatchViewController.h"
 #include "client/MatchHud.h"
 #include "core/TextFormat.h"
 #include "platform/SceneTree.h"
@@ -46,6 +47,27 @@ OrderController::OrderController(ClientMain& root) : root_(root) {
 
 void OrderController::set_map_view(MapView* view) { view_ = view ? view->ref<MapView>() : ui::NodeRef<MapView>(); }
 
+MatchViewController* OrderController::view_control() const {
+  return dynamic_cast<MatchViewController*>(&root_.view_control());
+}
+
+MapView* OrderController::map_view() const {
+  if (MapView* v = view_.get()) return v;
+  MatchViewController* c = view_control();
+  return c ? c->view() : nullptr;
+}
+
+ui::Vec2 OrderController::to_screen(ui::Vec2 view_pos) const {
+  if (MatchViewController* c = view_control()) return c->camera().to_screen(view_pos);
+  const MapView* v = map_view();
+  return v ? v->position() + view_pos * v->scale() : view_pos;
+}
+
+float OrderController::view_scale() const {
+  if (MatchViewController* c = view_control()) return std::max(c->camera().scale(), 0.0001f);
+  return 1.0f;
+}
+
 int64_t OrderController::now_ms() const {
   return root_.tree() ? static_cast<int64_t>(std::floor(root_.tree()->now() * 1000.0)) : 0;
 }
@@ -81,7 +103,7 @@ void OrderController::_arm(int act, const Value& arg, const std::string& hint, s
   root_.act = static_cast<ClientMain::Act>(act);
   root_.act_arg = arg;
   if (GameUi* u = root_.ui()) u->set_hint(hint);
-  if (MapView* v = view_.get()) v->set_targets(std::move(targets));
+  if (MapView* v = map_view()) v->set_targets(std::move(targets));
 }
 
 void OrderController::send(const Value& arg) {
@@ -138,13 +160,18 @@ void OrderController::cancel_all() {
   root_.act = ClientMain::Act::NONE;
   root_.act_arg = "";
   planner_.clear();
+  MatchViewController* c = view_control();
+  if (c && c->build_mode()) c->_toggle_build_mode(false);
+  if (c) c->close_panel();
   if (GameUi* u = root_.ui()) {
     u->set_hint("");
-    u->hud()->hide_camp_panel();
-    u->hud()->hide_window();
-    u->hud()->set_build_mode(false);
+    if (MatchHud* h = u->hud()) {
+      h->hide_camp_panel();
+      h->hide_window();
+      if (h->build_mode()) h->set_build_mode(false);
+    }
   }
-  if (MapView* v = view_.get()) {
+  if (MapView* v = map_view()) {
     v->select("");
     v->set_targets({});
   }
@@ -155,7 +182,7 @@ void OrderController::reset_match_state() {
   pending_.clear();
   prev_groups_.clear();
   prev_nodes_.clear();
-  if (MapView* v = view_.get()) v->set_position(v->position() - shake_offset_);
+  if (MapView* v = map_view()) v->set_position(v->position() - shake_offset_);
   shake_left_ = 0.0;
   shake_offset_ = {0, 0};
 }
@@ -222,7 +249,7 @@ void OrderController::_do_send(const std::string& target) {
     planner_.add(std::move(plan));
   }
   fold_panels();
-  if (MapView* v = view_.get()) v->select(target);
+  if (MapView* v = map_view()) v->select(target);
   _arm(NONE, "", "");
 }
 
@@ -349,7 +376,7 @@ bool OrderController::hostile(int64_t a, int64_t b, const MatchSnapshot& s) cons
 }
 
 bool OrderController::event_place(const Value& event, ui::Vec2& out) const {
-  MapView* v = view_.get();
+  MapView* v = map_view();
   if (!v) return false;
   const std::string node = read_text(event, "node");
   if (!node.empty() && root_.map.has_node(node)) {
@@ -370,9 +397,9 @@ bool OrderController::event_place(const Value& event, ui::Vec2& out) const {
 
 void OrderController::sound_at(const std::string& name, const std::string& family, const ui::Vec2* place) const {
   double db = 0.0;
-  MapView* v = view_.get();
+  MapView* v = map_view();
   if (place && v) {
-    const ui::Vec2 screen = v->position() + (*place) * v->scale();
+    const ui::Vec2 screen = to_screen(*place);
     ui::Vec2 vp{1920, 1080};
     if (root_.tree()) vp = root_.tree()->viewport_size();
     const auto m = static_cast<float>(OFFSCREEN_MARGIN);
@@ -389,7 +416,7 @@ void OrderController::handle_event(const Value& event) {
   const bool mine = player >= 0 && player == me;
   const std::string node = read_text(event, "node");
   GameUi* u = root_.ui();
-  MapView* v = view_.get();
+  MapView* v = map_view();
   ui::Vec2 place;
   const bool placed = event_place(event, place);
   const ui::Vec2* at = placed ? &place : nullptr;
@@ -436,7 +463,7 @@ void OrderController::handle_event(const Value& event) {
 
 void OrderController::volley_towards(int64_t victim_owner, const std::string& node, ui::Vec2 to,
                                      const MatchSnapshot& s) {
-  MapView* v = view_.get();
+  MapView* v = map_view();
   if (!v || node.empty()) return;
   for (const SnapshotGroup& g : s.groups) {
     if (g.on_road() || g.node != node || g.count_of("shooter") < 1 || !hostile(g.owner, victim_owner, s)) continue;
@@ -450,7 +477,7 @@ void OrderController::volley_towards(int64_t victim_owner, const std::string& no
 void OrderController::react_to_snapshot(const Value& state) {
   const MatchSnapshot s = MatchSnapshot::read(state);
   const bool first = prev_groups_.empty() && prev_nodes_.empty();
-  MapView* v = view_.get();
+  MapView* v = map_view();
   auto coin = [this] { return rng_.below(2) == 1; };
   std::map<int64_t, SeenGroup> now_groups;
   for (const SnapshotGroup& g : s.groups) {
@@ -503,14 +530,15 @@ void OrderController::react_to_snapshot(const Value& state) {
 void OrderController::shake(double dt) {
   if (shake_left_ <= 0.0 && shake_offset_.x == 0 && shake_offset_.y == 0) return;
   shake_left_ = std::max(0.0, shake_left_ - dt);
-  MapView* v = view_.get();
+  MapView* v = map_view();
   if (v) v->set_position(v->position() - shake_offset_);
   shake_offset_ = {0, 0};
   if (shake_left_ > 0.0) {
     const double k = SHAKE_STRENGTH * shake_left_ / SHAKE_SECONDS;
     const double dx = rng_.between(-1.0, 1.0) * k;
     const double dy = rng_.between(-1.0, 1.0) * k;
-    shake_offset_ = {static_cast<float>(dx), static_cast<float>(dy)};
+    // The map view sits in the camera's layer: a screen offset in view units.
+    shake_offset_ = ui::Vec2{static_cast<float>(dx), static_cast<float>(dy)} / view_scale();
     if (v) v->set_position(v->position() + shake_offset_);
   }
 }

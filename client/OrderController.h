@@ -23,6 +23,7 @@ namespace vh::client {
 
 class ClientMain;
 class MapView;
+class MatchViewController;
 
 class OrderController final : public OrderControl {
  public:
@@ -92,6 +93,11 @@ class OrderController final : public OrderControl {
   void sound_at(const std::string& name, const std::string& family, const ui::Vec2* place) const;
   void volley_towards(int64_t victim_owner, const std::string& node, ui::Vec2 to, const MatchSnapshot& s);
   void fold_panels();
+  MatchViewController* view_control() const;
+  /// The map view set by hand, else the match view control's.
+  MapView* map_view() const;
+  ui::Vec2 to_screen(ui::Vec2 view_pos) const;
+  float view_scale() const;
 
   ClientMain& root_;
   ui::NodeRef<MapView> view_;

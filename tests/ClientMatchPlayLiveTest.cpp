@@ -15,6 +15,7 @@
 #include "client/HudParts.h"
 #include "client/InfoWindow.h"
 #include "client/MatchHud.h"
+#include "client/MatchViewController.h"
 #include "client/OrderController.h"
 #include "tests/ChildProcess.h"
 #include "tests/ClientShellSupport.h"
@@ -55,22 +56,9 @@ class TrainingMatch : public ::testing::Test {
   const MatchSnapshot& s() const { return c->snapshot_records(); }
   const SnapshotPlayer* me() const { return s().player(c->client.player_id); }
   MatchHud& hud() { return *h.ui().hud(); }
-  /// A click on a map node while an order is armed.
-  void click_node(const std::string& node) { c->orders().node_clicked(node); }
-  /// The camp record of a node of mine, as the panel is filled from it.
-  Value camp_info(const std::string& node) {
-    Value units = Value::object();
-    for (const auto& [type, n] : hud::garrison_of(s(), c->client.player_id, node)) units[type] = n;
-    const SnapshotNode* n = s().node(node);
-    return Value{{"node_id", node},
-                 {"name", node},
-                 {"hp", n ? n->hp : 0.0},
-                 {"hp_max", n ? n->hp_max : 0.0},
-                 {"units", units},
-                 {"building", Value::object()},
-                 {"is_castle", node.rfind("castle", 0) == 0},
-                 {"owned", true}};
-  }
+  MatchViewController& view() { return dynamic_cast<MatchViewController&>(c->view_control()); }
+  /// A click on a map node, where the map view draws it.
+  void click_node(const std::string& node) { view().map_click(view().view()->display_pos(node)); }
   int64_t garrison(const std::string& node, const std::string& type) {
     return hud::count_in(hud::garrison_of(s(), c->client.player_id, node), type);
   }
@@ -110,8 +98,9 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
   EXPECT_EQ(c->act, ClientMain::Act::NONE);
   ASSERT_TRUE(wait(30, [&] { return !MatchSnapshot::entry_of(s().heroes, me()->id).edge.empty(); }));
 
-  // The whole garrison through the camp panel, to camp_1.
-  hud().show_camp_panel(camp_info(castle));
+  // The whole garrison through the camp panel of the castle, to camp_1.
+  click_node(castle);
+  ASSERT_TRUE(hud().camp_panel()->visible());
   CampPanel& panel = *hud().camp_panel();
   panel.select_all_button()->pressed.emit();
   EXPECT_EQ(panel.camp_selection(), (Value{{"fighter", garrison(castle, "fighter")}}));
@@ -131,15 +120,26 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
     return n && n->owner == me()->id;
   }));
 
-  // A market on it, then a grade for the fighters once the gold is there.
-  c->_on_ui_action("build_confirm", Value{{"building", "market"}, {"site", "camp_1"}});
+  // A market on it from build mode (the hammer, the bar's first pick, the
+  // marked site, the building window), then a grade for the fighters once
+  // the gold is there.
+  hud().hammer_button()->pressed.emit();
+  ASSERT_TRUE(hud().build_mode());
+  EXPECT_EQ(view().build_type(), "market");
+  click_node("camp_1");
+  ASSERT_TRUE(hud().info_window()->visible());
+  ASSERT_NE(hud().info_window()->confirm_button(), nullptr);
+  hud().info_window()->confirm_button()->pressed.emit();
+  hud().hammer_button()->pressed.emit();
+  EXPECT_FALSE(hud().build_mode());
   ASSERT_TRUE(wait(30, [&] {
     for (const SnapshotBuilding& b : s().buildings)
       if (b.type == "market" && b.owner == me()->id) return true;
     return false;
   }));
   ASSERT_TRUE(wait(60, [&] { return me()->gold >= 120; }));
-  hud().show_unit_window("fighter");
+  hud().card("fighter").grade->pressed.emit();
+  ASSERT_EQ(hud().info_window()->kind(), "unit");
   ASSERT_NE(hud().info_window()->confirm_button(), nullptr);
   ASSERT_FALSE(hud().info_window()->confirm_button()->disabled());
   hud().info_window()->confirm_button()->pressed.emit();
@@ -151,7 +151,8 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
   ASSERT_TRUE(wait(60, [&] { return !hud().card("fighter").create->disabled(); }));
   hud().card("fighter").create->pressed.emit();
   ASSERT_TRUE(wait(30, [&] { return garrison(castle, "fighter") >= 5; }));
-  hud().show_camp_panel(camp_info(castle));
+  click_node(castle);
+  ASSERT_EQ(panel.camp_panel_node(), castle);
   panel.available_cell("fighter").step->pressed.emit();
   panel.send_button()->pressed.emit();
   click_node("camp_4");
