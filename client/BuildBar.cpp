@@ -107,6 +107,12 @@ void BuildBar::refresh(const MatchSnapshot& s, const SnapshotPlayer& me, const S
     c.count->set_text(limited ? format_text("%d/%d", {mine, limit}) : std::to_string(mine));
     c.blocked = (limited && mine >= limit) || me.gold < static_cast<double>(price);
     c.name->set_text(name);
+    // The picked column: tinted, with a bright frame.
+    StyleBox look = StyleBox::flat(Color{0.22f, 0.14f, 0.07f, 1}, 10);
+    const float edge = type == picked_ ? 4.0f : 2.0f;
+    look.border = {edge, edge, edge, edge};
+    look.border_color = type == picked_ ? Color{1.0f, 0.85f, 0.3f, 1} : Color{0.12f, 0.07f, 0.03f, 1};
+    c.root->set_style(look);
     c.root->set_self_modulate(type == picked_ ? PICKED : kWhite);
     c.art->set_modulate(c.blocked ? BLOCKED : kWhite);
   }

@@ -8,6 +8,7 @@
 #include "client/MapView.h"
 #include "client/UiTheme.h"
 #include "core/TextFormat.h"
+#include "platform/ColorRect.h"
 
 namespace vh::client {
 
@@ -23,7 +24,7 @@ T* placed(Control* parent, std::unique_ptr<T> c, Rect2 r) {
 }
 
 const Color PANEL_BG{0.27f, 0.17f, 0.09f, 0.97f};
-const Color HALF_BG{0.18f, 0.11f, 0.06f, 0.9f};
+const Color HALF_BG{0.19f, 0.12f, 0.06f, 1.0f};
 const Color TITLE{1.0f, 0.9f, 0.6f, 1};
 constexpr Vec2 CELL{124, 196};
 
@@ -60,7 +61,7 @@ CampPanel::CampPanel() : Control("CampPanel") {
   title_->set_align(HAlign::Left, VAlign::Center);
   grade_pill_ = placed(body_, hud::box(Color{0.16f, 0.3f, 0.75f, 1}, 16, 2), {{630, 16}, {40, 36}});
   grade_text_ = placed(grade_pill_, hud::text("1", 20), {{0, 0}, {40, 36}});
-  upgrade_ = placed(body_, flat_button("▲", 22, Color{0.25f, 0.6f, 0.25f, 1}, I18n::t("Améliorer le bâtiment")),
+  upgrade_ = placed(body_, flat_button("+", 26, Color{0.25f, 0.6f, 0.25f, 1}, I18n::t("Améliorer le bâtiment")),
                     {{680, 14}, {44, 40}});
   upgrade_->set_auto_translate(false);
   upgrade_->pressed.connect([this] { open_upgrade(); });
@@ -73,8 +74,12 @@ CampPanel::CampPanel() : Control("CampPanel") {
   life_text_->set_align(HAlign::Left, VAlign::Center);
 
   // The two halves.
-  auto* left = placed(body_, hud::box(HALF_BG, 16, 2), {{18, 98}, {554, 420}});
-  auto* right = placed(body_, hud::box(HALF_BG, 16, 2), {{588, 98}, {554, 420}});
+  // The halves are plain opaque fills: the software renderer copies them
+  // without blending, where a rounded box is blended pixel by pixel.
+  auto* left = placed(body_, std::make_unique<ColorRect>("Available", HALF_BG), {{18, 98}, {554, 420}});
+  auto* right = placed(body_, std::make_unique<ColorRect>("ToSend", HALF_BG), {{588, 98}, {554, 420}});
+  left->set_mouse_filter(MouseFilter::Ignore);
+  right->set_mouse_filter(MouseFilter::Ignore);
   placed(left, hud::text(I18n::t("DISPONIBLE"), 24, TITLE), {{0, 4}, {554, 32}});
   placed(right, hud::text(I18n::t("A ENVOYER"), 24, TITLE), {{0, 4}, {554, 32}});
   float x = 12;

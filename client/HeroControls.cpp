@@ -57,7 +57,7 @@ HeroControls::HeroControls() : Control("HeroControls") {
   level_ = placed(plate, hud::text("1", 18), {{0, 0}, {40, 26}});
 
   // Skill button and the dragon box above it.
-  skill_ = placed(this, UiTheme::button(I18n::t("Compétence"), 17, SKILL_PURPLE), {{220, 150}, {108, 44}});
+  skill_ = placed(this, UiTheme::button(I18n::t("Compétence"), 15, SKILL_PURPLE), {{220, 150}, {196, 44}});
   skill_->set_auto_translate(false);
   skill_->set_tooltip(I18n::t("Lancer la compétence du héros"));
   skill_->set_disabled(true);

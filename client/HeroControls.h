@@ -25,7 +25,7 @@ class HeroControls : public ui::Control {
   static constexpr ui::Color DRAGON_PINK{1.0f, 0.62f, 0.9f, 1};
   static constexpr ui::Color SKILL_PURPLE{0.4f, 0.2f, 0.6f, 1};
   /// The block's design size.
-  static constexpr ui::Vec2 SIZE{330, 200};
+  static constexpr ui::Vec2 SIZE{416, 200};
 
   HeroControls();
   /// Redraws every control from my entries; `shade` is my life-bar shade.

@@ -58,7 +58,7 @@ Control* InfoWindow::open_window(Vec2 size) {
   set_offsets(-size.x / 2, -size.y / 2 - ABOVE_CENTRE, size.x / 2, size.y / 2 - ABOVE_CENTRE);
   set_size(size);
   set_pivot(size / 2);
-  content_ = placed(this, hud::box(Color{0.2f, 0.13f, 0.07f, 0.97f}, 18, 4), {{0, 0}, size});
+  content_ = placed(this, hud::box(Color{0.2f, 0.13f, 0.07f, 1.0f}, 18, 4), {{0, 0}, size});
   auto* close = placed(content_, UiTheme::button("X", 22, Color{0.8f, 0.2f, 0.15f, 1}), {{size.x - 56, 8}, {46, 46}});
   close->set_auto_translate(false);
   close->pressed.connect([this] { hide_window(); });

@@ -89,10 +89,10 @@ MatchHud::MatchHud() : Control("Hud") {
 }
 
 void MatchHud::build_left_block() {
-  Control* left = anchored(this, "LeftBlock", Preset::BottomLeft, 12, -262, 492, -12);
+  Control* left = anchored(this, "LeftBlock", Preset::BottomLeft, 12, -262, 540, -12);
   hero_ = left->add(std::make_unique<HeroControls>());
   hero_->set_position({0, 0});
-  auto* hammer_face = placed(left, hud::box(Color{0.42f, 0.3f, 0.16f, 1}, 14, 3), {{340, 96}, {96, 96}});
+  auto* hammer_face = placed(left, hud::box(Color{0.42f, 0.3f, 0.16f, 1}, 14, 3), {{420, 96}, {96, 96}});
   auto* hammer_icon = placed(hammer_face, UiTheme::sprite("icon_hammer", {0, 0}, {96, 96}), {{8, 8}, {80, 80}});
   if (!hammer_icon->texture()) placed(hammer_face, hud::text("BÂTIR", 20), {{0, 0}, {96, 96}});
   hammer_ = placed(hammer_face, hud::press_area(I18n::t("Mode construction")), {{0, 0}, {96, 96}});
@@ -130,8 +130,7 @@ void MatchHud::build_cards() {
     c.picture->set_stretch(Stretch::KeepAspectCentered);
     c.picture->set_ignore_texture_size(true);
     hud::set_walk_picture(*c.picture, type);
-    auto* name = placed(c.face, hud::text(hud::display_name(data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
-    (void)name;
+    c.name = placed(c.face, hud::text(hud::display_name(data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
     c.create = placed(c.face, hud::press_area(""), {{0, 0}, CARD_SIZE});
     c.create->pressed.connect([this, type] { action.emit("create", type); });
     auto* badge = placed(c.root, hud::box(Color{0.1f, 0.08f, 0.06f, 0.9f}, 12, 2), {{-6, -8}, {46, 28}});
@@ -174,7 +173,7 @@ void MatchHud::build_castle_block() {
   for (int r = 0; r < 2; ++r) {
     for (int col = 0; col < 5; ++col) {
       const std::string cell = rows[r][col];
-      const Rect2 at{{106 + col * 50.0f, 36 + r * 62.0f}, {48, 56}};
+      const Rect2 at{{100 + col * 46.0f, 36 + r * 62.0f}, {44, 56}};
       if (cell[0] == '#') {
         auto* l = placed(body, hud::text("0", 22), at);
         army_counts_[cell.substr(1)] = l;
@@ -183,14 +182,18 @@ void MatchHud::build_castle_block() {
       auto* pic = placed(body, std::make_unique<TextureRect>("Army"), at);
       pic->set_stretch(Stretch::KeepAspectCentered);
       pic->set_ignore_texture_size(true);
-      hud::set_walk_picture(*pic, cell == "king" ? "king" : cell == "hero" ? "melee" : cell);
+      if (cell == "king") {
+        pic->set_texture(UiTheme::tex("icon_king"));
+      } else {
+        hud::set_walk_picture(*pic, cell == "hero" ? "melee" : cell);
+      }
       pic->set_modulate(Color{1, 1, 1, hud::DIM_ALPHA});
       army_pictures_[cell] = pic;
     }
   }
-  send_all_ = placed(body, UiTheme::button(I18n::t("Tout") + "\n" + I18n::t("envoyer"), 17,
+  send_all_ = placed(body, UiTheme::button(I18n::t("Tout") + "\n" + I18n::t("envoyer"), 16,
                                            Color{0.2f, 0.5f, 0.25f, 1}),
-                     {{362, 36}, {70, 118}});
+                     {{332, 36}, {104, 118}});
   send_all_->set_auto_translate(false);
   send_all_->set_tooltip(I18n::t("Envoyer toute la garnison du château"));
   send_all_->pressed.connect([this] { action.emit("send_all", Value()); });
@@ -282,6 +285,7 @@ void MatchHud::refresh_card(const std::string& type, const SnapshotPlayer& me) {
   face.border_color = tier_frame(c.tier);
   c.face->set_style(face);
   c.grade->set_text(std::to_string(g + 1));
+  c.name->set_text(hud::display_name(data_, type));
   char count[24];
   std::snprintf(count, sizeof count, "%02lld", static_cast<long long>(hud::count_in(garrison_, type)));
   c.count->set_text(count);

@@ -96,6 +96,7 @@ class MatchHud : public ui::Control {
     ui::Button* grade = nullptr;
     ui::Label* count = nullptr;
     ui::Label* cost = nullptr;
+    ui::Label* name = nullptr;
     std::string tier = "bronze";
   };
   const UnitCard& card(const std::string& type) const { return cards_.at(type); }

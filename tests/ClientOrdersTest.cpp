@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "client/MarchPlanner.h"
+#include "client/HeroControls.h"
+#include "client/MatchHud.h"
 #include "client/OrderController.h"
 #include "tests/ClientShellSupport.h"
 
@@ -491,6 +493,28 @@ TEST_F(Orders, TheFirstSnapshotIsSilentThenChangesMakeSounds) {
   EXPECT_TRUE(sounds_since(from).empty());
 }
 
+TEST_F(Orders, AFinishedMatchLeavesNoPlanNoPendingCommandAndNoArmedOrder) {
+  apply(Snap().at(4, "castle_s", Value{{"fighter", 9}}));
+  apply(Snap().at(4, "castle_s", Value{{"fighter", 9}}));
+  root->_on_ui_action("send", Value{{"node", "castle_s"}, {"counts", Value{{"fighter", 6}}}});
+  orders->node_clicked("camp_10");
+  root->_on_ui_action("hero", Value());
+  ASSERT_EQ(orders->planner().plans().size(), 1u);
+  ASSERT_EQ(orders->pending().size(), 1u);
+  root->_match_url = "ws://127.0.0.1:9/";
+  root->client.status = NetClient::Status::OVER;
+  h.frame();
+  EXPECT_TRUE(orders->planner().plans().empty());
+  EXPECT_TRUE(orders->pending().empty());
+  EXPECT_EQ(root->act, ClientMain::Act::NONE);
+  // The next match's first snapshot is a first snapshot again: silent.
+  quiet();
+  const size_t from = GameAudio::play_log().size();
+  apply(Snap().road(7, "castle_s", "camp_1", 5, Value{{"fighter", 3}}));
+  h.frame();
+  EXPECT_TRUE(sounds_since(from).empty());
+}
+
 TEST_F(Orders, ReactionsToMatchEvents) {
   apply(Snap());
   struct Case {
@@ -544,6 +568,37 @@ TEST_F(Orders, ReactionsToMatchEvents) {
     // The shake fades to nothing within its time.
     for (int i = 0; i < 50; ++i) orders->shake(1.0 / 60);
     EXPECT_EQ(orders->shake_left(), 0.0);
+  }
+}
+
+// --- the HUD in wide and tall windows ------------------------------------------------------------
+
+TEST(HudLayout, TheMainControlsLieInsideWideAndTallWindows) {
+  for (const ui::Vec2 size : {ui::Vec2{2400, 1080}, ui::Vec2{1920, 1440}, ui::Vec2{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+    ShellHarness h;
+    h.tree.window().set_pixel_size(int(size.x), int(size.y));
+    h.start();
+    h.frame();
+    h.ui().show_screen("game");
+    h.frame();
+    MatchHud& hud = *h.ui().hud();
+    const ui::Vec2 port = h.tree.viewport_size();
+    const HeroControls& hc = *hud.hero_controls();
+    const std::pair<const char*, const ui::Control*> parts[] = {
+        {"send all", hud.send_all_button()},      {"hammer", hud.hammer_button()},
+        {"castle", hud.castle_button()},          {"skill", hc.skill_button()},
+        {"king", hc.king_button()},               {"hero", hc.hero_button()},
+        {"fighter card", hud.card("fighter").create}, {"ram card", hud.card("ram").create},
+    };
+    for (const auto& [name, c] : parts) {
+      const ui::Rect2 r = c->canvas_rect();
+      EXPECT_GE(r.pos.x, 0) << name;
+      EXPECT_GE(r.pos.y, 0) << name;
+      EXPECT_LE(r.end().x, port.x + 0.5f) << name << " " << r.pos.x << "+" << r.size.x;
+      EXPECT_LE(r.end().y, port.y + 0.5f) << name;
+      EXPECT_GT(r.size.x, 0) << name;
+    }
   }
 }
 
