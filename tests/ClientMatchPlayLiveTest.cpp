@@ -46,7 +46,7 @@ class TrainingMatch : public ::testing::Test {
                          {"token": "tok-bot", "slot": 1, "bot": "idle"}])");
     server = std::make_unique<Child>(
         "match_server",
-        std::vector<std::string>{"--port", "0", "--seats-file", seats, "--time-scale", "8", "--linger", "1"},
+        std::vector<std::string>{"--port", "0", "--seats-file", seats, "--time-scale", "16", "--linger", "1"},
         ChildOptions{{}, "", 240.0});
     port = server->listening_port();
     ASSERT_NE(port, 0) << server->describe();
@@ -183,6 +183,39 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
     const SnapshotTraveller& k = MatchSnapshot::entry_of(s().kings, me()->id);
     return !k.edge.empty() || k.node == "camp_1";
   }));
+
+  // The dragon: the castle's army and camp_1's troops marched over camp_2,
+  // camp_3 and camp_8 (each taken on the way) to the lair, the hero with
+  // them; once they have killed the dragon, a strike on a garrison in sight.
+  while (garrison(castle, "fighter") < 25) {
+    ASSERT_TRUE(wait(60, [&] { return !hud().card("fighter").create->disabled(); }));
+    const int64_t before = garrison(castle, "fighter");
+    hud().card("fighter").create->pressed.emit();
+    ASSERT_TRUE(wait(30, [&] { return garrison(castle, "fighter") >= before + 5; }));
+  }
+  hud().send_all_button()->pressed.emit();
+  EXPECT_EQ(c->act, ClientMain::Act::SEND);
+  click_node("dragon_lair");
+  click_node("camp_1");
+  ASSERT_EQ(panel.camp_panel_node(), "camp_1");
+  panel.select_all_button()->pressed.emit();
+  panel.send_button()->pressed.emit();
+  click_node("dragon_lair");
+  ASSERT_EQ(dynamic_cast<OrderController&>(c->orders()).planner().plans().size(), 2u);
+  hud().hero_controls()->hero_button()->pressed.emit();
+  click_node("dragon_lair");
+  ASSERT_TRUE(wait(60, [&] { return me()->dragon_charges > 0; }))
+      << "the dragon still lives: " << member(c->client.snapshot, "groups").dump() << "\n"
+      << member(c->client.snapshot, "nodes").dump() << "\n" << member(c->client.snapshot, "dragon").dump() << "\n"
+      << h.ui().toast_label()->text();
+  ASSERT_TRUE(wait(10, [&] { return hud().hero_controls()->dragon_box()->visible(); }));
+  hud().hero_controls()->dragon_button()->pressed.emit();
+  EXPECT_EQ(c->act, ClientMain::Act::DRAGON);
+  const int64_t charges = me()->dragon_charges;
+  click_node("camp_10");  // in sight from camp_4, its garrison still there
+  EXPECT_EQ(c->act, ClientMain::Act::NONE);
+  ASSERT_TRUE(wait(30, [&] { return me()->dragon_charges == charges - 1; }))
+      << h.ui().toast_label()->text() << " charges " << charges << " now " << me()->dragon_charges;
 
   // Every command sent was accepted.
   h.tree.frame();
