@@ -14,6 +14,8 @@
 //                     snapshot applied (feedback, HUD, map view, camp
 //                     panel, march plans), then the frame and the drawing
 //   BM_MatchFrame/2   /0 with the camera fitted to the whole map
+//   BM_MatchFrame/3   /0 with the HUD hidden (the map view's share)
+//   BM_MatchFrame/4   /0 with the camp panel closed
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
