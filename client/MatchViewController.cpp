@@ -335,8 +335,9 @@ void MatchViewController::map_click(Vec2 at) {
     if (MatchHud* h = hud()) h->show_building_window(build_type_, "build", site);
     return;
   }
+  // The overhead "Tout envoyer" sends the selected node's whole garrison.
   if (root_.act == ClientMain::Act::NONE && v->overhead_send_at(at)) {
-    root_._on_ui_action("send_all", Value());
+    root_.orders().send_all_from(v->selected_node());
     return;
   }
   // An armed order takes the click; one on no node keeps it armed.

@@ -68,6 +68,7 @@ class OrderController final : public OrderControl {
   void react_to_snapshot(const Value& state) override;
   void snapshot_applied() override;
   bool node_clicked(const std::string& node_id) override;
+  void send_all_from(const std::string& node_id) override { _send_all_from(node_id); }
 
   // --- the parts, for the root and the checks ---------------------------------------------
   void _arm(int act, const Value& arg, const std::string& hint, std::vector<std::string> targets = {});

@@ -141,6 +141,8 @@ class OrderControl {
   virtual void snapshot_applied() {}
   /// A click on a map node; true when an armed order took it.
   virtual bool node_clicked(const std::string&) { return false; }
+  /// The overhead "Tout envoyer" of a selected node: its whole garrison armed.
+  virtual void send_all_from(const std::string&) {}
 };
 
 }  // namespace vh::client

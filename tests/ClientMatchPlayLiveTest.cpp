@@ -94,8 +94,12 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
   // The hero walks to camp_1 ahead of the troops.
   hud().hero_controls()->hero_button()->pressed.emit();
   EXPECT_EQ(c->act, ClientMain::Act::HERO);
+  EXPECT_EQ(view().view()->target_nodes().size(), c->map.nodes().size() - 1) << "every node but the hero's is ringed";
+  EXPECT_EQ(h.ui().hint_label()->text(), "Cliquez un nœud à atteindre (le héros suivra les routes)");
   click_node("camp_1");
   EXPECT_EQ(c->act, ClientMain::Act::NONE);
+  EXPECT_TRUE(view().view()->target_nodes().empty());
+  EXPECT_EQ(h.ui().hint_label()->text(), "");
   ASSERT_TRUE(wait(30, [&] { return !MatchSnapshot::entry_of(s().heroes, me()->id).edge.empty(); }));
 
   // The whole garrison through the camp panel of the castle, to camp_1.
