@@ -208,7 +208,9 @@ void GameUi::update_state(const MatchSnapshot& snapshot, int64_t player_id, int6
     h->update_state(snapshot, player_id, team);
   }
   set_status(status);
-  if (snapshot.match_over) show_end(snapshot.winner_team >= 0 && snapshot.winner_team == team);
+  // The end shows only from a snapshot that carries my own entry in full.
+  const SnapshotPlayer* me = snapshot.player(player_id);
+  if (snapshot.match_over && me && me->own) show_end(snapshot.winner_team >= 0 && snapshot.winner_team == team);
 }
 
 void GameUi::relay(const std::string& kind, const Value& arg) {

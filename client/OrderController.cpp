@@ -94,6 +94,9 @@ std::vector<std::string> OrderController::all_nodes_but(const std::string& node)
 }
 
 void OrderController::fold_panels() {
+  // Through the map view's control when there is one, so that the next
+  // snapshot does not open the panel again for the node it remembers.
+  if (MatchViewController* c = view_control()) c->close_panel();
   if (GameUi* u = root_.ui()) u->hud()->hide_camp_panel();
 }
 

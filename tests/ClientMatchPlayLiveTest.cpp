@@ -111,6 +111,9 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
   panel.send_button()->pressed.emit();
   EXPECT_FALSE(panel.visible()) << "a send folds the panel";
   EXPECT_EQ(c->act, ClientMain::Act::SEND);
+  const int64_t armed_at = s().tick;
+  ASSERT_TRUE(wait(10, [&] { return s().tick > armed_at; }));
+  EXPECT_FALSE(panel.visible()) << "the next snapshot does not open it again";
   click_node("camp_1");
   ASSERT_TRUE(wait(30, [&] {
     for (const SnapshotGroup& g : s().groups)
