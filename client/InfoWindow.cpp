@@ -205,7 +205,13 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   }
   const int64_t gold = me ? whole(me->gold) : 0;
   if (build) {
-    confirm_ = placed(w, UiTheme::button(I18n::t("Valider"), 24, Color{0.25f, 0.6f, 0.25f, 1}), {{560, 256}, {230, 56}});
+    // The validate button is a picture button of its own: no click sound.
+    auto validate = std::make_unique<Button>("Validate", I18n::t("Valider"));
+    validate->set_font(UiTheme::font("lilita_one"));
+    validate->set_font_size(24);
+    validate->set_outline(4, Color{0.1f, 0.05f, 0.02f, 1});
+    validate->set_flat_color_styles(Color{0.25f, 0.6f, 0.25f, 1});
+    confirm_ = placed(w, std::move(validate), {{560, 256}, {230, 56}});
     const bool poor = gold < price;
     confirm_->set_disabled(poor);
     confirm_->set_modulate(poor ? Color{0.5f, 0.5f, 0.5f, 1} : kWhite);
