@@ -76,13 +76,13 @@ const MatchSnapshot& OrderController::records() const { return root_.snapshot_re
 
 std::string OrderController::hero_node() const {
   const SnapshotTraveller& h = MatchSnapshot::entry_of(records().heroes, root_.client.player_id);
-  if (!h.present || !h.edge.empty() || h.state == 2) return "";
+  if (!h.present || !h.edge.empty()) return "";
   return h.node;
 }
 
 std::string OrderController::king_node() const {
   const SnapshotTraveller& k = MatchSnapshot::entry_of(records().kings, root_.client.player_id);
-  if (!k.present || !k.edge.empty() || !k.alive) return "";
+  if (!k.present || !k.edge.empty()) return "";
   return k.node;
 }
 
@@ -515,6 +515,9 @@ void OrderController::react_to_snapshot(const Value& state) {
     }
   }
   prev_groups_ = std::move(now_groups);
+  // The nodes of this snapshot replace the recorded ones: a node that left
+  // sight and comes back is compared with nothing.
+  std::map<std::string, double> now_nodes;
   for (const SnapshotNode& n : s.nodes) {
     auto it = prev_nodes_.find(n.id);
     if (!first && it != prev_nodes_.end() && it->second - n.hp > NODE_HP_DROP && root_.map.has_node(n.id)) {
@@ -526,8 +529,9 @@ void OrderController::react_to_snapshot(const Value& state) {
         volley_towards(n.owner, n.id, pos, s);
       }
     }
-    prev_nodes_[n.id] = n.hp;
+    now_nodes[n.id] = n.hp;
   }
+  prev_nodes_ = std::move(now_nodes);
 }
 
 void OrderController::shake(double dt) {
