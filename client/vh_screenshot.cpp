@@ -36,27 +36,34 @@ constexpr int DEFAULT_W = 1920, DEFAULT_H = 1080;
 struct Option {
   const char* name;
   std::string client::ScreenshotOptions::*field;
+  const char* shown;  ///< the option with its default, as the help shows it
   const char* help;
 };
 
 // One row an option: the parser and the help read this table.
 const std::vector<Option>& OPTIONS() {
   static const std::vector<Option> options = {
-      {"out", &client::ScreenshotOptions::out, "path of the PNG image (default: client_screenshot.png in the user data folder)"},
-      {"scene", &client::ScreenshotOptions::scene, "scene to stage (default: overview)"},
-      {"size", &client::ScreenshotOptions::size, "window size as WIDTHxHEIGHT, 64 to 8192 per side (default: 1920x1080)"},
-      {"locale", &client::ScreenshotOptions::locale, "language of this run: fr or en (default: the client's)"},
+      {"out", &client::ScreenshotOptions::out, "--out FILE.png  ",
+       "path of the PNG image (default: client_screenshot.png in the user data folder)"},
+      {"scene", &client::ScreenshotOptions::scene, "--scene overview", "scene to stage (listed below)"},
+      {"size", &client::ScreenshotOptions::size, "--size 1920x1080", "window size, 64 to 8192 pixels per side"},
+      {"locale", &client::ScreenshotOptions::locale, "--locale \"\"     ",
+       "language of this run, fr or en (empty: the client's own)"},
   };
   return options;
 }
 
 void help() {
   std::printf("usage: vh_screenshot [--scene NAME] [--size WxH] [--out FILE.png] [--locale fr|en]\n"
-              "Renders one scene of the client headless and writes it as a PNG image.\n\noptions:\n");
-  for (const Option& o : OPTIONS()) std::printf("  --%-8s %s\n", o.name, o.help);
-  std::printf("  --help     print this help and exit\n\nmatch scenes:");
-  for (const auto& s : ScreenshotTool::MATCH_SCENES()) std::printf(" %s", s.name);
-  std::printf("\n");
+              "Renders one scene of the client headless and writes it as a PNG image.\n\noptions (default shown):\n");
+  for (const Option& o : OPTIONS()) std::printf("  %s  %s\n", o.shown, o.help);
+  std::printf("  --help, -h        print this help and exit\n");
+  for (bool menu : {false, true}) {
+    std::printf("\n%s scenes:", menu ? "menu" : "match");
+    for (const auto& s : ScreenshotTool::SCENES())
+      if (s.menu == menu) std::printf(" %s", s.name);
+    std::printf("\n");
+  }
 }
 
 /// A fresh private user folder: $XDG_DATA_HOME points into it for the run.
@@ -96,7 +103,7 @@ int main(int argc, char** argv) {
                  options.size.c_str(), ScreenshotTool::MIN_SIDE, ScreenshotTool::MAX_SIDE);
     return 1;
   }
-  if (!ScreenshotTool::is_menu_scene(options.scene) && !ScreenshotTool::match_scene(options.scene))
+  if (!ScreenshotTool::scene(options.scene))
     std::fprintf(stderr, "vh_screenshot: warning: unknown scene \"%s\", showing the overview\n", options.scene.c_str());
   // The default image goes to the player's own data folder, chosen before
   // the run switches to its private one.
