@@ -11,6 +11,7 @@
 #include "client/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/PanelContainer.h"
+#include "platform/SceneTree.h"
 #include "platform/VBoxContainer.h"
 
 namespace vh::client {
@@ -332,7 +333,15 @@ void MatchHud::on_frame(double dt) {
 
 // --- the panels --------------------------------------------------------------------------------
 
-void MatchHud::show_camp_panel(const Value& info) { camp_->show_camp_panel(info, state_, my_id_, my_team_, data_); }
+float MatchHud::visible_width() const {
+  if (size().x > 0) return size().x;
+  return tree() ? tree()->viewport_size().x : 1920.0f;
+}
+
+void MatchHud::show_camp_panel(const Value& info) {
+  camp_->show_camp_panel(info, state_, my_id_, my_team_, data_);
+  camp_->fit(visible_width());
+}
 void MatchHud::hide_camp_panel() { camp_->hide_camp_panel(); }
 
 void MatchHud::set_build_mode(bool on) {
@@ -348,10 +357,12 @@ void MatchHud::hide_window() { info_->hide_window(); }
 
 void MatchHud::show_unit_window(const std::string& unit) {
   info_->show_unit_window(unit, state_, my_id_, my_team_, data_);
+  info_->fit(visible_width());
 }
 
 void MatchHud::show_building_window(const std::string& building, const std::string& mode, const std::string& site) {
   info_->show_building_window(building, mode, site, state_, my_id_, data_);
+  info_->fit(visible_width());
 }
 
 void MatchHud::fit_panels(float visible_width) {

@@ -86,6 +86,8 @@ class MatchHud : public ui::Control {
   void show_building_window(const std::string& building, const std::string& mode, const std::string& site);
   /// Scales the centred panels to the visible width.
   void fit_panels(float visible_width);
+  /// The width the HUD covers (the visible part of the canvas).
+  float visible_width() const;
 
   // --- the parts, for the checks ------------------------------------------------------------------
   struct UnitCard {
