@@ -14,6 +14,7 @@
 #include "client/MarchPlanner.h"
 #include "client/HeroControls.h"
 #include "client/MatchHud.h"
+#include "client/MatchViewController.h"
 #include "client/OrderController.h"
 #include "tests/ClientShellSupport.h"
 
@@ -569,6 +570,63 @@ TEST_F(Orders, ReactionsToMatchEvents) {
     for (int i = 0; i < 50; ++i) orders->shake(1.0 / 60);
     EXPECT_EQ(orders->shake_left(), 0.0);
   }
+}
+
+// --- with the real map view ---------------------------------------------------------------------
+
+/// The client's own handlers: the map view control draws the rings and flashes.
+class OrdersOnTheMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = h.start(/*recording=*/false);
+    h.frame();
+    root->client.player_id = 0;
+    root->client.team = 0;
+    orders = &dynamic_cast<OrderController&>(root->orders());
+    view = &dynamic_cast<MatchViewController&>(root->view_control());
+  }
+  MapView& map() { return *view->view(); }
+  size_t flashes_of(const std::string& kind) {
+    size_t n = 0;
+    for (const MapView::Flash& f : map().flashes()) n += f.kind == kind;
+    return n;
+  }
+  ShellHarness h;
+  ClientMain* root = nullptr;
+  OrderController* orders = nullptr;
+  MatchViewController* view = nullptr;
+};
+
+TEST_F(OrdersOnTheMap, RingsFollowTheArmedOrderAndEventsFlash) {
+  root->apply_snapshot(Snap().at(4, "castle_s", Value{{"fighter", 9}}).king("castle_s").v);
+  ASSERT_NE(view->view(), nullptr);
+  // The king: his allied neighbours only (camp_1 is mine, camp_2 an enemy's).
+  root->_on_ui_action("king", Value());
+  EXPECT_EQ(map().target_nodes(), std::vector<std::string>{"camp_1"});
+  // The dragon: every visible node but the lair.
+  root->_on_ui_action("dragon", Value());
+  EXPECT_EQ(map().target_nodes().size(), 5u);
+  // No match in play: a far send stores no plan and clears the rings.
+  root->client.status = NetClient::Status::DISCONNECTED;
+  root->_on_ui_action("send", Value{{"node", "castle_s"}, {"counts", Value{{"fighter", 2}}}});
+  EXPECT_EQ(map().target_nodes().size(), root->map.nodes().size() - 1);
+  view->map_click(map().display_pos("castle_n"));
+  EXPECT_EQ(h.ui().toast_label()->text(), "Envoi impossible : pas de partie en cours");
+  EXPECT_TRUE(orders->planner().plans().empty());
+  EXPECT_TRUE(map().target_nodes().empty());
+  // An enemy dragon strike: one strike flash and the warning.
+  orders->handle_event(Value{{"type", "dragon_strike"}, {"player", 1}, {"node", "camp_1"}});
+  EXPECT_EQ(flashes_of("strike"), 1u);
+  EXPECT_EQ(h.ui().toast_label()->text(), "Attaque aérienne du dragon !");
+  // A capture by me flashes in my colour; a fallen castle flashes and shakes the view.
+  orders->handle_event(Value{{"type", "node_captured"}, {"node", "camp_3"}, {"by", 0}, {"from", -1}});
+  orders->handle_event(Value{{"type", "castle_destroyed"}, {"node", "castle_n"}, {"player", 1}});
+  EXPECT_EQ(flashes_of("capture"), 2u);
+  const ui::Vec2 at = map().position();
+  orders->shake(1.0 / 60);
+  EXPECT_NE(map().position(), at);
+  for (int i = 0; i < 60; ++i) orders->shake(1.0 / 60);
+  EXPECT_EQ(map().position(), at) << "the shake leaves the view where it was";
 }
 
 // --- the HUD in wide and tall windows ------------------------------------------------------------
