@@ -97,7 +97,7 @@ void OrderController::fold_panels() {
   // Through the map view's control when there is one, so that the next
   // snapshot does not open the panel again for the node it remembers.
   if (MatchViewController* c = view_control()) c->close_panel();
-  if (GameUi* u = root_.ui()) u->hud()->hide_camp_panel();
+  if (MatchHud* h = root_.ui() ? root_.ui()->hud() : nullptr) h->hide_camp_panel();
 }
 
 // --- arming ----------------------------------------------------------------------------------
@@ -306,7 +306,7 @@ int64_t OrderController::_send_cmd(const std::string& name, const Value& args, c
 
 void OrderController::create(const std::string& unit) {
   int64_t batch = 1;
-  if (GameUi* u = root_.ui()) batch = u->hud()->batch_of(unit);
+  if (MatchHud* h = root_.ui() ? root_.ui()->hud() : nullptr) batch = h->batch_of(unit);
   _send_cmd("create_units", Value::array({unit, batch}), "Création");
 }
 
