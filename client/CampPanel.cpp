@@ -23,7 +23,7 @@ T* placed(Control* parent, std::unique_ptr<T> c, Rect2 r) {
   return out;
 }
 
-const Color PANEL_BG{0.27f, 0.17f, 0.09f, 0.97f};
+const Color PANEL_BG{0.27f, 0.17f, 0.09f, 1.0f};
 const Color HALF_BG{0.19f, 0.12f, 0.06f, 1.0f};
 const Color TITLE{1.0f, 0.9f, 0.6f, 1};
 constexpr Vec2 CELL{124, 196};
@@ -52,7 +52,17 @@ CampPanel::CampPanel() : Control("CampPanel") {
   set_offsets(-SIZE.x / 2, -SIZE.y / 2 - ABOVE_CENTRE, SIZE.x / 2, SIZE.y / 2 - ABOVE_CENTRE);
   set_pivot(SIZE / 2);
   set_mouse_filter(MouseFilter::Stop);
-  body_ = placed(this, hud::box(PANEL_BG, 22, 5), {{0, 0}, SIZE});
+  // The background: an opaque fill (copied without blending) under a
+  // rounded frame drawn without its centre, whose empty inside costs nothing.
+  body_ = placed(this, std::make_unique<Control>("Body"), {{0, 0}, SIZE});
+  body_->set_mouse_filter(MouseFilter::Ignore);
+  constexpr float FRAME = 7;
+  auto* fill = placed(body_, std::make_unique<ColorRect>("Fill", PANEL_BG), {{FRAME, FRAME}, SIZE - Vec2{2 * FRAME, 2 * FRAME}});
+  fill->set_mouse_filter(MouseFilter::Ignore);
+  auto* frame = placed(body_, hud::box(PANEL_BG, 22, FRAME), {{0, 0}, SIZE});
+  StyleBox look = frame->style();
+  look.draw_center = false;
+  frame->set_style(look);
 
   // Header.
   building_icon_ = placed(body_, hud::box(Color{0.5f, 0.36f, 0.18f, 1}, 10, 2), {{24, 14}, {64, 64}});
