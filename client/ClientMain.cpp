@@ -8,6 +8,7 @@
 #include "client/DesktopHost.h"
 #include "client/I18n.h"
 #include "client/MatchViewController.h"
+#include "client/OrderController.h"
 #include "client/PendingHandlers.h"
 #include "client/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -40,7 +41,7 @@ ClientMain::ClientMain(ClientOptions options)
   account_ = std::make_unique<AccountFlow>(*this, std::make_unique<PendingAccountHandlers>());
   social_ = std::make_unique<PendingSocialHandlers>();
   view_ = std::make_unique<MatchViewController>(*this);
-  orders_ = std::make_unique<PendingOrders>();
+  orders_ = std::make_unique<OrderController>(*this);
   tutorial.script_path = options_.data_dir + "/tutorial.json";
 }
 
@@ -317,8 +318,10 @@ std::string ClientMain::_screen_for_status() const {
 
 void ClientMain::apply_snapshot(const Value& state) {
   _records = MatchSnapshot::read(state);
+  orders_->react_to_snapshot(state);
   if (GameUi* u = ui()) u->update_state(_records, client.player_id, client.team, _status_text());
   view_->apply_snapshot(_records, state);
+  orders_->snapshot_applied();
   if (tutorial.running && tutorial.on_snapshot(state, client.player_id)) {
     GameAudio::sfx("upgrade");
     _refresh_tutorial();

@@ -44,6 +44,7 @@ void GameUi::build() {
   root_->set_mouse_filter(MouseFilter::Ignore);
   // 2. The HUD (camp panel, build bar and info window come with it).
   hud_ = root_->make_child<MatchHud>()->ref<MatchHud>();
+  hud_->set_data(data);
   hud_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   build_match_layers();
   // 3. The home page, built on the root, then 4. moved into the page host.
@@ -112,12 +113,18 @@ void GameUi::show_screen(const std::string& which) {
   // panel, info window and build mode come with the HUD). The podium hides.
   leave_screen_parts(which);
   if (which != "game") {
+    if (MatchHud* h = hud()) {
+      h->hide_camp_panel();
+      h->hide_window();
+      if (h->build_mode()) h->set_build_mode(false);
+    }
     if (MenuScreens* m = menus()) m->hide_podium();
     if (EndPage* p = podium()) p->hide();
   }
 }
 
 void GameUi::layout_changed() {
+  if (MatchHud* h = hud()) h->fit_panels(size().x > 0 ? size().x : 1920.0f);
   if (MenuScreens* m = menus()) {
     if (m->home_page()) m->home_page()->layout_changed();
     m->layout_changed();
@@ -176,9 +183,14 @@ void GameUi::update_state(const MatchSnapshot& snapshot, int64_t player_id, int6
   state = snapshot;
   my_id = player_id;
   my_team = team;
-  if (MatchHud* h = hud()) h->set_status(status);
+  if (MatchHud* h = hud()) {
+    h->set_status(status);
+    h->update_state(snapshot, player_id, team);
+  }
   set_status(status);
-  if (snapshot.match_over) show_end(snapshot.winner_team >= 0 && snapshot.winner_team == team);
+  // The end shows only from a snapshot that carries my own entry in full.
+  const SnapshotPlayer* me = snapshot.player(player_id);
+  if (snapshot.match_over && me && me->own) show_end(snapshot.winner_team >= 0 && snapshot.winner_team == team);
 }
 
 void GameUi::relay(const std::string& kind, const Value& arg) {

@@ -107,7 +107,11 @@ void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot, const Va
   // An open camp panel follows the snapshot; one left without contents closes.
   if (!camp_node_.empty()) {
     camp_panel_ = _camp_info(camp_node_);
-    if (camp_panel_.empty()) hide_camp_panel();
+    if (camp_panel_.empty()) {
+      hide_camp_panel();
+    } else if (MatchHud* h = hud()) {
+      h->show_camp_panel(camp_panel_);
+    }
   }
   if (build_mode_) refresh_build_overlay();
 }
@@ -120,6 +124,7 @@ void MatchViewController::clear_view() {
   build_type_.clear();
   picked_site_.clear();
   hide_camp_panel();
+  if (MatchHud* h = hud(); h && h->build_mode()) h->set_build_mode(false);
   if (!world_) return;
   new_view();
   world_->hide();
@@ -165,6 +170,11 @@ void MatchViewController::castle() { center_on(my_castle()); }
 
 // --- selection and build mode ----------------------------------------------------------------
 
+MatchHud* MatchViewController::hud() const {
+  GameUi* u = root_.ui();
+  return u ? u->hud() : nullptr;
+}
+
 void MatchViewController::_select_node(const std::string& node_id) {
   if (MapView* v = view_.get()) v->select(node_id);
   hide_camp_panel();
@@ -173,11 +183,13 @@ void MatchViewController::_select_node(const std::string& node_id) {
   if (info.empty()) return;
   camp_node_ = node_id;
   camp_panel_ = std::move(info);
+  if (MatchHud* h = hud()) h->show_camp_panel(camp_panel_);
 }
 
 void MatchViewController::hide_camp_panel() {
   camp_node_.clear();
   camp_panel_ = Value::object();
+  if (MatchHud* h = hud()) h->hide_camp_panel();
 }
 
 Value MatchViewController::_camp_info(const std::string& node_id) const {
@@ -234,8 +246,8 @@ Value MatchViewController::_camp_info(const std::string& node_id) const {
 
 void MatchViewController::close_panel() { _select_node(""); }
 
-void MatchViewController::unit_info(const std::string&) {
-  // The unit window belongs to the match screen's panels.
+void MatchViewController::unit_info(const std::string& unit) {
+  if (MatchHud* h = hud()) h->show_unit_window(unit);
 }
 
 void MatchViewController::hammer() { _toggle_build_mode(!build_mode_); }
@@ -244,6 +256,12 @@ void MatchViewController::_toggle_build_mode(bool on) {
   hide_camp_panel();
   build_mode_ = on;
   picked_site_.clear();
+  // The build bar keeps its pick from one entry (and match) to the next;
+  // its first entry picks the market.
+  if (MatchHud* h = hud()) {
+    h->set_build_mode(on);
+    if (on && !h->selected_building().empty()) build_type_ = h->selected_building();
+  }
   if (on && build_type_.empty()) build_type_ = DEFAULT_BUILD;
   refresh_build_overlay();
   if (GameUi* u = root_.ui()) u->set_hint(on ? I18n::t(BUILD_HINT) : "");
@@ -326,14 +344,21 @@ void MatchViewController::map_click(Vec2 at) {
   if (build_mode_) {
     // A marked site is picked; a click beside every marker does nothing.
     const std::string site = v->marker_at(at, floor);
-    if (!site.empty()) picked_site_ = site;
+    if (site.empty()) return;
+    picked_site_ = site;
+    if (MatchHud* h = hud()) h->show_building_window(build_type_, "build", site);
     return;
   }
+  // The overhead "Tout envoyer" sends the selected node's whole garrison.
   if (root_.act == ClientMain::Act::NONE && v->overhead_send_at(at)) {
-    root_._on_ui_action("send_all", Value());
+    root_.orders().send_all_from(v->selected_node());
     return;
   }
-  if (root_.act != ClientMain::Act::NONE) return;  // an armed order takes the click (orders)
+  // An armed order takes the click; one on no node keeps it armed.
+  if (root_.act != ClientMain::Act::NONE) {
+    root_.orders().node_clicked(v->node_at(at, floor));
+    return;
+  }
   _select_node(v->node_at(at, floor));
 }
 

@@ -20,6 +20,7 @@
 namespace vh::client {
 
 class ClientMain;
+class MatchHud;
 
 class MatchViewController final : public MatchViewControl {
  public:
@@ -87,6 +88,7 @@ class MatchViewController final : public MatchViewControl {
   std::string my_castle() const;
   void refresh_build_overlay();
   void hide_camp_panel();
+  MatchHud* hud() const;
 
   ClientMain& root_;
   ui::NodeRef<ui::Layer> world_;

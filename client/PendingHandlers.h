@@ -76,26 +76,4 @@ class PendingSocialHandlers final : public SocialHandlers {
   Task<bool> poll_social() override { co_return true; }
 };
 
-/// Replaced by the orders and their feedback (commands, arming, results,
-/// event sounds and toasts, the screen shake).
-class PendingOrders final : public OrderControl {
- public:
-  void create(const std::string&) override {}
-  void send(const Value&) override {}
-  void send_all() override {}
-  void hero() override {}
-  void cast() override {}
-  void king() override {}
-  void dragon() override {}
-  void build_confirm(const std::string&, const std::string&) override {}
-  void repair(const std::string&, const std::string&) override {}
-  void upgrade_unit(const std::string&) override {}
-  void upgrade_building(const std::string&) override {}
-  void handle_event(const Value&) override {}
-  void report_results() override {}
-  void shake(double) override {}
-  void cancel_all() override {}
-  void reset_match_state() override {}
-};
-
 }  // namespace vh::client

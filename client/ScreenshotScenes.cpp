@@ -1,6 +1,8 @@
 // The screenshot tool's demo matches and its table of match scenes.
 #include <memory>
 
+#include "client/BuildBar.h"
+#include "client/CampPanel.h"
 #include "client/ClientMain.h"
 #include "client/MatchViewController.h"
 #include "client/ScreenshotTool.h"
@@ -60,6 +62,72 @@ void march_stage(ScreenshotTool& t) {
 
 void camp_2_stage(ScreenshotTool& t) { center(t, "camp_2"); }
 
+MatchHud* hud_of(ScreenshotTool& t) {
+  GameUi* u = t.main() ? t.main()->ui() : nullptr;
+  return u ? u->hud() : nullptr;
+}
+
+/// Player 0's hero standing at camp_3 (no travel), part spent and hurt.
+void hero_change(ScreenshotTool&, Simulation& sim) {
+  SimHero& h = sim.hero_of(0);
+  h.node_id = "camp_3";
+  h.edge_id.clear();
+  h.from_node.clear();
+  h.to_node.clear();
+  h.progress = 0.0;
+  h.state = HeroState::AT_NODE;
+  h.mana = 75;
+  h.hp_lost = 120;
+}
+
+/// camp_8 to player 0, which brings the lair into sight; a wounded dragon
+/// and two strikes to call.
+void dragon_change(ScreenshotTool&, Simulation& sim) {
+  sim.set_node_owner("camp_8", 0);
+  if (sim.dragon) sim.dragon->hp_lost = 800;
+  sim.players.at(0).dragon_charges = 2;
+}
+
+/// The camp panel of camp_2: the defenders and the damaged market.
+void camp_stage(ScreenshotTool& t) {
+  if (MatchViewController* c = t.view_control()) c->_select_node("camp_2");
+  center(t, "camp_2");
+}
+
+/// The same panel with five fighters and a shooter picked to send.
+void split_stage(ScreenshotTool& t) {
+  if (MatchViewController* c = t.view_control()) c->_select_node("camp_2");
+  if (MatchHud* h = hud_of(t)) {
+    h->camp_panel()->_adjust_selection("fighter", 5);
+    h->camp_panel()->_adjust_selection("shooter", 1);
+  }
+  center(t, "camp_2");
+}
+
+/// Build mode with the tower picked (its sites marked) and the tower's
+/// build window for the road r_2_3.
+void build_stage(ScreenshotTool& t) {
+  if (MatchViewController* c = t.view_control()) c->_toggle_build_mode(true);
+  if (MatchHud* h = hud_of(t)) {
+    h->build_bar()->_select_build("tower");
+    h->show_building_window("tower", "build", "r_2_3");
+  }
+  center(t, "camp_2");
+}
+
+/// The unit window of the fighter, at the demo's grade index 3.
+void info_stage(ScreenshotTool& t) {
+  if (MatchHud* h = hud_of(t)) h->show_unit_window("fighter");
+}
+
+void hero_stage(ScreenshotTool& t) { center(t, "camp_3"); }
+
+/// A dragon strike at camp_21, the view on the lair.
+void dragon_stage(ScreenshotTool& t) {
+  if (MapView* v = view_of(t)) v->flash_strike("camp_21");
+  center(t, "dragon_lair");
+}
+
 /// Halfway between camp_2 and camp_3, so that the spark above camp_3 shows
 /// as well as the ring on camp_2 and the volley between them.
 void fx_stage(ScreenshotTool& t) {
@@ -101,12 +169,12 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "march", .stage = march_stage},
       {.name = "teams", .teams = true, .stage = camp_2_stage},
       {.name = "fx", .stage = fx_stage, .late = fx_late},
-      {.name = "camp"},
-      {.name = "split"},
-      {.name = "build"},
-      {.name = "info"},
-      {.name = "hero"},
-      {.name = "dragon"},
+      {.name = "camp", .stage = camp_stage},
+      {.name = "split", .stage = split_stage},
+      {.name = "build", .stage = build_stage},
+      {.name = "info", .stage = info_stage},
+      {.name = "hero", .change = hero_change, .stage = hero_stage},
+      {.name = "dragon", .change = dragon_change, .stage = dragon_stage},
 
       {.name = "igoptions", .stage = igoptions_stage},
       {.name = "tutorial", .stage = tutorial_stage},

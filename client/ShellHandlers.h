@@ -134,6 +134,15 @@ class OrderControl {
   virtual void cancel_all() = 0;
   /// March plans, effect state and pending commands forgotten.
   virtual void reset_match_state() = 0;
+  /// A new snapshot, before the screens see it: sounds and flashes of what
+  /// changed since the previous one.
+  virtual void react_to_snapshot(const Value&) {}
+  /// The new snapshot reached the screens: march plans step.
+  virtual void snapshot_applied() {}
+  /// A click on a map node; true when an armed order took it.
+  virtual bool node_clicked(const std::string&) { return false; }
+  /// The overhead "Tout envoyer" of a selected node: its whole garrison armed.
+  virtual void send_all_from(const std::string&) {}
 };
 
 }  // namespace vh::client

@@ -73,7 +73,9 @@ TEST_P(MatchScenes, TwoRunsGiveTheSameImageAtBothSizes) {
   EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " 1080x1920: two runs differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenshotTool, MatchScenes, testing::Values("overview", "march", "teams", "fx"));
+INSTANTIATE_TEST_SUITE_P(ScreenshotTool, MatchScenes,
+                         testing::Values("overview", "camp", "split", "build", "info", "hero", "dragon", "march",
+                                         "teams", "fx"));
 
 TEST(ScreenshotTool, ScenesDifferAndAnUnknownSceneFallsBackToTheOverviewWithAWarning) {
   ScratchDir dir;

@@ -1,0 +1,58 @@
+#pragma once
+// Small building blocks shared by the in-match panels: a flat panel box, a
+// silent see-through press area laid over a picture, a unit's picture (the
+// first walk frame of its sprite sheet), the HUD's number text and the
+// counting of my garrison at a node.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "client/MatchSnapshot.h"
+#include "platform/Button.h"
+#include "platform/Color.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
+#include "platform/TextureRect.h"
+#include "sim/SimData.h"
+
+namespace vh::client::hud {
+
+using UnitCounts = std::vector<std::pair<std::string, int64_t>>;
+
+/// The unit types in card, column and refresh order.
+const std::vector<std::string>& UNIT_ORDER();
+constexpr int64_t CREATE_BATCH = 5;
+constexpr float DIM_ALPHA = 0.35f;
+constexpr ui::Color GREY_TINT{0.6f, 0.6f, 0.6f, 1};
+
+/// A flat rounded box with a dark border.
+std::unique_ptr<ui::Panel> box(ui::Color bg, float radius = 10, float border = 2);
+/// A press area without a look or a click sound, covering its parent.
+std::unique_ptr<ui::Button> press_area(const std::string& tooltip);
+/// The first walk frame of a unit, hero or neutral type; false when the
+/// sprite bank has none (the picture is left as it was).
+bool set_walk_picture(ui::TextureRect& picture, const std::string& type);
+/// A text label in the HUD's font, centred in its rectangle.
+std::unique_ptr<ui::Label> text(const std::string& s, int size, ui::Color color = ui::kWhite);
+
+/// Whole numbers without decimals (within 0.005), else one decimal.
+std::string fmt(double x);
+/// My groups standing at the node (not on a road), summed by type in
+/// `UNIT_ORDER` order then any other type; empty for an empty node id.
+UnitCounts garrison_of(const MatchSnapshot& s, int64_t my_id, const std::string& node_id);
+int64_t count_in(const UnitCounts& counts, const std::string& type);
+/// The batch of one press of a unit card: cap / cost clamped to 1..5.
+int64_t batch_of(const SimData* data, const std::string& unit);
+/// A number of the game settings, with its default.
+double game_num(const SimData* data, const char* key, double def);
+/// The unit's, else the building's display name, else the id.
+std::string display_name(const SimData* data, const std::string& id);
+/// True for an entry standing (alive) at the node.
+bool entry_at(const SnapshotTraveller& entry, const std::string& node_id);
+/// My rank among my team's players (smaller ids first).
+int64_t my_rank(const MatchSnapshot& s, int64_t my_id, int64_t my_team);
+
+}  // namespace vh::client::hud
