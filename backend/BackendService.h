@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,9 @@ class BackendService {
   /// Ends every match server still running and closes their matches.
   void shutdown();
 
+  /// Whether a route of the table answers `method` on `path` ("/api/...").
+  static bool serves(const std::string& method, const std::string& path);
+
   struct Ctx;  ///< one request in the works
 
  private:
@@ -111,6 +116,8 @@ class BackendService {
     double since;
     double last_poll;
     std::string address;  ///< the client address that queued
+    int64_t squad_id = 0;    ///< the squad queued together, 0 alone
+    std::string squad_name;
   };
   struct LiveMatch {
     int64_t id;
@@ -127,13 +134,31 @@ class BackendService {
     bool adopted = false;            ///< left running by an earlier run; not our child
     int pid = 0;                     ///< for an adopted match: its server's process
     double deadline = 0;             ///< for an adopted match: closed past this
+    std::map<int64_t, int64_t> squads;  ///< squad id -> its team, for the squads' records
   };
   struct ModeInfo {
     std::string map;
     std::vector<int64_t> slot_teams;  ///< team of each start slot
   };
 
-  // Routes.
+  /// One route: its method, its path pattern under /api/ ("*" takes one
+  /// segment, given to the route as a parameter), whether it needs a
+  /// session, and the member answering it (or setting `Ctx::deferred` and
+  /// answering later).
+  struct Route {
+    const char* method;
+    const char* pattern;
+    bool auth;
+    Value (BackendService::*fn)(Ctx&);
+  };
+  /// The one table of routes: each domain's table, in a fixed order.
+  static const std::vector<Route>& route_table();
+  /// The route for a request; refuses with 404 or 405.
+  static const Route* find_route(const std::string& method, const std::string& path, bool reports_only,
+                                 std::vector<std::string>& params);
+
+  // Accounts and sessions (AccountRoutes.cpp).
+  static const std::vector<Route>& account_routes();
   Value route_pow_challenge(Ctx& c);
   Value route_guest(Ctx& c);
   Value route_register(Ctx& c);
@@ -144,23 +169,143 @@ class BackendService {
   Value route_resend_verification(Ctx& c);
   Value route_verify_email(Ctx& c);
   Value route_reset_password(Ctx& c);
+
+  // Profile, ladder and season (LadderRoutes.cpp).
+  static const std::vector<Route>& ladder_routes();
   Value route_ladder(Ctx& c);
   Value route_season_ack(Ctx& c);
   Value route_player(Ctx& c);
-  Value route_matches(Ctx& c);
-  Value route_notifications(Ctx& c);
   Value route_profile(Ctx& c);
+
+  // Heroes (HeroRoutes.cpp).
+  static const std::vector<Route>& hero_routes();
+  Value route_heroes(Ctx& c);
+  Value route_buy_hero(Ctx& c);
+  Value route_select_hero(Ctx& c);
+  /// A hero's gold price from the data (0 for the default hero).
+  int64_t hero_price(const std::string& hero) const;
+
+  // Queue, training matches and results (MatchRoutes.cpp).
+  static const std::vector<Route>& match_routes();
+  Value route_matches(Ctx& c);
   Value route_queue_join(Ctx& c);
   Value route_queue_poll(Ctx& c);
   Value route_queue_leave(Ctx& c);
-  void route_training(Ctx& c);
-  Value route_heroes(Ctx& c);
-  Value route_buy_hero(Ctx& c);
-  /// A hero's gold price from the data (0 for the default hero).
-  int64_t hero_price(const std::string& hero) const;
-  Value route_select_hero(Ctx& c);
+  Value route_training(Ctx& c);
   Value route_result(Ctx& c);
   Value take_result(Ctx& c);
+
+  // Shop (ShopRoutes.cpp).
+  static const std::vector<Route>& shop_routes();
+
+  // King and banner (CosmeticRoutes.cpp).
+  static const std::vector<Route>& cosmetic_routes();
+
+  // Friends, messages and notifications (SocialRoutes.cpp).
+  static const std::vector<Route>& social_routes();
+  Value route_notifications(Ctx& c);
+  Value route_friends(Ctx& c);
+  Value route_friend_request(Ctx& c);
+  Value route_friend_accept(Ctx& c);
+  Value route_friend_remove(Ctx& c);
+  Value route_friend_favourite(Ctx& c);
+  Value route_block(Ctx& c);
+  Value route_unblock(Ctx& c);
+  Value route_messages(Ctx& c);
+  Value route_send_message(Ctx& c);
+  /// A message body from a request: trimmed, 1 to 500 characters.
+  std::string checked_message(const Value& body);
+  /// One message as the threads send it, marked with its emote when the
+  /// body is a catalogue emote's token.
+  Value message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine);
+  /// The account was heard from now (its presence).
+  void seen_now(int64_t account_id);
+  /// "offline", "online", "queued", "ranked", "friendly" or "training".
+  std::string status_of(int64_t account_id);
+  /// A player as the social lists show him: pseudo, king, level, presence.
+  Value player_card(const Account& a);
+  /// The king and the banner lists and lobbies show for an account.
+  Value king_of(const Account& a);
+  Value standard_of(const Account& a);
+  /// The account with that pseudo; refuses with 404.
+  Account player_named(const std::string& typed);
+  /// The friend of `me` a thread is with; refuses when there is none.
+  Account thread_partner(int64_t me, const std::string& pseudo);
+
+  // Squads (SquadRoutes.cpp).
+  static const std::vector<Route>& squad_routes();
+  Value route_squads(Ctx& c);
+  Value route_squad_create(Ctx& c);
+  Value route_squad_rename(Ctx& c);
+  Value route_squad_add(Ctx& c);
+  Value route_squad_kick(Ctx& c);
+  Value route_squad_play(Ctx& c);
+  Value route_squad_leave(Ctx& c);
+  Value route_squad_disband(Ctx& c);
+  Value route_squad_messages(Ctx& c);
+  Value route_squad_send(Ctx& c);
+  Value squads_reply(int64_t account_id);
+  /// The squad of the path, of which the caller is a member (404) and,
+  /// when `leader_only`, the leader (403).
+  SquadRow squad_for(Ctx& c, bool leader_only);
+  int64_t squads_of_size(int64_t account_id, int64_t size);
+  void drop_squad_from_queue(int64_t squad_id);
+
+  // Private lobbies (LobbyRoutes.cpp).
+  struct LobbyMember {
+    int64_t account_id;
+    int64_t team;        ///< 0 (the host's side at first) or 1
+    bool ready;
+    std::string hero;
+    int64_t read;        ///< messages of the room chat he has seen
+    std::string address; ///< the client address he joined from
+  };
+  struct LobbyMessage {
+    int64_t from_id;
+    std::string body;
+    int64_t sent_at;
+  };
+  struct Lobby {
+    std::string code;
+    std::string mode;
+    std::string opponent = "friend";  ///< "friend" (players) or "ia" (bots)
+    int64_t host_id = 0;
+    std::vector<LobbyMember> members;  ///< in joining order
+    std::set<int64_t> invited;
+    std::vector<LobbyMessage> messages;
+    int64_t match_id = 0;  ///< the lobby's match while it runs
+  };
+  static const std::vector<Route>& lobby_routes();
+  Value route_party_state(Ctx& c);
+  Value route_party_create(Ctx& c);
+  Value route_party_join(Ctx& c);
+  Value route_party_leave(Ctx& c);
+  Value route_party_opponent(Ctx& c);
+  Value route_party_invite(Ctx& c);
+  Value route_party_team(Ctx& c);
+  Value route_party_mode(Ctx& c);
+  Value route_party_ready(Ctx& c);
+  Value route_party_hero(Ctx& c);
+  Value route_party_kick(Ctx& c);
+  Value route_party_start(Ctx& c);
+  Value route_party_messages(Ctx& c);
+  Value route_party_send(Ctx& c);
+  /// The lobby state of an account (status, invitations, its lobby, the
+  /// seat of its match).
+  Value party_state(int64_t account_id);
+  Lobby* lobby_of(int64_t account_id);
+  /// The caller's lobby (404 without one); `host_only` refuses others (403).
+  Lobby& my_lobby(Ctx& c, bool host_only);
+  static LobbyMember* member_of(Lobby& lobby, int64_t account_id);
+  /// A lobby whose match is over waits again.
+  void settle_lobby(Lobby& lobby);
+  bool lobby_ready(const Lobby& lobby, std::vector<std::string>* waiting);
+  std::optional<int64_t> free_team(const Lobby& lobby);
+  Value invitations_of(int64_t account_id);
+  void forget_invitations_between(int64_t a, int64_t b);
+  void leave_lobby(int64_t account_id);
+  std::string fresh_lobby_code();
+  std::string owned_hero(const Account& a, const Value& body);
 
   void dispatch(Ctx& c, bool reports_only);
   /// Runs `work` on the hashing pool, then `then` with its result on the
@@ -178,10 +323,17 @@ class BackendService {
   void watch_adopted();
   Account authorised(Ctx& c);
 
-  // Accounts.
+  // Accounts (AccountRoutes.cpp).
   Value user_record(const Account& a);
   Value ratings_of(int64_t account_id);
   Value progression_of(const Account& a);
+  /// A level from experience: the level, the experience gained in it and
+  /// what it asks in all (0 at the top level).
+  struct LevelInfo {
+    int64_t level, in_level, for_level;
+  };
+  LevelInfo level_info(int64_t xp) const;
+  int64_t level_of(const Account& a) const;
   Value session_reply(const Account& a);
   void check_pow(const Value& body);
   std::string fresh_guest_pseudo();
@@ -194,10 +346,12 @@ class BackendService {
   void send_mail(const Account& a, const std::string& kind);
   bool outbox_writable();
 
-  // Matches.
+  // Matches (MatchRoutes.cpp).
   const ModeInfo& mode_info(const std::string& mode);
+  /// A match with its seats: each player at the slot given by `slots`
+  /// (in order when empty), bots on the slots left.
   int64_t create_match(const std::string& mode, bool ranked, bool training,
-                       const std::vector<QueueEntry>& players);
+                       const std::vector<QueueEntry>& players, const std::vector<int64_t>& slots = {});
   bool launch(LiveMatch& live);
   int64_t free_port();
   void on_listening(int64_t match_id);
@@ -208,6 +362,13 @@ class BackendService {
   Value match_summary(const MatchRow& m, int64_t account_id);
   std::optional<int64_t> active_match_of(int64_t account_id);
   void match_queues();
+  /// Players for one match of a queue, each party (a player alone or a
+  /// whole squad) on one team, with the slot of each; false when the queue
+  /// cannot fill one yet.
+  bool pick_match(const ModeInfo& info, const std::string& mode, bool ranked, double now,
+                  std::vector<QueueEntry>& picked, std::vector<int64_t>& slots);
+  /// Takes the account out of the queue, with its squad when it queued with one.
+  void leave_queue(int64_t account_id);
   void tick_once();
   void apply_result(MatchRow& m, const Value& report);
 
@@ -230,6 +391,10 @@ class BackendService {
   std::string dummy_hash_;  ///< checked against for an unknown e-mail, so that it costs the same
   Throttle login_by_account_, login_by_address_, mail_by_account_, mail_by_address_;
   LogGate log_gate_;
+  std::vector<std::string> emotes_;            ///< emote ids of data/emotes.json
+  std::unordered_map<int64_t, double> last_seen_;  ///< account -> last request, for presence
+  std::map<std::string, Lobby> lobbies_;       ///< private lobbies by code
+  std::map<int64_t, std::string> lobby_by_member_;
   double last_adopted_check_ = 0;
   double last_ports_warning_ = -1e18;
 };

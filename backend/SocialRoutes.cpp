@@ -103,6 +103,13 @@ Value BackendService::player_card(const Account& a) {
                {"status", status}};
 }
 
+Value BackendService::king_of(const Account&) {
+  // The default king until accounts store their own.
+  return "";
+}
+
+Value BackendService::standard_of(const Account&) { return ""; }
+
 Account BackendService::player_named(const std::string& typed) {
   const std::string pseudo = trim_spaces(typed);
   if (pseudo.empty()) throw ApiError{400, "pseudo manquant"};

@@ -194,7 +194,8 @@ TEST_F(BackendSocial, RefusalsChangeNothing) {
   EXPECT_EQ(call(a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", longest}}).status, 200);
   EXPECT_TRUE(same_value(call(c, "GET", "/friends").json, before_c));
   const Value after_a = call(a, "GET", "/friends").json;
-  EXPECT_TRUE(same_value(member(after_a, "outgoing"), member(before_a, "outgoing")));
+  EXPECT_EQ(pseudos(member(after_a, "outgoing")), pseudos(member(before_a, "outgoing")));
+  EXPECT_EQ(read_whole(member(after_a, "outgoing")[0], "id", 0), pending_id);
   EXPECT_EQ(read_whole(member(after_a, "friends")[0], "id", 0), friends_id);
   EXPECT_FALSE(read_bool(member(after_a, "friends")[0], "favourite", true));
 }
@@ -221,7 +222,8 @@ TEST_F(BackendSocial, FavouritesComeFirstAndTheListHoldsEighteenFriends) {
   EXPECT_EQ(read_text(member(list, "friends")[0], "pseudo"), others[7].pseudo);
   EXPECT_TRUE(read_bool(member(list, "friends")[0], "favourite", false));
   // The favourite is mine alone.
-  for (const Value& r : member(call(others[7], "GET", "/friends").json, "friends"))
+  const Value theirs = call(others[7], "GET", "/friends").json;
+  for (const Value& r : member(theirs, "friends"))
     EXPECT_FALSE(read_bool(r, "favourite", true));
 }
 
@@ -467,7 +469,7 @@ TEST_F(BackendSocial, LobbyRightsAndEveryCallAnsweringTheCallersState) {
   ASSERT_EQ(call(guest, "POST", "/private/join", Value{{"code", code}, {"hero", "melee"}}).status, 200);
   const HttpReply left = call(host, "DELETE", "/private");
   EXPECT_EQ(read_text(left.json, "status"), "idle");
-  const Value& now_host = object_at(call(guest, "GET", "/private").json, "lobby");
+  const Value now_host = object_at(call(guest, "GET", "/private").json, "lobby");
   EXPECT_TRUE(read_bool(now_host, "is_host", false)) << "the host's crown passed on";
 }
 
