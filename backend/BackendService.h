@@ -229,6 +229,10 @@ class BackendService {
   Value standard_of(const Account& a);
   /// The account with that pseudo; refuses with 404.
   Account player_named(const std::string& typed);
+  /// What a profile shows of the viewer's relation with its player: the
+  /// relation ("self", "friend", "incoming", "outgoing", "blocked" or
+  /// "none"), the link and block ids, presence, king and friend code.
+  void add_relation(Value& profile, int64_t viewer_id, const Account& player);
   /// The friend of `me` a thread is with; refuses when there is none.
   Account thread_partner(int64_t me, const std::string& pseudo);
 

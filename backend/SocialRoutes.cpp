@@ -118,6 +118,29 @@ Account BackendService::player_named(const std::string& typed) {
   return *a;
 }
 
+void BackendService::add_relation(Value& profile, int64_t viewer_id, const Account& player) {
+  std::string relation = "none";
+  int64_t link_id = 0, block_id = 0;
+  if (player.id == viewer_id) {
+    relation = "self";
+  } else if (const auto block = store_.block_id(viewer_id, player.id)) {
+    // A block the other made on the viewer is not told.
+    relation = "blocked";
+    block_id = *block;
+  } else if (const auto link = store_.link_between(viewer_id, player.id)) {
+    relation = link->accepted ? "friend" : link->requester_id == viewer_id ? "outgoing" : "incoming";
+    link_id = link->id;
+  }
+  const std::string status = status_of(player.id);
+  profile["relation"] = relation;
+  profile["link_id"] = link_id;
+  profile["block_id"] = block_id;
+  profile["online"] = status != "offline";
+  profile["status"] = status;
+  profile["king"] = king_of(player);
+  profile["friend_code"] = player.friend_code;
+}
+
 // --- friends -------------------------------------------------------------------------------------
 
 Value BackendService::route_friends(Ctx& c) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -144,6 +147,29 @@ TEST_F(BackendSocial, TwoRequestsBetweenTheSamePlayersMakeThemFriendsAtOnce) {
       read_text(object_at(backend.call("GET", "/me", Value(), c.token).json, "user"), "friend_code");
   const HttpReply by_code = call(a, "POST", "/friends/request", Value{{"pseudo", code}});
   EXPECT_EQ(read_text(by_code.json, "pseudo"), c.pseudo) << by_code.body;
+}
+
+TEST_F(BackendSocial, AProfileTellsTheViewersRelationWithItsPlayer) {
+  Player a = player(), b = player();
+  auto profile = [&](const Player& viewer, const Player& of) {
+    return object_at(call(viewer, "GET", "/players/" + of.pseudo).json, "player");
+  };
+  auto relation = [&](const Player& viewer, const Player& of) { return read_text(profile(viewer, of), "relation"); };
+  EXPECT_EQ(relation(a, a), "self");
+  EXPECT_EQ(relation(a, b), "none");
+  const int64_t link = read_whole(call(a, "POST", "/friends/request", Value{{"pseudo", b.pseudo}}).json, "id", 0);
+  EXPECT_EQ(relation(a, b), "outgoing");
+  EXPECT_EQ(relation(b, a), "incoming");
+  EXPECT_TRUE(same_value(member(profile(b, a), "link_id"), link)) << "what accepting sends";
+  ASSERT_EQ(call(b, "POST", "/friends/accept", Value{{"id", link}}).status, 200);
+  EXPECT_EQ(relation(a, b), "friend");
+  const Value seen = profile(a, b);
+  EXPECT_TRUE(read_bool(seen, "online", false));
+  EXPECT_FALSE(read_text(seen, "friend_code").empty());
+  const int64_t block = read_whole(call(a, "POST", "/friends/block", Value{{"pseudo", b.pseudo}}).json, "id", 0);
+  EXPECT_EQ(relation(a, b), "blocked");
+  EXPECT_TRUE(same_value(member(profile(a, b), "block_id"), block)) << "what unblocking sends";
+  EXPECT_EQ(relation(b, a), "none") << "a block is not told to the one blocked";
 }
 
 TEST_F(BackendSocial, RefusalsChangeNothing) {
@@ -473,47 +499,72 @@ TEST_F(BackendSocial, LobbyRightsAndEveryCallAnsweringTheCallersState) {
   EXPECT_TRUE(read_bool(now_host, "is_host", false)) << "the host's crown passed on";
 }
 
-TEST(BackendLobbyMatch, ALobbyAgainstBotsStartsOnceAndSeatsTheHostBesideBots) {
+TEST(BackendLobbyMatch, ALobbyAgainstBotsStartsOnceAndSeatsEveryMemberBesideBots) {
   Backend backend;
   ASSERT_NE(backend.port(), 0) << backend.child().describe();
-  auto [token, user] = backend.guest();
-  const std::string pseudo = read_text(user, "pseudo");
-  ASSERT_EQ(backend.call("POST", "/private", Value{{"mode", "1v1"}, {"hero", "melee"}}, token).status, 200);
-  const HttpReply ia = backend.call("POST", "/private/opponent", Value{{"opponent", "ia"}}, token);
+  auto [host, host_user] = backend.guest();
+  auto [mate, mate_user] = backend.guest();
+  const std::string host_pseudo = read_text(host_user, "pseudo"), mate_pseudo = read_text(mate_user, "pseudo");
+  const HttpReply made = backend.call("POST", "/private", Value{{"mode", "2v2"}, {"hero", "melee"}}, host);
+  const std::string code = read_text(object_at(made.json, "lobby"), "code");
+  const HttpReply ia = backend.call("POST", "/private/opponent", Value{{"opponent", "ia"}}, host);
   ASSERT_EQ(read_text(object_at(ia.json, "lobby"), "opponent"), "ia") << ia.body;
   EXPECT_TRUE(read_bool(object_at(ia.json, "lobby"), "ready", false)) << "the host alone can play the bots";
+  ASSERT_EQ(backend.call("POST", "/private/join", Value{{"code", code}, {"hero", "melee"}}, mate).status, 200);
+  EXPECT_TRUE(same_value(member(member(object_at(backend.call("GET", "/private", Value(), mate).json, "lobby"),
+                                       "members")[1],
+                                "team"),
+                         0))
+      << "against bots every player is on the host's side";
+  ASSERT_EQ(backend.call("POST", "/private/ready", Value{{"ready", true}}, mate).status, 200);
 
-  const HttpReply start = backend.call("POST", "/private/start", Value(), token);
+  const HttpReply start = backend.call("POST", "/private/start", Value(), host);
   ASSERT_EQ(start.status, 200) << start.body << backend.child().describe();
-  // Started once: pressing again starts nothing more.
-  const HttpReply again = backend.call("POST", "/private/start", Value(), token);
-  ASSERT_EQ(again.status, 200) << again.body;
-  Value state;
+  // Pressed again: nothing more is started.
+  ASSERT_EQ(backend.call("POST", "/private/start", Value(), host).status, 200);
+  std::map<std::string, Value> seats;
   ASSERT_TRUE(wait_until([&] {
-    state = backend.call("GET", "/private", Value(), token).json;
-    return read_text(state, "status") == "matched";
-  }, [] { sleep_ms(50); }, 30)) << state.dump() << backend.child().describe();
-  const Value seat = object_at(state, "match");
-  EXPECT_FALSE(read_bool(seat, "training", true));
-  const HttpReply third = backend.call("POST", "/private/start", Value(), token);
-  EXPECT_TRUE(same_value(object_at(third.json, "match"), seat)) << "the same seat";
+    for (const std::string& token : {host, mate}) {
+      const Value state = backend.call("GET", "/private", Value(), token).json;
+      if (read_text(state, "status") == "matched") seats[token] = object_at(state, "match");
+    }
+    return seats.size() == 2;
+  }, [] { sleep_ms(50); }, 30)) << backend.child().describe();
+  EXPECT_NE(read_text(seats[host], "join_token"), read_text(seats[mate], "join_token")) << "each his own seat";
+  EXPECT_EQ(read_text(seats[host], "ws_url"), read_text(seats[mate], "ws_url"));
+  EXPECT_EQ(read_whole(seats[host], "team", -1), read_whole(seats[mate], "team", -2));
+  EXPECT_FALSE(read_bool(seats[host], "training", true));
+  EXPECT_TRUE(same_value(object_at(backend.call("POST", "/private/start", Value(), host).json, "match"), seats[host]))
+      << "started once: the same seat";
   const std::string log = backend.child().out();
   const size_t first = log.find("starts match");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(log.find("starts match", first + 1), std::string::npos) << "one match only";
 
-  NetClient client;
-  client.name = "host";
-  client.join_token = read_text(seat, "join_token");
-  ASSERT_EQ(client.connect_to(read_text(seat, "ws_url")), "");
-  ASSERT_TRUE(wait_until([&] { return member(client.snapshot, "players").size() == 2; }, [&] {
-    client.poll();
+  std::vector<std::unique_ptr<NetClient>> clients;
+  for (const std::string& token : {host, mate}) {
+    auto c = std::make_unique<NetClient>();
+    c->name = token == host ? "host" : "mate";
+    c->join_token = read_text(seats[token], "join_token");
+    ASSERT_EQ(c->connect_to(read_text(seats[token], "ws_url")), "");
+    clients.push_back(std::move(c));
+  }
+  ASSERT_TRUE(wait_until([&] { return member(clients[0]->snapshot, "players").size() == 4; }, [&] {
+    for (auto& c : clients) c->poll();
     sleep_ms(5);
   }, 30));
-  std::vector<std::string> names;
-  for (const Value& p : member(client.snapshot, "players")) names.push_back(read_text(p, "pseudo"));
-  EXPECT_EQ(names, (std::vector<std::string>{pseudo, "Bot 1"}));
-  client.close();
+  std::map<int64_t, std::vector<std::string>> teams;
+  for (const Value& p : member(clients[0]->snapshot, "players"))
+    teams[read_whole(p, "team", -1)].push_back(read_text(p, "pseudo"));
+  ASSERT_EQ(teams.size(), 2u);
+  std::vector<std::string> ours = teams.begin()->second, theirs = teams.rbegin()->second;
+  if (std::find(ours.begin(), ours.end(), host_pseudo) == ours.end()) std::swap(ours, theirs);
+  std::sort(ours.begin(), ours.end());
+  std::vector<std::string> humans{host_pseudo, mate_pseudo};
+  std::sort(humans.begin(), humans.end());
+  EXPECT_EQ(ours, humans);
+  EXPECT_EQ(theirs, (std::vector<std::string>{"Bot 1", "Bot 2"}));
+  for (auto& c : clients) c->close();
 }
 
 }  // namespace
