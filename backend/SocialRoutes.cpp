@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "backend/Identity.h"
 #include "backend/ServiceSupport.h"
 #include "backend/SocialSupport.h"
 #include "core/Credentials.h"
@@ -111,7 +112,8 @@ Value BackendService::king_of(const Account&) {
 Value BackendService::standard_of(const Account&) { return ""; }
 
 Account BackendService::player_named(const std::string& typed) {
-  const std::string pseudo = trim_spaces(typed);
+  // Pseudos are stored in NFKC form.
+  const std::string pseudo = nfkc(trim_spaces(typed));
   if (pseudo.empty()) throw ApiError{400, "pseudo manquant"};
   auto a = store_.account_by_pseudo(pseudo);
   if (!a) throw ApiError{404, "joueur introuvable"};
@@ -173,7 +175,7 @@ Value BackendService::route_friends(Ctx& c) {
 
 Value BackendService::route_friend_request(Ctx& c) {
   const int64_t me = c.me->id;
-  const std::string typed = trim_spaces(text_field(c.body, "pseudo"));
+  const std::string typed = nfkc(trim_spaces(text_field(c.body, "pseudo")));
   if (typed.empty()) throw ApiError{400, "pseudo manquant"};
   // A pseudo first, then a friend code.
   auto other = store_.account_by_pseudo(typed);
@@ -279,7 +281,7 @@ Value BackendService::route_unblock(Ctx& c) {
 /// The friend a thread is with: a thread exists only between friends, and
 /// never once either blocked the other.
 Account BackendService::thread_partner(int64_t me, const std::string& pseudo) {
-  auto other = store_.account_by_pseudo(pseudo);
+  auto other = store_.account_by_pseudo(nfkc(trim_spaces(pseudo)));
   if (!other || other->id == me) throw ApiError{404, "conversation introuvable"};
   if (store_.blocked_either(me, other->id)) throw ApiError{403, "ce joueur est bloqué"};
   const auto link = store_.link_between(me, other->id);
