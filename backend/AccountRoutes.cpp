@@ -136,7 +136,7 @@ Value BackendService::user_record(const Account& a) {
                {"express", a.express},
                {"hero", a.hero},
                {"heroes", heroes},
-               {"balances", Value{{"gold", a.gold}, {"gems", a.gems}, {"trophy", a.trophy}}},
+               {"balances", balances_of(a)},
                {"gold", a.gold},
                {"xp", a.xp},
                {"ratings", ratings_of(a.id)},
@@ -145,7 +145,12 @@ Value BackendService::user_record(const Account& a) {
                {"bio", a.bio},
                {"best_season", nullptr},
                {"favourite_hero", played.empty() ? a.hero : played.front().first},
-               {"friend_code", a.friend_code}};
+               {"friend_code", a.friend_code},
+               {"king", look_config(a, KING_LOOK)},
+               {"equipped_skin", worn_skin(a)},
+               {"king_pieces", owned_pieces(a.id, KING_LOOK)},
+               {"standard", look_config(a, STANDARD_LOOK)},
+               {"standard_pieces", owned_pieces(a.id, STANDARD_LOOK)}};
 }
 
 Value BackendService::session_reply(const Account& a) {
@@ -227,6 +232,7 @@ Account BackendService::fresh_account() {
   a.gold = cfg_.starting_gold;
   a.hero = roster_.front();
   a.friend_code = random_hex(4);
+  a.equipped_skin = default_skin_;
   a.created_at = static_cast<int64_t>(clock_());
   return a;
 }

@@ -26,6 +26,9 @@ struct Account {
   std::string season_recap;   // JSON text of the recap to show once; empty when none
   int64_t created_at = 0;
   std::string pseudo_skeleton;  // the pseudo's confusable skeleton, set by the service
+  std::string king;           // packed king text; empty for the default king
+  std::string standard;       // packed banner text; empty for the default banner
+  std::string equipped_skin;  // the ready-made king worn; empty for none
 };
 
 /// A proof-of-work challenge handed out and not yet answered.

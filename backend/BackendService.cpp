@@ -12,6 +12,8 @@
 
 #include "backend/Crypto.h"
 #include "backend/ServiceSupport.h"
+#include "core/KingModel.h"
+#include "core/StandardModel.h"
 #include "core/TextFormat.h"
 #include "sim/SimMap.h"
 
@@ -82,7 +84,32 @@ std::string BackendService::load_data() {
   if (list.is_array())
     for (const Value& e : list)
       if (const std::string id = read_text(e, "id"); !id.empty()) emotes_.push_back(id);
-  return "";
+  return load_shop();
+}
+
+std::string BackendService::load_shop() {
+  // The king and banner catalogues are the client's own files; the shop
+  // reads them once here and checks every save and purchase against them.
+  KingModel::set_catalog_file(cfg_.data_dir + "/king_pieces.json");
+  StandardModel::set_catalog_file(cfg_.data_dir + "/standard.json");
+  king_catalog_ = &KingModel::catalog();
+  standard_catalog_ = &StandardModel::catalog();
+  std::vector<std::string> errors = KingModel::load_errors();
+  for (const std::string& e : StandardModel::load_errors()) errors.push_back(e);
+  if (!king_catalog_->loaded()) errors.push_back("no king catalogue in " + cfg_.data_dir + "/king_pieces.json");
+  if (!standard_catalog_->loaded()) errors.push_back("no banner catalogue in " + cfg_.data_dir + "/standard.json");
+  auto read_file = [](const std::string& path) {
+    std::ifstream in(path);
+    return parse_json(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  };
+  const Value skins = read_file(cfg_.data_dir + "/skins.json");
+  shop_ = ShopCatalog::read(read_file(cfg_.data_dir + "/shop.json"), skins, *king_catalog_, *standard_catalog_, errors);
+  default_skin_ = read_text(skins, "default", "king_base");
+  if (!shop_.outfit(default_skin_)) errors.push_back("shop.json: the default ready-made king " + default_skin_ + " is no outfit");
+  if (errors.empty()) return "";
+  std::string text = "the shop data in " + cfg_.data_dir + " has problems:";
+  for (const std::string& e : errors) text += "\n  " + e;
+  return text;
 }
 
 // --- dispatch ------------------------------------------------------------------------------
@@ -296,6 +323,9 @@ void BackendService::tick_once() {
     if (links > 0 || sessions > 0)
       std::cout << "[backend] purged " << links << " expired mail links and " << sessions << " idle sessions\n";
     for (Throttle* t : {&login_by_account_, &login_by_address_, &mail_by_account_, &mail_by_address_}) t->purge(now);
+    // A pack's purchases count within its rotation; the one before stays
+    // known so that a late purchase of it is told apart from an unknown one.
+    store_.delete_packs_bought_before(shop_.rotation_at(now) - 1);
   }
 }
 

@@ -20,10 +20,15 @@
 #include "backend/HashPool.h"
 #include "backend/HttpServer.h"
 #include "backend/MatchLauncher.h"
+#include "backend/ShopCatalog.h"
 #include "backend/Store.h"
 #include "backend/Throttle.h"
 #include "core/Value.h"
 #include "net/LogGate.h"
+
+namespace vh::cosmetics {
+class CosmeticCatalog;
+}
 
 namespace vh::backend {
 
@@ -197,9 +202,37 @@ class BackendService {
 
   // Shop (ShopRoutes.cpp).
   static const std::vector<Route>& shop_routes();
+  Value route_shop(Ctx& c);
+  Value route_buy_skin(Ctx& c);
+  Value route_buy_pack(Ctx& c);
+  Value route_equip_skin(Ctx& c);
+  /// The ready-made king the account wears ("" for none).
+  std::string worn_skin(const Account& a) const;
 
   // King and banner (CosmeticRoutes.cpp).
   static const std::vector<Route>& cosmetic_routes();
+  /// The king's or the banner's catalogue and where an account keeps them.
+  struct Look {
+    const char* name;              ///< "king" or "standard": the config's field
+    const char* piece_kind;        ///< the owned item kind of its pieces ("slot:piece")
+    const char* pieces_key;        ///< "king_pieces" or "standard_pieces"
+    std::string Account::*config;  ///< the packed config in the account
+  };
+  static const Look KING_LOOK, STANDARD_LOOK;
+  const cosmetics::CosmeticCatalog& catalog_of(const Look& look) const;
+  Value route_save_king(Ctx& c);
+  Value route_save_standard(Ctx& c);
+  Value route_buy_king_piece(Ctx& c);
+  Value route_buy_standard_piece(Ctx& c);
+  Value save_look(Ctx& c, const Look& look);
+  Value buy_piece(Ctx& c, const Look& look);
+  /// The account's config of a look, as a complete config.
+  Value look_config(const Account& a, const Look& look) const;
+  /// Slot -> owned piece ids, in catalogue order, for every slot of the
+  /// look: the free pieces always, then the ones bought or won.
+  Value owned_pieces(int64_t account_id, const Look& look);
+  /// Gives the account a piece (inside the caller's transaction).
+  void give_piece(int64_t account_id, const Look& look, const std::string& slot, const std::string& piece);
 
   // Friends, messages and notifications (SocialRoutes.cpp).
   static const std::vector<Route>& social_routes();
@@ -231,7 +264,7 @@ class BackendService {
   Account player_named(const std::string& typed);
   /// What a profile shows of the viewer's relation with its player: the
   /// relation ("self", "friend", "incoming", "outgoing", "blocked" or
-  /// "none"), the link and block ids, presence, king and friend code.
+  /// "none"), the link and block ids, presence and friend code.
   void add_relation(Value& profile, int64_t viewer_id, const Account& player);
   /// The friend of `me` a thread is with; refuses when there is none.
   Account thread_partner(int64_t me, const std::string& pseudo);
@@ -325,6 +358,8 @@ class BackendService {
   /// Refuses with 429 when the address already holds its share.
   void check_address_share(const std::string& address);
   void watch_adopted();
+  /// Loads the king and banner catalogues and the shop; "" when all is well.
+  std::string load_shop();
   Account authorised(Ctx& c);
 
   // Accounts (AccountRoutes.cpp).
@@ -384,6 +419,10 @@ class BackendService {
   std::vector<std::string> roster_;  ///< hero ids in file order
   std::map<std::string, int64_t> hero_prices_;  ///< hero id -> gold price, 0 for the default hero
   Value progression_;                 ///< data/progression.json
+  const cosmetics::CosmeticCatalog* king_catalog_ = nullptr;      ///< data/king_pieces.json
+  const cosmetics::CosmeticCatalog* standard_catalog_ = nullptr;  ///< data/standard.json
+  ShopCatalog shop_;                  ///< data/shop.json
+  std::string default_skin_;          ///< the ready-made king a new account wears
   std::vector<QueueEntry> queue_;     ///< every queued player, in arrival order
   std::map<int64_t, LiveMatch> live_;  ///< matches whose server was started
   std::map<int64_t, std::string> secrets_;  ///< report secret of each live match, never stored

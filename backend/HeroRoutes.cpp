@@ -25,7 +25,7 @@ Value BackendService::route_heroes(Ctx& c) {
                          {"owned", std::find(owned.begin(), owned.end(), h) != owned.end()}});
   return Value{{"heroes", list},
                {"selected", c.me->hero},
-               {"balances", Value{{"gold", c.me->gold}, {"gems", c.me->gems}, {"trophy", c.me->trophy}}}};
+               {"balances", balances_of(*c.me)}};
 }
 
 int64_t BackendService::hero_price(const std::string& hero) const {
@@ -55,7 +55,7 @@ Value BackendService::route_buy_hero(Ctx& c) {
   });
   return Value{{"hero", hero},
                {"already_owned", already},
-               {"balances", Value{{"gold", a.gold}, {"gems", a.gems}, {"trophy", a.trophy}}},
+               {"balances", balances_of(a)},
                {"user", user_record(a)}};
 }
 

@@ -66,6 +66,9 @@ Value BackendService::route_player(Ctx& c) {
                {"progression", progression_of(*a)},
                {"best_season", nullptr},
                {"favourite_hero", played.empty() ? a->hero : played.front().first},
+               {"king", look_config(*a, KING_LOOK)},
+               {"equipped_skin", worn_skin(*a)},
+               {"standard", look_config(*a, STANDARD_LOOK)},
                {"matches", matches}};
   add_relation(player, c.me->id, *a);
   return Value{{"player", player}};

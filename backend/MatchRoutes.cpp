@@ -29,13 +29,15 @@ constexpr int64_t HISTORY_ROWS = 30;
 constexpr double QUEUE_FRESH_S = 5.0;   // a queued player polled this recently can be seated
 constexpr double QUEUE_RETRY_S = 5.0;   // after a match failed to start
 
-/// What a match pays a player: experience and gold by outcome.
+/// What a match pays a player: experience and gold by outcome, and
+/// trophies for a ranked win.
 struct Reward {
-  int64_t xp, gold;
+  int64_t xp, gold, trophy;
 };
-Reward reward_for(bool training, bool won) {
-  if (training) return won ? Reward{100, 15} : Reward{40, 5};
-  return won ? Reward{300, 40} : Reward{120, 15};
+Reward reward_for(bool training, bool ranked, bool won) {
+  if (training) return won ? Reward{100, 15, 0} : Reward{40, 5, 0};
+  if (won) return Reward{300, 40, ranked ? 10 : 0};
+  return Reward{120, 15, 0};
 }
 
 /// Whether `pid` is a live (not zombie) match server process of this match:
@@ -176,7 +178,8 @@ Value BackendService::match_summary(const MatchRow& m, int64_t account_id) {
                    {"result", s.result},
                    {"rating_delta", s.rating_after - s.rating_before},
                    {"xp", s.xp_gained},
-                   {"gold", s.gold_gained}};
+                   {"gold", s.gold_gained},
+                   {"trophy", s.trophy_gained}};
   }
   Value out{{"id", m.id},         {"mode", m.mode},     {"ranked", m.ranked},          {"training", m.training},
             {"status", m.status}, {"reason", m.reason}, {"winner_team", m.winner_team}, {"duration_s", m.duration_s},
@@ -606,14 +609,16 @@ void BackendService::apply_result(MatchRow& m, const Value& report) {
       continue;
     }
     const bool won = s.result == "win";
-    const Reward reward = reward_for(m.training, won);
+    const Reward reward = reward_for(m.training, m.ranked, won);
     auto a = store_.account_by_id(s.account_id);
     if (a) {
       a->xp += reward.xp;
       a->gold += reward.gold;
+      a->trophy += reward.trophy;
       store_.update_account(*a);
       s.xp_gained = reward.xp;
       s.gold_gained = reward.gold;
+      s.trophy_gained = reward.trophy;
     }
     if (m.ranked && !m.training) {
       double opp_sum = 0;

@@ -41,6 +41,7 @@ struct MatchSeatRow {
   int64_t rating_after = 0;
   int64_t xp_gained = 0;
   int64_t gold_gained = 0;
+  int64_t trophy_gained = 0;
 };
 
 /// Matches and their seats.

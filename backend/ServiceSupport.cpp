@@ -10,6 +10,8 @@ namespace vh::backend {
 
 namespace fs = std::filesystem;
 
+Value balances_of(const Account& a) { return Value{{"gold", a.gold}, {"gems", a.gems}, {"trophy", a.trophy}}; }
+
 bool is_mode(const std::string& m) { return std::find(MODES.begin(), MODES.end(), m) != MODES.end(); }
 
 std::string percent_decode(const std::string& s) {

@@ -57,6 +57,9 @@ Value error_value(const std::string& text);
 HttpResponse json_response(int status, const Value& v);
 HttpResponse error_response(const ApiError& e);
 
+/// The account's wallets: {"gold", "gems", "trophy"}.
+Value balances_of(const Account& a);
+
 /// Writes a new file only its owner can read (mails, seats files).
 bool write_private_file(const std::string& path, const std::string& text);
 

@@ -104,12 +104,9 @@ Value BackendService::player_card(const Account& a) {
                {"status", status}};
 }
 
-Value BackendService::king_of(const Account&) {
-  // The default king until accounts store their own.
-  return "";
-}
+Value BackendService::king_of(const Account& a) { return look_config(a, KING_LOOK); }
 
-Value BackendService::standard_of(const Account&) { return ""; }
+Value BackendService::standard_of(const Account& a) { return look_config(a, STANDARD_LOOK); }
 
 Account BackendService::player_named(const std::string& typed) {
   // Pseudos are stored in NFKC form.
@@ -139,7 +136,6 @@ void BackendService::add_relation(Value& profile, int64_t viewer_id, const Accou
   profile["block_id"] = block_id;
   profile["online"] = status != "offline";
   profile["status"] = status;
-  profile["king"] = king_of(player);
   profile["friend_code"] = player.friend_code;
 }
 

@@ -13,7 +13,7 @@ namespace {
 // The columns of a whole account row, in the order read_account takes them.
 #define VH_ACCOUNT_COLUMNS                                                                      \
   "id, pseudo, email, password_hash, verified, express, gold, gems, trophy, xp, hero, bio, " \
-  "friend_code, season_recap, created_at, pseudo_skeleton"
+  "friend_code, season_recap, created_at, pseudo_skeleton, king, standard, equipped_skin"
 
 Account read_account(const Query& q) {
   Account a;
@@ -33,6 +33,9 @@ Account read_account(const Query& q) {
   a.season_recap = q.text(13);
   a.created_at = q.int64(14);
   a.pseudo_skeleton = q.text(15);
+  a.king = q.text(16);
+  a.standard = q.text(17);
+  a.equipped_skin = q.text(18);
   return a;
 }
 
@@ -54,10 +57,11 @@ std::optional<Account> one_account(Query q) {
 
 int64_t SqliteStore::create_account(const Account& a) {
   db_->query("INSERT INTO accounts (pseudo, email, password_hash, verified, express, gold, gems, trophy, xp, hero, "
-             "bio, friend_code, season_recap, created_at, pseudo_skeleton) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             "bio, friend_code, season_recap, created_at, pseudo_skeleton, king, standard, equipped_skin) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              a.pseudo, a.email, a.password_hash, a.verified, a.express, a.gold, a.gems, a.trophy, a.xp, a.hero,
-             a.bio, a.friend_code, text_or_null(a.season_recap), a.created_at, a.pseudo_skeleton)
+             a.bio, a.friend_code, text_or_null(a.season_recap), a.created_at, a.pseudo_skeleton, a.king, a.standard,
+             a.equipped_skin)
       .run();
   return db_->last_insert_id();
 }
@@ -80,10 +84,11 @@ std::optional<Account> SqliteStore::account_by_pseudo(const std::string& pseudo)
 
 void SqliteStore::update_account(const Account& a) {
   db_->query("UPDATE accounts SET pseudo = ?, email = ?, password_hash = ?, verified = ?, express = ?, gold = ?, "
-             "gems = ?, trophy = ?, xp = ?, hero = ?, bio = ?, friend_code = ?, season_recap = ?, pseudo_skeleton = ? "
-             "WHERE id = ?",
+             "gems = ?, trophy = ?, xp = ?, hero = ?, bio = ?, friend_code = ?, season_recap = ?, pseudo_skeleton = ?, "
+             "king = ?, standard = ?, equipped_skin = ? WHERE id = ?",
              a.pseudo, a.email, a.password_hash, a.verified, a.express, a.gold, a.gems, a.trophy, a.xp, a.hero,
-             a.bio, a.friend_code, text_or_null(a.season_recap), a.pseudo_skeleton, a.id)
+             a.bio, a.friend_code, text_or_null(a.season_recap), a.pseudo_skeleton, a.king, a.standard,
+             a.equipped_skin, a.id)
       .run();
 }
 

@@ -16,7 +16,7 @@ namespace {
   "duration_s, reason, pid"
 #define VH_SEAT_COLUMNS                                                                             \
   "match_id, slot, team, account_id, bot, pseudo, hero, join_token, result, rating_before, rating_after, " \
-  "xp_gained, gold_gained"
+  "xp_gained, gold_gained, trophy_gained"
 
 MatchRow read_match(const Query& q) {
   MatchRow m;
@@ -52,6 +52,7 @@ MatchSeatRow read_seat(const Query& q) {
   s.rating_after = q.int64(10);
   s.xp_gained = q.int64(11);
   s.gold_gained = q.int64(12);
+  s.trophy_gained = q.int64(13);
   return s;
 }
 
@@ -101,9 +102,9 @@ std::vector<MatchRow> SqliteStore::matches_with_status(const std::string& status
 }
 
 void SqliteStore::add_seat(const MatchSeatRow& s) {
-  db_->query("INSERT INTO match_seats (" VH_SEAT_COLUMNS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+  db_->query("INSERT INTO match_seats (" VH_SEAT_COLUMNS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              s.match_id, s.slot, s.team, account_or_null(s.account_id), s.bot, s.pseudo, s.hero, s.join_token,
-             s.result, s.rating_before, s.rating_after, s.xp_gained, s.gold_gained)
+             s.result, s.rating_before, s.rating_after, s.xp_gained, s.gold_gained, s.trophy_gained)
       .run();
 }
 
@@ -116,10 +117,10 @@ std::vector<MatchSeatRow> SqliteStore::seats_of(int64_t match_id) {
 
 void SqliteStore::update_seat(const MatchSeatRow& s) {
   db_->query("UPDATE match_seats SET team = ?, account_id = ?, bot = ?, pseudo = ?, hero = ?, join_token = ?, "
-             "result = ?, rating_before = ?, rating_after = ?, xp_gained = ?, gold_gained = ? "
+             "result = ?, rating_before = ?, rating_after = ?, xp_gained = ?, gold_gained = ?, trophy_gained = ? "
              "WHERE match_id = ? AND slot = ?",
              s.team, account_or_null(s.account_id), s.bot, s.pseudo, s.hero, s.join_token, s.result,
-             s.rating_before, s.rating_after, s.xp_gained, s.gold_gained, s.match_id, s.slot)
+             s.rating_before, s.rating_after, s.xp_gained, s.gold_gained, s.trophy_gained, s.match_id, s.slot)
       .run();
 }
 

@@ -81,6 +81,9 @@ class SqliteStore final : public Store {
   std::vector<std::pair<std::string, int64_t>> heroes_played(int64_t account_id) override;
 
   // The shop (SqliteShop.cpp).
+  int64_t packs_bought(int64_t account_id, const std::string& offer) override;
+  void add_pack_bought(int64_t account_id, const std::string& offer, int64_t rotation) override;
+  int64_t delete_packs_bought_before(int64_t rotation) override;
 
   // Friends, blocks and messages (SqliteSocial.cpp).
 

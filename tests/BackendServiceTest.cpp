@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"},
         BadCase{"unknown_player", "GET", "/players/Personne%20ici", "", true, 404, "joueur introuvable"},
         BadCase{"bad_escape", "GET", "/players/%zz", "", true, 400, "adresse mal encodée"},
-        BadCase{"unknown_route", "GET", "/shop", "", true, 404, "introuvable"},
+        BadCase{"unknown_route", "GET", "/treasury", "", true, 404, "introuvable"},
         BadCase{"wrong_method", "PUT", "/queue", "", true, 405, "méthode non permise"},
         BadCase{"bad_mode", "POST", "/queue", R"({"mode": "9v9", "hero": "melee", "ranked": true})", true, 400,
                 "mode inconnu"},
