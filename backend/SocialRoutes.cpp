@@ -104,9 +104,11 @@ Value BackendService::player_card(const Account& a) {
                {"status", status}};
 }
 
-Value BackendService::king_of(const Account& a) { return look_config(a, KING_LOOK); }
+// Lists send the stored packed texts ("" for the default), which the
+// client reads as it reads a config, at a fraction of the size.
+Value BackendService::king_of(const Account& a) { return a.king; }
 
-Value BackendService::standard_of(const Account& a) { return look_config(a, STANDARD_LOOK); }
+Value BackendService::standard_of(const Account& a) { return a.standard; }
 
 Account BackendService::player_named(const std::string& typed) {
   // Pseudos are stored in NFKC form.

@@ -29,8 +29,9 @@ struct FriendLink {
   }
 };
 
-/// One link of an account with the account on its other side and the
-/// messages from that account it has not read.
+/// One link of an account with the account on its other side (its public
+/// fields: id, pseudo, xp, hero, king, standard, worn skin, friend code) and
+/// the messages from that account it has not read.
 struct FriendRow {
   FriendLink link;
   Account other;
@@ -70,7 +71,8 @@ class SocialStore {
   /// Requests the account received and has not answered.
   virtual int64_t incoming_requests(int64_t account_id) = 0;
   /// Every link of the account (requests both ways and friendships), with
-  /// the other account and, for friendships, its unread messages; by pseudo.
+  /// the other account and, for friendships, its unread messages; by
+  /// pseudo without regard to case.
   virtual std::vector<FriendRow> links_of(int64_t account_id) = 0;
 
   // Blocks.

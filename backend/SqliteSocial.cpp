@@ -105,28 +105,33 @@ int64_t SqliteStore::incoming_requests(int64_t account_id) {
 }
 
 std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
+  // One query: each link with the public fields of the account on its
+  // other side and, for a friendship, the messages from him not yet read.
+  Query q = db_->query(
+      "SELECT l.id, l.requester_id, l.addressee_id, l.accepted, l.requester_favourite, l.addressee_favourite, "
+      "l.created_at, a.id, a.pseudo, a.xp, a.hero, a.king, a.standard, a.equipped_skin, a.friend_code, "
+      "CASE WHEN l.accepted = 0 THEN 0 ELSE (SELECT COUNT(*) FROM direct_messages m WHERE m.to_id = ?1 "
+      "AND m.from_id = a.id AND m.seen = 0) END "
+      "FROM friend_links l JOIN accounts a "
+      "ON a.id = CASE WHEN l.requester_id = ?1 THEN l.addressee_id ELSE l.requester_id END "
+      "WHERE l.requester_id = ?1 OR l.addressee_id = ?1 "
+      "ORDER BY a.pseudo COLLATE NOCASE, l.id",
+      account_id);
   std::vector<FriendRow> out;
-  {
-    Query q = db_->query(
-        "SELECT l.id, l.requester_id, l.addressee_id, l.accepted, l.requester_favourite, l.addressee_favourite, "
-        "l.created_at, "
-        "CASE WHEN l.accepted = 0 THEN 0 ELSE (SELECT COUNT(*) FROM direct_messages m WHERE m.to_id = ?1 "
-        "AND m.from_id = CASE WHEN l.requester_id = ?1 THEN l.addressee_id ELSE l.requester_id END "
-        "AND m.seen = 0) END "
-        "FROM friend_links l WHERE l.requester_id = ?1 OR l.addressee_id = ?1",
-        account_id);
-    while (q.step()) {
-      FriendRow r;
-      r.link = read_link(q);
-      r.unread = q.int64(7);
-      out.push_back(std::move(r));
-    }
+  while (q.step()) {
+    FriendRow r;
+    r.link = read_link(q);
+    r.other.id = q.int64(7);
+    r.other.pseudo = q.text(8);
+    r.other.xp = q.int64(9);
+    r.other.hero = q.text(10);
+    r.other.king = q.text(11);
+    r.other.standard = q.text(12);
+    r.other.equipped_skin = q.text(13);
+    r.other.friend_code = q.text(14);
+    r.unread = q.int64(15);
+    out.push_back(std::move(r));
   }
-  for (FriendRow& r : out)
-    if (auto a = account_by_id(r.link.other(account_id))) r.other = std::move(*a);
-  std::sort(out.begin(), out.end(), [](const FriendRow& x, const FriendRow& y) {
-    return x.other.pseudo != y.other.pseudo ? x.other.pseudo < y.other.pseudo : x.link.id < y.link.id;
-  });
   return out;
 }
 
