@@ -292,12 +292,17 @@ Value BackendService::route_messages(Ctx& c) {
   const std::string asked = c.params.at(0);
   const Account other = thread_partner(me, asked);
   Value list = Value::array();
-  for (const MessageRow& m : store_.thread(me, other.id))
+  bool unread = false;
+  for (const MessageRow& m : store_.thread(me, other.id)) {
     list.push_back(message_value(m.from_pseudo, m.body, m.sent_at, m.from_id == me));
-  store_.transaction([&] {
-    store_.mark_seen(me, other.id);
-    return true;
-  });
+    unread = unread || (m.from_id != me && !m.seen);
+  }
+  // The thread is polled every few seconds: a write only when it changes something.
+  if (unread)
+    store_.transaction([&] {
+      store_.mark_seen(me, other.id);
+      return true;
+    });
   // "with" is the pseudo as asked, which the client compares with its own.
   return Value{{"with", asked}, {"messages", list}};
 }

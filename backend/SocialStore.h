@@ -51,6 +51,7 @@ struct MessageRow {
   std::string from_pseudo;
   std::string body;
   int64_t sent_at = 0;
+  bool seen = true;  ///< a direct message its recipient has read
 };
 
 /// Friends, blocks and direct messages.

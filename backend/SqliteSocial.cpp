@@ -185,11 +185,14 @@ int64_t SqliteStore::add_message(int64_t from_id, int64_t to_id, const std::stri
 }
 
 std::vector<MessageRow> SqliteStore::thread(int64_t a, int64_t b) {
-  return all_messages(db_->query("SELECT m.id, m.from_id, acc.pseudo, m.body, m.sent_at FROM direct_messages m "
-                                 "JOIN accounts acc ON acc.id = m.from_id "
-                                 "WHERE min(m.from_id, m.to_id) = min(?1, ?2) AND max(m.from_id, m.to_id) = max(?1, ?2) "
-                                 "ORDER BY m.id",
-                                 a, b));
+  Query q = db_->query("SELECT m.id, m.from_id, acc.pseudo, m.body, m.sent_at, m.seen FROM direct_messages m "
+                       "JOIN accounts acc ON acc.id = m.from_id "
+                       "WHERE min(m.from_id, m.to_id) = min(?1, ?2) AND max(m.from_id, m.to_id) = max(?1, ?2) "
+                       "ORDER BY m.id",
+                       a, b);
+  std::vector<MessageRow> out;
+  while (q.step()) out.push_back(MessageRow{q.int64(0), q.int64(1), q.text(2), q.text(3), q.int64(4), q.boolean(5)});
+  return out;
 }
 
 void SqliteStore::mark_seen(int64_t reader_id, int64_t other_id) {
