@@ -66,11 +66,16 @@ void BackendService::fill_pseudo_skeletons() {
   if (filled > 0) std::cout << "[backend] pseudo skeletons filled in for " << filled << " accounts\n";
 }
 
-Value BackendService::ratings_of(int64_t account_id) {
+Value BackendService::ratings_of(int64_t account_id) { return ratings_value(account_id, store_.ratings_of_account(account_id)); }
+
+Value BackendService::progression_of(const Account& a) { return progression_value(a, store_.ratings_of_account(a.id)); }
+
+Value BackendService::ratings_value(int64_t account_id, const std::vector<Rating>& stored) {
   Value out = Value::object();
   for (const std::string& mode : MODES) {
-    const Rating r = store_.rating_of(account_id, mode)
-                         .value_or(Rating{account_id, mode, cfg_.initial_rating, 0, 0, 0, cfg_.placement_games});
+    Rating r{account_id, mode, cfg_.initial_rating, 0, 0, 0, cfg_.placement_games};
+    for (const Rating& s : stored)
+      if (s.mode == mode) r = s;
     out[mode] = Value{{"rating", r.rating},
                       {"games_played", r.games_played},
                       {"wins", r.wins},
@@ -96,7 +101,7 @@ BackendService::LevelInfo BackendService::level_info(int64_t xp) const {
 
 int64_t BackendService::level_of(const Account& a) const { return level_info(a.xp).level; }
 
-Value BackendService::progression_of(const Account& a) {
+Value BackendService::progression_value(const Account& a, const std::vector<Rating>& stored) {
   const LevelInfo info = level_info(a.xp);
   Value out{{"level", info.level},
             {"xp", std::max<int64_t>(0, a.xp)},
@@ -106,8 +111,8 @@ Value BackendService::progression_of(const Account& a) {
   // is placed; before any placement there is none.
   std::optional<Rating> best;
   for (const std::string& mode : MODES)
-    if (auto r = store_.rating_of(a.id, mode))
-      if (r->placement_left <= 0 && r->games_played > 0 && (!best || r->rating > best->rating)) best = r;
+    for (const Rating& r : stored)
+      if (r.mode == mode && r.placement_left <= 0 && r.games_played > 0 && (!best || r.rating > best->rating)) best = r;
   if (best) {
     int64_t grade = 0;
     const Value& thresholds = member(progression_, "grade_thresholds");
@@ -124,33 +129,43 @@ Value BackendService::progression_of(const Account& a) {
 }
 
 Value BackendService::user_record(const Account& a) {
+  // Read at every /me: the account's items in one query, the record built
+  // in place (no copies of its nested values).
   Value heroes = Value::array();
-  for (const std::string& h : store_.items_of(a.id, "hero")) heroes.push_back(h);
+  std::vector<std::string> king_items, standard_items;
+  for (auto& [kind, item] : store_.all_items_of(a.id)) {
+    if (kind == "hero") heroes.push_back(std::move(item));
+    else if (kind == KING_LOOK.piece_kind) king_items.push_back(std::move(item));
+    else if (kind == STANDARD_LOOK.piece_kind) standard_items.push_back(std::move(item));
+  }
   const auto played = store_.heroes_played(a.id);
+  const std::vector<Rating> ratings = store_.ratings_of_account(a.id);
   Value recap = a.season_recap.empty() ? Value(nullptr) : parse_json(a.season_recap);
   if (recap.is_discarded()) recap = nullptr;
-  return Value{{"id", a.id},
-               {"pseudo", a.pseudo},
-               {"email", a.email},
-               {"verified", a.verified},
-               {"express", a.express},
-               {"hero", a.hero},
-               {"heroes", heroes},
-               {"balances", balances_of(a)},
-               {"gold", a.gold},
-               {"xp", a.xp},
-               {"ratings", ratings_of(a.id)},
-               {"progression", progression_of(a)},
-               {"season_recap", recap},
-               {"bio", a.bio},
-               {"best_season", nullptr},
-               {"favourite_hero", played.empty() ? a.hero : played.front().first},
-               {"friend_code", a.friend_code},
-               {"king", look_config(a, KING_LOOK)},
-               {"equipped_skin", worn_skin(a)},
-               {"king_pieces", owned_pieces(a.id, KING_LOOK)},
-               {"standard", look_config(a, STANDARD_LOOK)},
-               {"standard_pieces", owned_pieces(a.id, STANDARD_LOOK)}};
+  Value out = Value::object();
+  out.emplace("id", a.id);
+  out.emplace("pseudo", a.pseudo);
+  out.emplace("email", a.email);
+  out.emplace("verified", a.verified);
+  out.emplace("express", a.express);
+  out.emplace("hero", a.hero);
+  out.emplace("heroes", std::move(heroes));
+  out.emplace("balances", balances_of(a));
+  out.emplace("gold", a.gold);
+  out.emplace("xp", a.xp);
+  out.emplace("ratings", ratings_value(a.id, ratings));
+  out.emplace("progression", progression_value(a, ratings));
+  out.emplace("season_recap", std::move(recap));
+  out.emplace("bio", a.bio);
+  out.emplace("best_season", nullptr);
+  out.emplace("favourite_hero", played.empty() ? a.hero : played.front().first);
+  out.emplace("friend_code", a.friend_code);
+  out.emplace("king", look_config(a, KING_LOOK));
+  out.emplace("equipped_skin", worn_skin(a));
+  out.emplace("king_pieces", pieces_value(king_items, KING_LOOK));
+  out.emplace("standard", look_config(a, STANDARD_LOOK));
+  out.emplace("standard_pieces", pieces_value(standard_items, STANDARD_LOOK));
+  return out;
 }
 
 Value BackendService::session_reply(const Account& a) {
@@ -393,7 +408,11 @@ Value BackendService::route_login(Ctx& c) {
   return Value();
 }
 
-Value BackendService::route_me(Ctx& c) { return Value{{"user", user_record(*c.me)}}; }
+Value BackendService::route_me(Ctx& c) {
+  Value out = Value::object();
+  out.emplace("user", user_record(*c.me));
+  return out;
+}
 
 Value BackendService::route_forgot_password(Ctx& c) {
   const std::string email = identity_email(text_field(c.body, "email"));

@@ -117,7 +117,11 @@ std::string BackendService::load_shop() {
 void BackendService::handle(const HttpRequest& req, Responder respond) {
   Ctx c{req, respond, Value::object(), {}, std::nullopt, false};
   try {
-    dispatch(c, false);
+    // The request's statements share one database transaction (its locks
+    // taken once), committed before the reply goes out.
+    Value reply;
+    store_.batch([&] { reply = dispatch(c, false); });
+    if (!c.deferred) respond(json_response(200, reply));
   } catch (const ApiError& e) {
     if (!c.deferred) respond(error_response(e));
   } catch (const std::exception& e) {
@@ -129,7 +133,9 @@ void BackendService::handle(const HttpRequest& req, Responder respond) {
 void BackendService::handle_report(const HttpRequest& req, Responder respond) {
   Ctx c{req, respond, Value::object(), {}, std::nullopt, false};
   try {
-    dispatch(c, true);
+    Value reply;
+    store_.batch([&] { reply = dispatch(c, true); });
+    respond(json_response(200, reply));
   } catch (const ApiError& e) {
     respond(error_response(e));
   } catch (const std::exception& e) {
@@ -237,7 +243,7 @@ bool BackendService::serves(const std::string& method, const std::string& path) 
   }
 }
 
-void BackendService::dispatch(Ctx& c, bool reports_only) {
+Value BackendService::dispatch(Ctx& c, bool reports_only) {
   std::vector<std::string> params;
   const Route* found = find_route(c.req.method, c.req.path, reports_only, params);
   for (std::string& p : params) p = percent_decode(p);
@@ -249,8 +255,7 @@ void BackendService::dispatch(Ctx& c, bool reports_only) {
   }
   if (found->auth) c.me = authorised(c);
 
-  const Value reply = (this->*(found->fn))(c);
-  if (!c.deferred) c.respond(json_response(200, reply));
+  return (this->*(found->fn))(c);
 }
 
 Account BackendService::authorised(Ctx& c) {
@@ -258,9 +263,15 @@ Account BackendService::authorised(Ctx& c) {
   const std::string scheme = "Bearer ";
   if (header.compare(0, scheme.size(), scheme) == 0) {
     const std::string token = header.substr(scheme.size());
+    // A session's last use is kept to a step of a hundredth of the idle
+    // period (a minute at most): a read then writes to the database once a
+    // step per session, not at each call, and a session ends at most one
+    // step early.
+    const int64_t now = static_cast<int64_t>(clock_());
+    const int64_t step = std::clamp<int64_t>(static_cast<int64_t>(cfg_.session_idle_s / 100), 1, 60);
     if (!token.empty() && token.size() <= 128)
       if (auto id = store_.use_session(sha256_hex(token), static_cast<int64_t>(clock_() - cfg_.session_idle_s),
-                                       static_cast<int64_t>(clock_())))
+                                       now - now % step))
         if (auto a = store_.account_by_id(*id)) {
           seen_now(a->id);
           return *a;

@@ -231,6 +231,8 @@ class BackendService {
   /// Slot -> owned piece ids, in catalogue order, for every slot of the
   /// look: the free pieces always, then the ones bought or won.
   Value owned_pieces(int64_t account_id, const Look& look);
+  /// The same from the account's items of the look's kind.
+  Value pieces_value(const std::vector<std::string>& items, const Look& look) const;
   /// Gives the account a piece (inside the caller's transaction).
   void give_piece(int64_t account_id, const Look& look, const std::string& slot, const std::string& piece);
 
@@ -344,7 +346,8 @@ class BackendService {
   std::string fresh_lobby_code();
   std::string owned_hero(const Account& a, const Value& body);
 
-  void dispatch(Ctx& c, bool reports_only);
+  /// The route's reply (unused when the route answers later).
+  Value dispatch(Ctx& c, bool reports_only);
   /// Runs `work` on the hashing pool, then `then` with its result on the
   /// loop thread; the reply is `then`'s value, or its refusal.
   void off_loop(Ctx& c, HashPool::Work work, std::function<Value(const std::string&)> then);
@@ -373,6 +376,9 @@ class BackendService {
   };
   LevelInfo level_info(int64_t xp) const;
   int64_t level_of(const Account& a) const;
+  // The same from the account's stored ratings, read once.
+  Value ratings_value(int64_t account_id, const std::vector<Rating>& stored);
+  Value progression_value(const Account& a, const std::vector<Rating>& stored);
   Value session_reply(const Account& a);
   void check_pow(const Value& body);
   std::string fresh_guest_pseudo();

@@ -50,17 +50,28 @@ Value BackendService::look_config(const Account& a, const Look& look) const {
 }
 
 Value BackendService::owned_pieces(int64_t account_id, const Look& look) {
+  return pieces_value(store_.items_of(account_id, look.piece_kind), look);
+}
+
+Value BackendService::pieces_value(const std::vector<std::string>& items, const Look& look) const {
   const CosmeticCatalog& cat = catalog_of(look);
-  const std::vector<std::string> list = store_.items_of(account_id, look.piece_kind);
-  const std::set<std::string> items(list.begin(), list.end());
+  // Read at every account record: the owned items are compared in place
+  // ("slot:piece"), without building keys.
+  auto bought = [&items](std::string_view slot, std::string_view piece) {
+    for (const std::string& item : items)
+      if (item.size() == slot.size() + 1 + piece.size() && item.compare(0, slot.size(), slot) == 0 &&
+          item[slot.size()] == ':' && item.compare(slot.size() + 1, std::string::npos, piece) == 0)
+        return true;
+    return false;
+  };
   Value out = Value::object();
   for (const std::string& key : cat.keys()) {
     const auto* pieces = cat.slot(key);
     if (!pieces) continue;  // a colour
     Value ids = Value::array();
     for (const cosmetics::Piece& p : *pieces)
-      if (owns(items, cat, key, p.id)) ids.push_back(p.id);
-    out[key] = ids;
+      if (p.price <= 0 || bought(key, p.id)) ids.push_back(p.id);
+    out.emplace(key, std::move(ids));
   }
   return out;
 }

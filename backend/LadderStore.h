@@ -33,6 +33,8 @@ class LadderStore {
   // Ratings; a mode never played reads as nothing.
   virtual std::optional<Rating> rating_of(int64_t account_id, const std::string& mode) = 0;
   virtual void put_rating(const Rating& r) = 0;
+  /// Every mode the account has a rating in, by mode.
+  virtual std::vector<Rating> ratings_of_account(int64_t account_id) = 0;
   /// Placed players (placement_left 0) of the mode: rating, then games
   /// played, best first; ties by pseudo.
   virtual std::vector<LadderRow> ladder(const std::string& mode, int64_t limit) = 0;

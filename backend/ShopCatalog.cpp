@@ -45,6 +45,13 @@ bool has_rarity(const cosmetics::CosmeticCatalog& cat, const std::string& rarity
 
 }  // namespace
 
+Value prices_value(const std::map<std::string, int64_t>& prices) {
+  Value out = Value::object();
+  for (const std::string& c : CURRENCIES)
+    if (auto it = prices.find(c); it != prices.end()) out[c] = it->second;
+  return out;
+}
+
 bool Outfit::free() const {
   return std::all_of(prices.begin(), prices.end(), [](const auto& p) { return p.second <= 0; });
 }
@@ -117,6 +124,10 @@ ShopCatalog ShopCatalog::read(const Value& shop, const Value& skins, const cosme
       pack.contents.push_back(line);
     }
     if (pack.contents.empty()) errors.push_back(where + ": a pack must give something");
+    Value lines = Value::array();
+    for (const std::string& l : pack.lines) lines.push_back(l);
+    pack.shown = Value{{"name", pack.name}, {"art", pack.art}, {"lines", lines}, {"prices", prices_value(pack.prices)},
+                       {"limit", pack.limit}};
     out.packs_.push_back(std::move(pack));
   }
 
@@ -131,11 +142,14 @@ ShopCatalog ShopCatalog::read(const Value& shop, const Value& skins, const cosme
     }
     outfit.name = read_text(member(names, outfit.id), "name", outfit.id);
     outfit.prices = read_prices(member(o, "prices"), where, errors);
+    outfit.shown = Value{{"id", outfit.id}, {"name", outfit.name}, {"prices", prices_value(outfit.prices)}};
     out.outfits_.push_back(std::move(outfit));
   }
 
   for (const Value& b : member(shop, "gem_bundles").is_array() ? member(shop, "gem_bundles") : Value::array())
     out.bundles_.push_back(GemBundle{read_text(b, "id"), read_text(b, "name"), read_whole(b, "gems", 0)});
+  for (const GemBundle& b : out.bundles_)
+    out.bundles_shown_.push_back(Value{{"id", b.id}, {"name", b.name}, {"gems", b.gems}});
 
   const Value& dup = member(shop, "duplicate_gold");
   if (dup.is_object())

@@ -25,6 +25,10 @@ namespace vh::backend {
 
 inline const std::vector<std::string> CURRENCIES{"gold", "gems", "trophy"};
 
+/// Prices as the catalogue shows them: {currency: amount} in the order of
+/// CURRENCIES.
+Value prices_value(const std::map<std::string, int64_t>& prices);
+
 /// One line of a pack's contents: a piece of a rarity from one family, or
 /// an amount of gold or gems drawn between two bounds.
 struct PackLine {
@@ -43,12 +47,14 @@ struct Pack {
   int64_t limit = 1;                      // purchases per account and rotation
   bool always = false;
   std::vector<PackLine> contents;
+  Value shown;  // name, art, lines, prices and limit as the catalogue shows them
 };
 
 struct Outfit {
   std::string id;    // a king preset id
   std::string name;
   std::map<std::string, int64_t> prices;  // empty or all 0: free
+  Value shown;  // id, name and prices as the catalogue shows them
   bool free() const;
 };
 
@@ -84,6 +90,8 @@ class ShopCatalog {
   const std::vector<Outfit>& outfits() const { return outfits_; }
   const Outfit* outfit(const std::string& id) const;
   const std::vector<GemBundle>& gem_bundles() const { return bundles_; }
+  /// The bundles as the catalogue shows them.
+  const Value& gem_bundles_shown() const { return bundles_shown_; }
   /// Gold given instead of a piece of that rarity when every such piece
   /// is owned already.
   int64_t duplicate_gold(const std::string& rarity) const;
@@ -96,6 +104,7 @@ class ShopCatalog {
   std::vector<Pack> packs_;
   std::vector<Outfit> outfits_;
   std::vector<GemBundle> bundles_;
+  Value bundles_shown_ = Value::array();
   std::map<std::string, int64_t> duplicate_gold_;
 };
 

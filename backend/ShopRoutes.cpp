@@ -49,13 +49,6 @@ std::string currency_field(const Value& body) {
   return currency;
 }
 
-Value prices_value(const std::map<std::string, int64_t>& prices) {
-  Value out = Value::object();
-  for (const std::string& c : CURRENCIES)
-    if (auto it = prices.find(c); it != prices.end()) out[c] = it->second;
-  return out;
-}
-
 /// Takes the price in that currency from the wallet; refuses a currency
 /// the article is not sold in (400) and a wallet too light (402).
 void pay(Account& a, const std::map<std::string, int64_t>& prices, const std::string& currency) {
@@ -81,38 +74,37 @@ Value BackendService::route_shop(Ctx& c) {
   const Account& a = *c.me;
   const double now = clock_();
   const int64_t rotation = shop_.rotation_at(now);
+  // The catalogue's parts that do not change are values made when the
+  // service started; only the account's counts and flags are added here.
+  const std::map<std::string, int64_t> bought = store_.packs_bought_by(a.id);
   Value packs = Value::array();
   for (const Offer& o : shop_.offers(rotation)) {
-    const Pack& p = *o.pack;
-    Value lines = Value::array();
-    for (const std::string& l : p.lines) lines.push_back(l);
-    packs.push_back(Value{{"id", o.id},
-                          {"pack", p.id},
-                          {"name", p.name},
-                          {"art", p.art},
-                          {"lines", lines},
-                          {"prices", prices_value(p.prices)},
-                          {"limit", p.limit},
-                          {"bought", store_.packs_bought(a.id, o.id)},
-                          {"new", o.fresh}});
+    Value p = Value::object();
+    p.emplace("id", o.id);
+    p.emplace("pack", o.pack->id);
+    for (const auto& [key, value] : o.pack->shown.items()) p.emplace(key, Value(value));
+    const auto it = bought.find(o.id);
+    p.emplace("bought", it == bought.end() ? 0 : it->second);
+    p.emplace("new", o.fresh);
+    packs.push_back(std::move(p));
   }
   const std::vector<std::string> skins = store_.items_of(a.id, "skin");
   const std::string worn = worn_skin(a);
   Value outfits = Value::array();
-  for (const Outfit& o : shop_.outfits())
-    outfits.push_back(Value{{"id", o.id},
-                            {"name", o.name},
-                            {"prices", prices_value(o.prices)},
-                            {"owned", o.free() || std::find(skins.begin(), skins.end(), o.id) != skins.end()},
-                            {"equipped", o.id == worn}});
-  Value bundles = Value::array();
-  for (const GemBundle& b : shop_.gem_bundles()) bundles.push_back(Value{{"id", b.id}, {"name", b.name}, {"gems", b.gems}});
-  return Value{{"balances", balances_of(a)},
-               {"expires_in", shop_.expires_in(now)},
-               {"packs", packs},
-               {"outfits", outfits},
-               {"gem_bundles", bundles},
-               {"equipped_skin", worn}};
+  for (const Outfit& o : shop_.outfits()) {
+    Value e = o.shown;
+    e.emplace("owned", o.free() || std::find(skins.begin(), skins.end(), o.id) != skins.end());
+    e.emplace("equipped", o.id == worn);
+    outfits.push_back(std::move(e));
+  }
+  Value out = Value::object();
+  out.emplace("balances", balances_of(a));
+  out.emplace("expires_in", shop_.expires_in(now));
+  out.emplace("packs", std::move(packs));
+  out.emplace("outfits", std::move(outfits));
+  out.emplace("gem_bundles", Value(shop_.gem_bundles_shown()));
+  out.emplace("equipped_skin", worn);
+  return out;
 }
 
 Value BackendService::route_buy_skin(Ctx& c) {

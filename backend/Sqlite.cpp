@@ -92,7 +92,7 @@ bool Connection::try_exec(const char* sql) noexcept {
 }
 
 Query Connection::prepare(std::string_view sql) {
-  auto it = cache_.find(std::string(sql));
+  auto it = cache_.find(sql);
   if (it == cache_.end()) it = cache_.emplace(std::string(sql), std::make_unique<Statement>(db_, sql)).first;
   // A statement still being read (a query run while another of the same
   // text is open) gets a fresh copy for this run.

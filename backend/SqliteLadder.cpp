@@ -35,6 +35,13 @@ std::optional<Rating> SqliteStore::rating_of(int64_t account_id, const std::stri
   return read_rating(q);
 }
 
+std::vector<Rating> SqliteStore::ratings_of_account(int64_t account_id) {
+  Query q = db_->query("SELECT " VH_RATING_COLUMNS " FROM ratings WHERE account_id = ? ORDER BY mode", account_id);
+  std::vector<Rating> out;
+  while (q.step()) out.push_back(read_rating(q));
+  return out;
+}
+
 void SqliteStore::put_rating(const Rating& r) {
   db_->query("INSERT INTO ratings (" VH_RATING_COLUMNS ") VALUES (?, ?, ?, ?, ?, ?, ?) "
              "ON CONFLICT (account_id, mode) DO UPDATE SET rating = excluded.rating, "

@@ -82,7 +82,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     auto db = std::make_unique<Connection>(path);
     sqlite3_busy_timeout(db->handle(), 5000);
     db->exec("PRAGMA foreign_keys = ON");
-    if (!in_memory) db->exec("PRAGMA journal_mode = WAL");
+    // Write-ahead log, synced at checkpoints rather than at every commit: a
+    // commit is one append to the log, and a crash of the program loses
+    // nothing; a power cut may undo the last commits, each one whole (a
+    // purchase is undone with its payment), never leave half of one.
+    if (!in_memory) db->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
     migrate(*db);
     return std::unique_ptr<SqliteStore>(new SqliteStore(std::move(db)));
   } catch (const StoreError& e) {
@@ -102,7 +106,8 @@ bool SqliteStore::transaction(const std::function<bool()>& body) {
   const bool outermost = depth_ == 0;
   // Savepoints of the same name nest: RELEASE and ROLLBACK TO address the
   // innermost one.
-  db_->exec(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+  // Prepared once like every other statement: they run at every request.
+  db_->query(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested").run();
   ++depth_;
   bool keep = false;
   try {
@@ -118,12 +123,44 @@ bool SqliteStore::transaction(const std::function<bool()>& body) {
     return false;
   }
   try {
-    db_->exec(outermost ? "COMMIT" : "RELEASE nested");
+    db_->query(outermost ? "COMMIT" : "RELEASE nested").run();
   } catch (...) {
     undo(outermost);
     throw;
   }
   return true;
+}
+
+void SqliteStore::batch(const std::function<void()>& body) {
+  if (depth_ > 0) {
+    body();
+    return;
+  }
+  db_->query("BEGIN IMMEDIATE").run();
+  ++depth_;
+  auto commit = [this] {
+    --depth_;
+    // A failure SQLite answered by rolling everything back by itself
+    // leaves no transaction to commit.
+    if (sqlite3_get_autocommit(db_->handle())) return;
+    try {
+      db_->query("COMMIT").run();
+    } catch (const StoreError&) {
+      db_->try_exec("ROLLBACK");
+      throw;
+    }
+  };
+  try {
+    body();
+  } catch (...) {
+    try {
+      commit();
+    } catch (const StoreError&) {
+      // The body's own exception is the one passed on.
+    }
+    throw;
+  }
+  commit();
 }
 
 void SqliteStore::undo(bool outermost) noexcept {

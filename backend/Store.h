@@ -34,6 +34,12 @@ class Store : public AccountStore,
   /// Runs `body` as one transaction: committed when it returns true, rolled
   /// back when it returns false or throws (the exception is passed on).
   virtual bool transaction(const std::function<bool()>& body) = 0;
+  /// Runs `body` with its statements grouped in one transaction that is
+  /// committed however `body` ends (an exception is passed on after the
+  /// commit): a statement outside `transaction` keeps the effect it has
+  /// alone, a `transaction` inside stays all or nothing, and the database's
+  /// locks are taken once for the whole body instead of at each statement.
+  virtual void batch(const std::function<void()>& body) = 0;
 };
 
 }  // namespace vh::backend

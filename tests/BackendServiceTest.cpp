@@ -425,6 +425,12 @@ TEST(BackendMatches, TheQueueSeatsTwoPlayersAndAForfeitMovesRatingsAndTheLadder)
   EXPECT_EQ(read_text(rec_b, "result"), "loss");
   EXPECT_LT(read_whole(rec_b, "rating_delta", 0), 0);
 
+  // A ranked win pays trophies too; a loss none.
+  EXPECT_TRUE(same_value(member(rec, "trophy"), 10));
+  EXPECT_TRUE(same_value(member(rec_b, "trophy"), 0));
+  EXPECT_TRUE(same_value(member(object_at(object_at(backend.call("GET", "/me", Value(), ta).json, "user"), "balances"),
+                                "trophy"),
+                         10));
   const Value ratings_a = object_at(object_at(backend.call("GET", "/me", Value(), ta).json, "user"), "ratings");
   EXPECT_TRUE(same_value(member(object_at(ratings_a, "1v1"), "wins"), 1));
   EXPECT_TRUE(same_value(member(object_at(ratings_a, "1v1"), "placement_left"), 0));
