@@ -96,12 +96,15 @@ std::string BackendService::status_of(int64_t account_id) {
 }
 
 Value BackendService::player_card(const Account& a) {
+  // Built in place: a friends list holds one per friend and is polled often.
   const std::string status = status_of(a.id);
-  return Value{{"pseudo", a.pseudo},
-               {"king", king_of(a)},
-               {"level", level_of(a)},
-               {"online", status != "offline"},
-               {"status", status}};
+  Value card = Value::object();
+  card.emplace("pseudo", a.pseudo);
+  card.emplace("king", king_of(a));
+  card.emplace("level", level_of(a));
+  card.emplace("online", status != "offline");
+  card.emplace("status", status);
+  return card;
 }
 
 // Lists send the stored packed texts ("" for the default), which the
@@ -147,28 +150,33 @@ Value BackendService::route_friends(Ctx& c) {
   const int64_t me = c.me->id;
   Value friends = Value::array(), incoming = Value::array(), outgoing = Value::array(), blocked = Value::array();
   int64_t unread_total = 0;
+  // The store gives favourites first, each group in pseudo order.
   for (const FriendRow& r : store_.links_of(me)) {
-    Value row = player_card(r.other);
-    row["id"] = r.link.id;
-    if (r.link.accepted) {
-      row["favourite"] = r.link.favourite_of(me);
-      row["unread"] = r.unread;
-      unread_total += r.unread;
-      friends.push_back(std::move(row));
-    } else {
-      row["favourite"] = false;
-      row["unread"] = 0;
-      (r.link.addressee_id == me ? incoming : outgoing).push_back(std::move(row));
-    }
+    Value& list = r.link.accepted ? friends : r.link.addressee_id == me ? incoming : outgoing;
+    list.push_back(player_card(r.other));
+    Value& row = list.back();
+    row.emplace("id", r.link.id);
+    row.emplace("favourite", r.link.accepted && r.link.favourite_of(me));
+    row.emplace("unread", r.unread);
+    unread_total += r.unread;
   }
-  // Favourites first, each group in pseudo order.
-  std::stable_sort(friends.begin(), friends.end(), [](const Value& x, const Value& y) {
-    return read_bool(x, "favourite", false) && !read_bool(y, "favourite", false);
-  });
-  for (const BlockRow& b : store_.blocks_of(me))
-    blocked.push_back(Value{{"id", b.id}, {"pseudo", b.blocked.pseudo}, {"level", level_of(b.blocked)}});
-  return Value{{"friends", friends},   {"incoming", incoming},         {"outgoing", outgoing},
-               {"blocked", blocked},   {"max", FRIENDS_MAX},           {"unread_total", unread_total}};
+  for (const BlockRow& b : store_.blocks_of(me)) {
+    blocked.push_back(Value::object());
+    Value& row = blocked.back();
+    row.emplace("id", b.id);
+    row.emplace("pseudo", b.blocked.pseudo);
+    row.emplace("level", level_of(b.blocked));
+  }
+  // Moved into place (an object's members live in one vector: no
+  // reference into it outlives the next insertion).
+  Value out = Value::object();
+  out.emplace("friends", std::move(friends));
+  out.emplace("incoming", std::move(incoming));
+  out.emplace("outgoing", std::move(outgoing));
+  out.emplace("blocked", std::move(blocked));
+  out.emplace("max", FRIENDS_MAX);
+  out.emplace("unread_total", unread_total);
+  return out;
 }
 
 Value BackendService::route_friend_request(Ctx& c) {

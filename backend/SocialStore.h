@@ -72,8 +72,8 @@ class SocialStore {
   /// Requests the account received and has not answered.
   virtual int64_t incoming_requests(int64_t account_id) = 0;
   /// Every link of the account (requests both ways and friendships), with
-  /// the other account and, for friendships, its unread messages; by
-  /// pseudo without regard to case.
+  /// the other account and, for friendships, its unread messages: the
+  /// account's favourites first, each group by pseudo without regard to case.
   virtual std::vector<FriendRow> links_of(int64_t account_id) = 0;
 
   // Blocks.

@@ -115,7 +115,8 @@ std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
       "FROM friend_links l JOIN accounts a "
       "ON a.id = CASE WHEN l.requester_id = ?1 THEN l.addressee_id ELSE l.requester_id END "
       "WHERE l.requester_id = ?1 OR l.addressee_id = ?1 "
-      "ORDER BY a.pseudo COLLATE NOCASE, l.id",
+      "ORDER BY CASE WHEN l.requester_id = ?1 THEN l.requester_favourite ELSE l.addressee_favourite END DESC, "
+      "a.pseudo COLLATE NOCASE, l.id",
       account_id);
   std::vector<FriendRow> out;
   while (q.step()) {
