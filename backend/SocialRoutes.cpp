@@ -17,6 +17,7 @@ namespace {
 constexpr int64_t FRIENDS_MAX = 18;
 constexpr int64_t MESSAGE_MAX_CHARS = 500;
 constexpr double ONLINE_S = 60.0;  // seen this recently: online
+constexpr size_t CARD_KEYS = 8;    // a card's keys, with the ones the lists add
 
 }  // namespace
 
@@ -99,6 +100,7 @@ Value BackendService::player_card(const Account& a) {
   // Built in place: a friends list holds one per friend and is polled often.
   const std::string status = status_of(a.id);
   Value card = Value::object();
+  card.get_ref<Value::object_t&>().reserve(CARD_KEYS);
   card.emplace("pseudo", a.pseudo);
   card.emplace("king", king_of(a));
   card.emplace("level", level_of(a));
@@ -150,8 +152,10 @@ Value BackendService::route_friends(Ctx& c) {
   const int64_t me = c.me->id;
   Value friends = Value::array(), incoming = Value::array(), outgoing = Value::array(), blocked = Value::array();
   int64_t unread_total = 0;
+  const std::vector<FriendRow> links = store_.links_of(me);
+  friends.get_ref<Value::array_t&>().reserve(links.size());
   // The store gives favourites first, each group in pseudo order.
-  for (const FriendRow& r : store_.links_of(me)) {
+  for (const FriendRow& r : links) {
     Value& list = r.link.accepted ? friends : r.link.addressee_id == me ? incoming : outgoing;
     list.push_back(player_card(r.other));
     Value& row = list.back();

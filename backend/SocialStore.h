@@ -29,9 +29,9 @@ struct FriendLink {
   }
 };
 
-/// One link of an account with the account on its other side (its public
-/// fields: id, pseudo, xp, hero, king, standard, worn skin, friend code) and
-/// the messages from that account it has not read.
+/// One link of an account with the account on its other side (the fields
+/// a list shows: id, pseudo, xp, king) and the messages from that account
+/// it has not read.
 struct FriendRow {
   FriendLink link;
   Account other;

@@ -109,7 +109,7 @@ std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
   // other side and, for a friendship, the messages from him not yet read.
   Query q = db_->query(
       "SELECT l.id, l.requester_id, l.addressee_id, l.accepted, l.requester_favourite, l.addressee_favourite, "
-      "l.created_at, a.id, a.pseudo, a.xp, a.hero, a.king, a.standard, a.equipped_skin, a.friend_code, "
+      "l.created_at, a.id, a.pseudo, a.xp, a.king, "
       "CASE WHEN l.accepted = 0 THEN 0 ELSE (SELECT COUNT(*) FROM direct_messages m WHERE m.to_id = ?1 "
       "AND m.from_id = a.id AND m.seen = 0) END "
       "FROM friend_links l JOIN accounts a "
@@ -119,19 +119,15 @@ std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
       "a.pseudo COLLATE NOCASE, l.id",
       account_id);
   std::vector<FriendRow> out;
+  out.reserve(32);
   while (q.step()) {
-    FriendRow r;
+    FriendRow& r = out.emplace_back();
     r.link = read_link(q);
     r.other.id = q.int64(7);
     r.other.pseudo = q.text(8);
     r.other.xp = q.int64(9);
-    r.other.hero = q.text(10);
-    r.other.king = q.text(11);
-    r.other.standard = q.text(12);
-    r.other.equipped_skin = q.text(13);
-    r.other.friend_code = q.text(14);
-    r.unread = q.int64(15);
-    out.push_back(std::move(r));
+    r.other.king = q.text(10);
+    r.unread = q.int64(11);
   }
   return out;
 }
