@@ -384,10 +384,6 @@ Value BackendService::route_party_start(Ctx& c) {
         break;
       }
   }
-  for (const LobbyMember& m : lobby.members) {
-    const int64_t id = m.account_id;
-    std::erase_if(queue_, [id](const QueueEntry& e) { return e.account_id == id; });
-  }
   check_address_share(c.req.remote_address);
   const int64_t match_id = create_match(lobby.mode, false, false, players, slots);
   bool started = false;
@@ -403,6 +399,8 @@ Value BackendService::route_party_start(Ctx& c) {
     throw ApiError{503, "serveur de partie indisponible"};
   }
   lobby.match_id = match_id;
+  // Seated: whoever waited in the queue meanwhile leaves it.
+  for (const LobbyMember& m : lobby.members) leave_queue(m.account_id);
   std::cout << "[backend] private lobby " << lobby.code << " starts match " << match_id << "\n";
   return party_state(c.me->id);
 }

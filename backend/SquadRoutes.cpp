@@ -227,11 +227,8 @@ Value BackendService::route_squad_play(Ctx& c) {
   }
   // Every member enters the queue at once, with his own hero, marked with
   // the squad: the queue seats them together on one team.
-  for (const SquadMemberRow& m : members) {
-    const int64_t id = m.account.id;
-    std::erase_if(queue_, [id](const QueueEntry& e) { return e.account_id == id; });
-  }
   check_address_share(c.req.remote_address);
+  for (const SquadMemberRow& m : members) leave_queue(m.account.id);
   const double now = clock_();
   for (const SquadMemberRow& m : members) {
     QueueEntry e{m.account.id, mode, true, m.account.hero, now, now, c.req.remote_address};
