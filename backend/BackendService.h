@@ -233,6 +233,8 @@ class BackendService {
   Value owned_pieces(int64_t account_id, const Look& look);
   /// The same from the account's items of the look's kind.
   Value pieces_value(const std::vector<std::string>& items, const Look& look) const;
+  /// Puts the account's king and banner, packed, into a seat of the seats file.
+  void add_looks(Value& seat, const Account& a) const;
   /// Gives the account a piece (inside the caller's transaction).
   void give_piece(int64_t account_id, const Look& look, const std::string& slot, const std::string& piece);
 

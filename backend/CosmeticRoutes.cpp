@@ -81,6 +81,12 @@ void BackendService::give_piece(int64_t account_id, const Look& look, const std:
   store_.add_item(account_id, look.piece_kind, item_of(slot, piece));
 }
 
+void BackendService::add_looks(Value& seat, const Account& a) const {
+  // The packed texts the match server hands on in its snapshots.
+  seat["king"] = king_catalog_->packed(king_catalog_->unpacked(a.king));
+  seat["standard"] = standard_catalog_->packed(standard_catalog_->unpacked(a.standard));
+}
+
 Value BackendService::route_save_king(Ctx& c) { return save_look(c, KING_LOOK); }
 Value BackendService::route_save_standard(Ctx& c) { return save_look(c, STANDARD_LOOK); }
 Value BackendService::route_buy_king_piece(Ctx& c) { return buy_piece(c, KING_LOOK); }

@@ -405,6 +405,8 @@ bool BackendService::launch(LiveMatch& live) {
       row["bot"] = s.bot;
       row["warmup"] = cfg_.bot_warmup_s;
     }
+    if (s.account_id > 0)
+      if (const auto a = store_.account_by_id(s.account_id)) add_looks(row, *a);
     rows.push_back(row);
   }
   std::error_code ec;

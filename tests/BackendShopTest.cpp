@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "backend/BackendService.h"
+#include "backend/ShopCatalog.h"
+#include "core/KingModel.h"
+#include "core/StandardModel.h"
 #include "client/ApiEndpoints.h"
 #include "core/Value.h"
 #include "tests/BackendTestSupport.h"
@@ -104,6 +107,73 @@ class BackendShop : public ::testing::Test {
   std::string db() const { return backend.dir().file("db.sqlite3"); }
   Backend backend;
 };
+
+// --- the rotation ---------------------------------------------------------------------------
+
+TEST(ShopRotation, EachRotationOffersTheSamePacksEveryTimeAndTellsTheNewOnes) {
+  KingModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
+  StandardModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
+  std::vector<std::string> errors;
+  const backend::ShopCatalog shop = backend::ShopCatalog::read(
+      data_file("shop.json"), data_file("skins.json"), KingModel::catalog(), StandardModel::catalog(), errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  const Value packs = member(data_file("shop.json"), "packs");
+  std::set<std::string> always, seen;
+  for (const Value& p : packs)
+    if (read_bool(p, "always", false)) always.insert(read_text(p, "id"));
+  auto ids = [&](int64_t rotation) {
+    std::set<std::string> out;
+    for (const backend::Offer& o : shop.offers(rotation)) out.insert(o.pack->id);
+    return out;
+  };
+  for (int64_t r = 1000; r < 1040; ++r) {
+    const auto offers = shop.offers(r);
+    EXPECT_EQ(ids(r), ids(r)) << "drawn from the rotation's number alone";
+    EXPECT_EQ(static_cast<int64_t>(offers.size()),
+              static_cast<int64_t>(always.size()) + read_whole(data_file("shop.json"), "offers_per_rotation", 0));
+    for (const backend::Offer& o : offers) {
+      seen.insert(o.pack->id);
+      EXPECT_EQ(o.id, o.pack->id + "." + std::to_string(r));
+      EXPECT_EQ(o.fresh, !ids(r - 1).count(o.pack->id)) << o.id;
+      if (always.count(o.pack->id)) EXPECT_FALSE(o.fresh);
+      // An offer is on sale in its own rotation only.
+      bool known = false;
+      EXPECT_TRUE(shop.offer(o.id, r, known));
+      EXPECT_FALSE(shop.offer(o.id, r + 1, known));
+      EXPECT_TRUE(known);
+    }
+  }
+  EXPECT_EQ(seen.size(), packs.size()) << "every pack comes on sale";
+  bool known = true;
+  EXPECT_FALSE(shop.offer("coffre_nul.1000", 1000, known));
+  EXPECT_FALSE(known);
+  // The countdown reaches the rotation's end.
+  const double start = 1000.0 * static_cast<double>(shop.rotation_s());
+  EXPECT_EQ(shop.rotation_at(start + 5), 1000);
+  EXPECT_EQ(shop.expires_in(start + 5), shop.rotation_s() - 5);
+}
+
+TEST(ShopRotation, AShopFileWithProblemsIsReportedEntryByEntry) {
+  KingModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
+  StandardModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
+  const Value shop = parse_json(R"({"rotation_s": 10, "packs": [
+      {"id": "Bad Id", "prices": {"gold": 1}, "contents": [{"type": "gold", "min": 1, "max": 2}]},
+      {"id": "free", "prices": {"gold": 0}, "contents": [{"type": "gold", "min": 1, "max": 2}]},
+      {"id": "odd", "prices": {"doubloons": 5, "gold": 5}, "contents": [{"type": "piece", "family": "king", "rarity": "mythic"}]}],
+    "outfits": [{"id": "king_nobody", "prices": {"gold": 5}}]})");
+  std::vector<std::string> errors;
+  backend::ShopCatalog::read(shop, data_file("skins.json"), KingModel::catalog(), StandardModel::catalog(), errors);
+  const std::vector<std::string> expected{
+      "shop.json: rotation_s must be a whole number of seconds, 60 or more",
+      "shop.json: pack Bad Id: the id must be lower-case letters, digits or _",
+      "shop.json: pack free: a pack needs a price above 0",
+      "shop.json: pack odd: unknown currency doubloons",
+      "shop.json: pack odd: the king catalogue has no priced piece of rarity mythic",
+      "shop.json: pack odd: a pack must give something",
+      "shop.json: outfit king_nobody: no king preset of that id",
+  };
+  EXPECT_EQ(errors, expected);
+}
 
 // --- the catalogue ------------------------------------------------------------------------------
 

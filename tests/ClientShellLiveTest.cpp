@@ -31,7 +31,6 @@ class LiveBackend {
                                  "1", "--outbox", dir_.file("outbox"), "--run-dir", dir_.file("run"),
                                  "--match-time-scale", "12", "--match-linger", "2", "--bot-warmup", "0",
                                  "--match-port", std::to_string(match_port), "--match-wait-timeout", "20",
-                                 // A report listener of its own: several of these tests run at once.
                                  "--report-port", "0"},
         ChildOptions{{}, "", 400.0});
     if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
