@@ -85,21 +85,28 @@ Value BackendService::ratings_value(int64_t account_id, const std::vector<Rating
   return out;
 }
 
-Value BackendService::progression_value(const Account& a, const std::vector<Rating>& stored) {
+BackendService::LevelInfo BackendService::level_info(int64_t xp) const {
   const Value& curve = object_at(progression_, "xp");
   const int64_t base = read_whole(curve, "level_base", 1000);
   const int64_t step = read_whole(curve, "level_step", 2000);
   const int64_t max_level = read_whole(curve, "max_level", 50);
   auto asks = [&](int64_t level) { return level >= max_level ? int64_t{0} : base + step * (std::max<int64_t>(1, level) - 1); };
-  int64_t left = std::max<int64_t>(0, a.xp), level = 1;
+  int64_t left = std::max<int64_t>(0, xp), level = 1;
   while (level < max_level && left >= asks(level)) {
     left -= asks(level);
     ++level;
   }
-  Value out{{"level", level},
+  return LevelInfo{level, asks(level) == 0 ? 0 : left, asks(level)};
+}
+
+int64_t BackendService::level_of(const Account& a) const { return level_info(a.xp).level; }
+
+Value BackendService::progression_value(const Account& a, const std::vector<Rating>& stored) {
+  const LevelInfo info = level_info(a.xp);
+  Value out{{"level", info.level},
             {"xp", std::max<int64_t>(0, a.xp)},
-            {"xp_in_level", asks(level) == 0 ? 0 : left},
-            {"xp_for_level", asks(level)}};
+            {"xp_in_level", info.in_level},
+            {"xp_for_level", info.for_level}};
   // The grade comes from the best rating among the modes where the player
   // is placed; before any placement there is none.
   std::optional<Rating> best;

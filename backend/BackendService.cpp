@@ -76,6 +76,14 @@ std::string BackendService::load_data() {
   std::string prog((std::istreambuf_iterator<char>(prog_in)), std::istreambuf_iterator<char>());
   progression_ = parse_json(prog);
   if (!progression_.is_object()) progression_ = Value::object();
+  // The emote ids whose tokens mark a message as that emote; without the
+  // catalogue every message is text.
+  std::ifstream emotes_in(cfg_.data_dir + "/emotes.json");
+  const Value emotes = parse_json(std::string((std::istreambuf_iterator<char>(emotes_in)), std::istreambuf_iterator<char>()));
+  const Value& list = member(emotes, "emotes");
+  if (list.is_array())
+    for (const Value& e : list)
+      if (const std::string id = read_text(e, "id"); !id.empty()) emotes_.push_back(id);
   return load_shop();
 }
 
@@ -264,7 +272,10 @@ Account BackendService::authorised(Ctx& c) {
     if (!token.empty() && token.size() <= 128)
       if (auto id = store_.use_session(sha256_hex(token), static_cast<int64_t>(clock_() - cfg_.session_idle_s),
                                        now - now % step))
-        if (auto a = store_.account_by_id(*id)) return *a;
+        if (auto a = store_.account_by_id(*id)) {
+          seen_now(a->id);
+          return *a;
+        }
   }
   throw ApiError{401, "session invalide ou expirée"};
 }
@@ -307,6 +318,11 @@ void BackendService::tick_once() {
       launcher_.terminate(id);
     }
   const size_t before = queue_.size();
+  // A squad whose member went silent leaves the queue whole.
+  std::vector<int64_t> silent_squads;
+  for (const QueueEntry& e : queue_)
+    if (now - e.last_poll > cfg_.queue_stale_s && e.squad_id > 0) silent_squads.push_back(e.squad_id);
+  for (int64_t squad_id : silent_squads) drop_squad_from_queue(squad_id);
   std::erase_if(queue_, [&](const QueueEntry& e) { return now - e.last_poll > cfg_.queue_stale_s; });
   if (queue_.size() != before) std::cout << "[backend] dropped " << before - queue_.size() << " silent queue entries\n";
   match_queues();

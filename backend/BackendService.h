@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,8 @@ class BackendService {
     double since;
     double last_poll;
     std::string address;  ///< the client address that queued
+    int64_t squad_id = 0;    ///< the squad queued together, 0 alone
+    std::string squad_name;
   };
   struct LiveMatch {
     int64_t id;
@@ -135,6 +139,7 @@ class BackendService {
     bool adopted = false;            ///< left running by an earlier run; not our child
     int pid = 0;                     ///< for an adopted match: its server's process
     double deadline = 0;             ///< for an adopted match: closed past this
+    std::map<int64_t, int64_t> squads;  ///< squad id -> its team, for the squads' records
   };
   struct ModeInfo {
     std::string map;
@@ -236,12 +241,112 @@ class BackendService {
   // Friends, messages and notifications (SocialRoutes.cpp).
   static const std::vector<Route>& social_routes();
   Value route_notifications(Ctx& c);
+  Value route_friends(Ctx& c);
+  Value route_friend_request(Ctx& c);
+  Value route_friend_accept(Ctx& c);
+  Value route_friend_remove(Ctx& c);
+  Value route_friend_favourite(Ctx& c);
+  Value route_block(Ctx& c);
+  Value route_unblock(Ctx& c);
+  Value route_messages(Ctx& c);
+  Value route_send_message(Ctx& c);
+  /// A message body from a request: trimmed, 1 to 500 characters.
+  std::string checked_message(const Value& body);
+  /// One message as the threads send it, marked with its emote when the
+  /// body is a catalogue emote's token.
+  Value message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine);
+  /// The account was heard from now (its presence).
+  void seen_now(int64_t account_id);
+  /// "offline", "online", "queued", "ranked", "friendly" or "training".
+  std::string status_of(int64_t account_id);
+  /// A player as the social lists show him: pseudo, king, level, presence.
+  Value player_card(const Account& a);
+  /// The king and the banner lists and lobbies show for an account.
+  Value king_of(const Account& a);
+  Value standard_of(const Account& a);
+  /// The account with that pseudo; refuses with 404.
+  Account player_named(const std::string& typed);
+  /// What a profile shows of the viewer's relation with its player: the
+  /// relation ("self", "friend", "incoming", "outgoing", "blocked" or
+  /// "none"), the link and block ids, presence and friend code.
+  void add_relation(Value& profile, int64_t viewer_id, const Account& player);
+  /// The friend of `me` a thread is with; refuses when there is none.
+  Account thread_partner(int64_t me, const std::string& pseudo);
 
   // Squads (SquadRoutes.cpp).
   static const std::vector<Route>& squad_routes();
+  Value route_squads(Ctx& c);
+  Value route_squad_create(Ctx& c);
+  Value route_squad_rename(Ctx& c);
+  Value route_squad_add(Ctx& c);
+  Value route_squad_kick(Ctx& c);
+  Value route_squad_play(Ctx& c);
+  Value route_squad_leave(Ctx& c);
+  Value route_squad_disband(Ctx& c);
+  Value route_squad_messages(Ctx& c);
+  Value route_squad_send(Ctx& c);
+  Value squads_reply(int64_t account_id);
+  /// The squad of the path, of which the caller is a member (404) and,
+  /// when `leader_only`, the leader (403).
+  SquadRow squad_for(Ctx& c, bool leader_only);
+  int64_t squads_of_size(int64_t account_id, int64_t size);
+  void drop_squad_from_queue(int64_t squad_id);
 
   // Private lobbies (LobbyRoutes.cpp).
+  struct LobbyMember {
+    int64_t account_id;
+    int64_t team;        ///< 0 (the host's side at first) or 1
+    bool ready;
+    std::string hero;
+    int64_t read;        ///< messages of the room chat he has seen
+    std::string address; ///< the client address he joined from
+  };
+  struct LobbyMessage {
+    int64_t from_id;
+    std::string body;
+    int64_t sent_at;
+  };
+  struct Lobby {
+    std::string code;
+    std::string mode;
+    std::string opponent = "friend";  ///< "friend" (players) or "ia" (bots)
+    int64_t host_id = 0;
+    std::vector<LobbyMember> members;  ///< in joining order
+    std::set<int64_t> invited;
+    std::vector<LobbyMessage> messages;
+    int64_t match_id = 0;  ///< the lobby's match while it runs
+  };
   static const std::vector<Route>& lobby_routes();
+  Value route_party_state(Ctx& c);
+  Value route_party_create(Ctx& c);
+  Value route_party_join(Ctx& c);
+  Value route_party_leave(Ctx& c);
+  Value route_party_opponent(Ctx& c);
+  Value route_party_invite(Ctx& c);
+  Value route_party_team(Ctx& c);
+  Value route_party_mode(Ctx& c);
+  Value route_party_ready(Ctx& c);
+  Value route_party_hero(Ctx& c);
+  Value route_party_kick(Ctx& c);
+  Value route_party_start(Ctx& c);
+  Value route_party_messages(Ctx& c);
+  Value route_party_send(Ctx& c);
+  /// The lobby state of an account (status, invitations, its lobby, the
+  /// seat of its match).
+  Value party_state(int64_t account_id);
+  Lobby* lobby_of(int64_t account_id);
+  /// The caller's lobby (404 without one); `host_only` refuses others (403).
+  Lobby& my_lobby(Ctx& c, bool host_only);
+  static LobbyMember* member_of(Lobby& lobby, int64_t account_id);
+  /// A lobby whose match is over waits again.
+  void settle_lobby(Lobby& lobby);
+  bool lobby_ready(const Lobby& lobby, std::vector<std::string>* waiting);
+  std::optional<int64_t> free_team(const Lobby& lobby);
+  Value invitations_of(int64_t account_id);
+  void forget_invitations_between(int64_t a, int64_t b);
+  void leave_lobby(int64_t account_id);
+  std::string fresh_lobby_code();
+  std::string owned_hero(const Account& a, const Value& body);
 
   /// The route's reply (unused when the route answers later).
   Value dispatch(Ctx& c, bool reports_only);
@@ -266,6 +371,13 @@ class BackendService {
   Value user_record(const Account& a);
   Value ratings_of(int64_t account_id);
   Value progression_of(const Account& a);
+  /// A level from experience: the level, the experience gained in it and
+  /// what it asks in all (0 at the top level).
+  struct LevelInfo {
+    int64_t level, in_level, for_level;
+  };
+  LevelInfo level_info(int64_t xp) const;
+  int64_t level_of(const Account& a) const;
   // The same from the account's stored ratings, read once.
   Value ratings_value(int64_t account_id, const std::vector<Rating>& stored);
   Value progression_value(const Account& a, const std::vector<Rating>& stored);
@@ -283,8 +395,10 @@ class BackendService {
 
   // Matches (MatchRoutes.cpp).
   const ModeInfo& mode_info(const std::string& mode);
+  /// A match with its seats: each player at the slot given by `slots`
+  /// (in order when empty), bots on the slots left.
   int64_t create_match(const std::string& mode, bool ranked, bool training,
-                       const std::vector<QueueEntry>& players);
+                       const std::vector<QueueEntry>& players, const std::vector<int64_t>& slots = {});
   bool launch(LiveMatch& live);
   int64_t free_port();
   void on_listening(int64_t match_id);
@@ -295,6 +409,13 @@ class BackendService {
   Value match_summary(const MatchRow& m, int64_t account_id);
   std::optional<int64_t> active_match_of(int64_t account_id);
   void match_queues();
+  /// Players for one match of a queue, each party (a player alone or a
+  /// whole squad) on one team, with the slot of each; false when the queue
+  /// cannot fill one yet.
+  bool pick_match(const ModeInfo& info, const std::string& mode, bool ranked, double now,
+                  std::vector<QueueEntry>& picked, std::vector<int64_t>& slots);
+  /// Takes the account out of the queue, with its squad when it queued with one.
+  void leave_queue(int64_t account_id);
   void tick_once();
   void apply_result(MatchRow& m, const Value& report);
 
@@ -321,6 +442,10 @@ class BackendService {
   std::string dummy_hash_;  ///< checked against for an unknown e-mail, so that it costs the same
   Throttle login_by_account_, login_by_address_, mail_by_account_, mail_by_address_;
   LogGate log_gate_;
+  std::vector<std::string> emotes_;            ///< emote ids of data/emotes.json
+  std::unordered_map<int64_t, double> last_seen_;  ///< account -> last request, for presence
+  std::map<std::string, Lobby> lobbies_;       ///< private lobbies by code
+  std::map<int64_t, std::string> lobby_by_member_;
   double last_adopted_check_ = 0;
   double last_ports_warning_ = -1e18;
 };

@@ -58,18 +58,20 @@ Value BackendService::route_player(Ctx& c) {
   const auto played = store_.heroes_played(a->id);
   Value matches = Value::array();
   for (const MatchRow& m : store_.matches_of(a->id, 10)) matches.push_back(match_summary(m, a->id));
-  return Value{{"player", Value{{"pseudo", a->pseudo},
-                                {"bio", a->bio},
-                                {"hero", a->hero},
-                                {"xp", a->xp},
-                                {"ratings", ratings_of(a->id)},
-                                {"progression", progression_of(*a)},
-                                {"best_season", nullptr},
-                                {"favourite_hero", played.empty() ? a->hero : played.front().first},
-                                {"king", look_config(*a, KING_LOOK)},
-                                {"equipped_skin", worn_skin(*a)},
-                                {"standard", look_config(*a, STANDARD_LOOK)},
-                                {"matches", matches}}}};
+  Value player{{"pseudo", a->pseudo},
+               {"bio", a->bio},
+               {"hero", a->hero},
+               {"xp", a->xp},
+               {"ratings", ratings_of(a->id)},
+               {"progression", progression_of(*a)},
+               {"best_season", nullptr},
+               {"favourite_hero", played.empty() ? a->hero : played.front().first},
+               {"king", look_config(*a, KING_LOOK)},
+               {"equipped_skin", worn_skin(*a)},
+               {"standard", look_config(*a, STANDARD_LOOK)},
+               {"matches", matches}};
+  add_relation(player, c.me->id, *a);
+  return Value{{"player", player}};
 }
 
 Value BackendService::route_profile(Ctx& c) {

@@ -1,12 +1,433 @@
-// Private lobbies joined by a code.
+// Private lobbies: a host creates one with a code, others join by the code
+// or by an invitation; the host sets the mode, the opponent (players, or
+// bots with "ia"), the teams, and starts the match once everyone is ready.
+// Lobbies live in the service's memory, like the queue. Every call answers
+// with the caller's lobby state.
 
+#include <algorithm>
+
+#include <iostream>
+#include <map>
+
+#include "backend/Crypto.h"
+#include "core/Credentials.h"
 #include "backend/ServiceSupport.h"
+#include "backend/SocialSupport.h"
 
 namespace vh::backend {
 
+namespace {
+
+constexpr int64_t LOBBY_MESSAGES_KEPT = 200;
+const char* const NO_LOBBY = "tu n'es dans aucun salon";
+const char* const HOST_ONLY = "seul l'hôte peut le faire";
+// Codes avoid the letters and digits that read alike (O and 0, I and 1).
+const char* const CODE_LETTERS = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+constexpr size_t CODE_LENGTH = 6;
+
+/// Players a side in a mode ("2v2" gives 2).
+int64_t per_side(const std::string& mode) { return mode.empty() ? 1 : std::max(1, mode[0] - '0'); }
+
+std::string upper_ascii(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
 const std::vector<BackendService::Route>& BackendService::lobby_routes() {
-  static const std::vector<Route> routes{};
+  static const std::vector<Route> routes{
+      {"GET", "private", true, &BackendService::route_party_state},
+      {"POST", "private", true, &BackendService::route_party_create},
+      {"DELETE", "private", true, &BackendService::route_party_leave},
+      {"POST", "private/join", true, &BackendService::route_party_join},
+      {"POST", "private/opponent", true, &BackendService::route_party_opponent},
+      {"POST", "private/invite", true, &BackendService::route_party_invite},
+      {"POST", "private/team", true, &BackendService::route_party_team},
+      {"POST", "private/mode", true, &BackendService::route_party_mode},
+      {"POST", "private/ready", true, &BackendService::route_party_ready},
+      {"POST", "private/hero", true, &BackendService::route_party_hero},
+      {"POST", "private/kick", true, &BackendService::route_party_kick},
+      {"POST", "private/start", true, &BackendService::route_party_start},
+      {"GET", "private/messages", true, &BackendService::route_party_messages},
+      {"POST", "private/messages", true, &BackendService::route_party_send},
+  };
   return routes;
+}
+
+// --- lobby records -------------------------------------------------------------------------------
+
+BackendService::Lobby* BackendService::lobby_of(int64_t account_id) {
+  const auto it = lobby_by_member_.find(account_id);
+  if (it == lobby_by_member_.end()) return nullptr;
+  const auto lobby = lobbies_.find(it->second);
+  return lobby == lobbies_.end() ? nullptr : &lobby->second;
+}
+
+BackendService::Lobby& BackendService::my_lobby(Ctx& c, bool host_only) {
+  Lobby* lobby = lobby_of(c.me->id);
+  if (!lobby) throw ApiError{404, NO_LOBBY};
+  settle_lobby(*lobby);
+  if (host_only && lobby->host_id != c.me->id) throw ApiError{403, HOST_ONLY};
+  return *lobby;
+}
+
+BackendService::LobbyMember* BackendService::member_of(Lobby& lobby, int64_t account_id) {
+  for (LobbyMember& m : lobby.members)
+    if (m.account_id == account_id) return &m;
+  return nullptr;
+}
+
+void BackendService::settle_lobby(Lobby& lobby) {
+  // Once the lobby's match is over the lobby is back to waiting, every
+  // member but the host to be ready again.
+  if (lobby.match_id == 0) return;
+  const auto live = live_.find(lobby.match_id);
+  if (live != live_.end() && live->second.open) return;
+  lobby.match_id = 0;
+  for (LobbyMember& m : lobby.members) m.ready = m.account_id == lobby.host_id;
+}
+
+std::string BackendService::fresh_lobby_code() {
+  for (;;) {
+    const std::string bytes = random_hex(CODE_LENGTH);
+    std::string code;
+    for (size_t i = 0; i < CODE_LENGTH; ++i)
+      code.push_back(CODE_LETTERS[std::stoi(bytes.substr(2 * i, 2), nullptr, 16) % 32]);
+    if (!lobbies_.count(code)) return code;
+  }
+}
+
+/// Whether the lobby can start, and whom it waits for.
+bool BackendService::lobby_ready(const Lobby& lobby, std::vector<std::string>* waiting) {
+  const int64_t n = per_side(lobby.mode);
+  std::map<int64_t, int64_t> by_team;
+  bool all_ready = true;
+  for (const LobbyMember& m : lobby.members) {
+    ++by_team[m.team];
+    if (!m.ready) {
+      all_ready = false;
+      if (waiting)
+        if (const auto a = store_.account_by_id(m.account_id)) waiting->push_back(a->pseudo);
+    }
+  }
+  if (lobby.opponent == "ia") return all_ready && by_team[0] >= 1 && by_team[0] <= n && by_team[1] == 0;
+  return all_ready && by_team[0] == n && by_team[1] == n;
+}
+
+Value BackendService::invitations_of(int64_t account_id) {
+  Value out = Value::array();
+  for (auto& [code, lobby] : lobbies_) {
+    if (!lobby.invited.count(account_id) || member_of(lobby, account_id)) continue;
+    const auto host = store_.account_by_id(lobby.host_id);
+    const int64_t n = per_side(lobby.mode);
+    out.push_back(Value{{"code", code},
+                        {"from", host ? host->pseudo : "?"},
+                        {"mode", lobby.mode},
+                        {"players", static_cast<int64_t>(lobby.members.size())},
+                        {"needed", lobby.opponent == "ia" ? n : 2 * n}});
+  }
+  return out;
+}
+
+void BackendService::forget_invitations_between(int64_t a, int64_t b) {
+  for (auto& [code, lobby] : lobbies_) {
+    if (lobby.host_id == a) lobby.invited.erase(b);
+    if (lobby.host_id == b) lobby.invited.erase(a);
+  }
+}
+
+Value BackendService::party_state(int64_t me) {
+  Value state{{"status", "idle"}, {"invites", invitations_of(me)}};
+  Lobby* lobby = lobby_of(me);
+  if (!lobby) return state;
+  settle_lobby(*lobby);
+  std::vector<std::string> waiting;
+  const bool ready = lobby_ready(*lobby, &waiting);
+  Value members = Value::array();
+  const LobbyMember* mine = member_of(*lobby, me);
+  for (const LobbyMember& m : lobby->members) {
+    const auto a = store_.account_by_id(m.account_id);
+    Value row{{"pseudo", a ? a->pseudo : "?"},
+              {"me", m.account_id == me},
+              {"host", m.account_id == lobby->host_id},
+              {"team", m.team},
+              {"ready", m.ready},
+              {"hero", m.hero}};
+    if (a) {
+      row["king"] = king_of(*a);
+      row["standard"] = standard_of(*a);
+    }
+    members.push_back(std::move(row));
+  }
+  Value waiting_list = Value::array();
+  for (const std::string& p : waiting) waiting_list.push_back(p);
+  const int64_t unread = mine ? static_cast<int64_t>(lobby->messages.size()) - mine->read : 0;
+  state["status"] = "lobby";
+  state["lobby"] = Value{{"code", lobby->code},
+                         {"mode", lobby->mode},
+                         {"opponent", lobby->opponent},
+                         {"is_host", lobby->host_id == me},
+                         {"ready", ready},
+                         {"waiting", waiting_list},
+                         {"unread", std::max<int64_t>(0, unread)},
+                         {"starting", lobby->match_id != 0},
+                         {"members", members}};
+  if (lobby->match_id != 0) {
+    // The match is made; its seat is handed out once its server listens.
+    const auto m = store_.match_by_id(lobby->match_id);
+    if (m && m->status == "running")
+      for (const MatchSeatRow& s : store_.seats_of(m->id))
+        if (s.account_id == me) {
+          state["status"] = "matched";
+          state["match"] = seat_of(*m, s);
+        }
+  }
+  return state;
+}
+
+void BackendService::leave_lobby(int64_t account_id) {
+  Lobby* lobby = lobby_of(account_id);
+  lobby_by_member_.erase(account_id);
+  if (!lobby) return;
+  std::erase_if(lobby->members, [&](const LobbyMember& m) { return m.account_id == account_id; });
+  if (lobby->members.empty()) {
+    lobbies_.erase(lobby->code);
+    return;
+  }
+  if (lobby->host_id == account_id) {
+    // The member who came first after the host takes over.
+    lobby->host_id = lobby->members.front().account_id;
+    lobby->members.front().ready = true;
+  }
+}
+
+/// The hero a player asks to play, which he must own.
+std::string BackendService::owned_hero(const Account& a, const Value& body) {
+  const std::string hero = text_field(body, "hero");
+  const auto owned = store_.items_of(a.id, "hero");
+  if (std::find(owned.begin(), owned.end(), hero) == owned.end()) throw ApiError{400, "héros non possédé"};
+  return hero;
+}
+
+/// The team a newcomer takes: the host's side against bots, else the side
+/// with fewer players (the host's on a tie); none when the lobby is full.
+std::optional<int64_t> BackendService::free_team(const Lobby& lobby) {
+  const int64_t n = per_side(lobby.mode);
+  int64_t counts[2] = {0, 0};
+  for (const LobbyMember& m : lobby.members) ++counts[m.team == 1 ? 1 : 0];
+  if (lobby.opponent == "ia") return counts[0] < n ? std::optional<int64_t>(0) : std::nullopt;
+  if (counts[0] >= n && counts[1] >= n) return std::nullopt;
+  if (counts[0] >= n) return 1;
+  if (counts[1] >= n) return 0;
+  return counts[1] < counts[0] ? 1 : 0;
+}
+
+// --- routes ---------------------------------------------------------------------------------------
+
+Value BackendService::route_party_state(Ctx& c) { return party_state(c.me->id); }
+
+Value BackendService::route_party_create(Ctx& c) {
+  const std::string mode = text_field(c.body, "mode");
+  if (!is_mode(mode)) throw ApiError{400, "mode inconnu"};
+  const std::string hero = owned_hero(*c.me, c.body);
+  if (lobby_of(c.me->id)) throw ApiError{409, "tu es déjà dans un salon : quitte-le d'abord"};
+  if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
+  Lobby lobby;
+  lobby.code = fresh_lobby_code();
+  lobby.mode = mode;
+  lobby.host_id = c.me->id;
+  lobby.members.push_back(LobbyMember{c.me->id, 0, true, hero, 0, c.req.remote_address});
+  lobby_by_member_[c.me->id] = lobby.code;
+  std::cout << "[backend] private lobby " << lobby.code << " made for " << mode << "\n";
+  lobbies_.emplace(lobby.code, std::move(lobby));
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_join(Ctx& c) {
+  const std::string code = upper_ascii(trim_spaces(text_field(c.body, "code")));
+  if (code.empty()) throw ApiError{400, "code du salon manquant"};
+  const std::string hero = owned_hero(*c.me, c.body);
+  const auto it = lobbies_.find(code);
+  if (it == lobbies_.end()) throw ApiError{404, "aucun salon n'a ce code"};
+  Lobby& lobby = it->second;
+  settle_lobby(lobby);
+  if (member_of(lobby, c.me->id)) return party_state(c.me->id);
+  if (lobby_of(c.me->id)) throw ApiError{409, "tu es déjà dans un salon : quitte-le d'abord"};
+  if (store_.blocked_either(c.me->id, lobby.host_id)) throw ApiError{403, "tu ne peux pas rejoindre ce salon"};
+  if (lobby.match_id != 0) throw ApiError{409, "la partie de ce salon a déjà commencé"};
+  if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
+  const auto team = free_team(lobby);
+  if (!team) throw ApiError{409, "le salon est complet"};
+  lobby.members.push_back(LobbyMember{c.me->id, *team, false, hero, static_cast<int64_t>(lobby.messages.size()),
+                                      c.req.remote_address});
+  lobby.invited.erase(c.me->id);
+  lobby_by_member_[c.me->id] = code;
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_leave(Ctx& c) {
+  leave_lobby(c.me->id);
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_opponent(Ctx& c) {
+  const std::string opponent = text_field(c.body, "opponent");
+  if (opponent != "friend" && opponent != "ia") throw ApiError{400, "adversaire inconnu (friend ou ia)"};
+  Lobby& lobby = my_lobby(c, true);
+  if (lobby.match_id != 0) throw ApiError{409, "la partie du salon a déjà commencé"};
+  if (opponent == "ia") {
+    // Against bots every player sits on the host's side.
+    if (static_cast<int64_t>(lobby.members.size()) > per_side(lobby.mode))
+      throw ApiError{409, "trop de joueurs pour jouer contre l'IA dans ce mode"};
+    for (LobbyMember& m : lobby.members) m.team = 0;
+  }
+  lobby.opponent = opponent;
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_invite(Ctx& c) {
+  const Account other = player_named(text_field(c.body, "pseudo"));
+  Lobby& lobby = my_lobby(c, true);
+  if (other.id == c.me->id) throw ApiError{400, "tu es déjà dans ton salon"};
+  if (store_.blocked_either(c.me->id, other.id)) throw ApiError{403, "ce joueur est bloqué"};
+  if (member_of(lobby, other.id)) throw ApiError{409, "ce joueur est déjà dans le salon"};
+  if (lobby.match_id != 0) throw ApiError{409, "la partie du salon a déjà commencé"};
+  lobby.invited.insert(other.id);
+  return Value{{"invited", other.pseudo}, {"code", lobby.code}};
+}
+
+Value BackendService::route_party_team(Ctx& c) {
+  const Account other = player_named(text_field(c.body, "pseudo"));
+  const int64_t team = whole_field(c.body, "team");
+  if (team != 0 && team != 1) throw ApiError{400, "équipe inconnue (0 ou 1)"};
+  Lobby& lobby = my_lobby(c, true);
+  if (lobby.match_id != 0) throw ApiError{409, "la partie du salon a déjà commencé"};
+  LobbyMember* m = member_of(lobby, other.id);
+  if (!m) throw ApiError{404, "ce joueur n'est pas dans le salon"};
+  if (lobby.opponent == "ia" && team != 0) throw ApiError{409, "contre l'IA, tous les joueurs sont alliés"};
+  if (m->team != team) {
+    int64_t there = 0;
+    for (const LobbyMember& o : lobby.members) there += o.team == team;
+    if (there >= per_side(lobby.mode)) throw ApiError{409, "cette équipe est complète"};
+    m->team = team;
+  }
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_mode(Ctx& c) {
+  const std::string mode = text_field(c.body, "mode");
+  if (!is_mode(mode)) throw ApiError{400, "mode inconnu"};
+  Lobby& lobby = my_lobby(c, true);
+  if (lobby.match_id != 0) throw ApiError{409, "la partie du salon a déjà commencé"};
+  int64_t counts[2] = {0, 0};
+  for (const LobbyMember& m : lobby.members) ++counts[m.team == 1 ? 1 : 0];
+  if (counts[0] > per_side(mode) || counts[1] > per_side(mode)) throw ApiError{409, "trop de joueurs pour ce mode"};
+  lobby.mode = mode;
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_ready(Ctx& c) {
+  const bool ready = bool_field(c.body, "ready");
+  Lobby& lobby = my_lobby(c, false);
+  // The host is ready by starting.
+  if (lobby.host_id != c.me->id) member_of(lobby, c.me->id)->ready = ready;
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_hero(Ctx& c) {
+  const std::string hero = owned_hero(*c.me, c.body);
+  Lobby& lobby = my_lobby(c, false);
+  if (lobby.match_id != 0) throw ApiError{409, "la partie du salon a déjà commencé"};
+  member_of(lobby, c.me->id)->hero = hero;
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_kick(Ctx& c) {
+  const Account other = player_named(text_field(c.body, "pseudo"));
+  Lobby& lobby = my_lobby(c, true);
+  if (other.id == c.me->id) throw ApiError{400, "l'hôte ne s'exclut pas : il quitte le salon"};
+  if (!member_of(lobby, other.id)) throw ApiError{404, "ce joueur n'est pas dans le salon"};
+  lobby.invited.erase(other.id);
+  leave_lobby(other.id);
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_start(Ctx& c) {
+  Lobby& lobby = my_lobby(c, true);
+  // Started already: the same state again.
+  if (lobby.match_id != 0) return party_state(c.me->id);
+  std::vector<std::string> waiting;
+  if (!lobby_ready(lobby, &waiting))
+    throw ApiError{409, waiting.empty() ? "il manque des joueurs" : "tous les joueurs ne sont pas prêts"};
+  for (const LobbyMember& m : lobby.members)
+    if (active_match_of(m.account_id)) throw ApiError{409, "un joueur du salon est déjà en partie"};
+  // Lobby team k plays on the map's k-th team; the players take its slots
+  // in order and bots every slot left.
+  const ModeInfo& info = mode_info(lobby.mode);
+  std::vector<int64_t> teams;
+  for (int64_t t : info.slot_teams)
+    if (std::find(teams.begin(), teams.end(), t) == teams.end()) teams.push_back(t);
+  std::sort(teams.begin(), teams.end());
+  std::vector<QueueEntry> players;
+  std::vector<int64_t> slots;
+  std::vector<bool> taken(info.slot_teams.size(), false);
+  const double now = clock_();
+  for (const LobbyMember& m : lobby.members) {
+    const int64_t map_team = teams.at(static_cast<size_t>(std::min<int64_t>(m.team, teams.size() - 1)));
+    for (size_t s = 0; s < info.slot_teams.size(); ++s)
+      if (!taken[s] && info.slot_teams[s] == map_team) {
+        taken[s] = true;
+        players.push_back(QueueEntry{m.account_id, lobby.mode, false, m.hero, now, now, m.address});
+        slots.push_back(static_cast<int64_t>(s));
+        break;
+      }
+  }
+  check_address_share(c.req.remote_address);
+  const int64_t match_id = create_match(lobby.mode, false, false, players, slots);
+  bool started = false;
+  try {
+    started = launch(live_.at(match_id));
+  } catch (const std::exception& e) {
+    std::cerr << "[backend] match " << match_id << " could not start: " << e.what() << "\n";
+  }
+  if (!started) {
+    close_unreported(match_id, "abandoned");
+    secrets_.erase(match_id);
+    live_.erase(match_id);
+    throw ApiError{503, "serveur de partie indisponible"};
+  }
+  lobby.match_id = match_id;
+  // Seated: whoever waited in the queue meanwhile leaves it.
+  for (const LobbyMember& m : lobby.members) leave_queue(m.account_id);
+  std::cout << "[backend] private lobby " << lobby.code << " starts match " << match_id << "\n";
+  return party_state(c.me->id);
+}
+
+Value BackendService::route_party_messages(Ctx& c) {
+  Lobby& lobby = my_lobby(c, false);
+  Value list = Value::array();
+  for (const LobbyMessage& m : lobby.messages) {
+    const auto a = store_.account_by_id(m.from_id);
+    list.push_back(message_value(a ? a->pseudo : "?", m.body, m.sent_at, m.from_id == c.me->id));
+  }
+  member_of(lobby, c.me->id)->read = static_cast<int64_t>(lobby.messages.size());
+  return Value{{"code", lobby.code}, {"messages", list}};
+}
+
+Value BackendService::route_party_send(Ctx& c) {
+  const std::string body = checked_message(c.body);
+  Lobby& lobby = my_lobby(c, false);
+  const int64_t now = static_cast<int64_t>(clock_());
+  lobby.messages.push_back(LobbyMessage{c.me->id, body, now});
+  // A lobby keeps its latest messages; read marks follow the trimming.
+  if (static_cast<int64_t>(lobby.messages.size()) > LOBBY_MESSAGES_KEPT) {
+    lobby.messages.erase(lobby.messages.begin());
+    for (LobbyMember& m : lobby.members) m.read = std::max<int64_t>(0, m.read - 1);
+  }
+  member_of(lobby, c.me->id)->read = static_cast<int64_t>(lobby.messages.size());
+  return Value{{"at", iso_time(now)}};
 }
 
 }  // namespace vh::backend

@@ -200,7 +200,7 @@ Value BackendService::route_queue_join(Ctx& c) {
   if (!c.me->express && !c.me->verified) throw ApiError{403, "e-mail non vérifié"};
   if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
   const int64_t id = c.me->id;
-  std::erase_if(queue_, [id](const QueueEntry& e) { return e.account_id == id; });
+  leave_queue(id);
   check_address_share(c.req.remote_address);
   const double now = clock_();
   queue_.push_back(QueueEntry{id, mode, ranked, hero, now, now, c.req.remote_address});
@@ -236,14 +236,24 @@ Value BackendService::route_queue_poll(Ctx& c) {
                  {"waiting", waiting},
                  {"needed", static_cast<int64_t>(mode_info(e.mode).slot_teams.size())},
                  {"position", position},
-                 {"squad", nullptr}};
+                 {"squad", e.squad_id > 0 ? Value(e.squad_name) : Value(nullptr)}};
   }
   return Value{{"status", "idle"}};
 }
 
+void BackendService::leave_queue(int64_t account_id) {
+  // A squad is queued whole or not at all.
+  for (const QueueEntry& e : queue_)
+    if (e.account_id == account_id && e.squad_id > 0) {
+      drop_squad_from_queue(e.squad_id);
+      break;
+    }
+  std::erase_if(queue_, [account_id](const QueueEntry& e) { return e.account_id == account_id; });
+}
+
 Value BackendService::route_queue_leave(Ctx& c) {
   const int64_t id = c.me->id;
-  std::erase_if(queue_, [id](const QueueEntry& e) { return e.account_id == id; });
+  leave_queue(id);
   return Value{{"status", "idle"}};
 }
 
@@ -255,7 +265,7 @@ Value BackendService::route_training(Ctx& c) {
   if (std::find(owned.begin(), owned.end(), hero) == owned.end()) throw ApiError{400, "héros non possédé"};
   if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
   const int64_t id = c.me->id;
-  std::erase_if(queue_, [id](const QueueEntry& e) { return e.account_id == id; });
+  leave_queue(id);
   check_address_share(c.req.remote_address);
   const double now = clock_();
   const int64_t match_id =
@@ -280,7 +290,7 @@ Value BackendService::route_training(Ctx& c) {
 }
 
 int64_t BackendService::create_match(const std::string& mode, bool ranked, bool training,
-                                     const std::vector<QueueEntry>& players) {
+                                     const std::vector<QueueEntry>& players, const std::vector<int64_t>& slots) {
   const ModeInfo& info = mode_info(mode);
   MatchRow m;
   m.mode = mode;
@@ -294,17 +304,23 @@ int64_t BackendService::create_match(const std::string& mode, bool ranked, bool 
   store_.transaction([&] {
     m.id = store_.create_match(m);
     int64_t bots = 0;
+    // The player of each slot, if any.
+    std::vector<const QueueEntry*> seated(info.slot_teams.size(), nullptr);
+    for (size_t i = 0; i < players.size(); ++i) {
+      const size_t slot = slots.empty() ? i : static_cast<size_t>(slots.at(i));
+      if (slot < seated.size()) seated[slot] = &players[i];
+    }
     for (size_t slot = 0; slot < info.slot_teams.size(); ++slot) {
       MatchSeatRow s;
       s.match_id = m.id;
       s.slot = static_cast<int64_t>(slot);
       s.team = info.slot_teams[slot];
       s.join_token = random_hex(16);
-      if (slot < players.size()) {
-        const auto a = store_.account_by_id(players[slot].account_id);
-        s.account_id = players[slot].account_id;
+      if (const QueueEntry* p = seated[slot]) {
+        const auto a = store_.account_by_id(p->account_id);
+        s.account_id = p->account_id;
         s.pseudo = a ? a->pseudo : "";
-        s.hero = players[slot].hero;
+        s.hero = p->hero;
         if (ranked) {
           const auto r = store_.rating_of(s.account_id, mode);
           s.rating_before = s.rating_after = r ? r->rating : cfg_.initial_rating;
@@ -320,9 +336,14 @@ int64_t BackendService::create_match(const std::string& mode, bool ranked, bool 
   });
   LiveMatch live;
   live.id = m.id;
-  for (const QueueEntry& p : players) {
+  for (size_t i = 0; i < players.size(); ++i) {
+    const QueueEntry& p = players[i];
     live.players.push_back(p.account_id);
     live.addresses.push_back(p.address);
+    if (p.squad_id > 0) {
+      const size_t slot = slots.empty() ? i : static_cast<size_t>(slots.at(i));
+      if (slot < info.slot_teams.size()) live.squads[p.squad_id] = info.slot_teams[slot];
+    }
   }
   live_.emplace(m.id, std::move(live));
   secrets_[m.id] = secret;
@@ -491,27 +512,64 @@ void BackendService::on_exited(int64_t match_id, int code) {
   live_.erase(it);
 }
 
+bool BackendService::pick_match(const ModeInfo& info, const std::string& mode, bool ranked, double now,
+                                std::vector<QueueEntry>& picked, std::vector<int64_t>& slots) {
+  // The free slots of each team of the map.
+  std::map<int64_t, std::vector<int64_t>> free;
+  for (size_t slot = 0; slot < info.slot_teams.size(); ++slot)
+    free[info.slot_teams[slot]].push_back(static_cast<int64_t>(slot));
+  // Parties in arrival order: a player alone, or a whole squad.
+  std::vector<std::vector<const QueueEntry*>> parties;
+  std::map<int64_t, size_t> party_of_squad;
+  for (const QueueEntry& e : queue_) {
+    if (e.mode != mode || e.ranked != ranked) continue;
+    if (e.squad_id > 0 && party_of_squad.count(e.squad_id)) {
+      parties[party_of_squad[e.squad_id]].push_back(&e);
+      continue;
+    }
+    if (e.squad_id > 0) party_of_squad[e.squad_id] = parties.size();
+    parties.push_back({&e});
+  }
+  size_t left = info.slot_teams.size();
+  for (const auto& party : parties) {
+    // Only players whose client still polls are seated: one that went away
+    // without leaving the queue would leave the others waiting. A squad
+    // waits for all its members.
+    if (!std::all_of(party.begin(), party.end(), [&](const QueueEntry* e) { return now - e->last_poll <= QUEUE_FRESH_S; }))
+      continue;
+    // A party sits on one team: the first with room for all of it.
+    for (auto& [team, room] : free) {
+      if (room.size() < party.size()) continue;
+      for (const QueueEntry* e : party) {
+        picked.push_back(*e);
+        slots.push_back(room.front());
+        room.erase(room.begin());
+      }
+      left -= party.size();
+      break;
+    }
+    if (left == 0) return true;
+  }
+  return false;
+}
+
 void BackendService::match_queues() {
   const double now = clock_();
   for (const std::string& mode : MODES)
     for (bool ranked : {true, false}) {
       const std::string key = mode + (ranked ? "/ranked" : "/normal");
       if (now < retry_at_[key]) continue;
-      const size_t needed = mode_info(mode).slot_teams.size();
+      const ModeInfo& info = mode_info(mode);
       for (;;) {
-        // Only players whose client still polls are seated: one that went
-        // away without leaving the queue would leave the others waiting.
         std::vector<QueueEntry> picked;
-        for (const QueueEntry& e : queue_)
-          if (e.mode == mode && e.ranked == ranked && picked.size() < needed && now - e.last_poll <= QUEUE_FRESH_S)
-            picked.push_back(e);
-        if (picked.size() < needed) break;
+        std::vector<int64_t> slots;
+        if (!pick_match(info, mode, ranked, now, picked, slots)) break;
         for (const QueueEntry& p : picked)
           std::erase_if(queue_, [&](const QueueEntry& e) { return e.account_id == p.account_id; });
         int64_t id = 0;
         bool started = false;
         try {
-          id = create_match(mode, ranked, false, picked);
+          id = create_match(mode, ranked, false, picked, slots);
           started = launch(live_.at(id));
         } catch (const std::exception& e) {
           std::cerr << "[backend] a " << key << " match could not start: " << e.what() << "\n";
@@ -591,6 +649,13 @@ void BackendService::apply_result(MatchRow& m, const Value& report) {
     }
     store_.update_seat(s);
   }
+  // The record of each squad that played together in it.
+  if (const auto live = live_.find(m.id); live != live_.end() && winner >= 0)
+    for (const auto& [squad_id, team] : live->second.squads)
+      if (auto squad = store_.squad_by_id(squad_id)) {
+        (team == winner ? squad->wins : squad->losses) += 1;
+        store_.update_squad(*squad);
+      }
   store_.update_match(m);
 }
 

@@ -1,18 +1,347 @@
-// Friends, messages and the notification counts.
+// Friends (requests, accepting, removing, favourites, blocks), the direct
+// messages between friends, and the notification counts.
 
+#include <algorithm>
+#include <ctime>
+
+#include "backend/Identity.h"
 #include "backend/ServiceSupport.h"
+#include "backend/SocialSupport.h"
+#include "core/Credentials.h"
+#include "core/Utf8.h"
 
 namespace vh::backend {
+
+namespace {
+
+constexpr int64_t FRIENDS_MAX = 18;
+constexpr int64_t MESSAGE_MAX_CHARS = 500;
+constexpr double ONLINE_S = 60.0;  // seen this recently: online
+constexpr size_t CARD_KEYS = 8;    // a card's keys, with the ones the lists add
+
+}  // namespace
 
 const std::vector<BackendService::Route>& BackendService::social_routes() {
   static const std::vector<Route> routes{
       {"GET", "notifications", true, &BackendService::route_notifications},
+      {"GET", "friends", true, &BackendService::route_friends},
+      {"POST", "friends/request", true, &BackendService::route_friend_request},
+      {"POST", "friends/accept", true, &BackendService::route_friend_accept},
+      {"POST", "friends/favourite", true, &BackendService::route_friend_favourite},
+      {"POST", "friends/block", true, &BackendService::route_block},
+      {"DELETE", "friends/block/*", true, &BackendService::route_unblock},
+      {"DELETE", "friends/*", true, &BackendService::route_friend_remove},
+      {"GET", "messages/*", true, &BackendService::route_messages},
+      {"POST", "messages", true, &BackendService::route_send_message},
   };
   return routes;
 }
 
-Value BackendService::route_notifications(Ctx&) {
-  return Value{{"messages", 0}, {"requests", 0}, {"invites", 0}, {"total", 0}};
+// --- shared by the social routes -----------------------------------------------------------------
+
+int64_t path_id(const std::string& text, const char* unknown) {
+  if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw ApiError{404, unknown};
+  return std::stoll(text);
+}
+
+std::string iso_time(int64_t unix_s) {
+  const std::time_t t = static_cast<std::time_t>(unix_s);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+std::string checked_line(const std::string& raw, int64_t max_chars, const std::string& empty_error,
+                         const std::string& long_error) {
+  if (!utf8::valid(raw)) throw ApiError{400, "texte invalide"};
+  const std::string text = trim_spaces(raw);
+  for (unsigned char ch : text)
+    if (ch < 0x20 || ch == 0x7f) throw ApiError{400, "texte invalide"};
+  if (text.empty()) throw ApiError{400, empty_error};
+  if (static_cast<int64_t>(utf8::length(text)) > max_chars) throw ApiError{400, long_error};
+  return text;
+}
+
+std::string BackendService::checked_message(const Value& body) {
+  return checked_line(text_field(body, "body"), MESSAGE_MAX_CHARS, "message vide",
+                      "message trop long (500 caractères au plus)");
+}
+
+Value BackendService::message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine) {
+  // A body that is exactly an emote's token (":id:" of a catalogue id) is
+  // marked with that id, so the pages draw the face.
+  Value emote = nullptr;
+  if (body.size() > 2 && body.front() == ':' && body.back() == ':') {
+    const std::string id = body.substr(1, body.size() - 2);
+    if (std::find(emotes_.begin(), emotes_.end(), id) != emotes_.end()) emote = id;
+  }
+  return Value{{"from", from}, {"body", body}, {"mine", mine}, {"emote", emote}, {"at", iso_time(sent_at)}};
+}
+
+void BackendService::seen_now(int64_t account_id) { last_seen_[account_id] = clock_(); }
+
+std::string BackendService::status_of(int64_t account_id) {
+  if (auto match_id = active_match_of(account_id)) {
+    const auto m = store_.match_by_id(*match_id);
+    if (m && m->training) return "training";
+    if (m && m->ranked) return "ranked";
+    return "friendly";
+  }
+  for (const QueueEntry& e : queue_)
+    if (e.account_id == account_id) return "queued";
+  const auto it = last_seen_.find(account_id);
+  return it != last_seen_.end() && clock_() - it->second <= ONLINE_S ? "online" : "offline";
+}
+
+Value BackendService::player_card(const Account& a) {
+  // Built in place: a friends list holds one per friend and is polled often.
+  const std::string status = status_of(a.id);
+  Value card = Value::object();
+  card.get_ref<Value::object_t&>().reserve(CARD_KEYS);
+  card.emplace("pseudo", a.pseudo);
+  card.emplace("king", king_of(a));
+  card.emplace("level", level_of(a));
+  card.emplace("online", status != "offline");
+  card.emplace("status", status);
+  return card;
+}
+
+// Lists send the stored packed texts ("" for the default), which the
+// client reads as it reads a config, at a fraction of the size.
+Value BackendService::king_of(const Account& a) { return a.king; }
+
+Value BackendService::standard_of(const Account& a) { return a.standard; }
+
+Account BackendService::player_named(const std::string& typed) {
+  // Pseudos are stored in NFKC form.
+  const std::string pseudo = nfkc(trim_spaces(typed));
+  if (pseudo.empty()) throw ApiError{400, "pseudo manquant"};
+  auto a = store_.account_by_pseudo(pseudo);
+  if (!a) throw ApiError{404, "joueur introuvable"};
+  return *a;
+}
+
+void BackendService::add_relation(Value& profile, int64_t viewer_id, const Account& player) {
+  std::string relation = "none";
+  int64_t link_id = 0, block_id = 0;
+  if (player.id == viewer_id) {
+    relation = "self";
+  } else if (const auto block = store_.block_id(viewer_id, player.id)) {
+    // A block the other made on the viewer is not told.
+    relation = "blocked";
+    block_id = *block;
+  } else if (const auto link = store_.link_between(viewer_id, player.id)) {
+    relation = link->accepted ? "friend" : link->requester_id == viewer_id ? "outgoing" : "incoming";
+    link_id = link->id;
+  }
+  const std::string status = status_of(player.id);
+  profile["relation"] = relation;
+  profile["link_id"] = link_id;
+  profile["block_id"] = block_id;
+  profile["online"] = status != "offline";
+  profile["status"] = status;
+  profile["friend_code"] = player.friend_code;
+}
+
+// --- friends -------------------------------------------------------------------------------------
+
+Value BackendService::route_friends(Ctx& c) {
+  const int64_t me = c.me->id;
+  Value friends = Value::array(), incoming = Value::array(), outgoing = Value::array(), blocked = Value::array();
+  int64_t unread_total = 0;
+  const std::vector<FriendRow> links = store_.links_of(me);
+  friends.get_ref<Value::array_t&>().reserve(links.size());
+  // The store gives favourites first, each group in pseudo order.
+  for (const FriendRow& r : links) {
+    Value& list = r.link.accepted ? friends : r.link.addressee_id == me ? incoming : outgoing;
+    list.push_back(player_card(r.other));
+    Value& row = list.back();
+    row.emplace("id", r.link.id);
+    row.emplace("favourite", r.link.accepted && r.link.favourite_of(me));
+    row.emplace("unread", r.unread);
+    unread_total += r.unread;
+  }
+  for (const BlockRow& b : store_.blocks_of(me)) {
+    blocked.push_back(Value::object());
+    Value& row = blocked.back();
+    row.emplace("id", b.id);
+    row.emplace("pseudo", b.blocked.pseudo);
+    row.emplace("level", level_of(b.blocked));
+  }
+  // Moved into place (an object's members live in one vector: no
+  // reference into it outlives the next insertion).
+  Value out = Value::object();
+  out.emplace("friends", std::move(friends));
+  out.emplace("incoming", std::move(incoming));
+  out.emplace("outgoing", std::move(outgoing));
+  out.emplace("blocked", std::move(blocked));
+  out.emplace("max", FRIENDS_MAX);
+  out.emplace("unread_total", unread_total);
+  return out;
+}
+
+Value BackendService::route_friend_request(Ctx& c) {
+  const int64_t me = c.me->id;
+  const std::string typed = nfkc(trim_spaces(text_field(c.body, "pseudo")));
+  if (typed.empty()) throw ApiError{400, "pseudo manquant"};
+  // A pseudo first, then a friend code.
+  auto other = store_.account_by_pseudo(typed);
+  if (!other) other = store_.account_by_friend_code(typed);
+  if (!other) throw ApiError{404, "joueur introuvable"};
+  if (other->id == me) throw ApiError{400, "tu ne peux pas t'ajouter toi-même"};
+  Value reply;
+  store_.transaction([&] {
+    if (store_.block_id(me, other->id)) throw ApiError{403, "tu as bloqué ce joueur : débloque-le d'abord"};
+    if (store_.block_id(other->id, me)) throw ApiError{403, "ce joueur n'accepte pas ta demande"};
+    const auto link = store_.link_between(me, other->id);
+    if (link && link->accepted) throw ApiError{409, "vous êtes déjà amis"};
+    if (link && link->requester_id == me) throw ApiError{409, "demande déjà envoyée"};
+    if (store_.friend_count(me) >= FRIENDS_MAX) throw ApiError{409, "ta liste d'amis est pleine (18 au plus)"};
+    if (link) {
+      // He had asked already: the two are friends now.
+      if (store_.friend_count(other->id) >= FRIENDS_MAX) throw ApiError{409, "la liste d'amis de ce joueur est pleine"};
+      store_.accept_link(link->id);
+      reply = Value{{"status", "accepted"}, {"id", link->id}, {"pseudo", other->pseudo}};
+    } else {
+      const int64_t id = store_.add_link(me, other->id, static_cast<int64_t>(clock_()));
+      reply = Value{{"status", "pending"}, {"id", id}, {"pseudo", other->pseudo}};
+    }
+    return true;
+  });
+  return reply;
+}
+
+Value BackendService::route_friend_accept(Ctx& c) {
+  const int64_t me = c.me->id;
+  const int64_t id = whole_field(c.body, "id");
+  store_.transaction([&] {
+    const auto link = store_.link_by_id(id);
+    if (!link || link->accepted || link->addressee_id != me) throw ApiError{404, "demande introuvable"};
+    if (store_.friend_count(me) >= FRIENDS_MAX) throw ApiError{409, "ta liste d'amis est pleine (18 au plus)"};
+    if (store_.friend_count(link->requester_id) >= FRIENDS_MAX)
+      throw ApiError{409, "la liste d'amis de ce joueur est pleine"};
+    store_.accept_link(id);
+    return true;
+  });
+  return Value{{"status", "accepted"}, {"id", id}};
+}
+
+Value BackendService::route_friend_remove(Ctx& c) {
+  const int64_t me = c.me->id;
+  const int64_t id = path_id(c.params.at(0), "lien introuvable");
+  store_.transaction([&] {
+    const auto link = store_.link_by_id(id);
+    if (!link || (link->requester_id != me && link->addressee_id != me)) throw ApiError{404, "lien introuvable"};
+    store_.delete_link(id);
+    return true;
+  });
+  return Value{{"removed", id}};
+}
+
+Value BackendService::route_friend_favourite(Ctx& c) {
+  const int64_t me = c.me->id;
+  const bool favourite = bool_field(c.body, "favourite");
+  const Account other = player_named(text_field(c.body, "pseudo"));
+  store_.transaction([&] {
+    const auto link = store_.link_between(me, other.id);
+    if (!link || !link->accepted) throw ApiError{404, "ami introuvable"};
+    store_.set_favourite(link->id, me, favourite);
+    return true;
+  });
+  return Value{{"pseudo", other.pseudo}, {"favourite", favourite}};
+}
+
+Value BackendService::route_block(Ctx& c) {
+  const int64_t me = c.me->id;
+  const Account other = player_named(text_field(c.body, "pseudo"));
+  if (other.id == me) throw ApiError{400, "tu ne peux pas te bloquer toi-même"};
+  int64_t id = 0;
+  store_.transaction([&] {
+    // Blocking twice keeps the first block.
+    if (auto existing = store_.block_id(me, other.id)) {
+      id = *existing;
+      return true;
+    }
+    id = store_.add_block(me, other.id, static_cast<int64_t>(clock_()));
+    // A block ends the friendship or the request, whichever way it went.
+    if (const auto link = store_.link_between(me, other.id)) store_.delete_link(link->id);
+    return true;
+  });
+  // Invitations between the two into private lobbies go too.
+  forget_invitations_between(me, other.id);
+  return Value{{"id", id}, {"pseudo", other.pseudo}};
+}
+
+Value BackendService::route_unblock(Ctx& c) {
+  const int64_t id = path_id(c.params.at(0), "blocage introuvable");
+  bool done = false;
+  store_.transaction([&] {
+    done = store_.delete_block(id, c.me->id);
+    return done;
+  });
+  if (!done) throw ApiError{404, "blocage introuvable"};
+  return Value{{"unblocked", id}};
+}
+
+// --- messages ------------------------------------------------------------------------------------
+
+/// The friend a thread is with: a thread exists only between friends, and
+/// never once either blocked the other.
+Account BackendService::thread_partner(int64_t me, const std::string& pseudo) {
+  auto other = store_.account_by_pseudo(nfkc(trim_spaces(pseudo)));
+  if (!other || other->id == me) throw ApiError{404, "conversation introuvable"};
+  if (store_.blocked_either(me, other->id)) throw ApiError{403, "ce joueur est bloqué"};
+  const auto link = store_.link_between(me, other->id);
+  if (!link || !link->accepted) throw ApiError{404, "conversation introuvable : vous n'êtes pas amis"};
+  return *other;
+}
+
+Value BackendService::route_messages(Ctx& c) {
+  const int64_t me = c.me->id;
+  const std::string asked = c.params.at(0);
+  const Account other = thread_partner(me, asked);
+  Value list = Value::array();
+  bool unread = false;
+  for (const MessageRow& m : store_.thread(me, other.id)) {
+    list.push_back(message_value(m.from_pseudo, m.body, m.sent_at, m.from_id == me));
+    unread = unread || (m.from_id != me && !m.seen);
+  }
+  // The thread is polled every few seconds: a write only when it changes something.
+  if (unread)
+    store_.transaction([&] {
+      store_.mark_seen(me, other.id);
+      return true;
+    });
+  // "with" is the pseudo as asked, which the client compares with its own.
+  return Value{{"with", asked}, {"messages", list}};
+}
+
+Value BackendService::route_send_message(Ctx& c) {
+  const int64_t me = c.me->id;
+  const std::string pseudo = text_field(c.body, "pseudo");
+  const std::string body = checked_message(c.body);
+  const int64_t now = static_cast<int64_t>(clock_());
+  int64_t id = 0;
+  store_.transaction([&] {
+    const Account other = thread_partner(me, pseudo);
+    id = store_.add_message(me, other.id, body, now);
+    return true;
+  });
+  return Value{{"id", id}, {"at", iso_time(now)}};
+}
+
+// --- notifications -------------------------------------------------------------------------------
+
+Value BackendService::route_notifications(Ctx& c) {
+  const int64_t me = c.me->id;
+  const int64_t messages = store_.unread_from_friends(me);
+  const int64_t requests = store_.incoming_requests(me);
+  const int64_t invites = static_cast<int64_t>(invitations_of(me).size());
+  return Value{{"messages", messages}, {"requests", requests}, {"invites", invites},
+               {"total", messages + requests + invites}};
 }
 
 }  // namespace vh::backend

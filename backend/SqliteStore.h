@@ -97,6 +97,39 @@ class SqliteStore final : public Store {
 
   // Private lobbies (SqliteLobbies.cpp).
 
+  std::optional<Account> account_by_friend_code(const std::string& code) override;
+  std::optional<FriendLink> link_between(int64_t a, int64_t b) override;
+  std::optional<FriendLink> link_by_id(int64_t id) override;
+  int64_t add_link(int64_t requester_id, int64_t addressee_id, int64_t now) override;
+  void accept_link(int64_t id) override;
+  void delete_link(int64_t id) override;
+  void set_favourite(int64_t link_id, int64_t account_id, bool favourite) override;
+  int64_t friend_count(int64_t account_id) override;
+  int64_t incoming_requests(int64_t account_id) override;
+  std::vector<FriendRow> links_of(int64_t account_id) override;
+  std::optional<int64_t> block_id(int64_t blocker_id, int64_t blocked_id) override;
+  int64_t add_block(int64_t blocker_id, int64_t blocked_id, int64_t now) override;
+  bool delete_block(int64_t id, int64_t blocker_id) override;
+  std::vector<BlockRow> blocks_of(int64_t blocker_id) override;
+  bool blocked_either(int64_t a, int64_t b) override;
+  int64_t add_message(int64_t from_id, int64_t to_id, const std::string& body, int64_t now) override;
+  std::vector<MessageRow> thread(int64_t a, int64_t b) override;
+  void mark_seen(int64_t reader_id, int64_t other_id) override;
+  int64_t unread_from_friends(int64_t account_id) override;
+
+  int64_t create_squad(const SquadRow& s) override;
+  std::optional<SquadRow> squad_by_id(int64_t id) override;
+  void update_squad(const SquadRow& s) override;
+  void delete_squad(int64_t id) override;
+  void add_squad_member(int64_t squad_id, int64_t account_id, int64_t now) override;
+  void remove_squad_member(int64_t squad_id, int64_t account_id) override;
+  std::vector<SquadMemberRow> squad_members(int64_t squad_id) override;
+  std::vector<SquadRow> squads_of(int64_t account_id) override;
+  int64_t add_squad_message(int64_t squad_id, int64_t from_id, const std::string& body, int64_t now) override;
+  std::vector<MessageRow> squad_thread(int64_t squad_id) override;
+  int64_t squad_unread(int64_t squad_id, int64_t account_id) override;
+  void mark_squad_read(int64_t squad_id, int64_t account_id) override;
+
  private:
   explicit SqliteStore(std::unique_ptr<sqlite::Connection> db);
   void undo(bool outermost) noexcept;

@@ -1,19 +1,18 @@
 #pragma once
 // What the backend keeps between requests, behind one interface made of one
 // part per domain: accounts (with sessions, mail links and challenges),
-// owned items, ratings, matches, the shop, friends and messages, squads and
-// private lobbies. The service above it holds the rules (prices, ratings,
-// matchmaking); a store only reads and writes records, so a store for
-// another database can replace the SQLite one without touching the
-// service. Times are Unix seconds. Every change of money or state runs
-// inside `transaction`.
+// owned items, ratings, matches, the shop, friends and messages, and squads.
+// Private lobbies live in the service's memory, like the queue. The service
+// above it holds the rules (prices, ratings, matchmaking); a store only
+// reads and writes records, so a store for another database can replace the
+// SQLite one without touching the service. Times are Unix seconds. Every
+// change of money or state runs inside `transaction`.
 
 #include <functional>
 
 #include "backend/AccountStore.h"
 #include "backend/ItemStore.h"
 #include "backend/LadderStore.h"
-#include "backend/LobbyStore.h"
 #include "backend/MatchStore.h"
 #include "backend/ShopStore.h"
 #include "backend/SocialStore.h"
@@ -28,8 +27,7 @@ class Store : public AccountStore,
               public MatchStore,
               public ShopStore,
               public SocialStore,
-              public SquadStore,
-              public LobbyStore {
+              public SquadStore {
  public:
   ~Store() override = default;
 

@@ -13,11 +13,15 @@
 //   BM_KeepAlive/<call>            50 keep-alive connections (from ten
 //                                  loopback addresses) sending one call
 //                                  after another for 3 s, on a database of
-//                                  10,000 accounts (seed_accounts): 0 GET
-//                                  /me, 1 GET /shop, 2 a purchase (POST
+//                                  10,000 accounts (seed_accounts), each
+//                                  with about 10 friends and a thread of
+//                                  three messages with each: 0 GET /me,
+//                                  1 GET /shop, 2 a purchase (POST
 //                                  /king/buy of a piece not owned yet, so
-//                                  gold moves every time); counters: calls
-//                                  per second and the p50 / p99 latency
+//                                  gold moves every time), 3 GET /friends,
+//                                  4 a message (POST /messages to a
+//                                  friend); counters: calls per second and
+//                                  the p50 / p99 latency
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -50,6 +54,7 @@ const char* UNKNOWN = R"({"email": "nobody@example.org", "password": "correct ho
 
 constexpr int64_t SEEDED_ACCOUNTS = 10000;
 constexpr int CONNECTIONS = 50;
+constexpr int64_t FRIENDS_EACH = 10;
 
 /// The session token of seeded account `i` (1-based, also its id).
 std::string seeded_token(int64_t i) { return "bench-session-" + std::to_string(i); }
@@ -81,6 +86,17 @@ void seed_accounts(Store& store, int64_t n, int64_t now) {
       for (const char* mode : {"1v1", "2v2", "3v3"})
         store.put_rating(Rating{id, mode, 900 + (i * 37) % 400, 12, 7, 5, 0});
     }
+    // Friends: each account with the five that follow it and the five
+    // before it (about 10 friends each), a thread of three messages with
+    // each, the last one unread.
+    for (int64_t i = 1; i <= n; ++i)
+      for (int64_t d = 1; d <= FRIENDS_EACH / 2 && i + d <= n; ++d) {
+        store.accept_link(store.add_link(i, i + d, now));
+        store.add_message(i, i + d, "Salut !", now);
+        store.add_message(i + d, i, "On joue ?", now);
+        store.add_message(i, i + d, ":gg:", now);
+        store.mark_seen(i, i + d);
+      }
     // Half the accounts played one finished 1v1 against their neighbour.
     for (int64_t i = 1; i + 1 <= n; i += 4) {
       MatchRow m;
@@ -319,6 +335,14 @@ void BM_KeepAlive(benchmark::State& state) {
           } else if (kind == 1) {
             status = client.call(http::verb::get, "/api/shop", seeded_token(account), "");
             account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
+          } else if (kind == 3) {
+            status = client.call(http::verb::get, "/api/friends", seeded_token(account), "");
+            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
+          } else if (kind == 4) {
+            // A message to the friend that follows.
+            body = R"({"pseudo": "Bench)" + std::to_string(account + 1) + R"(", "body": "Bien joué, on en refait une ?"})";
+            status = client.call(http::verb::post, "/api/messages", seeded_token(account), body);
+            account = account + CONNECTIONS >= SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
           } else {
             // Each account buys every priced piece once, then the next one.
             if (k % static_cast<int64_t>(pieces.size()) == 0) account = next_account++;
@@ -357,6 +381,6 @@ BENCHMARK(BM_ReadsDuringLoginFlood)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginsOnPool)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginLatency)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
-BENCHMARK(BM_KeepAlive)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_KeepAlive)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -34,15 +34,7 @@ using namespace testing_support;
 
 // Calls of the client whose routes are not served yet. Each one leaves the
 // list when its route lands; the list must end empty.
-const std::set<std::string> NOT_YET_SERVED{
-    "friends",        "friend_request", "friend_accept",  "friend_remove", "friend_favourite",
-    "block",          "unblock",        "messages",       "send_message",  "squads",
-    "squad_create",   "squad_rename",   "squad_add",      "squad_kick",    "squad_play",
-    "squad_leave",    "squad_disband",  "squad_messages", "squad_send",    "party_state",
-    "party_create",   "party_join",     "party_opponent", "party_invite",  "party_team",
-    "party_mode",     "party_ready",    "party_hero",     "party_kick",    "party_start",
-    "party_leave",    "party_messages", "party_send",
-};
+const std::set<std::string> NOT_YET_SERVED{};
 
 TEST(BackendRoutes, EveryCallOfTheClientIsServed) {
   for (const auto& [name, e] : client::endpoints()) {

@@ -1,7 +1,8 @@
 // The SQLite store: opening files and memory databases with their
 // migrations, accounts and their unique pseudos and e-mails, sessions,
 // single-use mail links and challenges, owned items, ratings and the ladder,
-// matches with their seats, and transactions with nested savepoints.
+// matches with their seats, friend links, messages and squads, and
+// transactions with nested savepoints.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -727,6 +728,87 @@ TEST_F(StoreTest, ABatchKeepsWhatItsStatementsDidAloneEvenWhenItsBodyFails) {
     return true;
   }));
   EXPECT_TRUE(store->account_by_pseudo("After"));
+}
+
+// ---------------------------------------------------------------------------
+// Friends, messages and squads
+
+TEST_F(StoreTest, APairHasOneLinkWhicheverWayItWasAsked) {
+  const int64_t a = add_account("Alice"), b = add_account("Bob"), c = add_account("Carol");
+  const int64_t link = store->add_link(a, b, 10);
+  EXPECT_THROW(store->add_link(b, a, 11), StoreError) << "the pair is taken the other way round";
+  EXPECT_THROW(store->add_link(a, a, 11), StoreError) << "nobody links with himself";
+  ASSERT_TRUE(store->link_between(b, a));
+  EXPECT_EQ(store->link_between(b, a)->id, link);
+  EXPECT_FALSE(store->link_between(a, c));
+  EXPECT_EQ(store->incoming_requests(b), 1);
+  EXPECT_EQ(store->friend_count(a), 0) << "a request is no friendship";
+  store->accept_link(link);
+  EXPECT_EQ(store->friend_count(a), 1);
+  EXPECT_EQ(store->friend_count(b), 1);
+  EXPECT_EQ(store->incoming_requests(b), 0);
+  store->set_favourite(link, b, true);
+  const FriendLink l = *store->link_by_id(link);
+  EXPECT_TRUE(l.favourite_of(b));
+  EXPECT_FALSE(l.favourite_of(a)) << "each side its own star";
+}
+
+TEST_F(StoreTest, UnreadCountsFollowTheFriendshipAndTheReading) {
+  const int64_t a = add_account("Alice"), b = add_account("Bob"), c = add_account("Carol");
+  const int64_t link = store->add_link(a, b, 10);
+  store->add_message(a, b, "un", 20);
+  store->add_message(c, b, "deux", 21);  // not a friend: not counted
+  EXPECT_EQ(store->unread_from_friends(b), 0) << "a request is no friendship";
+  store->accept_link(link);
+  store->add_message(a, b, "trois", 22);
+  store->add_message(b, a, "quatre", 23);
+  EXPECT_EQ(store->unread_from_friends(b), 2);
+  const std::vector<FriendRow> rows = store->links_of(b);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].other.pseudo, "Alice");
+  EXPECT_EQ(rows[0].unread, 2);
+  const std::vector<MessageRow> thread = store->thread(b, a);
+  ASSERT_EQ(thread.size(), 3u);
+  EXPECT_EQ(thread[0].body, "un");
+  EXPECT_EQ(thread[2].from_pseudo, "Bob");
+  store->mark_seen(b, a);
+  EXPECT_EQ(store->unread_from_friends(b), 0);
+  EXPECT_EQ(store->unread_from_friends(a), 1) << "only the reader's side is read";
+}
+
+TEST_F(StoreTest, ASquadKeepsItsMembersInOrderAndTakesThemAndItsThreadWhenDeleted) {
+  const int64_t a = add_account("Alice"), b = add_account("Bob"), c = add_account("Carol");
+  SquadRow s;
+  s.size = 3;
+  s.name = "Les Rois";
+  s.leader_id = a;
+  s.created_at = 5;
+  const int64_t id = store->create_squad(s);
+  store->add_squad_member(id, a, 5);
+  store->add_squad_message(id, a, "avant", 6);
+  store->add_squad_member(id, c, 7);
+  store->add_squad_member(id, b, 8);
+  EXPECT_EQ(store->squad_unread(id, c), 0) << "what was written before he came is not his to read";
+  store->add_squad_message(id, b, "salut", 9);
+  EXPECT_EQ(store->squad_unread(id, c), 1);
+  EXPECT_EQ(store->squad_unread(id, b), 0) << "one's own messages are not unread";
+  store->mark_squad_read(id, c);
+  EXPECT_EQ(store->squad_unread(id, c), 0);
+  std::vector<std::string> order;
+  for (const SquadMemberRow& m : store->squad_members(id)) order.push_back(m.account.pseudo);
+  EXPECT_EQ(order, (std::vector<std::string>{"Alice", "Carol", "Bob"}));
+  EXPECT_THROW(store->add_squad_member(id, b, 9), StoreError) << "a member once";
+  s.id = id;
+  s.leader_id = c;
+  s.wins = 2;
+  store->update_squad(s);
+  EXPECT_EQ(store->squad_by_id(id)->leader_id, c);
+  EXPECT_EQ(store->squads_of(b).size(), 1u);
+  store->delete_squad(id);
+  EXPECT_FALSE(store->squad_by_id(id));
+  EXPECT_TRUE(store->squads_of(b).empty());
+  EXPECT_TRUE(store->squad_members(id).empty());
+  EXPECT_TRUE(store->squad_thread(id).empty());
 }
 
 }  // namespace
