@@ -319,9 +319,9 @@ bool Renderer::blit_tiled(const Texture& t, const Rect2& src, const Rect2& dst, 
   // A zoomed-in map picture would otherwise be scaled whole every frame
   // (the software renderer scales into a temporary surface per copy). Its
   // tiles are scaled once per zoom level instead, and a pan only scales the
-  // tiles it brings into view. Only the level last drawn is kept, and a
-  // level is tiled from the second frame it is drawn at, so a pinch or a
-  // zoom animation, new every frame, costs one plain copy as before.
+  // tiles it brings into view. A level is tiled once it is drawn in two
+  // frames running, so a pinch or a zoom animation, new every frame, costs
+  // one plain copy as before; levels not drawn for a few frames are freed.
   if (src.size.x <= 0 || src.size.y <= 0 || dst.size.x <= 0 || dst.size.y <= 0) return false;
   const Image& img = t.image();
   if (img.empty()) return false;
@@ -331,16 +331,14 @@ bool Renderer::blit_tiled(const Texture& t, const Rect2& src, const Rect2& dst, 
   const int s0x = std::max(0, int(std::floor(src.pos.x))), s1x = std::min(img.width(), int(std::ceil(src.end().x)));
   const int s0y = std::max(0, int(std::floor(src.pos.y))), s1y = std::min(img.height(), int(std::ceil(src.end().y)));
   if (s0x >= s1x || s0y >= s1y) return false;
-  TileSet& set = tiled_[t.id()];
+  auto [at, fresh] = tiled_.try_emplace(TileLevel{t.id(), {qx, qy, s0x, s1x, s0y, s1y}});
+  TileSet& set = at->second;
+  const bool steady = !fresh && set.last_used + 1 >= frame_;
   set.last_used = frame_;
-  const std::array<int64_t, 6> level{qx, qy, s0x, s1x, s0y, s1y};
-  const bool seen_before = set.seen == level;
-  set.seen = level;
-  if (set.version != t.version() || set.level != level) {
-    if (!seen_before) return false;
+  if (!steady && set.tiles.empty()) return false;
+  if (set.version != t.version()) {
     release(set);
     set.version = t.version();
-    set.level = level;
   }
   // Where the picture's pixel (0, 0) lands, on a whole pixel so that the
   // tiles meet exactly.
@@ -716,8 +714,10 @@ void Renderer::evict() {
   sweep(texts_);
   sweep(scaled_);
   sweep(textures_);
+  // Tiles are many and large: a level not drawn for half a second goes.
+  constexpr uint64_t kKeepTileFrames = 30;
   for (auto it = tiled_.begin(); it != tiled_.end();) {
-    if (frame_ - it->second.last_used > kKeepFrames) {
+    if (frame_ - it->second.last_used > kKeepTileFrames) {
       release(it->second);
       it = tiled_.erase(it);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -88,12 +89,9 @@ class Renderer {
   std::unordered_map<std::string, Cached> shapes_;
   std::unordered_map<std::string, Cached> texts_;
   std::unordered_map<std::string, Cached> scaled_;
-  /// The tiles of one large picture at the one scale it was last drawn at.
+  /// The tiles of one large picture at one zoom level.
   struct TileSet {
     uint64_t version = 0;
-    // The level of these tiles: quantised scale and the source pixels
-    // shown; and the level asked for last time.
-    std::array<int64_t, 6> level{}, seen{};
     uint64_t last_used = 0;
     struct Entry {
       SDL_Texture* tex = nullptr;
@@ -103,7 +101,10 @@ class Renderer {
     std::unordered_map<uint64_t, Entry> tiles;  // by source tile column and row
   };
   static void release(TileSet& set);
-  std::unordered_map<uint64_t, TileSet> tiled_;  // by texture id
+  /// By texture id and level: the quantised scale and the source pixels
+  /// the copy may show.
+  using TileLevel = std::pair<uint64_t, std::array<int64_t, 6>>;
+  std::map<TileLevel, TileSet> tiled_;
   Rect2 viewport_px_;
   Rect2 clip_px_;  // the clip set last (pixels)
 };

@@ -344,13 +344,29 @@ TEST(RenderTest, ALargeScaledPictureIsDrawnFromTilesKeptForItsZoomLevel) {
   at = {-300, -200};
   check(frame(), "panned");
   EXPECT_GT(r.tile_cache_size(), tiles);
-  // A new level is copied whole once, then replaces the old level's tiles.
+  // A new level is copied whole once, then tiled; the old level's tiles go
+  // once it has not been drawn for half a second.
   scale = 1.5f;
   at = {-50, -50};
+  const size_t before_zoom = r.tile_cache_size();
   check(frame(), "zoomed, first frame");
+  EXPECT_EQ(r.tile_cache_size(), before_zoom);
   check(frame(), "zoomed, tiled");
-  const size_t zoomed = r.tile_cache_size();
+  const size_t zoomed = r.tile_cache_size() - before_zoom;
+  EXPECT_GT(zoomed, 0u);
+  for (int i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(r.tile_cache_size(), zoomed) << "only the level still drawn is kept";
   check(frame(), "zoomed, reused");
-  EXPECT_EQ(r.tile_cache_size(), zoomed);
-  EXPECT_LE(zoomed, tiles + 8) << "only the level drawn last is kept";
+  // The same picture drawn at two levels in every frame keeps both tiled.
+  s.item->set_draw_callback([&](DrawList& d) {
+    d.draw_rect({{0, 0}, {400, 400}}, {0, 1, 0, 1});
+    d.draw_texture_rect(tex, {at, {600 * scale, 600 * scale}});
+    d.draw_texture_rect(tex, {{0, 300}, {800, 800}});
+  });
+  frame();
+  frame();
+  const size_t both = r.tile_cache_size();
+  EXPECT_GT(both, zoomed);
+  frame();
+  EXPECT_EQ(r.tile_cache_size(), both);
 }
