@@ -6,6 +6,7 @@
 #include "client/ClientSettings.h"
 #include "client/DesktopHost.h"
 #include "client/I18n.h"
+#include "client/MatchViewController.h"
 #include "client/PendingHandlers.h"
 #include "client/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -37,7 +38,7 @@ ClientMain::ClientMain(ClientOptions options)
   api->translate = [](const std::string& s) { return I18n::t(s); };
   account_ = std::make_unique<PendingAccountHandlers>();
   social_ = std::make_unique<PendingSocialHandlers>();
-  view_ = std::make_unique<PendingMatchView>();
+  view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<PendingOrders>();
   tutorial.script_path = options_.data_dir + "/tutorial.json";
 }

@@ -93,6 +93,8 @@ class ClientMain : public ui::Node {
   void set_social_handlers(std::unique_ptr<SocialHandlers> h) { social_ = std::move(h); }
   void set_view_control(std::unique_ptr<MatchViewControl> h) { view_ = std::move(h); }
   void set_orders(std::unique_ptr<OrderControl> h) { orders_ = std::move(h); }
+  MatchViewControl& view_control() { return *view_; }
+  OrderControl& orders() { return *orders_; }
 
   /// The problems that kept the client from starting: the game data's and
   /// the first map's errors. Empty once started.

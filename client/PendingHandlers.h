@@ -75,21 +75,6 @@ class PendingSocialHandlers final : public SocialHandlers {
   Task<bool> poll_social() override { co_return true; }
 };
 
-/// Replaced by the match view control (camera, fitting, selection, build
-/// mode) once the map view exists.
-class PendingMatchView final : public MatchViewControl {
- public:
-  void apply_snapshot(const MatchSnapshot&, const Value&) override {}
-  void clear_view() override {}
-  void fit_view() override {}
-  void resized() override {}
-  void castle() override {}
-  void hammer() override {}
-  void build_pick(const std::string&) override {}
-  void unit_info(const std::string&) override {}
-  void close_panel() override {}
-};
-
 /// Replaced by the orders and their feedback (commands, arming, results,
 /// event sounds and toasts, the screen shake).
 class PendingOrders final : public OrderControl {

@@ -1,0 +1,133 @@
+// The screenshot tool's demo matches and its table of match scenes.
+#include <memory>
+
+#include "client/ClientMain.h"
+#include "client/MatchViewController.h"
+#include "client/ScreenshotTool.h"
+#include "sim/SimData.h"
+#include "sim/SimMap.h"
+
+namespace vh::client {
+
+namespace {
+
+struct DemoFiles {
+  std::shared_ptr<const SimData> data;
+  std::shared_ptr<const SimMap> map;
+};
+
+DemoFiles load_demo(const ClientMain& main, const std::string& map_id) {
+  // The client has just read the same files; the demo gets its own copies
+  // that the match shares with nothing.
+  DemoFiles f;
+  f.data = std::make_shared<const SimData>(main.data);
+  if (main.map.id == map_id) f.map = std::make_shared<const SimMap>(main.map);
+  return f;
+}
+
+MapView* view_of(ScreenshotTool& t) {
+  MatchViewController* c = t.view_control();
+  return c ? c->view() : nullptr;
+}
+
+void center(ScreenshotTool& t, const char* node) {
+  if (MatchViewController* c = t.view_control()) c->center_on(node);
+}
+
+// --- per-scene changes and staging ---------------------------------------------------
+
+void march_change(ScreenshotTool&, Simulation& sim) { sim.run_seconds(14.0); }
+
+/// A close view of the road r_2_3 at 45 % of its length from camp_2, not
+/// held on the map.
+void march_stage(ScreenshotTool& t) {
+  MatchViewController* c = t.view_control();
+  if (!c || !c->view()) return;
+  const SimMap& map = t.main()->map;
+  if (map.edge_length("r_2_3") <= 0) return;
+  const Vec2f p = map.edge_point("r_2_3", "camp_2", 0.45 * map.edge_length("r_2_3"));
+  const ui::Vec2 at{p.x * MapView::VIEW_STRETCH.x, p.y * MapView::VIEW_STRETCH.y};
+  MapCamera& cam = c->camera();
+  const ui::Vec2 port = cam.viewport();
+  const float scale = port.x / 1500;
+  cam.set(port * 0.5f - at * scale, scale);
+  c->apply_camera();
+}
+
+void camp_2_stage(ScreenshotTool& t) { center(t, "camp_2"); }
+
+/// A capture ring, an impact spark and an arrow volley around camp_2 and
+/// camp_3, started one frame before the capture.
+void fx_late(ScreenshotTool& t) {
+  MapView* v = view_of(t);
+  if (!v) return;
+  v->flash_capture("camp_2", v->player_color(0));
+  v->flash_impact(v->display_pos("camp_3") - ui::Vec2{0, 160});
+  v->flash_arrows(v->display_pos("camp_2"), v->display_pos("camp_3"));
+}
+
+}  // namespace
+
+const std::vector<ScreenshotTool::MatchScene>& ScreenshotTool::MATCH_SCENES() {
+  // One row a staged scene; any other name that is not a menu scene runs
+  // like "overview".
+  static const std::vector<MatchScene> scenes = {
+      {"overview", false, nullptr, nullptr, nullptr},
+      {"march", false, march_change, march_stage, nullptr},
+      {"teams", true, nullptr, camp_2_stage, nullptr},
+      {"fx", false, nullptr, camp_2_stage, fx_late},
+  };
+  return scenes;
+}
+
+Simulation ScreenshotTool::_demo_sim() {
+  DemoFiles f = load_demo(*_main, "map_1v1");
+  if (!f.map) f.map = std::make_shared<const SimMap>(SimMap::load_from_file(data_dir_ + "/maps/map_1v1.json"));
+  Simulation sim = Simulation::create(f.data, f.map, 2);
+  sim.set_node_owner("camp_2", 0);
+  sim.set_node_owner("camp_1", 0);
+  SimPlayer& p0 = sim.players.at(0);
+  p0.gold = 1200;
+  p0.set_grade("fighter", 3);
+  demo_check(sim.cmd_build(0, "market", "camp_2"), "a market on camp_2");
+  demo_check(sim.cmd_build(0, "tower", "r_s2"), "a tower on r_s2");
+  sim.players.at(0).bravery = 80;
+  sim.set_node_damage("camp_1", 600);
+  for (auto& [id, b] : sim.buildings)
+    if (b.type_id == "market") b.hp_lost = 60;
+  // The defenders, the army sent down r_2_3, the enemy scouts with a
+  // wounded front rider, and a lone shooter.
+  sim.spawn_group(0, "camp_2", "fighter", 3).add_units("shooter", 2);
+  SimGroup& army = sim.spawn_group(0, "camp_2", "fighter", 3);
+  army.add_units("ram", 1);
+  const int64_t army_id = army.id;
+  demo_check(sim.cmd_send_group(0, army_id, "r_2_3"), "sending the army down r_2_3");
+  SimGroup& scouts = sim.spawn_group(1, "camp_3", "rider", 4);
+  if (!scouts.units.empty()) scouts.units.front()->hp_lost = 30;
+  sim.spawn_group(0, "camp_1", "shooter", 1);
+  sim.run_seconds(6.0);
+  return sim;
+}
+
+Simulation ScreenshotTool::_teams_sim() {
+  DemoFiles f = load_demo(*_main, "map_2v2");
+  if (!f.map) f.map = std::make_shared<const SimMap>(SimMap::load_from_file(data_dir_ + "/maps/map_2v2.json"));
+  int64_t slots = 0;
+  for (const MapNode& n : f.map->nodes())
+    if (n.start_slot >= 0) ++slots;
+  Simulation sim = Simulation::create(f.data, f.map, slots);
+  sim.set_node_owner("camp_1", 0);
+  sim.set_node_owner("camp_2", 1);
+  sim.set_node_owner("camp_3", 3);
+  sim.spawn_group(0, "camp_1", "fighter", 5);
+  sim.spawn_group(1, "camp_1", "shooter", 3);
+  sim.spawn_group(1, "camp_2", "rider", 4);
+  sim.spawn_group(3, "camp_3", "fighter", 6);
+  const int64_t scouts = sim.spawn_group(2, "camp_3", "rider", 3).id;
+  demo_check(sim.cmd_send_group(2, scouts, "r_2_3"), "sending the scouts down r_2_3");
+  sim.players.at(0).bravery = 60;
+  sim.run_seconds(4.0);
+  return sim;
+}
+
+}  // namespace vh::client

@@ -1,0 +1,99 @@
+#pragma once
+// The screenshot tool's driver: a node that starts the whole client with no
+// player and no backend login, stages one named scene with prepared data,
+// lets the client draw on its own for a fixed number of frames, then says
+// the picture may be taken. One run stages one scene.
+//
+// Frames are counted, not timed: frame 1 sets everything up, frame 9 starts
+// the flashes of the "fx" scene, and the run ends after frame 10. The
+// program around it (vh_screenshot.cpp) drives the frames on a fixed step
+// and captures the rendered window.
+//
+// Match scenes show the match screen fed with one snapshot of a small demo
+// match built on the rules engine; menu scenes show a page of the client
+// around the match. Every scene is one row of `MATCH_SCENES()` or a name of
+// `MENU_SCENES()`.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Node.h"
+#include "sim/Simulation.h"
+
+namespace vh::client {
+
+class ClientMain;
+class MatchViewController;
+
+/// The tool's options, as read from the command line.
+struct ScreenshotOptions {
+  std::string out;
+  std::string scene = "overview";
+  std::string size;
+  std::string locale;
+};
+
+class ScreenshotTool : public ui::Node {
+ public:
+  static constexpr int LAST_FRAME = 10;
+  static constexpr int FX_FRAME = 9;
+  static constexpr double FRAME_STEP = 1.0 / 60;
+  static constexpr int MIN_SIDE = 64, MAX_SIDE = 8192;
+
+  /// One staged match scene: which demo, what it changes in the demo
+  /// before the snapshot, what it stages after it, and its frame-9 work.
+  struct MatchScene {
+    const char* name;
+    bool teams;                                  ///< the 2v2 demo instead of the 1v1
+    void (*change)(ScreenshotTool&, Simulation&);  ///< may be null
+    void (*stage)(ScreenshotTool&);              ///< may be null
+    void (*late)(ScreenshotTool&);               ///< frame 9; may be null
+  };
+  static const std::vector<MatchScene>& MATCH_SCENES();
+  /// The names of the scenes that show a page, window or dialog around the match.
+  static const std::vector<std::string>& MENU_SCENES();
+  static bool is_menu_scene(const std::string& name);
+  /// The staged match scene of that name; null for any other name.
+  static const MatchScene* match_scene(const std::string& name);
+
+  /// Reads the width and height of a size text ("1280x720"); false when it
+  /// holds no lower-case x (the window stays as it is).
+  static bool read_size(const std::string& text, int& w, int& h);
+
+  ScreenshotTool(ScreenshotOptions options, std::string data_dir, std::string user_dir);
+
+  /// The frames run so far.
+  int frame() const { return _frame; }
+  bool finished() const { return _frame >= LAST_FRAME; }
+  /// Why the staged picture would be wrong (a demo command refused); empty
+  /// when all went well.
+  const std::string& error() const { return error_; }
+  const ScreenshotOptions& options() const { return options_; }
+  ClientMain* main() const { return _main; }
+  MatchViewController* view_control() const;
+
+  // --- demo matches ---------------------------------------------------------------------
+  /// The 1v1 demo on map_1v1, 6 s in.
+  Simulation _demo_sim();
+  /// The 2v2 demo on map_2v2, 4 s in.
+  Simulation _teams_sim();
+  /// Runs a command of a demo; a refusal is kept as the run's error.
+  void demo_check(const Value& result, const std::string& what);
+
+ protected:
+  void on_frame(double dt) override;
+
+ private:
+  void set_up();
+  void _stage();
+
+  ScreenshotOptions options_;
+  std::string data_dir_;
+  std::string user_dir_;
+  ClientMain* _main = nullptr;
+  int _frame = 0;
+  std::string error_;
+};
+
+}  // namespace vh::client

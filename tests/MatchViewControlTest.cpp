@@ -1,0 +1,272 @@
+// The match view control on a headless client root: the map view fed from
+// the root's snapshots, centred once per match, the camera held on the map
+// when centring on a node, selection by click with the hit floor, build
+// sites and build mode, and nothing of a match left once it is left.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "client/MatchViewController.h"
+#include "net/NetSnapshot.h"
+#include "tests/ClientShellSupport.h"
+
+namespace vh {
+namespace {
+
+using namespace client;
+using namespace testing_support;
+
+/// A small 1v1 on map_1v1: player 0 owns camp_1 and camp_2, a damaged market
+/// stands on camp_2 and a tower on the road r_s2.
+Value demo_snapshot(const ClientMain& c, bool damage_tower = false,
+                    const std::function<void(Simulation&)>& more = nullptr) {
+  auto data = std::make_shared<const SimData>(c.data);
+  auto map = std::make_shared<const SimMap>(c.map);
+  Simulation sim = Simulation::create(data, map, 2);
+  sim.set_node_owner("camp_1", 0);
+  sim.set_node_owner("camp_2", 0);
+  sim.players.at(0).gold = 5000;
+  EXPECT_TRUE(read_bool(sim.cmd_build(0, "market", "camp_2"), "ok", false));
+  EXPECT_TRUE(read_bool(sim.cmd_build(0, "tower", "r_s2"), "ok", false));
+  for (auto& [id, b] : sim.buildings)
+    if (b.type_id == "market" || (damage_tower && b.type_id == "tower")) b.hp_lost = 40;
+  sim.spawn_group(0, "camp_2", "fighter", 7).add_units("shooter", 4);
+  sim.run_ticks(2);
+  if (more) more(sim);
+  return NetSnapshot::build(sim, 0);
+}
+
+struct Fixture {
+  ShellHarness h;
+  ClientMain* c = nullptr;
+  MatchViewController* mv = nullptr;
+  Fixture() {
+    c = h.start();
+    c->set_view_control(std::make_unique<MatchViewController>(*c));
+    mv = static_cast<MatchViewController*>(&c->view_control());
+    c->client.player_id = 0;
+    c->client.team = 0;
+    h.frame();
+  }
+  ui::Vec2 screen_of(const std::string& node) { return mv->camera().to_screen(mv->view()->display_pos(node)); }
+};
+
+TEST(MatchViewControl, CentresOnMyCastleOnceAMatchAndForgetsTheMatchOnLeaving) {
+  Fixture f;
+  f.mv->fit_view();
+  const float fitted = f.mv->camera().scale();
+  // A snapshot without my entry leaves the view uncentred.
+  f.c->client.player_id = 7;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  EXPECT_FALSE(f.mv->centered_once());
+  EXPECT_FLOAT_EQ(f.mv->camera().scale(), fitted);
+  f.c->client.player_id = 0;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  ASSERT_TRUE(f.mv->centered_once());
+  EXPECT_TRUE(f.mv->world()->visible());
+  const float centred = f.mv->camera().scale();
+  EXPECT_NEAR(centred, f.mv->camera().viewport().x / 3600, 1e-4);
+  // The castle is on screen; near the map's edge the clamp keeps the
+  // border out of view instead of putting it in the middle.
+  const ui::Vec2 castle = f.screen_of("castle_s"), port = f.mv->camera().viewport();
+  EXPECT_TRUE(castle.x > 0 && castle.x < port.x && castle.y > 0 && castle.y < port.y);
+  EXPECT_LE(f.mv->camera().position().x, 0.f);
+  // The player zooms; later snapshots leave the camera alone.
+  f.mv->_zoom(1.3f, {400, 300});
+  const float zoomed = f.mv->camera().scale();
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  EXPECT_FLOAT_EQ(f.mv->camera().scale(), zoomed);
+  EXPECT_GT(f.mv->view()->sprite_count(), 0u);
+  f.mv->_select_node("camp_2");
+  f.mv->_toggle_build_mode(true);
+  MapView* old_view = f.mv->view();
+  // Leaving: a fresh, empty, hidden view; the next match centres again.
+  f.c->_leave_match();
+  ASSERT_NE(f.mv->view(), nullptr);
+  EXPECT_NE(f.mv->view(), old_view);
+  EXPECT_FALSE(f.mv->centered_once());
+  EXPECT_FALSE(f.mv->build_mode());
+  EXPECT_FALSE(f.mv->world()->visible());
+  EXPECT_EQ(f.mv->view()->sprite_count(), 0u);
+  EXPECT_EQ(f.mv->view()->selected_node(), "");
+  EXPECT_FALSE(f.mv->view()->dim());
+  EXPECT_TRUE(f.mv->view()->skin_accents.empty());
+  EXPECT_EQ(f.h.ui().hint_label()->text(), "");
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  EXPECT_TRUE(f.mv->centered_once());
+}
+
+TEST(MatchViewControl, CenterOnIgnoresUnknownNodesAndHoldsTheZoomBounds) {
+  Fixture f;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  MapCamera& cam = f.mv->camera();
+  const ui::Vec2 pos = cam.position();
+  const float scale = cam.scale();
+  for (const char* id : {"", "camp_99", "../camp_1"}) {
+    f.mv->center_on(id);
+    EXPECT_EQ(cam.position().x, pos.x) << id;
+    EXPECT_EQ(cam.scale(), scale) << id;
+  }
+  // A window so wide that width / 3600 passes the largest zoom: held at it.
+  f.h.tree.window().set_pixel_size(7680, 1080);
+  f.mv->center_on("camp_2");
+  EXPECT_GT(cam.viewport().x / 3600, MapCamera::ZOOM_MAX);
+  EXPECT_FLOAT_EQ(cam.scale(), MapCamera::ZOOM_MAX);
+  // The view never shows an empty border after centring on a corner node.
+  EXPECT_LE(cam.position().x, 0.f);
+  EXPECT_LE(cam.position().y, 0.f);
+}
+
+TEST(MatchViewControl, ClicksSelectTheNearestNodeWithinTheHitFloor) {
+  Fixture f;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  MapView* v = f.mv->view();
+  const ui::Vec2 c1 = v->display_pos("camp_1"), c2 = v->display_pos("camp_2");
+  struct Case {
+    const char* name;
+    ui::Vec2 at;
+    const char* selected;
+  } cases[] = {
+      {"on camp_2", c2, "camp_2"},
+      {"beside camp_1, inside its radius", c1 + ui::Vec2{MapView::NODE_RADIUS * 0.8f, 0}, "camp_1"},
+      {"far from every node", {-5000, -5000}, ""},
+  };
+  for (const Case& k : cases) {
+    f.mv->_select_node("castle_s");
+    f.mv->map_click(k.at);
+    EXPECT_EQ(v->selected_node(), k.selected) << k.name;
+  }
+  // A real press and release on camp_1's screen position selects it; a
+  // drag beyond the threshold pans instead.
+  auto press = [&](ui::Vec2 p, bool down) {
+    ui::InputEvent e;
+    e.type = ui::InputType::MouseButton;
+    e.button = ui::kButtonLeft;
+    e.pressed = down;
+    e.pos = p;
+    f.mv->handle_input(e);
+  };
+  f.h.ui().show_screen("game");
+  const ui::Vec2 s1 = f.screen_of("camp_1");
+  press(s1, true);
+  press(s1, false);
+  EXPECT_EQ(v->selected_node(), "camp_1");
+  // In build mode a click picks a marked site and never selects.
+  f.mv->_toggle_build_mode(true);
+  f.mv->build_pick("forge");
+  f.mv->map_click(c2);
+  EXPECT_EQ(f.mv->picked_site(), "") << "camp_2 holds a market: no forge site";
+  f.mv->map_click(c1);
+  EXPECT_EQ(f.mv->picked_site(), "camp_1");
+  EXPECT_EQ(v->selected_node(), "camp_1");
+}
+
+TEST(MatchViewControl, BuildSitesFollowOwnershipAndStandingBuildings) {
+  Fixture f;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  auto ids = [&](const std::string& type) {
+    std::string out;
+    for (const BuildSiteMarker& m : f.mv->_build_sites(type)) out += (out.empty() ? "" : ",") + m.id;
+    return out;
+  };
+  EXPECT_EQ(ids("forge"), "camp_1") << "not on camp_2 (a market), never on a castle";
+  EXPECT_EQ(ids("market"), "camp_1,camp_2") << "the damaged market is offered for repair";
+  EXPECT_EQ(ids(""), "");
+  EXPECT_EQ(ids("moat"), "");
+  const std::string towers = ids("tower");
+  EXPECT_EQ(towers.find("r_s2"), std::string::npos) << "a standing tower takes its road";
+  EXPECT_NE(towers.find("r_2_3"), std::string::npos);
+  EXPECT_EQ(ids("rampart").find("r_s2"), std::string::npos);
+  // Once the tower is damaged its road is offered again, for a tower only.
+  f.c->apply_snapshot(demo_snapshot(*f.c, true));
+  EXPECT_NE(ids("tower").find("r_s2"), std::string::npos);
+  EXPECT_EQ(ids("rampart").find("r_s2"), std::string::npos);
+  for (const BuildSiteMarker& m : f.mv->_build_sites("tower"))
+    if (m.id == "r_s2") {
+      const ui::Vec2 at = f.mv->view()->edge_build_pos("r_s2", "tower");
+      EXPECT_EQ(m.pos.x, at.x);
+      EXPECT_EQ(m.pos.y, at.y);
+    }
+}
+
+TEST(MatchViewControl, CampPanelContentsByOwnerAndTroops) {
+  Fixture f;
+  // Three of my fighters at the lair; an enemy's scouts on camp_3.
+  f.c->apply_snapshot(demo_snapshot(*f.c, false, [](Simulation& sim) {
+    sim.spawn_group(0, "dragon_lair", "fighter", 3);
+    sim.set_node_owner("camp_3", 1);
+  }));
+  struct Case {
+    const char* node;
+    const char* name;  // empty: no panel
+    const char* units;
+    bool owned, castle, hp_shown;
+    const char* building;
+  } cases[] = {
+      {"camp_2", "Camp 2", "{\"fighter\":7,\"shooter\":4}", true, false, true, "market"},
+      {"camp_1", "Camp 1", "{}", true, false, true, ""},
+      {"castle_s", "Château", "{}", true, true, true, ""},
+      {"dragon_lair", "Repaire du dragon", "{\"fighter\":3}", false, false, false, ""},
+      {"camp_3", "", "", false, false, false, ""},
+      {"camp_99", "", "", false, false, false, ""},
+  };
+  for (const Case& k : cases) {
+    const Value info = f.mv->_camp_info(k.node);
+    if (!*k.name) {
+      EXPECT_TRUE(info.empty()) << k.node << ": " << info.dump();
+      continue;
+    }
+    EXPECT_EQ(read_text(info, "name"), k.name) << k.node;
+    EXPECT_EQ(info["units"].dump(), k.units) << k.node;
+    EXPECT_EQ(info["owned"], k.owned) << k.node;
+    EXPECT_EQ(info["is_castle"], k.castle) << k.node;
+    EXPECT_EQ(info["hp_max"].get<double>() > 0, k.hp_shown) << k.node;
+    EXPECT_EQ(read_text(info["building"], "type"), k.building) << k.node;
+  }
+  const Value camp_2 = f.mv->_camp_info("camp_2");
+  EXPECT_EQ(camp_2["group_total"], 11);
+  EXPECT_EQ(camp_2["building"]["damaged"], true) << "the damaged market is offered for repair";
+  // Selecting opens the panel; the next snapshot refreshes it and closes it
+  // once the node gives nothing; build mode closes it too.
+  f.mv->_select_node("camp_2");
+  EXPECT_EQ(f.mv->camp_node(), "camp_2");
+  f.mv->_select_node("camp_3");
+  EXPECT_EQ(f.mv->camp_node(), "");
+  EXPECT_EQ(f.mv->view()->selected_node(), "camp_3");
+  f.mv->_select_node("camp_1");
+  f.c->apply_snapshot(demo_snapshot(*f.c, false, [](Simulation& sim) { sim.set_node_owner("camp_1", 1); }));
+  EXPECT_EQ(f.mv->camp_node(), "");
+  EXPECT_TRUE(f.mv->camp_panel().empty());
+  f.mv->_select_node("camp_2");
+  f.mv->_toggle_build_mode(true);
+  EXPECT_EQ(f.mv->camp_node(), "");
+}
+
+TEST(MatchViewControl, BuildModeDimsTheMapAndEscapeLeavesIt) {
+  Fixture f;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  f.h.ui().show_screen("game");
+  f.mv->hammer();
+  EXPECT_TRUE(f.mv->build_mode());
+  EXPECT_EQ(f.mv->build_type(), "market") << "entering picks the market";
+  EXPECT_TRUE(f.mv->view()->dim());
+  EXPECT_EQ(f.mv->view()->site_markers().size(), 2u);
+  EXPECT_EQ(f.h.ui().hint_label()->text(), MatchViewController::BUILD_HINT);
+  f.c->_on_ui_action("build_pick", "forge");
+  EXPECT_EQ(f.mv->view()->site_markers().size(), 1u);
+  ui::InputEvent esc;
+  esc.type = ui::InputType::Key;
+  esc.key = ui::kKeyEscape;
+  esc.pressed = true;
+  f.mv->handle_input(esc);
+  EXPECT_FALSE(f.mv->build_mode());
+  EXPECT_FALSE(f.mv->view()->dim());
+  EXPECT_TRUE(f.mv->view()->site_markers().empty());
+  EXPECT_EQ(f.h.ui().hint_label()->text(), "");
+  EXPECT_EQ(f.h.log.last(), "cancel_all()");
+}
+
+}  // namespace
+}  // namespace vh
