@@ -147,10 +147,12 @@ void GameUi::show_end(bool won) {
   if (!p || p->visible()) return;
   GameAudio::sfx(won ? "victory" : "defeat");
   GameAudio::music("menu");
+  std::vector<PodiumPlayer> players;
+  for (const SnapshotPlayer& sp : state.players) players.push_back(PodiumPlayer::from_snapshot(sp));
   if (MenuScreens* m = menus()) {
-    m->show_podium(won, my_id, state.players);
+    m->show_podium(won, my_id, players, state.winner_team);
   } else {
-    p->show_result(won, my_id, state.players);
+    p->show_podium(won, my_id, players, state.winner_team);
   }
 }
 

@@ -24,6 +24,7 @@ void MenuScreens::build(HomePage* home_page) {
   // The home page's controls belong to the screen host, which connects
   // them itself; the other pages' intents leave through this host's signal.
   podium = make_child<EndPage>();
+  podium->build();
   podium->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   layout_changed();
   current_page.clear();
@@ -41,6 +42,7 @@ void MenuScreens::show_page(const std::string& name) {
 
 void MenuScreens::layout_changed() {
   if (home_) home_->layout_changed();
+  if (podium) podium->layout_changed();
 }
 
 void MenuScreens::set_wallet(const Value& balances) {
@@ -52,8 +54,9 @@ void MenuScreens::set_hero_choice(const std::string& hero_id) {
   hero_choice_ = hero_id;
 }
 
-void MenuScreens::show_podium(bool won, int64_t my_id, const std::vector<SnapshotPlayer>& players) {
-  if (podium) podium->show_result(won, my_id, players);
+void MenuScreens::show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players,
+                              int64_t winner_team) {
+  if (podium) podium->show_podium(won, my_id, players, winner_team);
 }
 
 void MenuScreens::hide_podium() {

@@ -52,7 +52,8 @@ class MenuScreens : public ui::Control {
   void set_wallet(const Value& balances);
   /// Ignored unless a roster hero; remembered without emitting anything.
   void set_hero_choice(const std::string& hero_id);
-  void show_podium(bool won, int64_t my_id, const std::vector<SnapshotPlayer>& players);
+  /// The end page for the finished match (see EndPage::show_podium).
+  void show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players, int64_t winner_team = -1);
   void hide_podium();
 
   // --- filled by the play page and its private lobby ------------------------------------

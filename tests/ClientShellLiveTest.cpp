@@ -123,7 +123,7 @@ TEST(ClientLive, AGuestTrainsIsDroppedDialsBackLosesToTheBotAndComesHome) {
     watch();
     return h.ui().podium()->visible();
   })) << backend.describe();
-  EXPECT_EQ(h.ui().podium()->title(), "DÉFAITE");
+  EXPECT_EQ(h.ui().podium()->title(), "DÉFAITE…");
   EXPECT_TRUE(c->match_url().empty()) << "a finished match is never dialled again";
   ASSERT_TRUE(run_until(h, 30, [&] {
     watch();

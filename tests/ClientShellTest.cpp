@@ -323,11 +323,11 @@ TEST(ScreenHost, ScreensShowOneAtATimeWithTheirMusicOnce) {
   EXPECT_EQ(starts, 1);
   ui.show_end(true);
   EXPECT_TRUE(ui.podium()->visible());
-  EXPECT_EQ(ui.podium()->title(), "VICTOIRE");
+  EXPECT_EQ(ui.podium()->title(), "VICTOIRE !");
   const size_t sounds = GameAudio::play_log().size();
   ui.show_end(false);
   EXPECT_EQ(GameAudio::play_log().size(), sounds) << "a second end plays nothing";
-  EXPECT_EQ(ui.podium()->title(), "VICTOIRE");
+  EXPECT_EQ(ui.podium()->title(), "VICTOIRE !");
   ui.show_screen("home");
   EXPECT_FALSE(ui.podium()->visible());
   EXPECT_TRUE(ui.menus()->home_page()->visible());
