@@ -17,27 +17,36 @@ using namespace vh::ui;
 MatchViewController::MatchViewController(ClientMain& root) : root_(root) {}
 
 MatchViewController::~MatchViewController() {
+  // Replaced or freed with the root: the connections end and the world
+  // layer goes with this control.
+  root_.exiting_tree.disconnect("match_view");
+  disconnect_input();
+  if (Layer* w = world_.get()) w->queue_free();
+}
+
+void MatchViewController::disconnect_input() {
   // The root may already have left its tree; then the connection went with it.
   if (input_connection_ && root_.tree()) root_.tree()->unhandled_input.disconnect(input_connection_);
+  input_connection_ = 0;
 }
 
 bool MatchViewController::ensure_view() {
-  if (world_) return view_.get() != nullptr;
   SceneTree* tree = root_.tree();
   if (!tree) return false;
-  // The world layer goes first among the root's children: the screen host
-  // draws above the map.
-  Layer* world = root_.make_child<Layer>("World");
-  root_.move_child(world, 0);
-  world->hide();
-  world_ = world->ref<Layer>();
-  new_view();
-  input_connection_ = tree->unhandled_input.connect([this](const InputEvent& e) { handle_input(e); });
-  root_.exiting_tree.connect("match_view", [this] {
-    if (input_connection_ && root_.tree()) root_.tree()->unhandled_input.disconnect(input_connection_);
-    input_connection_ = 0;
-  });
-  return true;
+  if (!world_) {
+    // The world layer goes first among the root's children: the screen
+    // host draws above the map.
+    Layer* world = root_.make_child<Layer>("World");
+    root_.move_child(world, 0);
+    world->hide();
+    world_ = world->ref<Layer>();
+    new_view();
+    root_.exiting_tree.connect("match_view", [this] { disconnect_input(); });
+  }
+  // Input the interface did not use, while the root is in a tree.
+  if (!input_connection_)
+    input_connection_ = tree->unhandled_input.connect([this](const InputEvent& e) { handle_input(e); });
+  return view_.get() != nullptr;
 }
 
 void MatchViewController::new_view() {
@@ -137,8 +146,13 @@ void MatchViewController::resized() {
 
 void MatchViewController::center_on(const std::string& node_id) {
   if (node_id.empty() || !view_ || !root_.map.has_node(node_id)) return;
+  center_on_point(view_->display_pos(node_id));
+}
+
+void MatchViewController::center_on_point(Vec2 view_pos) {
+  if (!view_) return;
   sync_camera_size();
-  camera_.center_on(view_->display_pos(node_id));
+  camera_.center_on(view_pos);
   apply_camera();
 }
 

@@ -44,6 +44,8 @@ class MatchViewController final : public MatchViewControl {
   /// Centres the view on a node at the node scale (held like the wheel);
   /// an empty id or one the map lacks does nothing.
   void center_on(const std::string& node_id);
+  /// The same for a point of the view.
+  void center_on_point(ui::Vec2 view_pos);
   /// Selects a node; the camp panel then shows it when it has contents.
   void _select_node(const std::string& node_id);
   void _toggle_build_mode(bool on);
@@ -79,6 +81,7 @@ class MatchViewController final : public MatchViewControl {
  private:
   /// Builds the world layer and the map view once the root is in a tree.
   bool ensure_view();
+  void disconnect_input();
   void new_view();
   void sync_camera_size();
   std::string my_castle() const;

@@ -36,17 +36,21 @@ void center(ScreenshotTool& t, const char* node) {
 
 // --- per-scene changes and staging ---------------------------------------------------
 
-void march_change(ScreenshotTool&, Simulation& sim) { sim.run_seconds(14.0); }
-
 /// A close view of the road r_2_3 at 45 % of its length from camp_2, not
-/// held on the map.
+/// held on the map: the army sent from camp_2 walks there. The view looks
+/// `MARCH_LIFT` above that point, so that the walkers' pictures and count
+/// labels, which rise above their feet, are in the picture. (Run on to
+/// 20 s, the army has long reached camp_3 at the packaged speeds and the
+/// road would show nobody marching, so the demo stays at its 6 s.)
+constexpr float MARCH_LIFT = 150;
+
 void march_stage(ScreenshotTool& t) {
   MatchViewController* c = t.view_control();
   if (!c || !c->view()) return;
   const SimMap& map = t.main()->map;
   if (map.edge_length("r_2_3") <= 0) return;
   const Vec2f p = map.edge_point("r_2_3", "camp_2", 0.45 * map.edge_length("r_2_3"));
-  const ui::Vec2 at{p.x * MapView::VIEW_STRETCH.x, p.y * MapView::VIEW_STRETCH.y};
+  const ui::Vec2 at{p.x * MapView::VIEW_STRETCH.x, p.y * MapView::VIEW_STRETCH.y - MARCH_LIFT};
   MapCamera& cam = c->camera();
   const ui::Vec2 port = cam.viewport();
   const float scale = port.x / 1500;
@@ -55,6 +59,14 @@ void march_stage(ScreenshotTool& t) {
 }
 
 void camp_2_stage(ScreenshotTool& t) { center(t, "camp_2"); }
+
+/// Halfway between camp_2 and camp_3, so that the spark above camp_3 shows
+/// as well as the ring on camp_2 and the volley between them.
+void fx_stage(ScreenshotTool& t) {
+  MatchViewController* c = t.view_control();
+  if (!c || !c->view()) return;
+  c->center_on_point((c->view()->display_pos("camp_2") + c->view()->display_pos("camp_3")) * 0.5f);
+}
 
 /// A capture ring, an impact spark and an arrow volley around camp_2 and
 /// camp_3, started one frame before the capture.
@@ -68,14 +80,59 @@ void fx_late(ScreenshotTool& t) {
 
 }  // namespace
 
-const std::vector<ScreenshotTool::MatchScene>& ScreenshotTool::MATCH_SCENES() {
-  // One row a staged scene; any other name that is not a menu scene runs
-  // like "overview".
-  static const std::vector<MatchScene> scenes = {
-      {"overview", false, nullptr, nullptr, nullptr},
-      {"march", false, march_change, march_stage, nullptr},
-      {"teams", true, nullptr, camp_2_stage, nullptr},
-      {"fx", false, nullptr, camp_2_stage, fx_late},
+const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
+  // One row a scene. A scene's staging functions are written above (or in
+  // a file of their own, declared above) and named in its row; a row with
+  // no function shows the demo as its snapshot left it, like "overview".
+  static const std::vector<Scene> scenes = {
+      // Match scenes on the 1v1 demo, unless `teams`.
+      {.name = "overview"},
+      {.name = "march", .stage = march_stage},
+      {.name = "teams", .teams = true, .stage = camp_2_stage},
+      {.name = "fx", .stage = fx_stage, .late = fx_late},
+      {.name = "camp"},
+      {.name = "split"},
+      {.name = "build"},
+      {.name = "info"},
+      {.name = "hero"},
+      {.name = "dragon"},
+
+      {.name = "igoptions"},
+      {.name = "tutorial"},
+
+      // Menu scenes: a page, window or dialog over the home screen.
+      {.name = "home", .menu = true},
+      {.name = "shop", .menu = true},
+      {.name = "shopatelier", .menu = true},
+      {.name = "shopgems", .menu = true},
+      {.name = "shopreward", .menu = true},
+      {.name = "skins", .menu = true},
+      {.name = "kinghair", .menu = true},
+      {.name = "social", .menu = true},
+      {.name = "squads", .menu = true},
+      {.name = "squadinvite", .menu = true},
+      {.name = "squadleave", .menu = true},
+      {.name = "heropage", .menu = true},
+      {.name = "herolocked", .menu = true},
+      {.name = "lobby", .menu = true},
+      {.name = "lobbyia", .menu = true},
+      {.name = "lobbychat", .menu = true},
+      {.name = "ladder", .menu = true},
+      {.name = "profile", .menu = true},
+      {.name = "profilefriend", .menu = true},
+      {.name = "podium", .menu = true},
+      {.name = "podiumlost", .menu = true},
+      {.name = "options", .menu = true},
+      {.name = "auth", .menu = true},
+      {.name = "claim", .menu = true},
+      {.name = "party", .menu = true},
+      {.name = "partydoor", .menu = true},
+      {.name = "news", .menu = true},
+      {.name = "welcome", .menu = true},
+      {.name = "season", .menu = true},
+      {.name = "standard", .menu = true},
+      {.name = "unitskins", .menu = true},
+      {.name = "bldskins", .menu = true},
   };
   return scenes;
 }

@@ -10,26 +10,15 @@
 
 namespace vh::client {
 
-const std::vector<std::string>& ScreenshotTool::MENU_SCENES() {
-  static const std::vector<std::string> names = {
-      "home",     "shop",       "shopatelier", "shopgems",  "shopreward",    "skins",    "kinghair",
-      "social",   "squads",     "squadinvite", "squadleave", "heropage",     "herolocked", "lobby",
-      "lobbyia",  "lobbychat",  "ladder",      "profile",   "profilefriend", "podium",   "podiumlost",
-      "options",  "auth",       "claim",       "party",     "partydoor",     "news",     "welcome",
-      "season",   "standard",   "unitskins",   "bldskins"};
-  return names;
+const ScreenshotTool::Scene* ScreenshotTool::scene(const std::string& name) {
+  for (const Scene& s : SCENES())
+    if (name == s.name) return &s;
+  return nullptr;
 }
 
 bool ScreenshotTool::is_menu_scene(const std::string& name) {
-  for (const std::string& n : MENU_SCENES())
-    if (n == name) return true;
-  return false;
-}
-
-const ScreenshotTool::MatchScene* ScreenshotTool::match_scene(const std::string& name) {
-  for (const MatchScene& s : MATCH_SCENES())
-    if (name == s.name) return &s;
-  return nullptr;
+  const Scene* s = scene(name);
+  return s && s->menu;
 }
 
 bool ScreenshotTool::read_size(const std::string& text, int& w, int& h) {
@@ -71,8 +60,8 @@ void ScreenshotTool::on_frame(double) {
   ++_frame;
   if (_frame == 1) set_up();
   if (_frame == FX_FRAME && _main && error_.empty()) {
-    const MatchScene* scene = match_scene(options_.scene);
-    if (scene && scene->late) scene->late(*this);
+    const Scene* row = scene(options_.scene);
+    if (row && !row->menu && row->late) row->late(*this);
   }
 }
 
@@ -102,14 +91,14 @@ void ScreenshotTool::set_up() {
   // so the one snapshot below is never replaced and nothing is sent.
   _main->client.status = NetClient::Status::PLAYING;
   _main->set_frame_enabled(false);
-  const MatchScene* scene = match_scene(options_.scene);
-  const bool teams = scene && scene->teams;
+  const Scene* row = scene(options_.scene);
+  const bool teams = row && row->teams;
   if (teams && !_main->load_map("map_2v2")) {
     error_ = "cannot load the map map_2v2";
     return;
   }
   Simulation sim = teams ? _teams_sim() : _demo_sim();
-  if (scene && scene->change) scene->change(*this, sim);
+  if (row && row->change) row->change(*this, sim);
   if (!error_.empty()) return;
   _main->apply_snapshot(NetSnapshot::build(sim, 0));
   if (GameUi* u = _main->ui()) u->show_screen("game");
@@ -117,9 +106,8 @@ void ScreenshotTool::set_up() {
 }
 
 void ScreenshotTool::_stage() {
-  if (is_menu_scene(options_.scene)) return;  // the menu scenes are staged by the page host's fixtures
-  const MatchScene* scene = match_scene(options_.scene);
-  if (scene && scene->stage) scene->stage(*this);
+  const Scene* row = scene(options_.scene);
+  if (row && row->stage) row->stage(*this);
 }
 
 }  // namespace vh::client

@@ -11,8 +11,7 @@
 //
 // Match scenes show the match screen fed with one snapshot of a small demo
 // match built on the rules engine; menu scenes show a page of the client
-// around the match. Every scene is one row of `MATCH_SCENES()` or a name of
-// `MENU_SCENES()`.
+// around the match. Every scene is one row of `SCENES()`.
 
 #include <memory>
 #include <string>
@@ -41,21 +40,25 @@ class ScreenshotTool : public ui::Node {
   static constexpr double FRAME_STEP = 1.0 / 60;
   static constexpr int MIN_SIDE = 64, MAX_SIDE = 8192;
 
-  /// One staged match scene: which demo, what it changes in the demo
-  /// before the snapshot, what it stages after it, and its frame-9 work.
-  struct MatchScene {
+  /// One scene of the tool: a row of `SCENES()`. A menu scene shows a page,
+  /// window or dialog around the match and runs only `stage`; a match
+  /// scene builds a demo match (the 2v2 one when `teams`), lets `change`
+  /// alter it before its snapshot, runs `stage` once the match screen shows
+  /// it, and `late` in frame 9. Any function may be null.
+  struct Scene {
     const char* name;
-    bool teams;                                  ///< the 2v2 demo instead of the 1v1
-    void (*change)(ScreenshotTool&, Simulation&);  ///< may be null
-    void (*stage)(ScreenshotTool&);              ///< may be null
-    void (*late)(ScreenshotTool&);               ///< frame 9; may be null
+    bool menu = false;
+    bool teams = false;
+    void (*change)(ScreenshotTool&, Simulation&) = nullptr;
+    void (*stage)(ScreenshotTool&) = nullptr;
+    void (*late)(ScreenshotTool&) = nullptr;
   };
-  static const std::vector<MatchScene>& MATCH_SCENES();
-  /// The names of the scenes that show a page, window or dialog around the match.
-  static const std::vector<std::string>& MENU_SCENES();
+  /// Every scene by name, the single list the tool, its help and its checks
+  /// read (ScreenshotScenes.cpp). A name in no row runs like "overview".
+  static const std::vector<Scene>& SCENES();
+  /// The row of that name; null for a name in no row.
+  static const Scene* scene(const std::string& name);
   static bool is_menu_scene(const std::string& name);
-  /// The staged match scene of that name; null for any other name.
-  static const MatchScene* match_scene(const std::string& name);
 
   /// Reads the width and height of a size text ("1280x720"); false when it
   /// holds no lower-case x (the window stays as it is).

@@ -54,9 +54,13 @@ void help() {
   std::printf("usage: vh_screenshot [--scene NAME] [--size WxH] [--out FILE.png] [--locale fr|en]\n"
               "Renders one scene of the client headless and writes it as a PNG image.\n\noptions:\n");
   for (const Option& o : OPTIONS()) std::printf("  --%-8s %s\n", o.name, o.help);
-  std::printf("  --help     print this help and exit\n\nmatch scenes:");
-  for (const auto& s : ScreenshotTool::MATCH_SCENES()) std::printf(" %s", s.name);
-  std::printf("\n");
+  std::printf("  --help     print this help and exit\n");
+  for (bool menu : {false, true}) {
+    std::printf("\n%s scenes:", menu ? "menu" : "match");
+    for (const auto& s : ScreenshotTool::SCENES())
+      if (s.menu == menu) std::printf(" %s", s.name);
+    std::printf("\n");
+  }
 }
 
 /// A fresh private user folder: $XDG_DATA_HOME points into it for the run.
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
                  options.size.c_str(), ScreenshotTool::MIN_SIDE, ScreenshotTool::MAX_SIDE);
     return 1;
   }
-  if (!ScreenshotTool::is_menu_scene(options.scene) && !ScreenshotTool::match_scene(options.scene))
+  if (!ScreenshotTool::scene(options.scene))
     std::fprintf(stderr, "vh_screenshot: warning: unknown scene \"%s\", showing the overview\n", options.scene.c_str());
   // The default image goes to the player's own data folder, chosen before
   // the run switches to its private one.

@@ -124,20 +124,29 @@ TEST(MatchViewControl, ClicksSelectTheNearestNodeWithinTheHitFloor) {
   f.c->apply_snapshot(demo_snapshot(*f.c));
   MapView* v = f.mv->view();
   const ui::Vec2 c1 = v->display_pos("camp_1"), c2 = v->display_pos("camp_2");
+  const ui::Vec2 c3 = v->display_pos("camp_3");
+  const ui::Vec2 two_thirds = c2 + (c3 - c2) * (2.f / 3);
+  const float apart = std::hypot(c3.x - c2.x, c3.y - c2.y);
   struct Case {
     const char* name;
     ui::Vec2 at;
+    float scale;  // the camera's: the hit floor is 40 px / scale
     const char* selected;
   } cases[] = {
-      {"on camp_2", c2, "camp_2"},
-      {"beside camp_1, inside its radius", c1 + ui::Vec2{MapView::NODE_RADIUS * 0.8f, 0}, "camp_1"},
-      {"far from every node", {-5000, -5000}, ""},
+      {"on camp_2", c2, 0.5f, "camp_2"},
+      {"beside camp_1, inside its radius", c1 + ui::Vec2{MapView::NODE_RADIUS * 0.8f, 0}, 0.5f, "camp_1"},
+      {"300 beside camp_1, floor 80", c1 + ui::Vec2{300, 0}, 0.5f, ""},
+      {"300 beside camp_1, floor 400", c1 + ui::Vec2{300, 0}, 0.1f, "camp_1"},
+      {"two thirds from camp_2 to camp_3, floor their distance", two_thirds, 40 / apart, "camp_3"},
+      {"far from every node", {-5000, -5000}, 0.5f, ""},
   };
   for (const Case& k : cases) {
     f.mv->_select_node("castle_s");
+    f.mv->camera().set({0, 0}, k.scale);
     f.mv->map_click(k.at);
     EXPECT_EQ(v->selected_node(), k.selected) << k.name;
   }
+  f.mv->center_on("castle_s");
   // A real press and release on camp_1's screen position selects it; a
   // drag beyond the threshold pans instead.
   auto press = [&](ui::Vec2 p, bool down) {
@@ -242,6 +251,31 @@ TEST(MatchViewControl, CampPanelContentsByOwnerAndTroops) {
   f.mv->_select_node("camp_2");
   f.mv->_toggle_build_mode(true);
   EXPECT_EQ(f.mv->camp_node(), "");
+}
+
+TEST(MatchViewControl, AReplacedControlTakesItsWorldLayerAndConnectionsAlong) {
+  Fixture f;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  const auto old_world = f.mv->world()->ref<ui::Layer>();
+  auto fresh = std::make_unique<MatchViewController>(*f.c);
+  MatchViewController* mv = fresh.get();
+  f.c->set_view_control(std::move(fresh));
+  f.h.tree.flush_frees();
+  EXPECT_EQ(old_world.get(), nullptr);
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  size_t worlds = 0;
+  for (size_t i = 0; i < f.c->child_count(); ++i) worlds += f.c->child(i)->name() == "World";
+  EXPECT_EQ(worlds, 1u);
+  // Input reaches the new control; leaving the tree later (the harness's
+  // end) runs no handler of the old one.
+  f.h.ui().show_screen("game");
+  ui::InputEvent wheel;
+  wheel.type = ui::InputType::Wheel;
+  wheel.wheel = {0, 1};
+  wheel.pos = {960, 540};
+  const float scale = mv->camera().scale();
+  f.h.tree.input(wheel);
+  EXPECT_FLOAT_EQ(mv->camera().scale(), scale * MapCamera::ZOOM_STEP);
 }
 
 TEST(MatchViewControl, BuildModeDimsTheMapAndEscapeLeavesIt) {

@@ -1,8 +1,12 @@
-// The screenshot program run as a child process: each match scene rendered
-// twice gives the same bytes, at a landscape and a portrait size; refused
-// sizes, unknown scenes and unwritable paths give the promised exit codes
-// and messages.
+// The screenshot program run as child processes, several at once: each match
+// scene rendered twice gives the same bytes at a landscape and a portrait
+// size, an image of the size asked for; refused sizes, unknown scenes and
+// unwritable paths give the promised exit codes and messages; the default
+// image and the run's settings stay out of the player's own folder.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
 
 #include "tests/ChildProcess.h"
 
@@ -10,52 +14,78 @@ namespace vh {
 namespace {
 
 using namespace testing_support;
+namespace fs = std::filesystem;
 
 struct Shot {
   int code = -1;
   std::string out, err, png;
 };
 
-Shot shoot(const std::vector<std::string>& args, const std::string& png) {
-  Child child("vh_screenshot", args, ChildOptions{{}, "", 120});
-  Shot r;
-  r.code = child.wait();
-  r.out = child.out();
-  r.err = child.err();
-  r.png = png.empty() ? "" : read_all(png);
-  return r;
-}
-
-bool is_png(const std::string& bytes) { return bytes.size() > 8 && bytes.compare(1, 3, "PNG") == 0; }
-
-TEST(ScreenshotTool, EachMatchSceneGivesTheSameImageTwice) {
-  ScratchDir dir;
-  for (const char* size : {"1920x1080", "720x1280"}) {
-    for (const char* scene : {"overview", "march", "teams", "fx"}) {
-      const std::string name = std::string(scene) + "_" + size;
-      const std::string a = dir.file(name + "_a.png"), b = dir.file(name + "_b.png");
-      const Shot first = shoot({"--scene", scene, "--size", size, "--out", a}, a);
-      const Shot second = shoot({"--scene", scene, "--size", size, "--out", b}, b);
-      ASSERT_EQ(first.code, 0) << name << "\n" << first.out << first.err;
-      ASSERT_EQ(second.code, 0) << name << "\n" << second.err;
-      EXPECT_TRUE(has_line(first.out, "[screenshot] " + a + " (" + scene + ") -> OK")) << first.out;
-      EXPECT_TRUE(is_png(first.png)) << name;
-      EXPECT_TRUE(first.png == second.png) << name << ": two runs differ";
-      EXPECT_EQ(first.err, "") << name;
-    }
+/// Runs every command line at once, then waits for them all; `pngs[i]` is
+/// read after run i ends (empty: nothing to read).
+std::vector<Shot> shoot_all(const std::vector<std::vector<std::string>>& runs, const std::vector<std::string>& pngs,
+                            const ChildOptions& options = ChildOptions{{}, "", 120}) {
+  std::vector<std::unique_ptr<Child>> children;
+  for (const auto& args : runs) children.push_back(std::make_unique<Child>("vh_screenshot", args, options));
+  std::vector<Shot> shots(runs.size());
+  for (size_t i = 0; i < runs.size(); ++i) {
+    shots[i].code = children[i]->wait();
+    shots[i].out = children[i]->out();
+    shots[i].err = children[i]->err();
+    shots[i].png = pngs[i].empty() ? "" : read_all(pngs[i]);
   }
+  return shots;
 }
+
+Shot shoot(const std::vector<std::string>& args, const std::string& png) { return shoot_all({args}, {png})[0]; }
+
+/// The width and height of a PNG's header; {0, 0} for anything else.
+std::pair<uint32_t, uint32_t> png_size(const std::string& b) {
+  if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto be = [&](size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint32_t(uint8_t(b[at + 3]));
+  };
+  return {be(16), be(20)};
+}
+
+class MatchScenes : public testing::TestWithParam<const char*> {};
+
+TEST_P(MatchScenes, TwoRunsGiveTheSameImageAtBothSizes) {
+  ScratchDir dir;
+  const std::string scene = GetParam();
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> pngs;
+  for (const char* size : {"1920x1080", "1080x1920"})
+    for (const char* run : {"a", "b"}) {
+      pngs.push_back(dir.file(scene + "_" + size + "_" + run + ".png"));
+      runs.push_back({"--scene", scene, "--size", size, "--out", pngs.back()});
+    }
+  const std::vector<Shot> shots = shoot_all(runs, pngs);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
+    EXPECT_TRUE(has_line(shots[i].out, "[screenshot] " + pngs[i] + " (" + scene + ") -> OK")) << shots[i].out;
+    EXPECT_EQ(shots[i].err, "") << pngs[i];
+  }
+  EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
+  EXPECT_EQ(png_size(shots[2].png), std::make_pair(1080u, 1920u));
+  EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " 1920x1080: two runs differ";
+  EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " 1080x1920: two runs differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenshotTool, MatchScenes, testing::Values("overview", "march", "teams", "fx"));
 
 TEST(ScreenshotTool, ScenesDifferAndAnUnknownSceneFallsBackToTheOverviewWithAWarning) {
   ScratchDir dir;
-  const Shot overview = shoot({"--scene", "overview", "--size", "640x360", "--out", dir.file("o.png")}, dir.file("o.png"));
-  const Shot unknown = shoot({"--scene", "nowhere", "--size", "640x360", "--out", dir.file("u.png")}, dir.file("u.png"));
-  const Shot march = shoot({"--scene", "march", "--size", "640x360", "--out", dir.file("m.png")}, dir.file("m.png"));
-  ASSERT_EQ(overview.code, 0) << overview.err;
-  ASSERT_EQ(unknown.code, 0) << unknown.err;
-  EXPECT_NE(unknown.err.find("unknown scene \"nowhere\""), std::string::npos) << unknown.err;
-  EXPECT_TRUE(unknown.png == overview.png);
-  EXPECT_FALSE(march.png == overview.png);
+  const std::vector<std::string> pngs = {dir.file("o.png"), dir.file("u.png"), dir.file("m.png")};
+  const std::vector<Shot> s = shoot_all({{"--scene", "overview", "--size", "640x360", "--out", pngs[0]},
+                                         {"--scene", "nowhere", "--size", "640x360", "--out", pngs[1]},
+                                         {"--scene", "march", "--size", "640x360", "--out", pngs[2]}},
+                                        pngs);
+  for (const Shot& r : s) ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(s[1].err.find("unknown scene \"nowhere\""), std::string::npos) << s[1].err;
+  EXPECT_TRUE(s[1].png == s[0].png);
+  EXPECT_FALSE(s[2].png == s[0].png);
 }
 
 TEST(ScreenshotTool, RefusedSizesAndUnwritablePathsEndWithCodeOne) {
@@ -63,31 +93,62 @@ TEST(ScreenshotTool, RefusedSizesAndUnwritablePathsEndWithCodeOne) {
   struct Case {
     std::string size;
     int code;
-  } cases[] = {{"63x600", 1}, {"600x8193", 1}, {"0x0", 1}, {"1280x", 1}, {"64x64", 0}, {"1280X720", 0}};
-  for (const Case& k : cases) {
-    const std::string png = dir.file("s.png");
-    std::remove(png.c_str());
-    const Shot r = shoot({"--size", k.size, "--out", png}, png);
-    EXPECT_EQ(r.code, k.code) << k.size << "\n" << r.err;
-    if (k.code == 1) {
-      EXPECT_NE(r.err.find("size \"" + k.size + "\" refused"), std::string::npos) << r.err;
-      EXPECT_EQ(r.png, "") << "no image for a refused size";
-    }
+  } cases[] = {{"63x600", 1}, {"600x8193", 1}, {"0x0", 1}, {"1280x", 1}, {"64x64", 0}, {"1280X720", 0}, {"1280", 0}};
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> pngs;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    pngs.push_back(dir.file("s" + std::to_string(i) + ".png"));
+    runs.push_back({"--size", cases[i].size, "--out", pngs.back()});
   }
   const std::string nowhere = dir.file("no/such/folder/x.png");
-  const Shot r = shoot({"--size", "320x200", "--out", nowhere}, "");
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("[screenshot] " + nowhere + " (overview) -> error"), std::string::npos) << r.out;
+  runs.push_back({"--size", "320x200", "--out", nowhere});
+  pngs.push_back("");
   // An unknown option is reported and skipped.
-  const Shot odd = shoot({"--colour", "red", "--size", "320x200", "--out", dir.file("c.png")}, dir.file("c.png"));
+  runs.push_back({"--colour", "red", "--size", "320x200", "--out", dir.file("c.png")});
+  pngs.push_back(dir.file("c.png"));
+  const std::vector<Shot> s = shoot_all(runs, pngs);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    EXPECT_EQ(s[i].code, k.code) << k.size << "\n" << s[i].err;
+    if (k.code == 1) {
+      EXPECT_NE(s[i].err.find("size \"" + k.size + "\" refused"), std::string::npos) << s[i].err;
+      EXPECT_EQ(s[i].png, "") << "no image for a refused size";
+    }
+  }
+  EXPECT_EQ(png_size(s[4].png), std::make_pair(64u, 64u));
+  // A size without a lower-case x leaves the window as it is.
+  EXPECT_EQ(png_size(s[5].png), std::make_pair(1920u, 1080u));
+  EXPECT_EQ(png_size(s[6].png), std::make_pair(1920u, 1080u));
+  const Shot& unwritable = s[std::size(cases)];
+  EXPECT_EQ(unwritable.code, 1);
+  EXPECT_NE(unwritable.out.find("[screenshot] " + nowhere + " (overview) -> error"), std::string::npos)
+      << unwritable.out;
+  const Shot& odd = s.back();
   EXPECT_EQ(odd.code, 0);
   EXPECT_NE(odd.err.find("unknown option or missing value: --colour"), std::string::npos) << odd.err;
+}
+
+TEST(ScreenshotTool, TheDefaultImageGoesToTheUserFolderAndTheRunLeavesNothingElse) {
+  ScratchDir dir;
+  const std::string home = dir.file("data");
+  fs::create_directories(home);
+  const ChildOptions o{{{"XDG_DATA_HOME", home}}, "", 120};
+  const std::vector<Shot> s = shoot_all({{"--size", "320x200", "--locale", "en"}}, {""}, o);
+  ASSERT_EQ(s[0].code, 0) << s[0].err;
+  const std::string png = home + "/vh/client_screenshot.png";
+  EXPECT_TRUE(has_line(s[0].out, "[screenshot] " + png + " (overview) -> OK")) << s[0].out;
+  EXPECT_EQ(png_size(read_all(png)), std::make_pair(320u, 200u));
+  // Neither settings nor a session reach the player's folder: the image only.
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(home))
+    if (e.is_regular_file()) files.push_back(e.path().string());
+  EXPECT_EQ(files, std::vector<std::string>{png});
 }
 
 TEST(ScreenshotTool, HelpListsTheOptionsAndTheScenes) {
   const Shot r = shoot({"--help"}, "");
   EXPECT_EQ(r.code, 0);
-  for (const char* part : {"--scene", "--size", "--out", "--locale", "overview", "march", "teams", "fx"})
+  for (const char* part : {"--scene", "--size", "--out", "--locale", "overview", "march", "teams", "fx", "home"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 

@@ -1,0 +1,194 @@
+// The screenshot tool's driver run in this process on a headless tree, frame
+// by frame: what each scene hands to the client (the demo's map, tick and
+// players, the screen, the camera), the frame-9 flashes of "fx", a menu
+// scene that never touches the connector, and a demo command the rules
+// engine refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "client/ClientMain.h"
+#include "client/ClientSettings.h"
+#include "client/I18n.h"
+#include "client/MatchViewController.h"
+#include "client/ScreenshotTool.h"
+#include "client/UiTheme.h"
+#include "platform/ManualClock.h"
+#include "platform/SceneTree.h"
+#include "tests/ChildProcess.h"
+
+namespace vh {
+namespace {
+
+using namespace client;
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+/// One run of the tool on a headless tree, with its own folders.
+struct ToolRun {
+  ScratchDir dir;
+  ui::ManualClock clock;
+  ui::SceneTree tree;
+  ScreenshotTool* tool = nullptr;
+
+  explicit ToolRun(const std::string& scene, const std::string& data_dir = VH_SOURCE_DATA_DIR) {
+    ClientSettings::set_folder(dir.file("settings"));
+    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
+    I18n::reset();
+    I18n::set_system_language("fr");
+    UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
+    tree.set_clock(&clock);
+    tree.window().set_pixel_size(1920, 1080);
+    ScreenshotOptions o;
+    o.scene = scene;
+    o.out = dir.file("shot.png");
+    tool = tree.root().make_child<ScreenshotTool>(o, data_dir, dir.file("user"));
+  }
+  ~ToolRun() {
+    if (ClientMain* m = tool->main()) m->shut_down(600);
+    tree.root().clear_children();
+    tree.flush_frees();
+    I18n::reset();
+  }
+  /// Runs frames up to frame `last` (the tool counts them).
+  void run_to(int last) {
+    while (tool->frame() < last) {
+      clock.advance(ScreenshotTool::FRAME_STEP);
+      tree.frame(ScreenshotTool::FRAME_STEP);
+    }
+  }
+  ClientMain& root() { return *tool->main(); }
+  MatchViewController& view() { return *tool->view_control(); }
+};
+
+TEST(ScreenshotStage, EachMatchSceneHandsItsDemoToTheClient) {
+  struct Case {
+    const char* scene;
+    const char* map;
+    int64_t tick;
+    size_t players;
+  } cases[] = {
+      {"overview", "map_1v1", 120, 2},
+      {"march", "map_1v1", 120, 2},
+      {"teams", "map_2v2", 80, 4},
+      {"fx", "map_1v1", 120, 2},
+      {"nowhere", "map_1v1", 120, 2},
+  };
+  for (const Case& k : cases) {
+    ToolRun r(k.scene);
+    r.run_to(1);
+    ASSERT_EQ(r.tool->error(), "") << k.scene;
+    ClientMain& m = r.root();
+    EXPECT_EQ(m.map.id, k.map) << k.scene;
+    EXPECT_EQ(m.snapshot_records().tick, k.tick) << k.scene;
+    EXPECT_EQ(m.snapshot_records().players.size(), k.players) << k.scene;
+    EXPECT_EQ(m.client.status, NetClient::Status::PLAYING) << k.scene;
+    EXPECT_FALSE(m.frame_enabled()) << k.scene << ": the root's frame loop stays off";
+    EXPECT_EQ(m.ui()->screen(), "game") << k.scene;
+    EXPECT_TRUE(r.view().centered_once()) << k.scene;
+    r.run_to(ScreenshotTool::LAST_FRAME);
+    EXPECT_TRUE(r.tool->finished());
+    EXPECT_EQ(m.snapshot_records().tick, k.tick) << k.scene << ": the one snapshot is never replaced";
+  }
+}
+
+TEST(ScreenshotStage, TheOneVersusOneDemoHoldsItsBuildingsAndItsArmyOnTheRoad) {
+  ToolRun r("overview");
+  r.run_to(1);
+  ASSERT_EQ(r.tool->error(), "");
+  const MapViewModel& s = r.view().view()->state();
+  std::string buildings;
+  for (const ViewBuilding& b : s.buildings)
+    if (b.owner == 0) buildings += b.type + "@" + (b.site == "camp" ? b.node : b.edge) + (b.hp < b.hp_max ? "*" : "") + " ";
+  EXPECT_EQ(buildings, "market@camp_2* tower@r_s2 ") << "* marks a damaged building";
+  bool army = false;
+  for (const ViewGroup& g : s.groups)
+    army = army || (g.owner == 0 && g.at.edge == "r_2_3" && g.total() == 4);
+  EXPECT_TRUE(army) << "the army of three fighters and a ram walks r_2_3";
+  const Value camp_2 = r.view()._camp_info("camp_2");
+  EXPECT_EQ(camp_2["units"].dump(), R"({"fighter":3,"shooter":2})") << "the defenders";
+  const Value camp_1 = r.view()._camp_info("camp_1");
+  EXPECT_LT(camp_1["hp"].get<double>(), camp_1["hp_max"].get<double>()) << "camp_1 is damaged";
+}
+
+TEST(ScreenshotStage, CameraOfEachScene) {
+  {
+    // Centred on player 0's castle at width / 3600.
+    ToolRun r("overview");
+    r.run_to(1);
+    EXPECT_NEAR(r.view().camera().scale(), 1920.f / 3600, 1e-5);
+  }
+  {
+    // A close view at width / 1500 on 45 % of r_2_3 from camp_2, looking
+    // 150 above it, not held on the map.
+    ToolRun r("march");
+    r.run_to(1);
+    const SimMap& map = r.root().map;
+    const Vec2f p = map.edge_point("r_2_3", "camp_2", 0.45 * map.edge_length("r_2_3"));
+    MapCamera& cam = r.view().camera();
+    EXPECT_NEAR(cam.scale(), 1920.f / 1500, 1e-5);
+    const ui::Vec2 at = cam.to_screen(ui::Vec2{float(p.x), float(p.y)});
+    EXPECT_NEAR(at.x, 960, 0.5);
+    EXPECT_NEAR(at.y, 540 + 150 * cam.scale(), 0.5);
+  }
+  {
+    // First centred on the castle by the snapshot, then on camp_2.
+    ToolRun r("teams");
+    r.run_to(1);
+    MapCamera& cam = r.view().camera();
+    const ui::Vec2 before = cam.position();
+    r.view().center_on("camp_2");
+    EXPECT_EQ(cam.position().x, before.x);
+    EXPECT_EQ(cam.position().y, before.y);
+    const SnapshotPlayer* me = r.root().snapshot_records().player(0);
+    ASSERT_NE(me, nullptr);
+    r.view().center_on(me->castle);
+    EXPECT_FALSE(cam.position().x == before.x && cam.position().y == before.y) << "camp_2 is not the castle's view";
+  }
+}
+
+TEST(ScreenshotStage, TheFlashesOfFxStartInFrameNineAndShowInFrameTen) {
+  ToolRun r("fx");
+  r.run_to(ScreenshotTool::FX_FRAME - 1);
+  MapView* v = r.view().view();
+  EXPECT_TRUE(v->flashes().empty());
+  r.run_to(ScreenshotTool::FX_FRAME);
+  std::string kinds;
+  for (const auto& f : v->flashes()) kinds += f.kind + " ";
+  EXPECT_EQ(kinds, "capture impact arrow ");
+  r.run_to(ScreenshotTool::LAST_FRAME);
+  EXPECT_EQ(v->flashes().size(), 3u) << "the shortest lives 0.3 s, far beyond one frame";
+  // On screen, all three: the ring, the spark above camp_3 and the volley.
+  const ui::Vec2 port = r.view().camera().viewport();
+  for (const auto& f : v->flashes()) {
+    const ui::Vec2 at = r.view().camera().to_screen(f.pos);
+    EXPECT_TRUE(at.x > 0 && at.x < port.x && at.y > 0 && at.y < port.y) << f.kind;
+  }
+}
+
+TEST(ScreenshotStage, AMenuSceneLeavesTheConnectorAlone) {
+  ToolRun r("home");
+  r.run_to(ScreenshotTool::LAST_FRAME);
+  ASSERT_EQ(r.tool->error(), "");
+  EXPECT_EQ(r.root().client.status, NetClient::Status::DISCONNECTED);
+  EXPECT_TRUE(r.root().frame_enabled());
+  EXPECT_EQ(r.root().ui()->screen(), "home");
+  EXPECT_TRUE(r.root().snapshot_records().empty);
+}
+
+TEST(ScreenshotStage, ADemoCommandTheRulesRefuseIsTheRunsError) {
+  // The packaged data with the road the tower stands on renamed.
+  ScratchDir dir;
+  const std::string data = dir.file("data");
+  fs::copy(VH_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+  const std::string map = data + "/maps/map_1v1.json";
+  write_all(map, std::regex_replace(read_all(map), std::regex("\"r_s2\""), "\"r_s2b\""));
+  ToolRun r("overview", data);
+  r.run_to(1);
+  EXPECT_NE(r.tool->error().find("refused a tower on r_s2"), std::string::npos) << r.tool->error();
+}
+
+}  // namespace
+}  // namespace vh
