@@ -174,6 +174,12 @@ void GameUi::set_account(const Value& user) {
   if (!m || !m->home_page()) return;
   m->home_page()->set_account(user);
   m->set_wallet(object_at(user, "balances"));
+  // The account's hero and king on the play and hero pages.
+  const std::string hero = read_text(user, "hero");
+  if (!hero.empty()) m->set_hero_choice(hero);
+  const Value& king = member(user, "king");
+  const Value& standard = member(user, "standard");
+  m->set_my_king(king.is_null() ? member(user, "equipped_skin") : king, standard);
 }
 
 void GameUi::clear_account() {

@@ -176,7 +176,7 @@ void LobbyPage::build() {
   build_side("blue", blue_);
   build_side("red", red_);
   vs_ = picture(this, "Vs", UiTheme::tex("hg_vs"), {}, Stretch::KeepAspectCentered);
-  auto ready = UiTheme::button("", 34, Color{0.85f, 0.55f, 0.1f, 1});
+  auto ready = UiTheme::button("", 34, Color{0, 0, 0, 0});
   ready->set_name("Ready");
   ready_ = add(std::move(ready));
   ready_art_ = picture(ready_, "Art", nullptr, {}, Stretch::Scale);
@@ -233,7 +233,7 @@ void LobbyPage::build_side(const std::string& side, std::array<Seat, SEATS>& sea
 
 void LobbyPage::build_dropdown(const std::string& side) {
   Dropdown d;
-  auto head = UiTheme::button("", 26, side == "blue" ? Color{0.14f, 0.32f, 0.8f, 1} : Color{0.78f, 0.16f, 0.14f, 1});
+  auto head = UiTheme::button("", 26, Color{0, 0, 0, 0});
   head->set_name("Head");
   d.head = add(std::move(head));
   TextureRect* art = picture(d.head, "Art", UiTheme::tex(side == "blue" ? "hg_tab_blue" : "hg_tab_red"), {},

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "client/I18n.h"
+#include "core/TextFormat.h"
+
 namespace vh::client {
 
 using namespace vh::ui;
@@ -23,6 +26,23 @@ void MenuScreens::build(HomePage* home_page) {
   pages_["home"] = home_;
   // The home page's controls belong to the screen host, which connects
   // them itself; the other pages' intents leave through this host's signal.
+  // The play page and the hero page.
+  lobby_page = make_child<LobbyPage>();
+  lobby_page->build();
+  lobby_page->action.connect([this](const std::string& kind, const Value& arg) {
+    if (kind == "lobby_page") return show_page(arg.is_string() ? arg.get<std::string>() : "");
+    action.emit(kind, arg);
+  });
+  pages_["lobby"] = lobby_page;
+  hero_page = make_child<HeroPage>();
+  hero_page->build();
+  hero_page->pick.connect([this](const std::string& hero) {
+    set_hero_choice(hero);
+    action.emit("toast", Value(format_text(I18n::t("%s part avec ton armée"), {HeroPage::display_name(hero)})));
+    action.emit("hero_choice", Value(hero));
+  });
+  hero_page->buy.connect([this](const std::string& hero) { action.emit("hero_buy", Value(hero)); });
+  pages_["hero"] = hero_page;
   podium = make_child<EndPage>();
   podium->build();
   podium->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
@@ -42,6 +62,8 @@ void MenuScreens::show_page(const std::string& name) {
 
 void MenuScreens::layout_changed() {
   if (home_) home_->layout_changed();
+  if (lobby_page) lobby_page->layout_changed();
+  if (hero_page) hero_page->layout_changed();
   if (podium) podium->layout_changed();
 }
 
@@ -52,6 +74,23 @@ void MenuScreens::set_wallet(const Value& balances) {
 void MenuScreens::set_hero_choice(const std::string& hero_id) {
   if (std::find(roster_.begin(), roster_.end(), hero_id) == roster_.end()) return;
   hero_choice_ = hero_id;
+  if (lobby_page) lobby_page->set_hero_choice(hero_id);
+  if (hero_page) hero_page->set_picked(hero_id);
+}
+
+void MenuScreens::set_my_king(const Value& king, const Value& standard) {
+  if (lobby_page) lobby_page->set_my_king(king, standard);
+}
+
+void MenuScreens::show_party(const Value& state) {
+  if (lobby_page) lobby_page->show_party(state);
+}
+
+void MenuScreens::show_heroes(const Value& catalog) {
+  if (!hero_page) return;
+  hero_page->show_heroes(catalog);
+  set_wallet(object_at(catalog, "balances"));
+  if (hero_page->picked() != hero_choice_) set_hero_choice(hero_page->picked());
 }
 
 void MenuScreens::show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players,

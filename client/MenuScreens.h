@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "client/EndPage.h"
+#include "client/HeroPage.h"
 #include "client/HomePage.h"
+#include "client/LobbyPage.h"
 #include "client/MatchSnapshot.h"
 #include "platform/Control.h"
 #include "core/Value.h"
@@ -35,7 +37,8 @@ class MenuScreens : public ui::Control {
 
   // Fields read from outside.
   EndPage* podium = nullptr;
-  ui::Control* lobby_page = nullptr;   ///< the play page, once built
+  LobbyPage* lobby_page = nullptr;  ///< the play page
+  HeroPage* hero_page = nullptr;    ///< the hero page
   ui::Control* social_page = nullptr;  ///< the social page, once built
   std::string current_page = "home";
   ui::Control* profile_modal = nullptr;  ///< the profile modal, once built
@@ -57,11 +60,13 @@ class MenuScreens : public ui::Control {
   void hide_podium();
 
   // --- filled by the play page and its private lobby ------------------------------------
-  void set_my_king(const Value& /*king*/, const Value& /*standard*/ = Value()) {}
+  /// The player's king and banner on the play page's own seat.
+  void set_my_king(const Value& king, const Value& standard = Value());
   void open_party() {}
   bool party_active() const { return false; }
   bool lobby_chat_open() const { return false; }
-  void show_party(const Value& /*state*/) {}
+  /// A room state for the play page.
+  void show_party(const Value& state);
   void close_party() {}
   void show_lobby_thread(const Value& /*data*/) {}
   // --- filled by the ladder, profile and season-recap modals ----------------------------
@@ -79,7 +84,9 @@ class MenuScreens : public ui::Control {
   void show_shop(const Value& /*shop*/) {}
   void show_pack_reward(const std::string& /*pack_id*/, const Value& /*contents*/) {}
   // --- filled by the hero page ----------------------------------------------------------
-  void show_heroes(const Value& /*catalog*/) {}
+  /// The backend's hero catalogue for the hero page; the page's picked hero
+  /// becomes the host's hero choice when they differ.
+  void show_heroes(const Value& catalog);
   // --- filled by the social page --------------------------------------------------------
   void show_social(const Value& /*data*/) {}
   void show_squads(const Value& /*data*/) {}

@@ -22,6 +22,7 @@
 #include "core/ProgramPaths.h"
 #include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
+#include "tools/page_art.h"
 
 namespace {
 
@@ -404,6 +405,8 @@ std::vector<Picture> pictures() {
             });
       }
   }
+  // The hero, play and end-of-match pages.
+  vh::tools::page_pictures(add);
   return out;
 }
 
