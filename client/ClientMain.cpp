@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <cmath>
 
+#include "client/AccountFlow.h"
 #include "client/ClientSettings.h"
 #include "client/DesktopHost.h"
 #include "client/HeroFlow.h"
@@ -37,7 +38,8 @@ ClientMain::ClientMain(ClientOptions options)
   api = std::make_unique<ApiClient>(*ioc_, frames_, *host_, options_.user_dir);
   api->base_url = options_.base_url;
   api->translate = [](const std::string& s) { return I18n::t(s); };
-  account_ = std::make_unique<HeroFlow>(*this, std::make_unique<PendingAccountHandlers>());
+  account_ = std::make_unique<AccountFlow>(
+      *this, std::make_unique<HeroFlow>(*this, std::make_unique<PendingAccountHandlers>()));
   social_ = std::make_unique<PendingSocialHandlers>();
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<PendingOrders>();
@@ -91,6 +93,7 @@ void ClientMain::start_up() {
   // 7. The screen host, given the data before it is added, routed to us.
   auto host = std::make_unique<GameUi>();
   host->setup(&data);
+  host->set_web_host(host_);
   host->action.connect([this](const std::string& kind, const Value& arg) { _on_ui_action(kind, arg); });
   ui_ = add(std::move(host))->ref<GameUi>();
   // 8. Window resizes reach the canvas, the screen host and the view.

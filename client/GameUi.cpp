@@ -45,8 +45,10 @@ void GameUi::build() {
   // 2. The HUD (camp panel, build bar and info window come with it).
   hud_ = root_->make_child<MatchHud>()->ref<MatchHud>();
   hud_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  build_match_layers();
   // 3. The home page, built on the root, then 4. moved into the page host.
-  auto* home = root_->make_child<HomePage>();
+  make_web_auth();
+  auto* home = root_->make_child<HomePage>(web_auth_ && web_auth_->available() ? web_auth_.get() : nullptr);
   auto* menus = root_->make_child<MenuScreens>();
   menus_ = menus->ref<MenuScreens>();
   if (data) {
@@ -58,6 +60,7 @@ void GameUi::build() {
   home->reparent(menus);
   menus->move_child(home, 0);
   menus->build(home);
+  build_home_dialogs(home);
   menus->action.connect([this](const std::string& kind, const Value& arg) { relay(kind, arg); });
   // 5. The podium leaves the page host so it shows during a match.
   if (menus->podium) {
@@ -82,7 +85,8 @@ void GameUi::build() {
   toast_->set_grow(Grow::Both, Grow::End);
   toast_->set_align(HAlign::Center, VAlign::Top);
   toast_->hide();
-  // 8. The onboarding slides come with the onboarding.
+  // 8. The onboarding slides, above everything else.
+  build_onboarding();
   layout_changed();
   show_screen("home");
 }
@@ -104,9 +108,9 @@ void GameUi::show_screen(const std::string& which) {
     if (MenuScreens* m = menus()) m->show_page("home");
   }
   // Leaving "home" closes the account dialog, the sign-in overlay and the
-  // onboarding slides, and leaving "game" the in-match options, camp panel,
-  // info window and build mode: those parts come with the dialogs and the
-  // HUD. The podium hides now.
+  // onboarding slides, and leaving "game" the in-match options (the camp
+  // panel, info window and build mode come with the HUD). The podium hides.
+  leave_screen_parts(which);
   if (which != "game") {
     if (MenuScreens* m = menus()) m->hide_podium();
     if (EndPage* p = podium()) p->hide();
@@ -169,36 +173,6 @@ void GameUi::show_profile(const Value& user) {
   if (MenuScreens* m = menus()) m->show_profile(user);
 }
 
-void GameUi::set_account(const Value& user) {
-  MenuScreens* m = menus();
-  if (!m || !m->home_page()) return;
-  m->home_page()->set_account(user);
-  m->set_wallet(object_at(user, "balances"));
-  // The account's hero and king on the play and hero pages.
-  const std::string hero = read_text(user, "hero");
-  if (!hero.empty()) m->set_hero_choice(hero);
-  const Value& king = member(user, "king");
-  const Value& standard = member(user, "standard");
-  m->set_my_king(king.is_null() ? member(user, "equipped_skin") : king, standard);
-}
-
-void GameUi::clear_account() {
-  MenuScreens* m = menus();
-  if (!m || !m->home_page()) return;
-  m->home_page()->clear_account();
-  m->set_wallet(Value::object());
-}
-
-void GameUi::set_account_state(const std::string& state_name, const std::string&) { account_state_ = state_name; }
-
-void GameUi::show_tutorial(const Value& banner) {
-  if (MatchHud* h = hud()) h->show_tutorial(banner);
-}
-
-bool GameUi::tutorial_visible() const {
-  MatchHud* h = hud();
-  return h && h->tutorial_visible();
-}
 
 void GameUi::update_state(const MatchSnapshot& snapshot, int64_t player_id, int64_t team, const std::string& status) {
   state = snapshot;

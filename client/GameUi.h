@@ -6,13 +6,20 @@
 // set of the pages' intents leave as one action each on `action`; the root
 // controller routes them. It never calls the backend or the connector.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "client/EndPage.h"
 #include "client/MatchHud.h"
 #include "client/MatchSnapshot.h"
+#include "client/MatchOptions.h"
 #include "client/MenuScreens.h"
+#include "client/OnboardingSlides.h"
+#include "client/OptionsBlock.h"
+#include "client/TutorialBanner.h"
 #include "client/WaitScreen.h"
+#include "client/WebAuth.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
 #include "platform/NodeRef.h"
@@ -36,6 +43,9 @@ class GameUi : public ui::Control {
 
   /// The rules data; before the screen host enters the tree.
   void setup(const SimData* p_data);
+  /// The page around a browser build, for the sign-in overlay; before the
+  /// screen host enters the tree (none: the native form).
+  void set_web_host(WebHost* host) { web_host_ = host; }
   const SimData* data = nullptr;
   int64_t my_id = -1;
   int64_t my_team = -1;
@@ -66,16 +76,32 @@ class GameUi : public ui::Control {
   /// "anon", "guest" or "secured", with the pseudo.
   void set_account_state(const std::string& state, const std::string& pseudo);
   const std::string& account_state() const { return account_state_; }
-  void set_tutorial_replayable(bool on) { tutorial_replayable_ = on; }
+  void set_tutorial_replayable(bool on);
   bool tutorial_replayable() const { return tutorial_replayable_; }
   void show_tutorial(const Value& banner);
   bool tutorial_visible() const;
+  void set_notifications(const Value& counts);
+
+  // --- the home page's dialogs and the in-match options (GameUiHome.cpp) --------------
+  void set_home_ranked(bool ranked);
+  bool home_ranked() const;
+  void open_account();
+  void close_account();
+  bool account_open() const;
+  void set_cred_status(const std::string& text);
+  void toggle_ig_options(bool on);
+  bool ig_options_open() const;
+  /// Opens the news dialog (built on first use).
+  void _show_news();
+  void close_onboarding();
+  /// Every options block takes the stored settings.
+  void _sync_options();
   /// A snapshot for the HUD with the status line; a finished match shows
   /// the end page.
   void update_state(const MatchSnapshot& snapshot, int64_t player_id, int64_t team, const std::string& status);
-  /// The onboarding slides (first launch); they come with the onboarding.
-  void open_onboarding() {}
-  bool onboarding_open() const { return false; }
+  /// The onboarding slides (first launch, and the how-to-play button).
+  void open_onboarding();
+  bool onboarding_open() const;
 
   // --- the parts, for the root controller and the checks ----------------------------
   /// The page host; null once freed.
@@ -87,15 +113,29 @@ class GameUi : public ui::Control {
   ui::Label* toast_label() const { return toast_; }
   ui::Label* hint_label() const { return hint_; }
   bool toast_visible() const { return toast_ && toast_->visible(); }
+  HomePage* home() const;
+  AccountDialog* account_dialog() const;
+  MatchOptions* match_options() const { return ig_options_.get(); }
+  TutorialBanner* tutorial_banner() const { return banner_.get(); }
+  OnboardingSlides* onboarding() const { return slides_.get(); }
 
  protected:
   void entered_tree() override;
   void on_frame(double dt) override;
+  void notice(ui::Notice n) override;
 
  private:
   void build();
   void relay(const std::string& kind, const Value& arg);
   double now() const;
+  /// The dialogs, the in-match options, the tutorial banner and the slides
+  /// (GameUiHome.cpp); parts of the build.
+  void make_web_auth();
+  void build_home_dialogs(HomePage* home);
+  void build_match_layers();
+  void build_onboarding();
+  void watch_options(OptionsBlock* block);
+  void leave_screen_parts(const std::string& next);
 
   bool built_ = false;
   ui::Control* root_ = nullptr;
@@ -110,7 +150,14 @@ class GameUi : public ui::Control {
   std::string screen_;
   double toast_deadline_ = 0.0;
   std::string account_state_ = "anon";
+  std::string account_pseudo_;
   bool tutorial_replayable_ = false;
+  WebHost* web_host_ = nullptr;
+  std::unique_ptr<WebAuth> web_auth_;
+  ui::NodeRef<MatchOptions> ig_options_;
+  ui::NodeRef<TutorialBanner> banner_;
+  ui::NodeRef<OnboardingSlides> slides_;
+  std::vector<ui::NodeRef<OptionsBlock>> option_blocks_;
 };
 
 }  // namespace vh::client

@@ -4,9 +4,13 @@
 // `action` signal. It owns the end-of-match page (`podium`), which the
 // screen host moves next to the screens so it can show during a match.
 //
-// Only the home page and the podium exist so far. The operations of the
-// pages still to come are here with their final signatures; each says which
-// page fills it, and until then it does nothing (or answers "nothing open").
+// It hosts the six pages of `PAGES`: the home page (given by the screen
+// host), and the shop, skins, social, hero and play pages. The shop, skins
+// and social pages are hosted empty (background, back flag and, where they
+// carry one, the wallet ribbon) until their contents land; the hero page
+// and the play page are whole. The operations of the pages still to come
+// are here with their final signatures; each says which page fills it, and
+// until then it does nothing (or answers "nothing open").
 
 #include <map>
 #include <string>
@@ -17,6 +21,8 @@
 #include "client/HomePage.h"
 #include "client/LobbyPage.h"
 #include "client/MatchSnapshot.h"
+#include "client/WalletRibbon.h"
+#include "platform/TextureButton.h"
 #include "platform/Control.h"
 #include "core/Value.h"
 
@@ -26,11 +32,14 @@ class MenuScreens : public ui::Control {
  public:
   /// The pages that announce their arrival with ("page_shown", name).
   static bool announces(const std::string& page);
+  /// The pages, in drawing order.
+  static const std::vector<std::string>& PAGES();
 
   MenuScreens();
 
-  /// Registers `home_page` as page "home", builds the podium (hidden, its
-  /// `action` re-emitted here), lays out and shows page "home". Once.
+  /// Registers `home_page` as page "home", builds the other pages and the
+  /// podium (hidden; its `action` re-emitted here), lays out and shows page
+  /// "home". Once.
   void build(HomePage* home_page);
   /// The hero ids that `set_hero_choice` accepts.
   void set_hero_roster(std::vector<std::string> ids) { roster_ = std::move(ids); }
@@ -44,6 +53,11 @@ class MenuScreens : public ui::Control {
   ui::Control* profile_modal = nullptr;  ///< the profile modal, once built
 
   HomePage* home_page() const { return home_; }
+  LobbyPage* play_page() const { return lobby_page; }
+  ui::Control* page(const std::string& name) const;
+  ui::TextureButton* back_flag(const std::string& page) const;
+  /// The wallet ribbons of the shop, skins and hero pages.
+  const std::vector<WalletRibbon*>& wallets() const { return ribbons_; }
   const std::string& hero_choice() const { return hero_choice_; }
   bool has_page(const std::string& name) const { return pages_.count(name) > 0; }
 
@@ -59,6 +73,10 @@ class MenuScreens : public ui::Control {
   void show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players, int64_t winner_team = -1);
   void hide_podium();
 
+  // --- the play page --------------------------------------------------------------------
+  /// The queue the play page readies: ranked or normal.
+  void set_lobby_ranked(bool ranked);
+  std::string lobby_mode() const { return lobby_page ? lobby_page->mode() : "1v1"; }
   // --- filled by the play page and its private lobby ------------------------------------
   /// The player's king and banner on the play page's own seat.
   void set_my_king(const Value& king, const Value& standard = Value());
@@ -99,8 +117,13 @@ class MenuScreens : public ui::Control {
   void open_thread(const std::string& /*pseudo*/) {}
 
  private:
+  ui::Control* hosted_page(const std::string& name, const char* background);
+  void add_back_flag(const std::string& name, ui::Control* page);
+
   HomePage* home_ = nullptr;
   std::map<std::string, ui::Control*> pages_;
+  std::map<std::string, ui::TextureButton*> back_flags_;
+  std::vector<WalletRibbon*> ribbons_;
   std::vector<std::string> roster_;
   std::string hero_choice_ = "melee";
 };

@@ -7,9 +7,10 @@
 
 namespace vh::client {
 
-/// Replaced by the account, profile, ladder, shop, skin and hero handlers
-/// (login, account save, profile edits, purchases, the king and banner
-/// editors' saves, hero picks).
+/// Stands in for the shop, skin and hero handlers (purchases, the king and
+/// banner editors' saves, hero picks) behind the account handlers
+/// (AccountFlow), which hand those operations on to it; replaced when they
+/// are written. Its account operations are never reached from there.
 class PendingAccountHandlers final : public AccountHandlers {
  public:
   void login(const std::string&, const std::string&) override {}

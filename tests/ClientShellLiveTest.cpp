@@ -90,7 +90,8 @@ TEST(ClientLive, AGuestTrainsIsDroppedDialsBackLosesToTheBotAndComesHome) {
   auto watch = [&] {
     if (screens.back() != h.ui().screen()) screens.push_back(h.ui().screen());
   };
-  h.ui().menus()->home_page()->training_button()->pressed.emit();
+  h.ui().menus()->play_page()->_pick_side("red", "ia");
+  h.ui().menus()->play_page()->ready_button()->pressed.emit();
   ASSERT_TRUE(run_until(h, 60, [&] {
     watch();
     return c->client.status == S::PLAYING;
@@ -176,7 +177,7 @@ TEST(ClientLive, CancellingAQueueLeavesNobodyQueued) {
   const std::string token = c->api->token;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    h.ui().menus()->home_page()->play_button()->pressed.emit();
+    h.ui().menus()->play_page()->ready_button()->pressed.emit();
     EXPECT_TRUE(c->in_queue());
     if (k.frames_before_cancel < 0) {
       ASSERT_TRUE(run_until(h, 20, [&] { return c->queue_status().rfind("Recherche", 0) == 0; }));

@@ -418,7 +418,7 @@ TEST(ScreenHost, ThePageHostShowsOnlyItsPagesAndKeepsRosterHeroes) {
   MenuScreens* m = h.ui().menus();
   std::vector<std::string> out;
   m->action.connect([&](const std::string& k, const Value&) { out.push_back(k); });
-  m->show_page("shop");  // not built yet: ignored
+  m->show_page("no_such_page");
   EXPECT_EQ(m->current_page, "home");
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(m->party_active());
@@ -430,10 +430,13 @@ TEST(ScreenHost, ThePageHostShowsOnlyItsPagesAndKeepsRosterHeroes) {
   EXPECT_EQ(m->hero_choice(), other);
   EXPECT_TRUE(out.empty()) << "a hero choice emits nothing";
   m->set_wallet(Value{{"gold", 205}, {"gems", 3}});
-  EXPECT_EQ(m->home_page()->shown_wallet(), "Or 205 · Gemmes 3 · Trophées 0");
+  HomePage* home = m->home_page();
+  EXPECT_EQ(home->banner_amount("gold") + "/" + home->banner_amount("gems") + "/" + home->banner_amount("trophy"),
+            "205/3/0");
   h.ui().set_account(Value{{"pseudo", "Ana"}, {"level", 3}, {"balances", {{"gold", 7}}}});
-  EXPECT_EQ(m->home_page()->shown_name(), "Ana");
-  EXPECT_EQ(m->home_page()->shown_wallet(), "Or 7 · Gemmes 0 · Trophées 0");
+  EXPECT_EQ(home->card()->pseudo_text(), "Ana");
+  EXPECT_EQ(home->banner_amount("gold") + "/" + home->banner_amount("gems") + "/" + home->banner_amount("trophy"),
+            "7/0/0");
 }
 
 TEST(ScreenHost, TheHomePageAndWaitScreenButtonsEmitTheirActions) {
@@ -443,8 +446,12 @@ TEST(ScreenHost, TheHomePageAndWaitScreenButtonsEmitTheirActions) {
   GameUi& ui = h.ui();
   std::vector<std::pair<std::string, Value>> out;
   ui.action.connect([&](const std::string& k, const Value& a) { out.emplace_back(k, a); });
-  ui.menus()->home_page()->training_button()->pressed.emit();
-  ui.menus()->home_page()->play_button()->pressed.emit();
+  // VS IA trains; VS ALÉATOIRE queues.
+  LobbyPage* play = ui.menus()->play_page();
+  play->_pick_side("red", "ia");
+  play->ready_button()->pressed.emit();
+  play->_pick_side("red", "random");
+  play->ready_button()->pressed.emit();
   ui.wait_screen()->cancel_button()->pressed.emit();
   ui.podium()->home_button()->pressed.emit();
   ASSERT_EQ(out.size(), 4u);
@@ -572,7 +579,7 @@ TEST(Router, LeavingAndTheTutorialActionsReachTheLifeCycle) {
   c->_on_ui_action("logout", Value());
   EXPECT_FALSE(c->api->logged_in());
   EXPECT_EQ(h.ui().account_state(), "anon");
-  EXPECT_EQ(h.ui().menus()->home_page()->shown_name(), "Joueur");
+  EXPECT_EQ(h.ui().menus()->home_page()->card()->pseudo_text(), "Joueur");
   c->_on_ui_action("connect", Value(5));
   EXPECT_EQ(c->client.status, S::DISCONNECTED);
   c->_on_ui_action("connect", Value(""));

@@ -135,7 +135,10 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   }
   if (!up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
 
-  fs::create_directories(dir.file("home"));
+  fs::create_directories(dir.file("home/vh"));
+  // A returning player: the first-start slides were closed once, so the
+  // home screen itself shows.
+  testing_support::write_text_file(dir.file("home/vh/settings.json"), R"({"onboarding_done": true})");
   // The system's X and D-Bus client libraries keep a few allocations for
   // the life of the process; the leak check of a sanitizer build would turn
   // them into a failed exit. The client's own memory is checked headless.
@@ -145,7 +148,7 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
                dir.file("vh.log"));
   // The home page's background art fills the window once the first frame is
   // up (the window opens at the screen's top-left): a blue sky above, green
-  // hills below.
+  // hills below, around the home frame.
   auto sky = [](ui::Rgba c) { return c.b > c.r + 40 && c.b > c.g; };
   auto grass = [](ui::Rgba c) { return c.g > c.r + 30 && c.g > c.b + 30; };
   ui::Image shot;
@@ -157,9 +160,13 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
     if (std::system(cmd.c_str()) != 0) continue;
     shot = from_xwd(read_file(xwd_path));
     if (shot.empty()) continue;
+    // Sampled where the home frame leaves the background open: the sky
+    // right of the player card and under the currency banners, the grass
+    // under the stage, left and right of the hero button and the road.
     int hits = 0;
-    for (int x = 100; x < 700; x += 100) hits += sky(shot.at(x, 20)) + grass(shot.at(x, 860));
-    home = hits >= 10;
+    for (int x : {700, 800, 900, 1000, 1100, 1200, 1300}) hits += sky(shot.at(x, 140));
+    for (int x : {200, 300, 400, 500, 1150, 1250, 1350}) hits += grass(shot.at(x, 886));
+    home = hits >= 12;
   }
   ASSERT_FALSE(shot.empty()) << "no capture of the screen: " << read_file(dir.file("vh.log"));
   const std::string png = std::string(VH_BUILD_DIR) + "/vh_window_home.png";

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -1314,6 +1316,30 @@ void draw_overhead_sendall(cairo_t* cr, double w, double h) {
 
 }  // namespace
 
+/// The box (x0, y0, x1, y1) of the pixels a drawing covers on a
+/// `side`-square surface, to crop a figure to what it paints.
+std::array<int, 4> painted_box(int side, const std::function<void(cairo_t*)>& draw) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+  cairo_t* cr = cairo_create(s);
+  draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const unsigned char* px = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  std::array<int, 4> box{side, side, 0, 0};
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (px[y * stride + x * 4 + 3] > 8) {
+        box[0] = std::min(box[0], x);
+        box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x + 1);
+        box[3] = std::max(box[3], y + 1);
+      }
+  cairo_surface_destroy(s);
+  if (box[2] <= box[0]) box = {0, 0, 1, 1};
+  return box;
+}
+
 bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
   Output o(out);
   // Map art.
@@ -1363,6 +1389,25 @@ bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
             }
           });
     o.text(fs::path("units") / t.folder / "meta.json", sheet_meta(t.fps));
+    // The home stage's figures: the first frame drawn large, cropped to the
+    // figure, the units under ui/ and the heroes under heroes/.
+    const std::string folder = t.folder;
+    fs::path stage;
+    if (t.mini) stage = fs::path("ui") / ("hg_unit_" + folder + ".png");
+    if (folder == "hero_melee" || folder == "hero_ranged" || folder == "hero_tank")
+      stage = fs::path("heroes") / (folder.substr(5) + ".png");
+    if (!stage.empty()) {
+      constexpr double K = 5.0;
+      auto figure = [&t](cairo_t* cr) {
+        cairo_scale(cr, K, K);
+        t.draw(cr, 0);
+      };
+      const auto box = painted_box(int(FRAME * K), figure);
+      o.png(stage, box[2] - box[0], box[3] - box[1], [&](cairo_t* cr) {
+        cairo_translate(cr, -box[0], -box[1]);
+        figure(cr);
+      });
+    }
     if (t.mini)
       o.png(fs::path("ui") / (std::string("unit_mini_") + t.mini + ".png"), 64, 64, [&t](cairo_t* cr) {
         // The figure of the first frame filling the square (a mounted or

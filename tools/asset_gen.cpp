@@ -271,17 +271,6 @@ std::vector<Picture> pictures() {
     rounded(cr, 0, 0, w, h, 16);
     cairo_fill(cr);
   });
-  add("avatar_frame", 128, 128, [](cairo_t* cr, double w, double h) {
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    rounded(cr, 1, 1, w - 2, h - 2, 20);
-    rounded(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, 12);
-    vgrad(cr, 0, h, GOLD.mixed(WHITE, 0.3), GOLD_DARK);
-    cairo_fill(cr);
-    rounded(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, 12);
-    set(cr, GOLD_DARK.scaled(0.6));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-  });
   add("avatar_lvl", 64, 64, [](cairo_t* cr, double w, double h) {
     shield_path(cr, 2, 2, w - 4, h - 4);
     set(cr, GOLD_DARK.scaled(0.7));
@@ -405,6 +394,489 @@ std::vector<Picture> pictures() {
             });
       }
   }
+  // --- The home screen ---------------------------------------------------------
+  // The sidebar strip along the left edge, stretched to the window's height.
+  add("home_sidebar", 136, 540, [](cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 0, 0, w - 6, h);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.04, 0.09, 0.26, 0.96);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.09, 0.19, 0.46, 0.92);
+    cairo_set_source(cr, p);
+    cairo_pattern_destroy(p);
+    cairo_fill(cr);
+    cairo_rectangle(cr, w - 6, 0, 6, h);
+    set(cr, GOLD_DARK);
+    cairo_fill(cr);
+    cairo_rectangle(cr, w - 5, 0, 2, h);
+    set(cr, GOLD);
+    cairo_fill(cr);
+  });
+  // Round medallions for the sidebar entries, each with its emblem.
+  auto medallion = [](cairo_t* cr, double w, double h, const Rgb& body) {
+    cairo_arc(cr, w / 2, h / 2, w * 0.46, 0, 2 * M_PI);
+    set(cr, GOLD_DARK);
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, h / 2, w * 0.41, 0, 2 * M_PI);
+    vgrad(cr, h * 0.1, h * 0.9, body.scaled(1.35), body.scaled(0.75));
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, h / 2, w * 0.41, 0, 2 * M_PI);
+    set(cr, GOLD, 0.9);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+  };
+  auto crown_path = [](cairo_t* cr, double x, double y, double w, double h) {
+    cairo_move_to(cr, x, y + h);
+    cairo_line_to(cr, x, y + h * 0.25);
+    cairo_line_to(cr, x + w * 0.25, y + h * 0.6);
+    cairo_line_to(cr, x + w * 0.5, y);
+    cairo_line_to(cr, x + w * 0.75, y + h * 0.6);
+    cairo_line_to(cr, x + w, y + h * 0.25);
+    cairo_line_to(cr, x + w, y + h);
+    cairo_close_path(cr);
+  };
+  add("icon_menu_skins", 128, 128, [medallion, crown_path](cairo_t* cr, double w, double h) {
+    medallion(cr, w, h, from255(150, 60, 170));
+    crown_path(cr, w * 0.26, h * 0.3, w * 0.48, h * 0.36);
+    vgrad(cr, h * 0.3, h * 0.66, GOLD.mixed(WHITE, 0.4), GOLD_DARK);
+    cairo_fill_preserve(cr);
+    set(cr, WOOD_DARK);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, w * 0.26, h * 0.69, w * 0.48, h * 0.08);
+    set(cr, GOLD);
+    cairo_fill(cr);
+  });
+  add("icon_home_crest", 128, 128, [](cairo_t* cr, double w, double h) {
+    shield_path(cr, w * 0.1, h * 0.04, w * 0.8, h * 0.92);
+    set(cr, GOLD_DARK);
+    cairo_fill(cr);
+    shield_path(cr, w * 0.17, h * 0.11, w * 0.66, h * 0.78);
+    vgrad(cr, h * 0.1, h * 0.9, BLUE.scaled(1.3), BLUE_DARK);
+    cairo_fill(cr);
+    // A small castle on the crest.
+    set(cr, WHITE, 0.95);
+    cairo_rectangle(cr, w * 0.32, h * 0.44, w * 0.36, h * 0.24);
+    for (int i = 0; i < 3; ++i) cairo_rectangle(cr, w * (0.32 + 0.14 * i), h * 0.36, w * 0.08, h * 0.09);
+    cairo_fill(cr);
+    set(cr, BLUE_DARK);
+    cairo_arc(cr, w * 0.5, h * 0.6, w * 0.06, M_PI, 2 * M_PI);
+    cairo_rectangle(cr, w * 0.44, h * 0.6, w * 0.12, h * 0.08);
+    cairo_fill(cr);
+  });
+  add("icon_menu_social", 128, 128, [medallion](cairo_t* cr, double w, double h) {
+    medallion(cr, w, h, from255(40, 150, 90));
+    for (int k = 0; k < 2; ++k) {
+      const double cx = w * (k == 0 ? 0.4 : 0.6), cy = h * (k == 0 ? 0.42 : 0.46);
+      const double a = k == 0 ? 0.8 : 1.0;
+      set(cr, k == 0 ? PARCHMENT.scaled(0.85) : WHITE, a);
+      cairo_arc(cr, cx, cy, w * 0.1, 0, 2 * M_PI);
+      cairo_fill(cr);
+      cairo_arc(cr, cx, cy + h * 0.3, w * 0.18, M_PI, 2 * M_PI);
+      cairo_fill(cr);
+    }
+  });
+  add("icon_menu_shop", 128, 128, [medallion](cairo_t* cr, double w, double h) {
+    medallion(cr, w, h, from255(200, 110, 30));
+    // A chest: lid and box, with a gold lock.
+    rounded(cr, w * 0.26, h * 0.34, w * 0.48, h * 0.16, 8);
+    set(cr, WOOD.scaled(1.3));
+    cairo_fill_preserve(cr);
+    set(cr, WOOD_DARK);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, w * 0.26, h * 0.5, w * 0.48, h * 0.2);
+    set(cr, WOOD);
+    cairo_fill_preserve(cr);
+    set(cr, WOOD_DARK);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, w * 0.45, h * 0.44, w * 0.1, h * 0.14);
+    set(cr, GOLD);
+    cairo_fill(cr);
+  });
+  add("menu_separator", 112, 12, [](cairo_t* cr, double w, double h) {
+    set(cr, GOLD);
+    cairo_rectangle(cr, 4, h / 2 - 1, w - 8, 2);
+    cairo_fill(cr);
+    cairo_move_to(cr, w / 2, 0);
+    cairo_line_to(cr, w / 2 + h / 2, h / 2);
+    cairo_line_to(cr, w / 2, h);
+    cairo_line_to(cr, w / 2 - h / 2, h / 2);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  add("icon_menu_arrow", 20, 28, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w - 2, 2);
+    cairo_line_to(cr, 2, h / 2);
+    cairo_line_to(cr, w - 2, h - 2);
+    cairo_close_path(cr);
+    set(cr, GOLD);
+    cairo_fill_preserve(cr);
+    set(cr, GOLD_DARK);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  });
+  add("hg_notif", 48, 48, [](cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2, w * 0.47, 0, 2 * M_PI);
+    set(cr, WHITE);
+    cairo_fill(cr);
+    cairo_arc(cr, w / 2, h / 2, w * 0.4, 0, 2 * M_PI);
+    vgrad(cr, 0, h, RED.scaled(1.2), RED_DARK);
+    cairo_fill(cr);
+  });
+
+  // Currency banners: the strip and the three money icons.
+  add("money_banner", 256, 64, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 2, 4, w - 4, h - 8, (h - 8) / 2);
+    set(cr, GOLD_DARK);
+    cairo_fill(cr);
+    rounded(cr, 5, 7, w - 10, h - 14, (h - 14) / 2);
+    vgrad(cr, 7, h - 7, BLUE_DARK.scaled(1.5), BLUE_DARK.scaled(0.7));
+    cairo_fill(cr);
+  });
+  add("icon_money_gold", 96, 96, [](cairo_t* cr, double w, double h) {
+    for (int i = 0; i < 3; ++i) {
+      const double cy = h * (0.72 - 0.16 * i);
+      cairo_save(cr);
+      cairo_translate(cr, w / 2, cy);
+      cairo_scale(cr, 1, 0.45);
+      cairo_arc(cr, 0, 0, w * 0.34, 0, 2 * M_PI);
+      cairo_restore(cr);
+      set(cr, GOLD_DARK);
+      cairo_fill(cr);
+      cairo_save(cr);
+      cairo_translate(cr, w / 2, cy - h * 0.04);
+      cairo_scale(cr, 1, 0.45);
+      cairo_arc(cr, 0, 0, w * 0.34, 0, 2 * M_PI);
+      cairo_restore(cr);
+      vgrad(cr, cy - h * 0.2, cy + h * 0.1, GOLD.mixed(WHITE, 0.5), GOLD);
+      cairo_fill(cr);
+    }
+  });
+  auto trophy = [](cairo_t* cr, double x, double y, double w, double h) {
+    // Cup, handles, stem and foot in gold.
+    cairo_move_to(cr, x + w * 0.2, y);
+    cairo_line_to(cr, x + w * 0.8, y);
+    cairo_curve_to(cr, x + w * 0.8, y + h * 0.45, x + w * 0.62, y + h * 0.55, x + w * 0.5, y + h * 0.56);
+    cairo_curve_to(cr, x + w * 0.38, y + h * 0.55, x + w * 0.2, y + h * 0.45, x + w * 0.2, y);
+    cairo_close_path(cr);
+    cairo_rectangle(cr, x + w * 0.45, y + h * 0.55, w * 0.1, h * 0.2);
+    rounded(cr, x + w * 0.28, y + h * 0.74, w * 0.44, h * 0.12, 3);
+    rounded(cr, x + w * 0.22, y + h * 0.86, w * 0.56, h * 0.12, 3);
+    vgrad(cr, y, y + h, GOLD.mixed(WHITE, 0.45), GOLD_DARK);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, w * 0.07);
+    set(cr, GOLD_DARK);
+    cairo_arc(cr, x + w * 0.2, y + h * 0.18, w * 0.13, M_PI / 2, 3 * M_PI / 2);
+    cairo_stroke(cr);
+    cairo_arc_negative(cr, x + w * 0.8, y + h * 0.18, w * 0.13, M_PI / 2, -M_PI / 2);
+    cairo_stroke(cr);
+  };
+  add("icon_money_trophy", 96, 96, [trophy](cairo_t* cr, double w, double h) { trophy(cr, w * 0.1, h * 0.1, w * 0.8, h * 0.8); });
+  auto gem = [](cairo_t* cr, double x, double y, double w, double h) {
+    cairo_move_to(cr, x + w * 0.25, y);
+    cairo_line_to(cr, x + w * 0.75, y);
+    cairo_line_to(cr, x + w, y + h * 0.32);
+    cairo_line_to(cr, x + w * 0.5, y + h);
+    cairo_line_to(cr, x, y + h * 0.32);
+    cairo_close_path(cr);
+    vgrad(cr, y, y + h, from255(150, 240, 255), from255(20, 120, 220));
+    cairo_fill_preserve(cr);
+    set(cr, from255(10, 60, 140));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, x, y + h * 0.32);
+    cairo_line_to(cr, x + w, y + h * 0.32);
+    cairo_move_to(cr, x + w * 0.3, y + h * 0.32);
+    cairo_line_to(cr, x + w * 0.5, y + h);
+    cairo_line_to(cr, x + w * 0.7, y + h * 0.32);
+    set(cr, WHITE, 0.55);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  };
+  add("icon_money_gem", 96, 96, [gem](cairo_t* cr, double w, double h) { gem(cr, w * 0.12, h * 0.16, w * 0.76, h * 0.7); });
+
+  // The right column: the gear and the news scroll.
+  add("icon_options", 128, 128, [medallion](cairo_t* cr, double w, double h) {
+    medallion(cr, w, h, BLUE);
+    const double cx = w / 2, cy = h / 2, r_out = w * 0.3, r_in = w * 0.22;
+    cairo_new_path(cr);
+    for (int i = 0; i < 16; ++i) {
+      const double a0 = i * M_PI / 8, r = (i % 2 == 0) ? r_out : r_in;
+      cairo_line_to(cr, cx + r * std::cos(a0 - 0.12), cy + r * std::sin(a0 - 0.12));
+      cairo_line_to(cr, cx + r * std::cos(a0 + 0.28), cy + r * std::sin(a0 + 0.28));
+    }
+    cairo_close_path(cr);
+    set(cr, PARCHMENT);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, w * 0.09, 0, 2 * M_PI);
+    set(cr, BLUE_DARK);
+    cairo_fill(cr);
+  });
+  add("icon_news", 128, 128, [medallion](cairo_t* cr, double w, double h) {
+    medallion(cr, w, h, RED);
+    rounded(cr, w * 0.3, h * 0.26, w * 0.4, h * 0.48, 6);
+    set(cr, PARCHMENT);
+    cairo_fill(cr);
+    set(cr, WOOD, 0.8);
+    for (int i = 0; i < 4; ++i) cairo_rectangle(cr, w * 0.36, h * (0.34 + 0.09 * i), w * (i == 3 ? 0.16 : 0.28), h * 0.035);
+    cairo_fill(cr);
+    cairo_arc(cr, w * 0.68, h * 0.3, w * 0.08, 0, 2 * M_PI);
+    set(cr, GOLD);
+    cairo_fill(cr);
+  });
+
+  // The play block: a tab band over the start area, the lit tab gold and the
+  // other dark, in the ranked and the normal version. The ranked tab shows a
+  // trophy; the NORMAL tab's word is a label of the home page.
+  auto play_block = [trophy](bool ranked) {
+    return [ranked, trophy](cairo_t* cr, double w, double h) {
+      const double band = h * 0.362;
+      auto tab = [&](double x0, double x1, bool lit) {
+        rounded(cr, w * x0, 4, w * (x1 - x0), band + 14, 20);
+        set(cr, lit ? GOLD_DARK : BLUE_DARK.scaled(0.7));
+        cairo_fill(cr);
+        rounded(cr, w * x0 + 4, 8, w * (x1 - x0) - 8, band + 6, 17);
+        vgrad(cr, 8, band, lit ? GOLD.mixed(WHITE, 0.35) : BLUE.scaled(0.8), lit ? GOLD : BLUE_DARK);
+        cairo_fill(cr);
+      };
+      tab(0.02, 0.47, !ranked);
+      tab(0.51, 0.977, ranked);
+      trophy(cr, w * 0.7, band * 0.18, band * 0.7, band * 0.7);
+      const Rgb inner = GOLD;
+      cairo_save(cr);
+      cairo_translate(cr, 0, band);
+      button_face(cr, w, h - band, 30, ranked ? from255(230, 120, 30) : from255(60, 170, 60), GOLD_DARK, 10, &inner);
+      cairo_restore(cr);
+    };
+  };
+  add("btn_play_ranked", 540, 236, play_block(true));
+  add("btn_play_full", 540, 236, play_block(false));
+  // The start area's emblem: crossed swords around a play triangle.
+  add("btn_play_text", 448, 132, [](cairo_t* cr, double w, double h) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int s = -1; s <= 1; s += 2) {
+      const double cx = w / 2 + s * h * 0.95;
+      cairo_save(cr);
+      cairo_translate(cr, cx, h / 2);
+      cairo_rotate(cr, s * 0.7);
+      set(cr, WOOD_DARK, 0.8);
+      cairo_set_line_width(cr, 14);
+      cairo_move_to(cr, 0, -h * 0.42);
+      cairo_line_to(cr, 0, h * 0.42);
+      cairo_stroke(cr);
+      set(cr, WHITE);
+      cairo_set_line_width(cr, 8);
+      cairo_move_to(cr, 0, -h * 0.42);
+      cairo_line_to(cr, 0, h * 0.2);
+      cairo_stroke(cr);
+      set(cr, GOLD);
+      cairo_move_to(cr, -h * 0.14, h * 0.22);
+      cairo_line_to(cr, h * 0.14, h * 0.22);
+      cairo_stroke(cr);
+      cairo_restore(cr);
+    }
+    cairo_move_to(cr, w / 2 - h * 0.28, h * 0.14);
+    cairo_line_to(cr, w / 2 + h * 0.36, h / 2);
+    cairo_line_to(cr, w / 2 - h * 0.28, h * 0.86);
+    cairo_close_path(cr);
+    set(cr, WOOD_DARK, 0.6);
+    cairo_set_line_width(cr, 12);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    set(cr, WHITE);
+    cairo_fill(cr);
+  });
+  auto info_disc = [](const Rgb& body) {
+    return [body](cairo_t* cr, double w, double h) {
+      cairo_arc(cr, w / 2, h / 2, w * 0.47, 0, 2 * M_PI);
+      set(cr, WHITE);
+      cairo_fill(cr);
+      cairo_arc(cr, w / 2, h / 2, w * 0.4, 0, 2 * M_PI);
+      vgrad(cr, 0, h, body.scaled(1.3), body.scaled(0.75));
+      cairo_fill(cr);
+      set(cr, WHITE);
+      cairo_arc(cr, w / 2, h * 0.3, w * 0.07, 0, 2 * M_PI);
+      cairo_fill(cr);
+      rounded(cr, w * 0.44, h * 0.42, w * 0.12, h * 0.34, w * 0.04);
+      cairo_fill(cr);
+    };
+  };
+  add("btn_info_round", 64, 64, info_disc(BLUE));
+  add("icon_info", 64, 64, info_disc(GOLD_DARK));
+
+  // The onboarding: the slides' pictures and the page dots.
+  add("hg_vs", 220, 180, [](cairo_t* cr, double w, double h) {
+    for (int s = 0; s < 2; ++s) {
+      const Rgb c = s == 0 ? ALLY[1] : ENEMY[1];
+      const double x = s == 0 ? w * 0.04 : w * 0.6;
+      set(cr, c.scaled(0.6));
+      cairo_rectangle(cr, x, h * 0.45, w * 0.36, h * 0.42);
+      for (int i = 0; i < 4; ++i) cairo_rectangle(cr, x + i * w * 0.1, h * 0.37, w * 0.06, h * 0.09);
+      cairo_fill(cr);
+      set(cr, c);
+      cairo_rectangle(cr, x + w * 0.03, h * 0.49, w * 0.3, h * 0.34);
+      cairo_fill(cr);
+      set(cr, BLACK, 0.5);
+      cairo_arc(cr, x + w * 0.18, h * 0.72, w * 0.06, M_PI, 2 * M_PI);
+      cairo_rectangle(cr, x + w * 0.12, h * 0.72, w * 0.12, h * 0.11);
+      cairo_fill(cr);
+    }
+    // The clash between them: a burst.
+    cairo_new_path(cr);
+    for (int i = 0; i < 16; ++i) {
+      const double a = i * M_PI / 8, r = i % 2 ? w * 0.07 : w * 0.15;
+      cairo_line_to(cr, w / 2 + r * std::cos(a), h * 0.42 + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+    set(cr, GOLD);
+    cairo_fill_preserve(cr);
+    set(cr, RED_DARK);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  });
+  add("hg_ladder_trophy", 220, 180, [trophy](cairo_t* cr, double w, double h) {
+    const double steps[3][2] = {{0.08, 0.66}, {0.36, 0.52}, {0.64, 0.74}};
+    for (int i = 0; i < 3; ++i) {
+      rounded(cr, w * steps[i][0], h * steps[i][1], w * 0.28, h * (0.98 - steps[i][1]), 6);
+      vgrad(cr, h * steps[i][1], h, BLUE.scaled(1.2), BLUE_DARK);
+      cairo_fill(cr);
+    }
+    trophy(cr, w * 0.37, h * 0.04, w * 0.26, h * 0.46);
+  });
+  auto dot = [](const Rgb& c) {
+    return [c](cairo_t* cr, double w, double h) {
+      cairo_arc(cr, w / 2, h / 2, w * 0.46, 0, 2 * M_PI);
+      set(cr, WHITE);
+      cairo_fill(cr);
+      cairo_arc(cr, w / 2, h / 2, w * 0.34, 0, 2 * M_PI);
+      set(cr, c);
+      cairo_fill(cr);
+    };
+  };
+  add("hg_online", 32, 32, dot(from255(70, 210, 80)));
+  add("hg_offline", 32, 32, dot(from255(120, 130, 150)));
+  // The tutorial banner's background (laid twice: a deep blue glass).
+  add("ig_info_bg", 440, 75, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 1, 1, w - 2, h - 2, 14);
+    set(cr, BLUE_DARK.scaled(0.8), 0.62);
+    cairo_fill_preserve(cr);
+    set(cr, GOLD, 0.8);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  });
+
+  // The pages' back flag and backgrounds.
+  add("hg_back", 220, 88, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, 4, h / 2);
+    cairo_line_to(cr, h * 0.5, 6);
+    cairo_line_to(cr, w - 6, 6);
+    cairo_line_to(cr, w - 26, h / 2);
+    cairo_line_to(cr, w - 6, h - 6);
+    cairo_line_to(cr, h * 0.5, h - 6);
+    cairo_close_path(cr);
+    set(cr, GOLD_DARK);
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    vgrad(cr, 6, h - 6, RED.scaled(1.2), RED_DARK);
+    cairo_fill(cr);
+    // An arrow pointing back.
+    set(cr, WHITE);
+    cairo_move_to(cr, h * 0.55, h / 2);
+    cairo_line_to(cr, h * 0.95, h * 0.24);
+    cairo_line_to(cr, h * 0.95, h * 0.4);
+    cairo_line_to(cr, w * 0.7, h * 0.4);
+    cairo_line_to(cr, w * 0.7, h * 0.6);
+    cairo_line_to(cr, h * 0.95, h * 0.6);
+    cairo_line_to(cr, h * 0.95, h * 0.76);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  auto page_bg = [](const Rgb& top, const Rgb& bottom) {
+    return [top, bottom](cairo_t* cr, double w, double h) {
+      vgrad(cr, 0, h, top, bottom);
+      cairo_rectangle(cr, 0, 0, w, h);
+      cairo_fill(cr);
+      // Soft diagonal bands, like hangings on a hall's wall.
+      set(cr, WHITE, 0.05);
+      for (int i = -4; i < 14; ++i) {
+        cairo_move_to(cr, i * w / 8, 0);
+        cairo_line_to(cr, i * w / 8 + w / 16, 0);
+        cairo_line_to(cr, i * w / 8 + w / 16 + h * 0.5, h);
+        cairo_line_to(cr, i * w / 8 + h * 0.5, h);
+        cairo_close_path(cr);
+      }
+      cairo_fill(cr);
+    };
+  };
+  add("hg_shop_bg", 1920, 1080, page_bg(from255(110, 50, 30), from255(40, 16, 10)));
+  add("hg_skin_bg", 1920, 1080, page_bg(from255(40, 60, 130), from255(12, 18, 50)));
+
+  // The player card: the plate, the banderole and frame of every tier and of
+  // the unplaced state (blue), the mode dots and the experience fill.
+  add("avatar_plate", 432, 78, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 2, 2, w - 4, h - 4, 18);
+    set(cr, GOLD_DARK);
+    cairo_fill(cr);
+    rounded(cr, 5, 5, w - 10, h - 10, 15);
+    vgrad(cr, 5, h - 5, BLUE.scaled(0.9), BLUE_DARK.scaled(0.8));
+    cairo_fill(cr);
+  });
+  struct TierSet {
+    std::string suffix;
+    Rgb c;
+  };
+  std::vector<TierSet> sets{{"", from255(60, 110, 220)}};
+  for (int t = 0; t < 4; ++t) sets.push_back({std::string("_") + TIERS[t], TIER_COLORS[t]});
+  for (const TierSet& s : sets) {
+    const Rgb c = s.c;
+    add("avatar_banderole" + s.suffix, 300, 38, [c](cairo_t* cr, double w, double h) {
+      cairo_move_to(cr, 0, 2);
+      cairo_line_to(cr, w, 2);
+      cairo_line_to(cr, w - 16, h / 2);
+      cairo_line_to(cr, w, h - 2);
+      cairo_line_to(cr, 0, h - 2);
+      cairo_line_to(cr, 16, h / 2);
+      cairo_close_path(cr);
+      vgrad(cr, 0, h, c.mixed(WHITE, 0.25), c.scaled(0.7));
+      cairo_fill_preserve(cr);
+      set(cr, c.scaled(0.45));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    });
+    add("avatar_frame" + s.suffix, 128, 128, [c](cairo_t* cr, double w, double h) {
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+      rounded(cr, 1, 1, w - 2, h - 2, 20);
+      rounded(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, 12);
+      vgrad(cr, 0, h, c.mixed(WHITE, 0.35), c.scaled(0.6));
+      cairo_fill(cr);
+      rounded(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, 12);
+      set(cr, c.scaled(0.4));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    });
+    if (!s.suffix.empty())
+      add("avatar_point" + s.suffix, 16, 16, [c](cairo_t* cr, double w, double h) {
+        cairo_move_to(cr, w / 2, 1);
+        cairo_line_to(cr, w - 1, h / 2);
+        cairo_line_to(cr, w / 2, h - 1);
+        cairo_line_to(cr, 1, h / 2);
+        cairo_close_path(cr);
+        set(cr, c.mixed(WHITE, 0.2));
+        cairo_fill_preserve(cr);
+        set(cr, c.scaled(0.4));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+      });
+  }
+  add("avatar_xp_fill", 330, 22, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 0, 0, w, h, h / 2);
+    vgrad(cr, 0, h, from255(150, 240, 110), from255(40, 150, 40));
+    cairo_fill(cr);
+    rounded(cr, h * 0.3, h * 0.12, w - h * 0.6, h * 0.3, h * 0.15);
+    set(cr, WHITE, 0.35);
+    cairo_fill(cr);
+  });
   // The hero, play and end-of-match pages.
   vh::tools::page_pictures(add);
   return out;

@@ -133,22 +133,6 @@ void page_pictures(const PictureAdder& add) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
   });
-  add("hg_back", 120, 100, [](cairo_t* cr, double w, double h) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, w * 0.08, h * 0.1);
-    cairo_line_to(cr, w * 0.92, h * 0.1);
-    cairo_line_to(cr, w * 0.78, h * 0.5);
-    cairo_line_to(cr, w * 0.92, h * 0.9);
-    cairo_line_to(cr, w * 0.08, h * 0.9);
-    cairo_close_path(cr);
-    vgrad(cr, 0, h, GOLD.k(1.1), GOLD_DARK);
-    cairo_fill_preserve(cr);
-    stroke(cr, WOOD_DARK, 4);
-    cairo_move_to(cr, w * 0.58, h * 0.28);
-    cairo_line_to(cr, w * 0.32, h * 0.5);
-    cairo_line_to(cr, w * 0.58, h * 0.72);
-    stroke(cr, WHITE, 10);
-  });
   add("hg_lobby_chat_icon", 100, 100, [](cairo_t* cr, double w, double h) {
     rounded(cr, w * 0.08, h * 0.12, w * 0.84, h * 0.6, h * 0.18);
     cairo_move_to(cr, w * 0.3, h * 0.7);
@@ -424,13 +408,6 @@ void page_pictures(const PictureAdder& add) {
     vgrad(cr, 0, h, WOOD.k(1.2), WOOD_DARK, 0.9);
     cairo_fill_preserve(cr);
     stroke(cr, GOLD_DARK, 4);
-  });
-  add("hg_vs", 200, 200, [](cairo_t* cr, double w, double h) {
-    cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);
-    vgrad(cr, 0, h, GOLD.k(1.2), GOLD_DARK);
-    cairo_fill_preserve(cr);
-    stroke(cr, WOOD_DARK, 8);
-    lettering(cr, "VS", w, h, 84, WHITE, WOOD_DARK);
   });
   add("hg_gold_btn", 280, 72, [](cairo_t* cr, double w, double h) { face(cr, w, h, 24, GOLD, GOLD_DARK, 6); });
   add("hg_tab_blue", 300, 60, [](cairo_t* cr, double w, double h) { face(cr, w, h, 20, BLUE, BLUE_DARK, 5); });
