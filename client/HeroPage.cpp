@@ -161,8 +161,9 @@ std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, cons
     const Value& thresholds = member(f, "xp_level_thresholds");
     const int64_t top = thresholds.is_array() ? static_cast<int64_t>(thresholds.size()) : 0;
     return {I18n::t("Maîtrise"),
-            format_text(I18n::t("Chaque niveau gagné en tuant des ennemis ajoute %d %% de points de vie et de dégâts, "
-                                "jusqu'au niveau %d. L'Autel de ton camp multiplie le tout."),
+            format_text(
+                // One literal, so the catalogue check finds the whole text.
+                I18n::t("Chaque niveau gagné en tuant des ennemis ajoute %d %% de points de vie et de dégâts, jusqu'au niveau %d. L'Autel de ton camp multiplie le tout."),
                         {gain, top})};
   }
   const Value& s = object_at(hero, "skill");
@@ -201,9 +202,9 @@ void HeroPage::build() {
   crest->set_custom_minimum_size({64, 64});
   title_row->add(std::move(crest));
   title_row->add(UiTheme::label(I18n::t("HÉROS"), 46, "lilita_one"));
-  auto intro = UiTheme::label(I18n::t("Chacun a son passif, son actif et sa maîtrise. Le premier est offert, les autres "
-                                      "s'achètent en pièces d'or."),
-                              17);
+  auto intro = UiTheme::label(
+      I18n::t("Chacun a son passif, son actif et sa maîtrise. Le premier est offert, les autres s'achètent en pièces d'or."),
+      17);
   intro->set_autowrap(true);
   intro->set_custom_minimum_size({420, 0});
   intro_ = left->add(std::move(intro));
