@@ -145,7 +145,7 @@ void EndPage::build() {
     head->set_mouse_filter(MouseFilter::Ignore);
     TextureRect* art = picture(head, "Art", UiTheme::tex(picture_name), Stretch::KeepAspectCentered);
     art->set_anchors_preset(Preset::FullRect);
-    Label* l = head->add(UiTheme::label(I18n::t(text), 30, "lilita_one"));
+    Label* l = head->add(UiTheme::label(text, 30, "lilita_one"));
     l->set_anchors_preset(Preset::FullRect);
     l->set_align(HAlign::Center, VAlign::Center);
   };
@@ -155,7 +155,7 @@ void EndPage::build() {
   roll_header("hg_defeat_wood", "Défaite");
   lose_roll_ = left_->make_child<VBoxContainer>("lose");
   lose_roll_->set_spacing(6);
-  auto home = UiTheme::plate_button(I18n::t("RETOUR À L'ACCUEIL"), 28);
+  auto home = UiTheme::plate_button("RETOUR À L'ACCUEIL", 28);
   home->set_custom_minimum_size({380, 76});
   home_ = add(std::move(home));
   home_->set_name("Home");
@@ -208,7 +208,7 @@ std::string EndPage::_player_caption(const PodiumPlayer& p) {
 void EndPage::show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players, int64_t winner_team) {
   if (!built_) build();
   my_id_ = my_id;
-  result_->set_text(I18n::t(won ? "VICTOIRE !" : "DÉFAITE…"));
+  result_->set_text(won ? "VICTOIRE !" : "DÉFAITE…");
   result_->set_color(won ? Color{1.0f, 0.85f, 0.2f, 1} : kWhite);
   choose_lettering();
   side_ = won ? "blue" : "red";

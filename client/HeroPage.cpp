@@ -201,20 +201,20 @@ void HeroPage::build() {
   auto crest = UiTheme::sprite("hg_hero_icon", {0, 0}, {64, 64});
   crest->set_custom_minimum_size({64, 64});
   title_row->add(std::move(crest));
-  title_row->add(UiTheme::label(I18n::t("HÉROS"), 46, "lilita_one"));
+  title_row->add(UiTheme::label("HÉROS", 46, "lilita_one"));
   auto intro = UiTheme::label(
-      I18n::t("Chacun a son passif, son actif et sa maîtrise. Le premier est offert, les autres s'achètent en pièces d'or."),
+      "Chacun a son passif, son actif et sa maîtrise. Le premier est offert, les autres s'achètent en pièces d'or.",
       17);
   intro->set_autowrap(true);
-  intro->set_custom_minimum_size({420, 0});
+  intro->set_custom_minimum_size({310, 0});
   intro_ = left->add(std::move(intro));
   auto plate = UiTheme::plate(true);
   plate->set_name("StatsPlate");
-  plate->set_custom_minimum_size({420, 330});
+  plate->set_custom_minimum_size({310, 320});
   auto* plate_node = left->add(std::move(plate));
   stats_ = plate_node->make_child<VBoxContainer>("Stats");
   stats_->set_anchors_preset(Preset::FullRect);
-  stats_->set_offsets(26, 22, -26, -22);
+  stats_->set_offsets(22, 22, -22, -22);
   stats_->set_spacing(4);
   stats_->set_mouse_filter(MouseFilter::Ignore);
 
@@ -281,7 +281,7 @@ void HeroPage::build() {
   auto coin = UiTheme::sprite("hg_hero_coin", {0, 0}, {40, 40});
   coin->set_custom_minimum_size({40, 40});
   price_row->add(std::move(coin));
-  auto action = UiTheme::plate_button(I18n::t("Choisir"), 28);
+  auto action = UiTheme::plate_button("Choisir", 28);
   action->set_custom_minimum_size({320, 72});
   action->set_size_flags_h(kSizeShrinkCenter);
   action_ = column->add(std::move(action));
@@ -310,7 +310,8 @@ void HeroPage::layout_changed() {
     art_->set_anchors(0, 0.5f, 0, 0.5f);
     art_->set_offsets(250, -330, 700, 250);
     left_->set_anchors(0, 0, 0, 0);
-    left_->set_offsets(40, 110, 470, 900);
+    // Left of the art's figure, which stands in the middle of its box.
+    left_->set_offsets(30, 90, 340, 900);
     skills_->set_anchors(0, 0.5f, 0, 0.5f);
     skills_->set_offsets(700, -300, 1010, 420);
     intro_->show();
@@ -386,9 +387,9 @@ void HeroPage::refresh() {
 
 void HeroPage::fill_head() {
   const Value& h = entry(viewed_);
-  name_->set_text(I18n::t(read_text(h, "display_fr")));
-  role_->set_text(I18n::t(read_text(h, "role_fr")));
-  blurb_->set_text(I18n::t(read_text(h, "blurb_fr")));
+  name_->set_text(read_text(h, "display_fr"));
+  role_->set_text(read_text(h, "role_fr"));
+  blurb_->set_text(read_text(h, "blurb_fr"));
 }
 
 void HeroPage::fill_stats() {
@@ -402,7 +403,7 @@ void HeroPage::fill_stats() {
     auto icon = UiTheme::sprite(s.icon, {0, 0}, {36, 36});
     icon->set_custom_minimum_size({36, 36});
     row->add(std::move(icon));
-    auto label = UiTheme::label(I18n::t(s.label), 15);
+    auto label = UiTheme::label(s.label, 15);
     label->set_size_flags_h(kSizeFill | kSizeExpand);
     label->set_align(HAlign::Left, VAlign::Center);
     row->add(std::move(label));
@@ -474,17 +475,17 @@ void HeroPage::fill_action() {
   price_row_->set_visible(!viewed_.empty() && !owned && price > 0);
   price_->set_text(_money(price));
   if (!owned) {
-    action_->set_text(I18n::t("Acheter Héro"));
+    action_->set_text("Acheter Héro");
     action_->set_disabled(false);
     note_->set_text("");
   } else if (viewed_ == picked_) {
-    action_->set_text(I18n::t("En jeu"));
+    action_->set_text("En jeu");
     action_->set_disabled(true);
-    note_->set_text(I18n::t("C'est lui qui part avec ton armée."));
+    note_->set_text("C'est lui qui part avec ton armée.");
   } else {
-    action_->set_text(I18n::t("Choisir"));
+    action_->set_text("Choisir");
     action_->set_disabled(false);
-    note_->set_text(I18n::t("Déjà à toi."));
+    note_->set_text("Déjà à toi.");
   }
 }
 

@@ -137,7 +137,7 @@ void LobbyPage::build() {
   mode_title_ = text(header_, "ModeTitle", 52, {}, "luckiest_guy");
   mode_title_->set_anchors(0.5f, 0, 0.5f, 0);
   mode_title_->set_offsets(-260, 80, 260, 150);
-  auto change = UiTheme::plate_button(I18n::t("CHANGER MODE"), 24);
+  auto change = UiTheme::plate_button("CHANGER MODE", 24);
   change->set_name("ChangeMode");
   change_mode_ = header_->add(std::move(change));
   change_mode_->set_anchors(0.5f, 0, 0.5f, 0);
@@ -155,14 +155,14 @@ void LobbyPage::build() {
   code_row_->set_offsets(-620, 24, -30, 84);
   static_cast<HBoxContainer*>(code_row_)->set_spacing(10);
   static_cast<HBoxContainer*>(code_row_)->set_alignment(BoxAlign::End);
-  code_text_ = code_row_->add(UiTheme::label(I18n::t("CODE  —"), 30, "lilita_one"));
+  code_text_ = code_row_->add(UiTheme::label("CODE  —", 30, "lilita_one"));
   code_text_->set_name("Code");
   auto copy = UiTheme::tex_button("hg_copy", 48);
   copy->set_name("Copy");
   copy->set_tooltip(I18n::t("Copier le code du salon"));
   TextureButton* copy_button = code_row_->add(std::move(copy));
   copy_button->pressed.connect([this] { copy_code(); });
-  auto leave = UiTheme::plate_button(I18n::t("QUITTER"), 22, true);
+  auto leave = UiTheme::plate_button("QUITTER", 22, true);
   leave->set_name("Leave");
   Button* leave_button = code_row_->add(std::move(leave));
   leave_button->pressed.connect([this] { action.emit("party_leave", Value()); });
@@ -170,9 +170,9 @@ void LobbyPage::build() {
 
   // The two sides and the centre.
   blue_title_ = text(this, "AlliesTitle", 40, {});
-  blue_title_->set_text(I18n::t("Alliés"));
+  blue_title_->set_text("Alliés");
   red_title_ = text(this, "FoesTitle", 40, {});
-  red_title_->set_text(I18n::t("Ennemis"));
+  red_title_->set_text("Ennemis");
   build_side("blue", blue_);
   build_side("red", red_);
   vs_ = picture(this, "Vs", UiTheme::tex("hg_vs"), {}, Stretch::KeepAspectCentered);
@@ -222,7 +222,7 @@ void LobbyPage::build_side(const std::string& side, std::array<Seat, SEATS>& sea
                       {{28, 472}, {220, 56}}, Stretch::Scale);
     s.check = picture(s.badge, "Check", UiTheme::tex("hg_accept"), {{85, 3}, {50, 50}});
     s.waiting = text(s.badge, "Waiting", 22, {{0, 0}, {220, 56}});
-    s.waiting->set_text(I18n::t("PAS PRÊT"));
+    s.waiting->set_text("PAS PRÊT");
     s.badge->hide();
     s.kick = picture_button(s.root, "Kick", blue ? "hg_kick" : "hg_kick_white", {{218, 10}, {48, 48}});
     s.kick->hide();
@@ -377,7 +377,7 @@ void LobbyPage::refresh_dropdowns() {
     const std::string current =
         blue ? (room_now ? "friend" : allies_) : (room_now ? read_text(room(), "opponent", "friend") : foes_);
     const Option* shown = option_of(offered, current);
-    d.caption->set_text(I18n::t(shown ? shown->caption : offered.front().caption));
+    d.caption->set_text(shown ? shown->caption : offered.front().caption);
     const bool usable = blue ? !room_now : (!room_now || host);
     d.head->set_disabled(!usable);
     d.head->set_modulate(usable ? kWhite : GREYED);
@@ -394,7 +394,7 @@ void LobbyPage::refresh_dropdowns() {
         sep->set_custom_minimum_size({0, 4});
       }
       first = false;
-      auto pill = UiTheme::button(I18n::t(o.caption), 24,
+      auto pill = UiTheme::button(o.caption, 24,
                                   blue ? Color{0.2f, 0.4f, 0.9f, 1} : Color{0.85f, 0.25f, 0.2f, 1});
       pill->set_name(o.key);
       pill->set_custom_minimum_size({0, 54});
@@ -481,7 +481,7 @@ void LobbyPage::refresh_ready() {
       const Value* me = my_member();
       caption = me && read_bool(*me, "ready", false) ? "PRÊT !" : "JE SUIS PRÊT";
     }
-    switch_->set_text(I18n::t("AMICAL"));
+    switch_->set_text("AMICAL");
   } else {
     if (allies_ == "random" && foes_ == "random") {
       art = UiTheme::tex(I18n::current() == "en" ? "hg_ready_btn_en" : "hg_ready_btn");
@@ -492,7 +492,7 @@ void LobbyPage::refresh_ready() {
     switch_->set_text(ranked_ ? "RANKED" : "NORMAL");
   }
   ready_art_->set_texture(art);
-  ready_->set_text(caption.empty() ? "" : I18n::t(caption));
+  ready_->set_text(caption);
   ready_->set_modulate(dim ? GREYED : kWhite);
 }
 
@@ -525,24 +525,24 @@ void LobbyPage::paint_plain(const std::string& side, int i, Seat& s) {
   s.holder->set_modulate(i == 0 ? kWhite : Color{1, 1, 1, 0.55f});
   if (side == "blue") {
     if (i == 0) {
-      s.name->set_text(I18n::t("MOI"));
-      s.sub->set_text(I18n::t("Héros : ") + (hero_.empty() ? "" : I18n::t(HeroPage::display_name(hero_))));
+      s.name->set_text("MOI");
+      s.sub->set_text("Héros : " + (hero_.empty() ? "" : I18n::t(HeroPage::display_name(hero_))));
       s.avatar->set_texture(KingAvatar::head_of(king_));
       set_portrait(s, hero_);
       s.standard->set_texture(StandardBanner::texture_of(standard_, 300));
     } else {
-      s.name->set_text(I18n::t(allies_ == "random" ? "ALLIÉ" : "AMI"));
-      s.sub->set_text(I18n::t(foes_ == "ia" && allies_ == "random" ? "bot" : "en recherche"));
+      s.name->set_text(allies_ == "random" ? "ALLIÉ" : "AMI");
+      s.sub->set_text(foes_ == "ia" && allies_ == "random" ? "bot" : "en recherche");
     }
     return;
   }
-  s.name->set_text(I18n::t(foes_ == "ia" ? "IA" : "ADVERSAIRE"));
+  s.name->set_text(foes_ == "ia" ? "IA" : "ADVERSAIRE");
   if (i == 0) {
     const int n = seats_of(mode_);
-    s.sub->set_text(foes_ == "ia" ? I18n::t("entraînement")
+    s.sub->set_text(foes_ == "ia" ? std::string("entraînement")
                                   : format_text(I18n::t("%d adversaire%s"), {n, n > 1 ? "s" : ""}));
   } else {
-    s.sub->set_text(I18n::t(foes_ == "ia" ? "bot" : "en recherche"));
+    s.sub->set_text(foes_ == "ia" ? "bot" : "en recherche");
   }
 }
 
@@ -554,7 +554,7 @@ void LobbyPage::paint_member(Seat& s, const Value& m, bool host_view) {
   s.name->set_text(pseudo);
   s.name->set_color(me ? GOLD_NAME : kWhite);
   const std::string hero = read_text(m, "hero", HeroPage::default_hero());
-  s.sub->set_text(I18n::t("Héros : ") + I18n::t(HeroPage::display_name(hero)));
+  s.sub->set_text("Héros : " + I18n::t(HeroPage::display_name(hero)));
   Value king = member(m, "king");
   if (king.is_null()) king = member(m, "skin").is_null() ? Value("") : member(m, "skin");
   s.avatar->set_texture(KingAvatar::head_of(king));
@@ -575,8 +575,8 @@ void LobbyPage::paint_member(Seat& s, const Value& m, bool host_view) {
 void LobbyPage::paint_empty(const std::string&, Seat& s, bool host_view, bool bot) {
   clear_seat(s);
   s.holder->set_modulate({1, 1, 1, 0.62f});
-  s.name->set_text(bot ? I18n::t("IA") : "");
-  s.sub->set_text(I18n::t(bot ? "BOT" : "EN ATTENTE"));
+  s.name->set_text(bot ? "IA" : "");
+  s.sub->set_text(bot ? "BOT" : "EN ATTENTE");
   if (host_view && !bot) {
     s.plus->show();
     s.plus->pressed.connect("seat", [this] { action.emit("open_party", Value()); });
