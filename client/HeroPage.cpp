@@ -184,9 +184,15 @@ HeroPage::HeroPage() : Control("HeroPage") {
   set_mouse_filter(MouseFilter::Ignore);
 }
 
+HeroPage::~HeroPage() {
+  if (language_listener_) I18n::remove_listener(language_listener_);
+}
+
 void HeroPage::build() {
   if (built_) return;
   built_ = true;
+  // The composed texts (stats, slots, notes) follow the language.
+  language_listener_ = I18n::add_listener([this] { refresh(); });
   // The large art, with the padlock over it.
   art_ = picture(this, "Art", nullptr, {{250, 210}, {450, 580}});
   padlock_ = UiTheme::sprite("hg_padlock", {150, 190}, {150, 200}).release();

@@ -71,6 +71,7 @@ class HeroPage : public ui::Control {
   static std::pair<std::string, std::string> slot_texts(const Value& hero, const std::string& slot);
 
   HeroPage();
+  ~HeroPage() override;
   void build();
   void layout_changed();
   void show_heroes(const Value& catalog);
@@ -119,6 +120,7 @@ class HeroPage : public ui::Control {
   std::set<std::string> owned_;
   std::map<std::string, int64_t> prices_;
   bool built_ = false;
+  int language_listener_ = 0;
 
   ui::Control* left_ = nullptr;
   ui::Label* intro_ = nullptr;

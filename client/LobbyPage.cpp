@@ -185,7 +185,8 @@ void LobbyPage::build() {
   build_dropdown("blue");
   build_dropdown("red");
 
-  language_listener_ = I18n::add_listener([this] { refresh_ready(); });
+  // The composed seat lines follow the language too.
+  language_listener_ = I18n::add_listener([this] { set_lobby_party(room()); });
   set_lobby_party(Value::object());
   refresh_dropdowns();
   layout_changed();
