@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/CosmeticArt.h"
 #include "client/HeroPage.h"
 #include "client/I18n.h"
 #include "client/KingAvatar.h"
 #include "client/StandardBanner.h"
 #include "client/UiTheme.h"
-#include "core/ProgramPaths.h"
 #include "core/TextFormat.h"
 #include "platform/HBoxContainer.h"
 #include "platform/SceneTree.h"
@@ -346,10 +344,9 @@ void EndPage::_paint_card(int i) {
                               Stretch::Scale);
   back->set_rect({{0, 0}, {w, h}});
   figure(card, "Banner", StandardBanner::texture_of(p.standard, 0), {0.5f * w, 0.66f * h}, 0.62f * h);
+  // A hero id from the match picks art only when the roster holds it.
   const std::string hero = p.hero.empty() ? DEFAULT_HERO : p.hero;
-  // Only plain ids name a file.
-  std::shared_ptr<Texture> hero_art =
-      is_plain_id(hero) ? CosmeticArt::texture("heroes/" + hero + ".png") : nullptr;
+  std::shared_ptr<Texture> hero_art = HeroPage::art_of(hero);
   figure(card, "Hero", hero_art, {0.38f * w, ground}, 0.44f * h);
   figure(card, "King", KingAvatar::body_texture(KingAvatar::config_of(p.king)), {0.74f * w, ground}, 0.3f * h);
   TextureRect* name_plate = picture(card, "Plate", UiTheme::tex("hg_player_name_bg"), Stretch::Scale);

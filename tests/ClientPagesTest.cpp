@@ -356,6 +356,29 @@ TEST_F(Pages, EndCardsAndLayout) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(page->card(i)->visible());
 }
 
+TEST_F(Pages, EndCardsPickHeroArtOnlyForRosterHeroes) {
+  EndPage* page = this->page<EndPage>();
+  struct Case {
+    std::string hero;
+    bool art;
+  };
+  const std::vector<Case> cases{{"ranged", true}, {"", true}, {"dragon", false}, {"../ui/hg_back", false}};
+  std::vector<PodiumPlayer> players;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    players.push_back(player(int64_t(i), 0, true, "P" + std::to_string(i)));
+    players.back().hero = cases[i].hero;
+  }
+  for (size_t i = 0; i < cases.size(); i += 3) {
+    std::vector<PodiumPlayer> shown(players.begin() + i, players.begin() + std::min(i + 3, players.size()));
+    page->show_podium(true, 0, shown, -1);
+    for (size_t k = 0; k < shown.size(); ++k) {
+      SCOPED_TRACE("hero \"" + cases[i + k].hero + "\"");
+      EXPECT_EQ(child_named(page->card(int(k)), "Hero") != nullptr, cases[i + k].art);
+      EXPECT_NE(child_named(page->card(int(k)), "Plate"), nullptr);
+    }
+  }
+}
+
 TEST_F(Pages, EndEntriesReadFromDictionaries) {
   const std::vector<PodiumPlayer> read = PodiumPlayer::from_values(
       Value::array({Value{{"id", 2}, {"skin", "king_red"}}, Value("not a player"), Value::object()}));

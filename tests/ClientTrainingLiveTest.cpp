@@ -164,5 +164,65 @@ TEST(ClientTrainingLive, FromHomeThroughVsIaToTheEndPageAndBackHomeWithTheMatchI
   EXPECT_EQ(read_text(match, "mode"), "1v1");
 }
 
+// The hero handlers on the real backend: a guest (200 gold) fetches the
+// catalogue, fails to buy a priced hero (402 text) and an unknown one, and
+// chooses his free hero; logged out, nothing is asked of the backend.
+TEST(ClientTrainingLive, HeroHandlersBuySelectAndCatalogue) {
+  Backend backend(25440);
+  ASSERT_NE(backend.port(), 0) << backend.describe();
+  ShellHarness h(backend.url(), /*manual_clock=*/false, /*auto_guest=*/true);
+  ClientMain* c = h.start(/*recording=*/false);
+  ASSERT_TRUE(run_until(h, 60, [&] { return c->api->logged_in(); })) << backend.describe();
+  MenuScreens* menus = h.ui().menus();
+  HeroPage* page = menus->hero_page;
+  const int64_t gold = read_whole(object_at(c->api->user_data, "balances"), "gold", -1);
+  ASSERT_LT(gold, 1000) << "a new guest cannot pay for the archer";
+  auto settle = [&] { return run_until(h, 20, [&] { return c->api->in_flight() == 0 && c->frames().waiting() == 0; }); };
+
+  struct Case {
+    const char* what;
+    std::string kind, arg;
+    std::string toast;
+    std::string hero_choice;
+  };
+  const std::vector<Case> cases{
+      {"a priced hero without the gold", "hero_buy", "ranged", "Pas assez d'or : gagne des parties pour en obtenir",
+       "melee"},
+      {"a hero outside the roster", "hero_buy", "dragon", "Achat impossible : héros inconnu", "melee"},
+      {"choosing a hero not owned", "hero_choice", "tank", "Héros non enregistré : héros non possédé", "tank"},
+      {"choosing the free hero", "hero_choice", "melee", "", "melee"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    h.ui().toast_label()->set_text("");
+    c->_on_ui_action(k.kind, Value(k.arg));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(h.ui().toast_label()->text(), k.toast);
+    EXPECT_EQ(c->hero_choice(), k.hero_choice);
+    if (k.kind == "hero_buy") {
+      // The catalogue came back after the refreshed account.
+      EXPECT_TRUE(page->owns("melee"));
+      EXPECT_FALSE(page->owns(k.arg));
+      EXPECT_EQ(read_whole(object_at(c->api->user_data, "balances"), "gold", -1), gold);
+    } else {
+      EXPECT_EQ(read_text(c->api->user_data, "hero"), k.arg);
+    }
+  }
+  EXPECT_EQ(read_text(backend.get("/heroes", c->api->token), "selected"), "melee");
+
+  // Logged out: a prompt instead of a purchase, an empty catalogue.
+  c->_logout();
+  page->show_heroes(Value{{"heroes", Value::array({Value{{"id", "ranged"}, {"price", 5}, {"owned", true}}})}});
+  EXPECT_TRUE(page->owns("ranged"));
+  c->_on_ui_action("hero_buy", Value("ranged"));
+  EXPECT_EQ(h.ui().toast_label()->text(), "Connecte-toi pour acheter un héros");
+  c->_on_ui_action("page_shown", Value("hero"));
+  EXPECT_FALSE(page->owns("ranged")) << "logged out, the page is drawn from an empty catalogue";
+  EXPECT_EQ(page->price_of("ranged"), 1000);
+  c->_on_ui_action("hero_choice", Value("ranged"));
+  EXPECT_EQ(c->hero_choice(), "ranged") << "the choice is taken at once, logged in or not";
+  EXPECT_EQ(c->api->in_flight(), 0);
+}
+
 }  // namespace
 }  // namespace vh
