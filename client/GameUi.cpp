@@ -185,7 +185,9 @@ void GameUi::update_state(const MatchSnapshot& snapshot, int64_t player_id, int6
 
 void GameUi::relay(const std::string& kind, const Value& arg) {
   if (kind == "toast") {
-    toast(arg.is_string() ? arg.get<std::string>() : (arg.is_null() ? std::string() : arg.dump()), true);
+    // A page's hint is green, a refusal red.
+    const std::string text = arg.is_string() ? arg.get<std::string>() : (arg.is_null() ? std::string() : arg.dump());
+    toast(text, !LobbyPage::refusal(text));
   } else if (kind == "home") {
     action.emit("home", Value());
   } else if (kind == "lobby_ready") {

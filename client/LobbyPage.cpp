@@ -96,6 +96,17 @@ const std::vector<LobbyPage::ReadyRule>& LobbyPage::READY_RULES() {
   return rules;
 }
 
+const std::vector<std::string>& LobbyPage::REFUSALS() {
+  static const std::vector<std::string> texts{"Seul l'hôte change le mode.", "Il manque des joueurs."};
+  return texts;
+}
+
+bool LobbyPage::refusal(const std::string& text) {
+  for (const std::string& r : REFUSALS())
+    if (text == I18n::t(r)) return true;
+  return false;
+}
+
 LobbyPage::LobbyPage() : Control("LobbyPage") {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);

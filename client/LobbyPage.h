@@ -48,6 +48,10 @@ class LobbyPage : public ui::Control {
     const char* outcome;  ///< "lobby_ready", "squads", "play_training", "party_ia" or "party_friend"
   };
   static const std::vector<ReadyRule>& READY_RULES();
+  /// The page's toasts that refuse what was pressed (shown red).
+  static const std::vector<std::string>& REFUSALS();
+  /// Whether a toast text the page sent (translated) is one of them.
+  static bool refusal(const std::string& text);
 
   /// One seat's parts (each node carries its name too).
   struct Seat {

@@ -510,6 +510,10 @@ TEST_F(Pages, PlayHeaderModeAndFlavour) {
   p->change_mode_button()->pressed.emit();
   EXPECT_EQ(out.list, (std::vector<std::string>{"toast Une partie entre amis n'est jamais classée.",
                                                  "toast Seul l'hôte change le mode."}));
+  // The refusals among them show red; hints green.
+  EXPECT_TRUE(LobbyPage::refusal("Seul l'hôte change le mode."));
+  EXPECT_TRUE(LobbyPage::refusal("Il manque des joueurs."));
+  EXPECT_FALSE(LobbyPage::refusal("Une partie entre amis n'est jamais classée."));
   EXPECT_TRUE(p->ranked());
   p->show_party(room(true, false, "friend", "3v3", {member_of("Ana", 0, true, true, false)}));
   p->change_mode_button()->pressed.emit();

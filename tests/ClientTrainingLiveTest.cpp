@@ -164,6 +164,21 @@ TEST(ClientTrainingLive, FromHomeThroughVsIaToTheEndPageAndBackHomeWithTheMatchI
   EXPECT_EQ(read_text(match, "mode"), "1v1");
 }
 
+// Refusals the play page raises show red on the screen host, hints green.
+TEST(ClientPlayPageToasts, RefusalsAreRedAndHintsGreen) {
+  ShellHarness h;
+  h.start();
+  h.frame();
+  LobbyPage* play = h.ui().menus()->lobby_page;
+  play->show_party(Value{{"status", "lobby"}, {"lobby", Value{{"is_host", false}, {"mode", "2v2"}}}});
+  play->change_mode_button()->pressed.emit();
+  EXPECT_EQ(h.ui().toast_label()->text(), "Seul l'hôte change le mode.");
+  EXPECT_EQ(h.ui().toast_label()->color(), GameUi::TOAST_BAD);
+  play->_toggle_ranked();
+  EXPECT_EQ(h.ui().toast_label()->text(), "Une partie entre amis n'est jamais classée.");
+  EXPECT_EQ(h.ui().toast_label()->color(), GameUi::TOAST_OK);
+}
+
 // The hero handlers on the real backend: a guest (200 gold) fetches the
 // catalogue, fails to buy a priced hero (402 text) and an unknown one, and
 // chooses his free hero; logged out, nothing is asked of the backend.
