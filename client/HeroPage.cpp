@@ -327,7 +327,8 @@ void HeroPage::layout_changed() {
     art_->set_anchors(0, 0, 0, 0);
     art_->set_offsets(120, 230, 420, 650);
     left_->set_anchors(0, 0, 0, 0);
-    left_->set_offsets(20, 20, 440, 220);
+    // Under the page's back flag and wallet.
+    left_->set_offsets(20, 170, 440, 620);
     skills_->set_anchors(0, 0, 0, 0);
     skills_->set_offsets(40, 660, 420, 1060);
     intro_->hide();

@@ -294,7 +294,13 @@ void LobbyPage::layout_changed() {
   red.head->set_rect({{view.x - edge - side_w + (side_w - head.x) / 2, drop_y}, head});
   blue.list->set_rect({{blue.head->position().x, drop_y + head.y + 4}, {head.x, 0}});
   red.list->set_rect({{red.head->position().x, drop_y + head.y + 4}, {head.x, 0}});
-  vs_->set_rect({{view.x / 2 - 90, rows_top + seat.y / 2 - 110}, {180, 180}});
+  // Between the sides; on a compact screen the rows leave no room there, so
+  // it stands between the side titles.
+  if (compact) {
+    vs_->set_rect({{view.x / 2 - 60, rows_top - 150}, {120, 120}});
+  } else {
+    vs_->set_rect({{view.x / 2 - 90, rows_top + seat.y / 2 - 110}, {180, 180}});
+  }
   const Vec2 ready{compact ? 300.0f : 380.0f, compact ? 100.0f : 120.0f};
   ready_->set_rect({{(view.x - ready.x) / 2, view.y - ready.y - (compact ? 40.0f : 60.0f)}, ready});
 }
