@@ -439,13 +439,8 @@ void HeroPage::fill_art() {
 }
 
 void HeroPage::fill_slots() {
-  bool known = false;
-  for (size_t i = 0; i < slot_cells_.size(); ++i) {
-    const bool on = SLOTS()[i].key == slot_;
-    known = known || on;
-    slot_cells_[i]->set_modulate(on ? kWhite : DIMMED);
-  }
-  (void)known;
+  // Only the shown slot's cell at full brightness (none for another key).
+  for (size_t i = 0; i < slot_cells_.size(); ++i) slot_cells_[i]->set_modulate(SLOTS()[i].key == slot_ ? kWhite : DIMMED);
   const auto [title, text] = slot_texts(entry(viewed_), slot_);
   slot_name_->set_text(viewed_.empty() ? "" : title);
   slot_text_->set_text(viewed_.empty() ? "" : text);

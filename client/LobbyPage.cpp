@@ -603,7 +603,7 @@ void LobbyPage::paint_empty(const std::string&, Seat& s, bool host_view, bool bo
 
 void LobbyPage::set_lobby_party(const Value& lobby) {
   if (!built_) return;
-  const bool room_now = in_room() && lobby.is_object() && !lobby.empty();
+  const bool room_now = lobby.is_object() && !lobby.empty();
   const std::string mode = room_now ? read_text(lobby, "mode", mode_) : mode_;
   const int per_side = seats_of(mode);
   const Value& members = member(lobby, "members");
