@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "client/GameAudio.h"
 #include "client/HeroPage.h"
 #include "client/I18n.h"
 #include "client/KingAvatar.h"
@@ -349,14 +348,13 @@ void LobbyPage::_toggle_ranked() {
     action.emit("toast", Value(I18n::t("Une partie entre amis n'est jamais classée.")));
     return;
   }
-  GameAudio::ui_click();
+  // The switch, a kit button, has played the click.
   set_ranked(!ranked_);
 }
 
 void LobbyPage::toggle_list(const std::string& side) {
   Dropdown& d = _dropdowns[side];
   if (d.head->disabled()) return;
-  GameAudio::ui_click();
   const bool open = !d.list->visible();
   d.list->set_visible(open);
   Dropdown& other = _dropdowns[side == "blue" ? "red" : "blue"];
@@ -364,7 +362,7 @@ void LobbyPage::toggle_list(const std::string& side) {
 }
 
 void LobbyPage::_pick_side(const std::string& side, const std::string& key) {
-  GameAudio::ui_click();
+  // The pill, a kit button, has played the click.
   if (side == "blue") {
     allies_ = key;
   } else if (in_room()) {
