@@ -379,6 +379,26 @@ TEST_F(Pages, EndCardsPickHeroArtOnlyForRosterHeroes) {
   }
 }
 
+TEST_F(Pages, EndLetteringFollowsTheLanguageAndTheMotifTilesTheField) {
+  EndPage* page = this->page<EndPage>();
+  page->show_podium(true, 0, {player(0, 0, true, "Ana")}, 0);
+  EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text"));
+  I18n::apply("en", false);
+  EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text_en"));
+  I18n::apply("fr", false);
+  EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text"));
+  // Each crown tile 180 wide, at the picture's own shape.
+  auto tile = UiTheme::tex("hg_crown_motif");
+  ASSERT_NE(tile, nullptr);
+  const float ratio = float(tile->width()) / float(tile->height());
+  EXPECT_FLOAT_EQ(page->motif()->density().x, (1920.0f - 640.0f) / 180.0f);
+  EXPECT_FLOAT_EQ(page->motif()->density().y, 1080.0f / (180.0f / ratio));
+  // The crowns drift while the page shows.
+  const Vec2 before = page->motif()->offset();
+  for (int i = 0; i < 30; ++i) tree.frame(1.0 / 60);
+  EXPECT_NE(page->motif()->offset().x, before.x);
+}
+
 TEST_F(Pages, EndEntriesReadFromDictionaries) {
   const std::vector<PodiumPlayer> read = PodiumPlayer::from_values(
       Value::array({Value{{"id", 2}, {"skin", "king_red"}}, Value("not a player"), Value::object()}));
