@@ -32,7 +32,7 @@ class Backend {
         std::vector<std::string>{"--port", "0", "--db", dir_.file("db.sqlite3"), "--pow-bits", "8", "--auto-verify",
                                  "1", "--outbox", dir_.file("outbox"), "--run-dir", dir_.file("run"),
                                  "--match-time-scale", "40", "--match-linger", "2", "--bot-warmup", "0",
-                                 "--match-port", std::to_string(match_port), "--match-wait-timeout", "20",
+                                 "--match-port", std::to_string(match_port), "--match-ports", "10", "--match-wait-timeout", "20",
                                  "--report-port", "0"},
         ChildOptions{{}, "", 400.0});
     if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
@@ -76,7 +76,7 @@ Button* pill(LobbyPage* page, const std::string& side, const std::string& key) {
 }
 
 TEST(ClientTrainingLive, FromHomeThroughVsIaToTheEndPageAndBackHomeWithTheMatchInTheHistory) {
-  Backend backend(25420);
+  Backend backend(25620);
   ASSERT_NE(backend.port(), 0) << backend.describe();
   ShellHarness h(backend.url(), /*manual_clock=*/false, /*auto_guest=*/true);
   ClientMain* c = h.start(/*recording=*/false);
@@ -183,7 +183,7 @@ TEST(ClientPlayPageToasts, RefusalsAreRedAndHintsGreen) {
 // catalogue, fails to buy a priced hero (402 text) and an unknown one, and
 // chooses his free hero; logged out, nothing is asked of the backend.
 TEST(ClientTrainingLive, HeroHandlersBuySelectAndCatalogue) {
-  Backend backend(25440);
+  Backend backend(25640);
   ASSERT_NE(backend.port(), 0) << backend.describe();
   ShellHarness h(backend.url(), /*manual_clock=*/false, /*auto_guest=*/true);
   ClientMain* c = h.start(/*recording=*/false);
