@@ -18,10 +18,15 @@
 #include "backend/HashPool.h"
 #include "backend/HttpServer.h"
 #include "backend/MatchLauncher.h"
+#include "backend/ShopCatalog.h"
 #include "backend/Store.h"
 #include "backend/Throttle.h"
 #include "core/Value.h"
 #include "net/LogGate.h"
+
+namespace vh::cosmetics {
+class CosmeticCatalog;
+}
 
 namespace vh::backend {
 
@@ -100,6 +105,9 @@ class BackendService {
   /// Ends every match server still running and closes their matches.
   void shutdown();
 
+  /// Whether a route of the table answers `method` on `path` ("/api/...").
+  static bool serves(const std::string& method, const std::string& path);
+
   struct Ctx;  ///< one request in the works
 
  private:
@@ -133,7 +141,24 @@ class BackendService {
     std::vector<int64_t> slot_teams;  ///< team of each start slot
   };
 
-  // Routes.
+  /// One route: its method, its path pattern under /api/ ("*" takes one
+  /// segment, given to the route as a parameter), whether it needs a
+  /// session, and the member answering it (or setting `Ctx::deferred` and
+  /// answering later).
+  struct Route {
+    const char* method;
+    const char* pattern;
+    bool auth;
+    Value (BackendService::*fn)(Ctx&);
+  };
+  /// The one table of routes: each domain's table, in a fixed order.
+  static const std::vector<Route>& route_table();
+  /// The route for a request; refuses with 404 or 405.
+  static const Route* find_route(const std::string& method, const std::string& path, bool reports_only,
+                                 std::vector<std::string>& params);
+
+  // Accounts and sessions (AccountRoutes.cpp).
+  static const std::vector<Route>& account_routes();
   Value route_pow_challenge(Ctx& c);
   Value route_guest(Ctx& c);
   Value route_register(Ctx& c);
@@ -144,25 +169,82 @@ class BackendService {
   Value route_resend_verification(Ctx& c);
   Value route_verify_email(Ctx& c);
   Value route_reset_password(Ctx& c);
+
+  // Profile, ladder and season (LadderRoutes.cpp).
+  static const std::vector<Route>& ladder_routes();
   Value route_ladder(Ctx& c);
   Value route_season_ack(Ctx& c);
   Value route_player(Ctx& c);
-  Value route_matches(Ctx& c);
-  Value route_notifications(Ctx& c);
   Value route_profile(Ctx& c);
+
+  // Heroes (HeroRoutes.cpp).
+  static const std::vector<Route>& hero_routes();
+  Value route_heroes(Ctx& c);
+  Value route_buy_hero(Ctx& c);
+  Value route_select_hero(Ctx& c);
+  /// A hero's gold price from the data (0 for the default hero).
+  int64_t hero_price(const std::string& hero) const;
+
+  // Queue, training matches and results (MatchRoutes.cpp).
+  static const std::vector<Route>& match_routes();
+  Value route_matches(Ctx& c);
   Value route_queue_join(Ctx& c);
   Value route_queue_poll(Ctx& c);
   Value route_queue_leave(Ctx& c);
-  void route_training(Ctx& c);
-  Value route_heroes(Ctx& c);
-  Value route_buy_hero(Ctx& c);
-  /// A hero's gold price from the data (0 for the default hero).
-  int64_t hero_price(const std::string& hero) const;
-  Value route_select_hero(Ctx& c);
+  Value route_training(Ctx& c);
   Value route_result(Ctx& c);
   Value take_result(Ctx& c);
 
-  void dispatch(Ctx& c, bool reports_only);
+  // Shop (ShopRoutes.cpp).
+  static const std::vector<Route>& shop_routes();
+  Value route_shop(Ctx& c);
+  Value route_buy_skin(Ctx& c);
+  Value route_buy_pack(Ctx& c);
+  Value route_equip_skin(Ctx& c);
+  /// The ready-made king the account wears ("" for none).
+  std::string worn_skin(const Account& a) const;
+
+  // King and banner (CosmeticRoutes.cpp).
+  static const std::vector<Route>& cosmetic_routes();
+  /// The king's or the banner's catalogue and where an account keeps them.
+  struct Look {
+    const char* name;              ///< "king" or "standard": the config's field
+    const char* piece_kind;        ///< the owned item kind of its pieces ("slot:piece")
+    const char* pieces_key;        ///< "king_pieces" or "standard_pieces"
+    std::string Account::*config;  ///< the packed config in the account
+  };
+  static const Look KING_LOOK, STANDARD_LOOK;
+  const cosmetics::CosmeticCatalog& catalog_of(const Look& look) const;
+  Value route_save_king(Ctx& c);
+  Value route_save_standard(Ctx& c);
+  Value route_buy_king_piece(Ctx& c);
+  Value route_buy_standard_piece(Ctx& c);
+  Value save_look(Ctx& c, const Look& look);
+  Value buy_piece(Ctx& c, const Look& look);
+  /// The account's config of a look, as a complete config.
+  Value look_config(const Account& a, const Look& look) const;
+  /// Slot -> owned piece ids, in catalogue order, for every slot of the
+  /// look: the free pieces always, then the ones bought or won.
+  Value owned_pieces(int64_t account_id, const Look& look);
+  /// The same from the account's items of the look's kind.
+  Value pieces_value(const std::vector<std::string>& items, const Look& look) const;
+  /// Puts the account's king and banner, packed, into a seat of the seats file.
+  void add_looks(Value& seat, const Account& a) const;
+  /// Gives the account a piece (inside the caller's transaction).
+  void give_piece(int64_t account_id, const Look& look, const std::string& slot, const std::string& piece);
+
+  // Friends, messages and notifications (SocialRoutes.cpp).
+  static const std::vector<Route>& social_routes();
+  Value route_notifications(Ctx& c);
+
+  // Squads (SquadRoutes.cpp).
+  static const std::vector<Route>& squad_routes();
+
+  // Private lobbies (LobbyRoutes.cpp).
+  static const std::vector<Route>& lobby_routes();
+
+  /// The route's reply (unused when the route answers later).
+  Value dispatch(Ctx& c, bool reports_only);
   /// Runs `work` on the hashing pool, then `then` with its result on the
   /// loop thread; the reply is `then`'s value, or its refusal.
   void off_loop(Ctx& c, HashPool::Work work, std::function<Value(const std::string&)> then);
@@ -176,12 +258,17 @@ class BackendService {
   /// Refuses with 429 when the address already holds its share.
   void check_address_share(const std::string& address);
   void watch_adopted();
+  /// Loads the king and banner catalogues and the shop; "" when all is well.
+  std::string load_shop();
   Account authorised(Ctx& c);
 
-  // Accounts.
+  // Accounts (AccountRoutes.cpp).
   Value user_record(const Account& a);
   Value ratings_of(int64_t account_id);
   Value progression_of(const Account& a);
+  // The same from the account's stored ratings, read once.
+  Value ratings_value(int64_t account_id, const std::vector<Rating>& stored);
+  Value progression_value(const Account& a, const std::vector<Rating>& stored);
   Value session_reply(const Account& a);
   void check_pow(const Value& body);
   std::string fresh_guest_pseudo();
@@ -194,7 +281,7 @@ class BackendService {
   void send_mail(const Account& a, const std::string& kind);
   bool outbox_writable();
 
-  // Matches.
+  // Matches (MatchRoutes.cpp).
   const ModeInfo& mode_info(const std::string& mode);
   int64_t create_match(const std::string& mode, bool ranked, bool training,
                        const std::vector<QueueEntry>& players);
@@ -219,6 +306,10 @@ class BackendService {
   std::vector<std::string> roster_;  ///< hero ids in file order
   std::map<std::string, int64_t> hero_prices_;  ///< hero id -> gold price, 0 for the default hero
   Value progression_;                 ///< data/progression.json
+  const cosmetics::CosmeticCatalog* king_catalog_ = nullptr;      ///< data/king_pieces.json
+  const cosmetics::CosmeticCatalog* standard_catalog_ = nullptr;  ///< data/standard.json
+  ShopCatalog shop_;                  ///< data/shop.json
+  std::string default_skin_;          ///< the ready-made king a new account wears
   std::vector<QueueEntry> queue_;     ///< every queued player, in arrival order
   std::map<int64_t, LiveMatch> live_;  ///< matches whose server was started
   std::map<int64_t, std::string> secrets_;  ///< report secret of each live match, never stored

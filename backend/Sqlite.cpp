@@ -64,7 +64,10 @@ void Query::bind_text(int index, std::string_view value) {
 void Query::bind_null(int index) { check(sqlite3_bind_null(stmt_->get(), index)); }
 
 Connection::Connection(const std::string& path) {
-  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // One thread at a time uses a connection (the store's rule), so SQLite's
+  // own mutexes around every call are not needed.
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
@@ -92,7 +95,7 @@ bool Connection::try_exec(const char* sql) noexcept {
 }
 
 Query Connection::prepare(std::string_view sql) {
-  auto it = cache_.find(std::string(sql));
+  auto it = cache_.find(sql);
   if (it == cache_.end()) it = cache_.emplace(std::string(sql), std::make_unique<Statement>(db_, sql)).first;
   // A statement still being read (a query run while another of the same
   // text is open) gets a fresh copy for this run.

@@ -34,7 +34,11 @@ class SqliteStore final : public Store {
   /// BEGIN IMMEDIATE ... COMMIT; a call inside a running transaction uses a
   /// savepoint, so only its own changes are undone when it fails.
   bool transaction(const std::function<bool()>& body) override;
+  /// BEGIN IMMEDIATE ... COMMIT around `body`; inside a running
+  /// transaction, `body` simply runs.
+  void batch(const std::function<void()>& body) override;
 
+  // Accounts, sessions, mail links, challenges (SqliteAccounts.cpp).
   int64_t create_account(const Account& a) override;
   std::optional<Account> account_by_id(int64_t id) override;
   std::optional<Account> account_by_email(const std::string& email) override;
@@ -59,13 +63,18 @@ class SqliteStore final : public Store {
   std::optional<PowChallengeRow> take_challenge(const std::string& token) override;
   void delete_expired_challenges(int64_t now) override;
 
+  // Owned items (SqliteItems.cpp).
   std::vector<std::string> items_of(int64_t account_id, const std::string& kind) override;
   void add_item(int64_t account_id, const std::string& kind, const std::string& item) override;
+  std::vector<std::pair<std::string, std::string>> all_items_of(int64_t account_id) override;
 
+  // Ratings and the ladder (SqliteLadder.cpp).
   std::optional<Rating> rating_of(int64_t account_id, const std::string& mode) override;
   void put_rating(const Rating& r) override;
+  std::vector<Rating> ratings_of_account(int64_t account_id) override;
   std::vector<LadderRow> ladder(const std::string& mode, int64_t limit) override;
 
+  // Matches and seats (SqliteMatches.cpp).
   int64_t create_match(const MatchRow& m) override;
   std::optional<MatchRow> match_by_id(int64_t id) override;
   void update_match(const MatchRow& m) override;
@@ -75,6 +84,18 @@ class SqliteStore final : public Store {
   void update_seat(const MatchSeatRow& s) override;
   std::vector<MatchRow> matches_of(int64_t account_id, int64_t limit) override;
   std::vector<std::pair<std::string, int64_t>> heroes_played(int64_t account_id) override;
+
+  // The shop (SqliteShop.cpp).
+  int64_t packs_bought(int64_t account_id, const std::string& offer) override;
+  std::map<std::string, int64_t> packs_bought_by(int64_t account_id) override;
+  void add_pack_bought(int64_t account_id, const std::string& offer, int64_t rotation) override;
+  int64_t delete_packs_bought_before(int64_t rotation) override;
+
+  // Friends, blocks and messages (SqliteSocial.cpp).
+
+  // Squads (SqliteSquads.cpp).
+
+  // Private lobbies (SqliteLobbies.cpp).
 
  private:
   explicit SqliteStore(std::unique_ptr<sqlite::Connection> db);

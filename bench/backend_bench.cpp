@@ -10,19 +10,32 @@
 //   BM_LoginLatency/<unknown>      one log-in alone, for a known account (0)
 //                                  or an address nobody has (1): both cost
 //                                  one Argon2id check
+//   BM_KeepAlive/<call>            50 keep-alive connections (from ten
+//                                  loopback addresses) sending one call
+//                                  after another for 3 s, on a database of
+//                                  10,000 accounts (seed_accounts): 0 GET
+//                                  /me, 1 GET /shop, 2 a purchase (POST
+//                                  /king/buy of a piece not owned yet, so
+//                                  gold moves every time); counters: calls
+//                                  per second and the p50 / p99 latency
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "backend/BackendService.h"
 #include "backend/Crypto.h"
 #include "backend/HttpServer.h"
 #include "backend/MatchLauncher.h"
 #include "backend/SqliteStore.h"
+#include "core/KingModel.h"
 #include "core/ProgramPaths.h"
 #include "tests/HttpTestClient.h"
 
@@ -35,17 +48,79 @@ namespace {
 const char* LOGIN = R"({"email": "bench@example.org", "password": "correct horse"})";
 const char* UNKNOWN = R"({"email": "nobody@example.org", "password": "correct horse"})";
 
-/// One service with its own database, loop thread and port.
+constexpr int64_t SEEDED_ACCOUNTS = 10000;
+constexpr int CONNECTIONS = 50;
+
+/// The session token of seeded account `i` (1-based, also its id).
+std::string seeded_token(int64_t i) { return "bench-session-" + std::to_string(i); }
+
+/// Fills the database: accounts with sessions, a second hero, a few king
+/// pieces, ratings in every mode, and finished matches between them (the
+/// history and the most played hero that /me reads).
+void seed_accounts(Store& store, int64_t n, int64_t now) {
+  store.transaction([&] {
+    for (int64_t i = 1; i <= n; ++i) {
+      Account a;
+      a.pseudo = "Bench" + std::to_string(i);
+      a.express = true;
+      a.gold = int64_t{1} << 40;  // enough for every purchase of the benchmark
+      a.gems = 50;
+      a.trophy = 20;
+      a.xp = 1000 * (i % 40);
+      a.hero = "melee";
+      a.friend_code = "b" + std::to_string(i);
+      a.created_at = now;
+      a.pseudo_skeleton = "bench" + std::to_string(i);
+      a.equipped_skin = "king_base";
+      const int64_t id = store.create_account(a);
+      store.add_session(sha256_hex(seeded_token(i)), id, now);
+      store.add_item(id, "hero", "melee");
+      if (i % 3 == 0) store.add_item(id, "hero", "tank");
+      store.add_item(id, "king_piece", "hair:hair_1");
+      store.add_item(id, "standard_piece", "flag:flag_2");
+      for (const char* mode : {"1v1", "2v2", "3v3"})
+        store.put_rating(Rating{id, mode, 900 + (i * 37) % 400, 12, 7, 5, 0});
+    }
+    // Half the accounts played one finished 1v1 against their neighbour.
+    for (int64_t i = 1; i + 1 <= n; i += 4) {
+      MatchRow m;
+      m.mode = "1v1";
+      m.map = "map_1v1";
+      m.ranked = true;
+      m.status = "finished";
+      m.created_at = m.ended_at = now;
+      m.winner_team = 0;
+      m.reason = "victory";
+      m.id = store.create_match(m);
+      for (int64_t s = 0; s < 2; ++s) {
+        MatchSeatRow seat;
+        seat.match_id = m.id;
+        seat.slot = s;
+        seat.team = s;
+        seat.account_id = i + s;
+        seat.pseudo = "Bench" + std::to_string(i + s);
+        seat.hero = "melee";
+        seat.result = s == 0 ? "win" : "loss";
+        store.add_seat(seat);
+      }
+    }
+    return true;
+  });
+}
+
+/// One service with its own database, loop thread and port; `accounts`
+/// seeded accounts in its database.
 class Service {
  public:
-  explicit Service(int hash_threads) {
+  explicit Service(int hash_threads, int64_t accounts = 0) {
     crypto_init();
     dir_ = std::filesystem::temp_directory_path() / ("vh_backend_bench_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(hash_threads));
+                                                      std::to_string(hash_threads) + "_" + std::to_string(accounts));
     std::filesystem::remove_all(dir_);
     std::string error;
     store_ = SqliteStore::open((dir_ / "db.sqlite3").string(), error);
     if (!store_) throw std::runtime_error(error);
+    if (accounts > 0) seed_accounts(*store_, accounts, static_cast<int64_t>(std::time(nullptr)));
     if (!(error = http_.listen("127.0.0.1", 0, HttpLimits{})).empty()) throw std::runtime_error(error);
     BackendConfig cfg;
     cfg.pow_bits = 0;
@@ -83,6 +158,14 @@ class Service {
     store_.reset();
     std::filesystem::remove_all(dir_);
   }
+  int port() const { return http_.port(); }
+  /// CPU seconds the loop thread has used.
+  double loop_cpu_s() {
+    clockid_t id;
+    timespec ts{};
+    if (pthread_getcpuclockid(loop_.native_handle(), &id) != 0 || clock_gettime(id, &ts) != 0) return 0;
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+  }
   testing_support::HttpReply call(const std::string& method, const std::string& target, const std::string& body = "") {
     return http_call(http_.port(), method, target, body);
   }
@@ -97,10 +180,10 @@ class Service {
   std::thread loop_;
 };
 
-Service& service(int hash_threads) {
-  static std::map<int, std::unique_ptr<Service>> all;
-  auto& s = all[hash_threads];
-  if (!s) s = std::make_unique<Service>(hash_threads);
+Service& service(int hash_threads, int64_t accounts = 0) {
+  static std::map<std::pair<int, int64_t>, std::unique_ptr<Service>> all;
+  auto& s = all[{hash_threads, accounts}];
+  if (!s) s = std::make_unique<Service>(hash_threads, accounts);
   return *s;
 }
 
@@ -157,11 +240,123 @@ void BM_LoginLatency(benchmark::State& state) {
   }
 }
 
+/// The priced king pieces, in catalogue order: the purchases of the write
+/// benchmark.
+std::vector<std::pair<std::string, std::string>> priced_king_pieces() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const auto& cat = KingModel::catalog();
+  for (const std::string& key : cat.keys())
+    if (const auto* pieces = cat.slot(key))
+      for (const auto& p : *pieces)
+        if (p.price > 0 && !(key == "hair" && p.id == "hair_1")) out.emplace_back(key, p.id);
+  return out;
+}
+
+/// One keep-alive connection sending requests one after another.
+class KeepAliveClient {
+ public:
+  KeepAliveClient(int port, const std::string& from) : stream_(ioc_) {
+    namespace asio = boost::asio;
+    stream_.socket().open(asio::ip::tcp::v4());
+    stream_.socket().bind(asio::ip::tcp::endpoint(asio::ip::make_address(from), 0));
+    stream_.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(port)));
+  }
+  /// The reply's status; 0 when the exchange failed.
+  int call(boost::beast::http::verb verb, const std::string& target, const std::string& token, const std::string& body) {
+    namespace http = boost::beast::http;
+    http::request<http::string_body> req(verb, target, 11);
+    req.set(http::field::host, "127.0.0.1");
+    req.set(http::field::authorization, "Bearer " + token);
+    req.keep_alive(true);
+    if (!body.empty()) {
+      req.set(http::field::content_type, "application/json");
+      req.body() = body;
+    }
+    req.prepare_payload();
+    boost::beast::error_code ec;
+    http::write(stream_, req, ec);
+    if (ec) return 0;
+    http::response<http::string_body> res;
+    buffer_.clear();
+    http::read(stream_, buffer_, res, ec);
+    return ec ? 0 : static_cast<int>(res.result_int());
+  }
+
+ private:
+  boost::asio::io_context ioc_;
+  boost::beast::tcp_stream stream_;
+  boost::beast::flat_buffer buffer_;
+};
+
+void BM_KeepAlive(benchmark::State& state) {
+  namespace http = boost::beast::http;
+  Service& s = service(2, SEEDED_ACCOUNTS);
+  const int64_t kind = state.range(0);
+  static const auto pieces = priced_king_pieces();
+  static std::atomic<int64_t> next_account{1};  // the write benchmark's accounts, fresh at each run
+  const double seconds = 3.0;
+  for (auto _ : state) {
+    std::vector<std::vector<double>> latencies(CONNECTIONS);
+    std::atomic<int64_t> failures{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < CONNECTIONS; ++c)
+      clients.emplace_back([&, c] {
+        // Ten client addresses, five connections each: the service caps
+        // the connections of one address.
+        KeepAliveClient client(s.port(), "127.0.0." + std::to_string(2 + c % 10));
+        while (!go) std::this_thread::yield();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int64_t account = 1 + c, k = 0;
+        std::string body;
+        for (;;) {
+          const auto t0 = std::chrono::steady_clock::now();
+          if (t0 >= end) break;
+          int status = 0;
+          if (kind == 0) {
+            status = client.call(http::verb::get, "/api/me", seeded_token(account), "");
+            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
+          } else if (kind == 1) {
+            status = client.call(http::verb::get, "/api/shop", seeded_token(account), "");
+            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
+          } else {
+            // Each account buys every priced piece once, then the next one.
+            if (k % static_cast<int64_t>(pieces.size()) == 0) account = next_account++;
+            const auto& [slot, piece] = pieces[static_cast<size_t>(k++ % static_cast<int64_t>(pieces.size()))];
+            body = R"({"slot": ")" + slot + R"(", "piece": ")" + piece + R"("})";
+            status = client.call(http::verb::post, "/api/king/buy", seeded_token((account - 1) % SEEDED_ACCOUNTS + 1), body);
+          }
+          if (status != 200) ++failures;
+          latencies[c].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+      });
+    const double cpu_before = s.loop_cpu_s();
+    go = true;
+    for (std::thread& t : clients) t.join();
+    const double loop_cpu = s.loop_cpu_s() - cpu_before;
+    std::vector<double> all;
+    for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+    std::sort(all.begin(), all.end());
+    if (all.empty() || failures > 0) state.SkipWithError("calls failed");
+    if (all.empty()) return;
+    state.counters["calls_per_s"] = static_cast<double>(all.size()) / seconds;
+    state.counters["p50_ms"] = all[all.size() / 2] * 1e3;
+    state.counters["p99_ms"] = all[all.size() * 99 / 100] * 1e3;
+    state.counters["failures"] = static_cast<double>(failures);
+    // The share of one core the service's loop thread used, and its CPU
+    // time per call.
+    state.counters["loop_busy"] = loop_cpu / seconds;
+    state.counters["loop_us_per_call"] = loop_cpu / static_cast<double>(all.size()) * 1e6;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadsAlone)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ReadsDuringLoginFlood)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginsOnPool)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginLatency)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
+
+BENCHMARK(BM_KeepAlive)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "client/ClientMain.h"
 #include "client/I18n.h"
+#include "client/Validators.h"
 #include "core/TextFormat.h"
 #include "core/Utf8.h"
 
@@ -14,6 +15,15 @@ std::string trim(const std::string& s) {
   if (a == std::string::npos) return "";
   const size_t b = s.find_last_not_of(" \t\r\n");
   return s.substr(a, b - a + 1);
+}
+
+/// The first credential rule the fields break, as its hint; "" when they
+/// all hold (a blank pseudo keeps the account's own).
+std::string broken_rule(const std::string& email, const std::string& password, const std::string* pseudo) {
+  if (!Validators::email_ok(email)) return Validators::email_hint(email);
+  if (!Validators::password_ok(password)) return Validators::password_hint(password);
+  if (pseudo && !pseudo->empty() && !Validators::pseudo_ok(*pseudo)) return Validators::pseudo_hint(*pseudo);
+  return "";
 }
 
 }  // namespace
@@ -40,6 +50,11 @@ Task<bool> AccountFlow::run_login(std::string email, std::string password) {
     status(I18n::t("E-mail et mot de passe requis"));
     co_return false;
   }
+  // The credential rules are checked before any call.
+  if (const std::string rule = broken_rule(email, password, nullptr); !rule.empty()) {
+    status(rule);
+    co_return false;
+  }
   status(I18n::t("Connexion…"));
   ApiResult r = co_await root_.api->login(email, password);
   if (!self) co_return false;
@@ -60,6 +75,10 @@ Task<bool> AccountFlow::run_save(std::string email, std::string pseudo, std::str
   pseudo = trim(pseudo);
   if (email.empty() || password.empty()) {
     status(I18n::t("E-mail et mot de passe requis"));
+    co_return false;
+  }
+  if (const std::string rule = broken_rule(email, password, &pseudo); !rule.empty()) {
+    status(rule);
     co_return false;
   }
   status(I18n::t("Sauvegarde…"));
@@ -180,6 +199,8 @@ Task<bool> AccountFlow::run_pseudo(std::string text) {
   }
   if (GameUi* u = root_.ui()) {
     u->set_account(root_.api->user_data);
+    // The account dialog's who line names the new pseudo too.
+    u->set_account_state(u->account_state(), root_.api->pseudo);
     u->toast(I18n::t("Pseudo changé."), true);
   }
   co_await run_profile();

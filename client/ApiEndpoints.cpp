@@ -6,17 +6,9 @@
 #include <string_view>
 
 #include "client/ApiClient.h"
+#include "client/ApiEndpoints.h"
 
 namespace vh::client {
-
-namespace {
-
-/// One backend call. In the path, each "{}" takes the next path argument.
-struct Endpoint {
-  const char* method;
-  const char* path;
-  bool auth;
-};
 
 const std::map<std::string_view, Endpoint>& endpoints() {
   static const std::map<std::string_view, Endpoint> table{
@@ -93,6 +85,8 @@ const std::map<std::string_view, Endpoint>& endpoints() {
   };
   return table;
 }
+
+namespace {
 
 /// White space trimmed at both ends.
 std::string trimmed(const std::string& s) {

@@ -80,7 +80,8 @@ class MenuScreens : public ui::Control {
   // --- filled by the play page and its private lobby ------------------------------------
   /// The player's king and banner on the play page's own seat.
   void set_my_king(const Value& king, const Value& standard = Value());
-  void open_party() {}
+  /// Shows the play page (its private-lobby window comes with the page).
+  void open_party() { show_page("lobby"); }
   bool party_active() const { return false; }
   bool lobby_chat_open() const { return false; }
   /// A room state for the play page.
@@ -114,7 +115,10 @@ class MenuScreens : public ui::Control {
   std::string chat_with() const { return ""; }
   int64_t squad_open() const { return 0; }
   void clear_social_input() {}
-  void open_thread(const std::string& /*pseudo*/) {}
+  /// Shows the social page (the conversation comes with the page).
+  void open_thread(const std::string& /*pseudo*/) { show_page("social"); }
+  /// Shows the social page (the squad thread comes with the page).
+  void open_squad(int64_t /*squad_id*/) { show_page("social"); }
 
  private:
   ui::Control* hosted_page(const std::string& name, const char* background);

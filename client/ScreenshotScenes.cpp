@@ -81,6 +81,17 @@ void fx_late(ScreenshotTool& t) {
 
 }  // namespace
 
+// The home screen's scenes and the in-match options' and tutorial's
+// (ScreenshotHomeScenes.cpp).
+void home_stage(ScreenshotTool& t);
+void options_stage(ScreenshotTool& t);
+void auth_stage(ScreenshotTool& t);
+void claim_stage(ScreenshotTool& t);
+void news_stage(ScreenshotTool& t);
+void welcome_stage(ScreenshotTool& t);
+void igoptions_stage(ScreenshotTool& t);
+void tutorial_stage(ScreenshotTool& t);
+
 const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
   // One row a scene. A scene's staging functions are written above (or in
   // a file of their own, declared above) and named in its row; a row with
@@ -98,11 +109,11 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "hero"},
       {.name = "dragon"},
 
-      {.name = "igoptions"},
-      {.name = "tutorial"},
+      {.name = "igoptions", .stage = igoptions_stage},
+      {.name = "tutorial", .stage = tutorial_stage},
 
       // Menu scenes: a page, window or dialog over the home screen.
-      {.name = "home", .menu = true},
+      {.name = "home", .menu = true, .stage = home_stage},
       {.name = "shop", .menu = true},
       {.name = "shopatelier", .menu = true},
       {.name = "shopgems", .menu = true},
@@ -123,13 +134,13 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "profilefriend", .menu = true},
       {.name = "podium", .menu = true, .stage = stage_podium},
       {.name = "podiumlost", .menu = true, .stage = stage_podiumlost},
-      {.name = "options", .menu = true},
-      {.name = "auth", .menu = true},
-      {.name = "claim", .menu = true},
+      {.name = "options", .menu = true, .stage = options_stage},
+      {.name = "auth", .menu = true, .stage = auth_stage},
+      {.name = "claim", .menu = true, .stage = claim_stage},
       {.name = "party", .menu = true},
       {.name = "partydoor", .menu = true},
-      {.name = "news", .menu = true},
-      {.name = "welcome", .menu = true},
+      {.name = "news", .menu = true, .stage = news_stage},
+      {.name = "welcome", .menu = true, .stage = welcome_stage},
       {.name = "season", .menu = true},
       {.name = "standard", .menu = true},
       {.name = "unitskins", .menu = true},

@@ -18,6 +18,7 @@
 
 #include "client/ClientMain.h"
 #include "client/ClientSettings.h"
+#include "client/LanguageBinding.h"
 #include "client/ScreenshotTool.h"
 #include "core/ProgramPaths.h"
 #include "platform/Display.h"
@@ -36,25 +37,28 @@ constexpr int DEFAULT_W = 1920, DEFAULT_H = 1080;
 struct Option {
   const char* name;
   std::string client::ScreenshotOptions::*field;
+  const char* shown;  ///< the option with its default, as the help shows it
   const char* help;
 };
 
 // One row an option: the parser and the help read this table.
 const std::vector<Option>& OPTIONS() {
   static const std::vector<Option> options = {
-      {"out", &client::ScreenshotOptions::out, "path of the PNG image (default: client_screenshot.png in the user data folder)"},
-      {"scene", &client::ScreenshotOptions::scene, "scene to stage (default: overview)"},
-      {"size", &client::ScreenshotOptions::size, "window size as WIDTHxHEIGHT, 64 to 8192 per side (default: 1920x1080)"},
-      {"locale", &client::ScreenshotOptions::locale, "language of this run: fr or en (default: the client's)"},
+      {"out", &client::ScreenshotOptions::out, "--out FILE.png  ",
+       "path of the PNG image (default: client_screenshot.png in the user data folder)"},
+      {"scene", &client::ScreenshotOptions::scene, "--scene overview", "scene to stage (listed below)"},
+      {"size", &client::ScreenshotOptions::size, "--size 1920x1080", "window size, 64 to 8192 pixels per side"},
+      {"locale", &client::ScreenshotOptions::locale, "--locale \"\"     ",
+       "language of this run, fr or en (empty: the client's own)"},
   };
   return options;
 }
 
 void help() {
   std::printf("usage: vh_screenshot [--scene NAME] [--size WxH] [--out FILE.png] [--locale fr|en]\n"
-              "Renders one scene of the client headless and writes it as a PNG image.\n\noptions:\n");
-  for (const Option& o : OPTIONS()) std::printf("  --%-8s %s\n", o.name, o.help);
-  std::printf("  --help     print this help and exit\n");
+              "Renders one scene of the client headless and writes it as a PNG image.\n\noptions (default shown):\n");
+  for (const Option& o : OPTIONS()) std::printf("  %s  %s\n", o.shown, o.help);
+  std::printf("  --help, -h        print this help and exit\n");
   for (bool menu : {false, true}) {
     std::printf("\n%s scenes:", menu ? "menu" : "match");
     for (const auto& s : ScreenshotTool::SCENES())
@@ -124,6 +128,8 @@ int main(int argc, char** argv) {
     ui::ManualClock clock;
     ui::SceneTree tree;
     tree.set_clock(&clock);
+    // The controls' fixed texts follow the run's language, as in the game.
+    client::LanguageBinding language(tree);
     std::string error;
     auto display = ui::Display::open({w, h, true, "Vh — capture"}, &error);
     if (!display) {

@@ -6,18 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Bits.h"
 #include "core/ProgramPaths.h"
 
 namespace vh::cosmetics {
 
 namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 struct NamedColor {
   const char* name;

@@ -14,6 +14,8 @@
 
 #include "core/Bits.h"
 #include "core/Credentials.h"
+#include "core/KingModel.h"
+#include "core/StandardModel.h"
 #include "backend/Crypto.h"
 #include "net/NetClient.h"
 #include "core/Value.h"
@@ -185,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"},
         BadCase{"unknown_player", "GET", "/players/Personne%20ici", "", true, 404, "joueur introuvable"},
         BadCase{"bad_escape", "GET", "/players/%zz", "", true, 400, "adresse mal encodée"},
-        BadCase{"unknown_route", "GET", "/shop", "", true, 404, "introuvable"},
+        BadCase{"unknown_route", "GET", "/treasury", "", true, 404, "introuvable"},
         BadCase{"wrong_method", "PUT", "/queue", "", true, 405, "méthode non permise"},
         BadCase{"bad_mode", "POST", "/queue", R"({"mode": "9v9", "hero": "melee", "ranked": true})", true, 400,
                 "mode inconnu"},
@@ -425,6 +427,12 @@ TEST(BackendMatches, TheQueueSeatsTwoPlayersAndAForfeitMovesRatingsAndTheLadder)
   EXPECT_EQ(read_text(rec_b, "result"), "loss");
   EXPECT_LT(read_whole(rec_b, "rating_delta", 0), 0);
 
+  // A ranked win pays trophies too; a loss none.
+  EXPECT_TRUE(same_value(member(rec, "trophy"), 10));
+  EXPECT_TRUE(same_value(member(rec_b, "trophy"), 0));
+  EXPECT_TRUE(same_value(member(object_at(object_at(backend.call("GET", "/me", Value(), ta).json, "user"), "balances"),
+                                "trophy"),
+                         10));
   const Value ratings_a = object_at(object_at(backend.call("GET", "/me", Value(), ta).json, "user"), "ratings");
   EXPECT_TRUE(same_value(member(object_at(ratings_a, "1v1"), "wins"), 1));
   EXPECT_TRUE(same_value(member(object_at(ratings_a, "1v1"), "placement_left"), 0));
@@ -449,6 +457,12 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   Backend backend({"--match-time-scale", "12", "--match-linger", "2"});
   ASSERT_NE(backend.port(), 0) << backend.child().describe();
   auto [token, user] = backend.guest();
+  // The player's king and banner reach the match, packed.
+  KingModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
+  StandardModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
+  const Value king{{"skin", "brun"}, {"mouth", "mouth_2"}}, standard{{"cloth", "rouge"}};
+  ASSERT_EQ(backend.call("POST", "/king", Value{{"king", king}}, token).status, 200);
+  ASSERT_EQ(backend.call("POST", "/standard", Value{{"standard", standard}}, token).status, 200);
   const HttpReply t = backend.call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, token);
   ASSERT_EQ(t.status, 200) << t.body << backend.child().describe();
   const Value& seat = object_at(t.json, "match");
@@ -471,6 +485,14 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
     return me->status == Status::OVER || read_bool(me->snapshot, "match_over", false) ||
            me->status == Status::DISCONNECTED;
   }, 150)) << "status " << static_cast<int>(me->status) << "\n" << backend.child().describe();
+  bool seen = false;
+  for (const Value& p : member(me->snapshot, "players"))
+    if (read_text(p, "pseudo") == read_text(user, "pseudo")) {
+      seen = true;
+      EXPECT_EQ(read_text(p, "king"), KingModel::pack(king));
+      EXPECT_EQ(read_text(p, "standard"), StandardModel::pack(standard));
+    }
+  EXPECT_TRUE(seen) << me->snapshot.dump();
   const Value rec = recorded_match(backend, token, 150);
   EXPECT_EQ(read_text(rec, "status"), "finished") << rec.dump();
   EXPECT_EQ(read_text(rec, "reason"), "victory");

@@ -694,4 +694,39 @@ TEST_F(StoreTest, AStoreErrorInsideATransactionRollsItBack) {
   EXPECT_TRUE(store->account_by_pseudo("Alice"));
 }
 
+TEST_F(StoreTest, ABatchKeepsWhatItsStatementsDidAloneEvenWhenItsBodyFails) {
+  // As if each statement ran alone: what ran before the failure stays, a
+  // transaction inside that failed is undone alone, one that committed
+  // stays, and the body's exception comes out after the commit.
+  auto body = [&] {
+    add_account("Before");
+    EXPECT_TRUE(store->transaction([&] {
+      add_account("Committed");
+      return true;
+    }));
+    EXPECT_FALSE(store->transaction([&] {
+      add_account("Undone");
+      return false;
+    }));
+    store->batch([&] { add_account("Nested"); });  // inside a batch, simply runs
+    throw std::runtime_error("body failed");
+  };
+  EXPECT_THROW(store->batch(body), std::runtime_error);
+  for (const char* kept : {"Before", "Committed", "Nested"}) EXPECT_TRUE(store->account_by_pseudo(kept)) << kept;
+  EXPECT_FALSE(store->account_by_pseudo("Undone"));
+  // A failed statement inside a batch fails alone.
+  EXPECT_THROW(store->batch([&] {
+    add_account("Second");
+    add_account("BEFORE");  // taken
+  }),
+               StoreError);
+  EXPECT_TRUE(store->account_by_pseudo("Second"));
+  // Nothing is left open.
+  EXPECT_TRUE(store->transaction([&] {
+    add_account("After");
+    return true;
+  }));
+  EXPECT_TRUE(store->account_by_pseudo("After"));
+}
+
 }  // namespace

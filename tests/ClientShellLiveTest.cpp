@@ -9,9 +9,8 @@
 #include <filesystem>
 #include <regex>
 
-#include "tests/ChildProcess.h"
 #include "tests/ClientShellSupport.h"
-#include "tests/HttpTestClient.h"
+#include "tests/LiveBackend.h"
 
 namespace vh {
 namespace {
@@ -20,56 +19,6 @@ using namespace client;
 using namespace testing_support;
 using S = NetClient::Status;
 using SteadyClock = std::chrono::steady_clock;
-
-/// One backend for the cases of a suite, with its own database and folders.
-class LiveBackend {
- public:
-  explicit LiveBackend(int match_port) {
-    child_ = std::make_unique<Child>(
-        "backend_server",
-        std::vector<std::string>{"--port", "0", "--db", dir_.file("db.sqlite3"), "--pow-bits", "8", "--auto-verify",
-                                 "1", "--outbox", dir_.file("outbox"), "--run-dir", dir_.file("run"),
-                                 "--match-time-scale", "12", "--match-linger", "2", "--bot-warmup", "0",
-                                 "--match-port", std::to_string(match_port), "--match-wait-timeout", "20",
-                                 "--report-port", "0"},
-        ChildOptions{{}, "", 400.0});
-    if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
-      std::vector<std::string> lines;
-      const std::smatch m =
-          find_line(child_->out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
-      if (!m.empty()) port_ = std::stoi(m[1]);
-    }
-  }
-  int port() const { return port_; }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
-  std::string describe() { return child_->describe(); }
-  HttpReply call(const std::string& method, const std::string& path, const std::string& token) {
-    std::vector<std::pair<std::string, std::string>> headers;
-    if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
-    return http_call(port_, method, "/api" + path, "", headers);
-  }
-
- private:
-  ScratchDir dir_;
-  std::unique_ptr<Child> child_;
-  int port_ = 0;
-};
-
-/// Frames on the real clock until `done` holds or `seconds` pass.
-template <class F>
-bool run_until(ShellHarness& h, double seconds, F done, bool manual_step = false) {
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  while (SteadyClock::now() < deadline) {
-    if (done()) return true;
-    if (manual_step) {
-      h.frame(1.0 / 60);
-    } else {
-      h.tree.frame();
-    }
-    sleep_ms(2);
-  }
-  return done();
-}
 
 std::string stored_token(const std::string& user_dir) {
   const Value v = parse_json(read_all(user_dir + "/session.json"));

@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "match-port", "match-ports", "match-time-scale", "match-wait-timeout", "match-abandon-timeout",
                   "match-linger", "bot-warmup", "starting-gold", "placement-games", "season-name", "season-end"}},
         HelpCase{"ui_gallery", {"screenshot", "size", "font", "page"}},
+        HelpCase{"vh_screenshot", {"out", "scene", "size", "locale"}},
         HelpCase{"asset_gen", {}},
         HelpCase{"sound_gen", {}}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.program); });

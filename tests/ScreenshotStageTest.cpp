@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 
 #include "client/ClientMain.h"
 #include "client/ClientSettings.h"
+#include "client/GameUi.h"
 #include "client/I18n.h"
 #include "client/MatchViewController.h"
 #include "client/ScreenshotTool.h"
@@ -188,6 +190,89 @@ TEST(ScreenshotStage, ADemoCommandTheRulesRefuseIsTheRunsError) {
   ToolRun r("overview", data);
   r.run_to(1);
   EXPECT_NE(r.tool->error().find("refused a tower on r_s2"), std::string::npos) << r.tool->error();
+}
+
+TEST(ScreenshotStage, TheHomeScenesStageTheirDialogsAndTheMatchScenesTheirOverlays) {
+  struct Case {
+    const char* scene;
+    std::function<void(GameUi&)> check;
+  } cases[] = {
+      {"home",
+       [](GameUi& u) {
+         EXPECT_EQ(u.home()->card()->pseudo_text(), "Aldric");
+         EXPECT_NE(u.home()->banner_amount("gold"), "0");
+         EXPECT_EQ(u.home()->card()->dots_shown(), 3) << "a trio grade";
+         EXPECT_FALSE(u.account_open());
+       }},
+      {"options",
+       [](GameUi& u) {
+         EXPECT_TRUE(u.account_open());
+         EXPECT_EQ(u.home()->card()->pseudo_text(), "Aldric");
+       }},
+      {"auth",
+       [](GameUi& u) {
+         EXPECT_TRUE(u.account_open());
+         EXPECT_FALSE(u.account_dialog()->who_line()->visible());
+         EXPECT_EQ(u.account_dialog()->mode(), "save");
+         EXPECT_EQ(u.home()->card()->pseudo_text(), "Joueur") << "logged out";
+       }},
+      {"claim",
+       [](GameUi& u) {
+         EXPECT_TRUE(u.account_open());
+         EXPECT_EQ(u.account_dialog()->who_line()->text().rfind("Invité : Joueur", 0), 0u);
+         EXPECT_TRUE(u.account_dialog()->credentials()->visible());
+         EXPECT_EQ(u.account_dialog()->mode(), "save");
+       }},
+      {"news",
+       [](GameUi& u) {
+         ASSERT_NE(u.home()->news_dialog(), nullptr);
+         EXPECT_TRUE(u.home()->news_dialog()->is_open());
+         EXPECT_FALSE(u.home()->news_dialog()->entries().empty());
+       }},
+      {"welcome",
+       [](GameUi& u) {
+         EXPECT_TRUE(u.onboarding_open());
+         EXPECT_EQ(u.onboarding()->index(), 1);
+         EXPECT_EQ(u.onboarding()->next_button()->text(), "SUIVANT");
+         EXPECT_TRUE(ClientSettings::value(GameUi::ONBOARDING_KEY).is_null()) << "not stored as done";
+       }},
+      {"igoptions",
+       [](GameUi& u) {
+         EXPECT_EQ(u.screen(), "game");
+         EXPECT_TRUE(u.ig_options_open());
+       }},
+      {"tutorial",
+       [](GameUi& u) {
+         EXPECT_EQ(u.screen(), "game");
+         EXPECT_TRUE(u.tutorial_visible());
+         EXPECT_EQ(u.tutorial_banner()->progress_label()->text().rfind("2/", 0), 0u);
+         EXPECT_TRUE(u.match_options()->replay_button()->visible());
+         EXPECT_FALSE(u.ig_options_open());
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.scene);
+    ToolRun r(k.scene);
+    r.run_to(ScreenshotTool::LAST_FRAME);
+    ASSERT_EQ(r.tool->error(), "");
+    k.check(*r.root().ui());
+  }
+}
+
+TEST(ScreenshotStage, TheTutorialSceneWithAOneStepScriptShowsNoBanner) {
+  ScratchDir dir;
+  const std::string data = dir.file("data");
+  fs::copy(VH_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
+  const Value script = parse_json(read_all(data + "/tutorial.json"));
+  Value one = script;
+  one["steps"] = Value::array({member(script, "steps")[0]});
+  write_all(data + "/tutorial.json", one.dump());
+  ToolRun r("tutorial", data);
+  r.run_to(ScreenshotTool::LAST_FRAME);
+  ASSERT_EQ(r.tool->error(), "");
+  EXPECT_FALSE(r.root().tutorial.running);
+  EXPECT_TRUE(Tutorial::was_completed()) << "stored as done";
+  EXPECT_FALSE(r.root().ui()->tutorial_visible());
 }
 
 }  // namespace

@@ -152,6 +152,35 @@ TEST(ScreenshotTool, HelpListsTheOptionsAndTheScenes) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
+/// The home screen's scenes and the two match overlays: two runs give the
+/// same bytes in each language, and the two languages differ.
+class HomeScenes : public testing::TestWithParam<const char*> {};
+
+TEST_P(HomeScenes, TwoRunsGiveTheSameImageInFrenchAndInEnglish) {
+  ScratchDir dir;
+  const std::string scene = GetParam();
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> pngs;
+  for (const char* locale : {"fr", "en"})
+    for (const char* run : {"a", "b"}) {
+      pngs.push_back(dir.file(scene + "_" + locale + "_" + run + ".png"));
+      runs.push_back({"--scene", scene, "--size", "1920x1080", "--locale", locale, "--out", pngs.back()});
+    }
+  const std::vector<Shot> shots = shoot_all(runs, pngs);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
+    EXPECT_EQ(shots[i].err, "") << pngs[i];
+  }
+  EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
+  EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " in French: two runs differ";
+  EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " in English: two runs differ";
+  EXPECT_FALSE(shots[0].png == shots[2].png) << scene << ": the English image shows the French texts";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
+                         testing::Values("home", "options", "auth", "claim", "news", "welcome", "igoptions",
+                                         "tutorial"));
+
 }  // namespace
 }  // namespace vh
 

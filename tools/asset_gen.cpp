@@ -634,10 +634,11 @@ std::vector<Picture> pictures() {
       const double band = h * 0.362;
       auto tab = [&](double x0, double x1, bool lit) {
         rounded(cr, w * x0, 4, w * (x1 - x0), band + 14, 20);
-        set(cr, lit ? GOLD_DARK : BLUE_DARK.scaled(0.7));
+        set(cr, lit ? GOLD_DARK : BLUE.scaled(0.75));
         cairo_fill(cr);
+        // The tab that is off is pale, so the dark NORMAL word reads on it.
         rounded(cr, w * x0 + 4, 8, w * (x1 - x0) - 8, band + 6, 17);
-        vgrad(cr, 8, band, lit ? GOLD.mixed(WHITE, 0.35) : BLUE.scaled(0.8), lit ? GOLD : BLUE_DARK);
+        vgrad(cr, 8, band, lit ? GOLD.mixed(WHITE, 0.35) : BLUE.mixed(WHITE, 0.72), lit ? GOLD : BLUE.mixed(WHITE, 0.45));
         cairo_fill(cr);
       };
       tab(0.02, 0.47, !ranked);
@@ -759,7 +760,7 @@ std::vector<Picture> pictures() {
   // The tutorial banner's background (laid twice: a deep blue glass).
   add("ig_info_bg", 440, 75, [](cairo_t* cr, double w, double h) {
     rounded(cr, 1, 1, w - 2, h - 2, 14);
-    set(cr, BLUE_DARK.scaled(0.8), 0.62);
+    set(cr, BLUE_DARK.scaled(0.8), 0.78);
     cairo_fill_preserve(cr);
     set(cr, GOLD, 0.8);
     cairo_set_line_width(cr, 2);

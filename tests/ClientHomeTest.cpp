@@ -1,0 +1,657 @@
+// The home screen headless: the home frame (card, banners, badge, play
+// block, page switches, wide and compact layouts), the account dialog's
+// states, hints and submissions, the options kept in step between the home
+// and the match, the in-match options, the news file, the level and grade
+// rule, the player card, the home stage, the onboarding slides and the
+// tutorial banner.
+#include <gtest/gtest.h>
+
+#include "client/GameAudio.h"
+#include "client/HomeScene.h"
+#include "client/NewsDialog.h"
+#include "client/PlayerCard.h"
+#include "client/Progression.h"
+#include "platform/UiScale.h"
+#include "tests/ClientShellSupport.h"
+
+namespace vh {
+namespace {
+
+using namespace client;
+using namespace testing_support;
+
+/// A started client on the home screen, with every action of the screen
+/// host recorded.
+class Home : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.start();
+    h.frame();
+    ui().action.connect([this](const std::string& k, const Value& a) { out.emplace_back(k, a); });
+  }
+  GameUi& ui() { return h.ui(); }
+  HomePage& home() { return *ui().home(); }
+  AccountDialog& dialog() { return *ui().account_dialog(); }
+  std::string banners() {
+    return home().banner_amount("gold") + "/" + home().banner_amount("gems") + "/" + home().banner_amount("trophy");
+  }
+  std::string kinds() {
+    std::string s;
+    for (auto& [k, a] : out) s += (s.empty() ? "" : " ") + k;
+    return s;
+  }
+  /// A visible viewport of `w` × `hgt` canvas units: the canvas itself at
+  /// that size, in a window of as many pixels.
+  void resize(int w, int hgt = 1080) {
+    h.tree.window().set_pixel_size(w, hgt);
+    h.tree.window().set_canvas_size({float(w), float(hgt)});
+    ui().layout_changed();
+    h.frame();
+  }
+
+  ShellHarness h;
+  std::vector<std::pair<std::string, Value>> out;
+};
+
+// --- the home frame ---------------------------------------------------------------------------
+
+TEST_F(Home, TheBannersShowTheAccountsBalancesAndClearingShowsThePlaceholders) {
+  EXPECT_EQ(home().card()->pseudo_text(), "Joueur");
+  EXPECT_EQ(home().card()->grade_text(), "NON CLASSÉ");
+  EXPECT_EQ(banners(), "0/0/0");
+  struct Case {
+    const char* what;
+    Value user;
+    const char* shown;
+  } cases[] = {
+      {"balances", Value{{"pseudo", "Ana"}, {"balances", {{"gold", 450}, {"gems", 7}, {"trophy", 36}}}}, "450/7/36"},
+      {"gold at the top level", Value{{"pseudo", "Ana"}, {"gold", 90}}, "90/0/0"},
+      {"balances win over the top level", Value{{"pseudo", "Ana"}, {"gold", 90}, {"balances", {{"gold", 5}}}},
+       "5/0/0"},
+      {"fractions are cut", Value{{"pseudo", "Ana"}, {"balances", {{"gems", 7.9}}}}, "0/7/0"},
+      {"neither", Value{{"pseudo", "Ana"}}, "0/0/0"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ui().set_account(k.user);
+    EXPECT_EQ(banners(), k.shown);
+    for (WalletRibbon* r : ui().menus()->wallets())
+      EXPECT_EQ(r->amount("gold") + "/" + r->amount("gems") + "/" + r->amount("trophy"), k.shown);
+    EXPECT_EQ(home().card()->pseudo_text(), "Ana");
+  }
+  ui().set_notifications(Value{{"total", 4}});
+  ui().clear_account();
+  EXPECT_EQ(home().card()->pseudo_text(), "Joueur");
+  EXPECT_EQ(banners(), "0/0/0");
+  EXPECT_FALSE(home().badge_visible());
+  EXPECT_EQ(ui().menus()->wallets().front()->amount("trophy"), "0");
+}
+
+TEST_F(Home, TheSocialBadgeCountsToNinePlus) {
+  struct Case {
+    Value counts;
+    bool shown;
+    const char* text;
+  } cases[] = {{Value{{"total", 3}}, true, "3"},   {Value{{"total", 9}}, true, "9"},
+               {Value{{"total", 10}}, true, "9+"}, {Value{{"total", 42}}, true, "9+"},
+               {Value::object(), false, ""},      {Value{{"total", 0}, {"messages", 5}}, false, ""}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.counts.dump());
+    ui().set_notifications(k.counts);
+    EXPECT_EQ(home().badge_visible(), k.shown);
+    if (k.shown) EXPECT_EQ(home().badge_text(), k.text);
+  }
+}
+
+TEST_F(Home, TheKingBannerAndHeroOfTheRecordDressTheStageAndThePageHost) {
+  ASSERT_FALSE(h.root->data.heroes.empty());
+  ui().set_account(Value{{"pseudo", "Ana"}, {"hero", "ranged"}});
+  EXPECT_EQ(home().scene()->hero_shown(), "ranged");
+  EXPECT_EQ(ui().menus()->hero_choice(), "ranged");
+  EXPECT_EQ(ui().menus()->play_page()->hero_choice(), "ranged");
+  ui().set_account(Value{{"pseudo", "Ana"}});
+  EXPECT_EQ(home().scene()->hero_shown(), HomeScene::DEFAULT_HERO) << "no hero: the stage's default";
+  EXPECT_EQ(ui().menus()->hero_choice(), "ranged") << "the page host's choice is not reset";
+}
+
+TEST_F(Home, ThePlayTabsSwitchTheArtTheLabelAndThePlayPage) {
+  EXPECT_TRUE(ui().home_ranked());
+  EXPECT_EQ(home().play_art(), "btn_play_ranked");
+  home().normal_tab()->pressed.emit();
+  EXPECT_FALSE(ui().home_ranked());
+  EXPECT_FALSE(ui().menus()->play_page()->ranked());
+  EXPECT_EQ(home().play_art(), "btn_play_full");
+  EXPECT_EQ(home().normal_label()->color(), ui::kWhite);
+  home().ranked_tab()->pressed.emit();
+  EXPECT_TRUE(ui().menus()->play_page()->ranked());
+  EXPECT_EQ(home().play_art(), "btn_play_ranked");
+  EXPECT_EQ(home().normal_label()->color(), (ui::Color{0.16f, 0.24f, 0.62f, 1}));
+  // The play page's ready button queues what the home page shows.
+  home().normal_tab()->pressed.emit();
+  ui().menus()->play_page()->ready_button()->pressed.emit();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back().first, "play");
+  EXPECT_TRUE(same_value(out.back().second, Value{{"mode", "1v1"}, {"ranked", false}}));
+}
+
+TEST_F(Home, EveryControlOpensItsPageOrEmitsItsAction) {
+  MenuScreens& m = *ui().menus();
+  h.log.calls.clear();
+  struct Page {
+    ui::BaseButton* button;
+    const char* page;
+  } pages[] = {{home().sidebar_entry("skins"), "skins"}, {home().sidebar_entry("social"), "social"},
+               {home().sidebar_entry("shop"), "shop"},   {home().hero_button(), "hero"},
+               {home().start_area(), "lobby"}};
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.page);
+    ASSERT_NE(p.button, nullptr);
+    m.show_page("home");
+    p.button->pressed.emit();
+    EXPECT_EQ(m.current_page, p.page);
+    EXPECT_TRUE(m.page(p.page)->visible());
+    EXPECT_FALSE(home().visible());
+    m.back_flag(p.page)->pressed.emit();
+    EXPECT_EQ(m.current_page, "home");
+  }
+  EXPECT_EQ(kinds(), "page_shown page_shown page_shown page_shown") << "nothing for lobby or home";
+  EXPECT_EQ(h.log.calls, (std::vector<std::string>{"page_shown('skins')", "page_shown('social')",
+                                                   "page_shown('shop')", "page_shown('hero')"}));
+  home().sidebar_entry("home")->pressed.emit();
+  EXPECT_EQ(m.current_page, "home");
+  out.clear();
+  home().gear()->pressed.emit();
+  home().card_button()->pressed.emit();
+  home().banner_button("trophy")->pressed.emit();
+  home().banner_button("gems")->pressed.emit();
+  EXPECT_EQ(home().banner_button("gold"), nullptr) << "the gold banner does nothing";
+  ASSERT_EQ(kinds(), "open_account open_profile open_ladder open_shop");
+  EXPECT_EQ(out[2].second, Value("1v1"));
+  EXPECT_EQ(out[3].second, Value("gems"));
+  home().news_button()->pressed.emit();
+  ASSERT_NE(home().news_dialog(), nullptr);
+  EXPECT_TRUE(home().news_dialog()->is_open());
+  home().info_button()->pressed.emit();
+  EXPECT_TRUE(ui().onboarding_open());
+}
+
+TEST_F(Home, TheLayoutIsCompactBelowFifteenHundredPixels) {
+  resize(1499);
+  ASSERT_TRUE(home().compact_layout());
+  const ui::Rect2 card = home().card()->canvas_rect();
+  const ui::Rect2 row = home().currency_row()->canvas_rect();
+  const ui::Rect2 block = home().play_block()->canvas_rect();
+  const ui::Rect2 hero = home().hero_button()->canvas_rect();
+  EXPECT_GE(row.pos.y, card.pos.y + card.size.y) << "the banners move under the card";
+  EXPECT_LT(row.pos.x, 400);
+  EXPECT_NEAR(block.pos.x + block.size.x / 2, 1499 / 2.0, 1) << "the play block at the bottom centre";
+  EXPECT_LE(hero.pos.y + hero.size.y, block.pos.y) << "the hero button above it";
+
+  resize(1500);
+  ASSERT_FALSE(home().compact_layout());
+  const ui::Rect2 wide_row = home().currency_row()->canvas_rect();
+  const ui::Rect2 wide_block = home().play_block()->canvas_rect();
+  const ui::Rect2 column = home().right_column()->canvas_rect();
+  EXPECT_LT(wide_row.pos.y, card.pos.y + card.size.y) << "the banners at the top";
+  EXPECT_GT(wide_row.pos.x, 700) << "at the right";
+  EXPECT_NEAR(wide_block.pos.x + wide_block.size.x, 1500 - 30, 1) << "the play block at the bottom right";
+  EXPECT_GE(column.pos.y, wide_row.pos.y + wide_row.size.y) << "the gear and news under the banners";
+  EXPECT_EQ(home().card()->canvas_rect().pos, card.pos) << "the card does not move";
+  EXPECT_EQ(home().gear()->size(), home().news_button()->size());
+}
+
+TEST_F(Home, ThePageHostAnnouncesOnlyArrivalsAtItsFourAnnouncedPages) {
+  MenuScreens& m = *ui().menus();
+  EXPECT_EQ(MenuScreens::PAGES(), (std::vector<std::string>{"home", "shop", "skins", "social", "hero", "lobby"}));
+  for (const std::string& p : MenuScreens::PAGES()) EXPECT_EQ(m.page(p)->visible(), p == "home") << p;
+  EXPECT_EQ(m.hero_choice(), "melee") << "the roster's default hero";
+  h.log.calls.clear();
+  struct Case {
+    std::function<void()> act;
+    const char* page;
+    const char* announced;  // "" when nothing is announced
+  } cases[] = {
+      {[&] { m.show_page("hero"); }, "hero", "page_shown('hero')"},
+      {[&] { m.show_page("hero"); }, "hero", ""},
+      {[&] { m.show_page("lobby"); }, "lobby", ""},
+      {[&] { m.open_thread("Bea"); }, "social", "page_shown('social')"},
+      {[&] { m.open_squad(3); }, "social", ""},
+      {[&] { m.open_party(); }, "lobby", ""},
+      {[&] { m.show_page("home"); }, "home", ""},
+      {[&] { m.show_page("nowhere"); }, "home", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.page);
+    h.log.calls.clear();
+    k.act();
+    EXPECT_EQ(m.current_page, k.page);
+    for (const std::string& p : MenuScreens::PAGES()) EXPECT_EQ(m.page(p)->visible(), p == k.page) << p;
+    EXPECT_EQ(h.log.calls, *k.announced ? std::vector<std::string>{k.announced} : std::vector<std::string>{});
+  }
+  m.set_wallet(Value{{"gold", 3}});
+  m.show_heroes(Value::object());
+  for (WalletRibbon* r : m.wallets()) EXPECT_EQ(r->amount("gold"), "0") << "a catalogue without balances shows 0";
+  m.show_heroes(Value{{"balances", {{"gems", 12}}}});
+  EXPECT_EQ(m.wallets().back()->amount("gems"), "12");
+  EXPECT_EQ(home().banner_amount("gems"), "12");
+}
+
+// --- the account dialog ------------------------------------------------------------------------
+
+TEST_F(Home, TheAccountDialogFollowsTheAccountState) {
+  EXPECT_FALSE(ui().account_open());
+  ui().open_account();
+  EXPECT_TRUE(ui().account_open());
+  struct Case {
+    const char* state;
+    const char* pseudo;
+    bool who;
+    const char* who_text;
+    bool form;
+    bool logout;
+  } cases[] = {{"guest", "Joueur123", true, "Invité : Joueur123", true, false},
+               {"secured", "Ana", true, "Connecté : Ana", false, true},
+               {"anon", "", false, "", true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.state);
+    // A form left in login mode with a status comes back to save mode.
+    dialog().set_mode("login");
+    ui().set_cred_status("Échec : non");
+    ui().set_account_state(k.state, k.pseudo);
+    EXPECT_EQ(dialog().who_line()->visible(), k.who);
+    if (k.who) EXPECT_EQ(dialog().who_line()->text(), k.who_text);
+    EXPECT_EQ(dialog().credentials()->visible(), k.form);
+    EXPECT_EQ(dialog().logout_button()->visible(), k.logout);
+    if (k.form) {
+      EXPECT_EQ(dialog().mode(), "save");
+      EXPECT_EQ(dialog().status_line()->text(), "");
+      EXPECT_TRUE(dialog().pseudo_field()->visible());
+      EXPECT_FALSE(dialog().forgot_button()->visible());
+    }
+  }
+  ui().close_account();
+  EXPECT_FALSE(ui().account_open());
+  ui().open_account();
+  ui().show_screen("game");
+  EXPECT_FALSE(ui().account_open()) << "leaving home closes it";
+}
+
+TEST_F(Home, TheFormsHintsAdviseAndItsButtonsEmitTheFieldsAsTyped) {
+  struct Hint {
+    ui::LineEdit* field;
+    ui::Label* hint;
+    const char* text;
+    const char* shown;
+  } hints[] = {{dialog().email_field(), dialog().email_hint(), "ana@exemple", "E-mail invalide"},
+               {dialog().email_field(), dialog().email_hint(), "ana@exemple.fr", ""},
+               {dialog().email_field(), dialog().email_hint(), "", ""},
+               {dialog().password_field(), dialog().password_hint(), "1234567", "8 caractères minimum"},
+               {dialog().password_field(), dialog().password_hint(), "12345678", ""},
+               {dialog().pseudo_field(), dialog().pseudo_hint(), "a", "3 à 24 lettres, chiffres, - ou _"},
+               {dialog().pseudo_field(), dialog().pseudo_hint(), "Ana_7", ""}};
+  for (const Hint& k : hints) {
+    SCOPED_TRACE(k.text);
+    // As typed: the field's change signal.
+    k.field->set_text(k.text);
+    k.field->text_changed.emit(k.text);
+    EXPECT_EQ(k.hint->text(), k.shown);
+  }
+  // Hints never block: the fields leave exactly as typed.
+  dialog().email_field()->set_text(" ana@exemple ");
+  dialog().pseudo_field()->set_text("a");
+  dialog().password_field()->set_text("court");
+  EXPECT_TRUE(dialog().password_field()->secret());
+  dialog().show_password()->set_on(true);
+  EXPECT_FALSE(dialog().password_field()->secret());
+  dialog().show_password()->set_on(false);
+  EXPECT_TRUE(dialog().password_field()->secret());
+  dialog().primary_button()->pressed.emit();
+  dialog().mode_toggle()->pressed.emit();
+  EXPECT_EQ(dialog().mode(), "login");
+  EXPECT_FALSE(dialog().pseudo_field()->visible());
+  EXPECT_TRUE(dialog().forgot_button()->visible());
+  EXPECT_EQ(dialog().email_field()->text(), " ana@exemple ") << "fields survive a mode change";
+  dialog().primary_button()->pressed.emit();
+  dialog().forgot_button()->pressed.emit();
+  ASSERT_EQ(kinds(), "save login forgot_password");
+  EXPECT_TRUE(same_value(out[0].second, Value{{"email", " ana@exemple "}, {"pseudo", "a"}, {"password", "court"}}));
+  EXPECT_TRUE(same_value(out[1].second, Value{{"email", " ana@exemple "}, {"password", "court"}}));
+  EXPECT_TRUE(same_value(out[2].second, Value{{"email", " ana@exemple "}}));
+  ui().set_account_state("secured", "Ana");
+  dialog().logout_button()->pressed.emit();
+  EXPECT_EQ(out.back().first, "logout");
+}
+
+// --- options in step between the home and the match --------------------------------------------
+
+TEST_F(Home, TheOptionsOfTheHomeAndOfTheMatchStayInStep) {
+  OptionsBlock& home_block = *dialog().options();
+  OptionsBlock& match_block = *ui().match_options()->options();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<std::string(OptionsBlock&)> read;
+  } cases[] = {
+      {"music from the home", [&] { home_block.music_slider()->set_value(0.35); },
+       [](OptionsBlock& b) { return std::to_string(b.music_slider()->value()); }},
+      {"effects from the match", [&] { match_block.sfx_slider()->set_value(0.2); },
+       [](OptionsBlock& b) { return std::to_string(b.sfx_slider()->value()); }},
+      {"fullscreen from the home", [&] { home_block.fullscreen_toggle()->set_on(true); },
+       [](OptionsBlock& b) { return b.fullscreen_toggle()->text() + (b.fullscreen_toggle()->is_on() ? "+" : "-"); }},
+      {"fullscreen back from the match", [&] { match_block.fullscreen_toggle()->set_on(false); },
+       [](OptionsBlock& b) { return b.fullscreen_toggle()->text() + (b.fullscreen_toggle()->is_on() ? "+" : "-"); }},
+      {"language from the home", [&] { home_block.language_button()->pressed.emit(); },
+       [](OptionsBlock& b) { return b.language_button()->text(); }},
+      {"language back from the match", [&] { match_block.language_button()->pressed.emit(); },
+       [](OptionsBlock& b) { return b.language_button()->text(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.change();
+    // Each dialog brings its block in line as it opens.
+    ui().toggle_ig_options(true);
+    ui().open_account();
+    EXPECT_EQ(k.read(home_block), k.read(match_block));
+    ui().toggle_ig_options(false);
+    ui().close_account();
+  }
+  EXPECT_NEAR(GameAudio::volume("music"), 0.35, 1e-9);
+  EXPECT_NEAR(ClientSettings::value("music_volume").get<double>(), 0.35, 1e-9) << "stored at the change";
+  EXPECT_NEAR(match_block.music_slider()->value(), 0.35, 1e-9);
+  EXPECT_EQ(ClientSettings::value("fullscreen"), Value(false));
+  EXPECT_EQ(home_block.fullscreen_toggle()->text(), "Plein écran : NON");
+  EXPECT_EQ(I18n::current(), "fr") << "two presses come back";
+  EXPECT_EQ(home_block.language_button()->text(), "Français");
+  home_block.language_button()->pressed.emit();
+  EXPECT_EQ(match_block.language_button()->text(), "English") << "every language button relabels at once";
+  EXPECT_EQ(match_block.fullscreen_toggle()->text(), "Fullscreen: OFF");
+  ui().set_account_state("guest", "Ana");
+  EXPECT_EQ(dialog().who_line()->text(), "Guest: Ana");
+  home_block.language_button()->pressed.emit();
+  EXPECT_EQ(dialog().who_line()->text(), "Invité : Ana") << "the who line follows the language";
+}
+
+TEST_F(Home, TheInMatchOptionsOpenOnlyInTheMatchAndQuitClosesThemFirst) {
+  MatchOptions& o = *ui().match_options();
+  EXPECT_FALSE(ui().ig_options_open());
+  EXPECT_FALSE(o.replay_button()->visible());
+  ui().show_screen("game");
+  ui().toggle_ig_options(true);
+  EXPECT_TRUE(ui().ig_options_open());
+  ui().show_screen("home");
+  EXPECT_FALSE(ui().ig_options_open()) << "leaving the match closes them";
+  ui().show_screen("game");
+  ui().set_tutorial_replayable(true);
+  EXPECT_TRUE(o.replay_button()->visible());
+  bool open_when_quit = true;
+  ui().action.connect([&](const std::string& k, const Value&) {
+    if (k == "home") open_when_quit = ui().ig_options_open();
+  });
+  ui().toggle_ig_options(true);
+  o.replay_button()->pressed.emit();
+  EXPECT_FALSE(ui().ig_options_open());
+  ui().toggle_ig_options(true);
+  o.quit_button()->pressed.emit();
+  EXPECT_FALSE(open_when_quit) << "closed before the action leaves";
+  EXPECT_EQ(kinds(), "tutorial_replay home");
+  o.gear()->pressed.emit();
+  EXPECT_TRUE(ui().ig_options_open());
+  o.close_button()->pressed.emit();
+  EXPECT_FALSE(ui().ig_options_open());
+  ui().set_tutorial_replayable(false);
+  EXPECT_FALSE(o.replay_button()->visible());
+}
+
+// --- onboarding and the tutorial banner --------------------------------------------------------
+
+TEST_F(Home, TheOnboardingWalksThreeSlidesAndRemembersItsClosing) {
+  ASSERT_EQ(OnboardingSlides::SLIDES().size(), 3u);
+  OnboardingSlides& s = *ui().onboarding();
+  ui().open_onboarding();
+  EXPECT_EQ(s.index(), 0);
+  EXPECT_EQ(s.title_label()->text(), "JOUER");
+  EXPECT_EQ(s.next_button()->text(), "SUIVANT");
+  s.next_button()->pressed.emit();
+  EXPECT_EQ(s.title_label()->text(), "PROGRESSER");
+  EXPECT_EQ(s.dot(1)->modulate().a, 1.0f);
+  EXPECT_EQ(s.dot(0)->modulate().a, 0.6f);
+  s.next_button()->pressed.emit();
+  EXPECT_EQ(s.next_button()->text(), "JOUER L'ENTRAÎNEMENT");
+  EXPECT_TRUE(ClientSettings::value(GameUi::ONBOARDING_KEY).is_null());
+  // Leaving home only hides them: the key stays unset.
+  ui().show_screen("wait");
+  EXPECT_FALSE(ui().onboarding_open());
+  EXPECT_TRUE(ClientSettings::value(GameUi::ONBOARDING_KEY).is_null());
+  ui().show_screen("home");
+  ui().open_onboarding();
+  EXPECT_EQ(s.index(), 0) << "they open again from the first slide";
+  s.later_button()->pressed.emit();
+  EXPECT_FALSE(ui().onboarding_open());
+  EXPECT_EQ(ClientSettings::value(GameUi::ONBOARDING_KEY), Value(true));
+  EXPECT_EQ(kinds(), "") << "PLUS TARD emits nothing";
+  ui().open_onboarding();
+  for (int i = 0; i < 3; ++i) s.next_button()->pressed.emit();
+  EXPECT_FALSE(ui().onboarding_open());
+  EXPECT_EQ(kinds(), "play_training");
+  EXPECT_TRUE(out.back().second.is_null());
+}
+
+TEST_F(Home, TheTutorialBannerShowsWhatItIsHanded) {
+  TutorialBanner& b = *ui().tutorial_banner();
+  EXPECT_FALSE(ui().tutorial_visible());
+  ui().show_tutorial(Value{{"title", "Les camps"}, {"text", "Prends un camp."}, {"progress", "1/4"}, {"clickable", true}});
+  EXPECT_TRUE(ui().tutorial_visible());
+  EXPECT_EQ(b.title_label()->text(), "Les camps");
+  EXPECT_EQ(b.text_label()->text(), "Prends un camp.");
+  EXPECT_EQ(b.progress_label()->text(), "1/4");
+  EXPECT_TRUE(b.next_button()->visible());
+  ui().show_tutorial(Value{{"progress", "2/4"}});
+  EXPECT_FALSE(b.next_button()->visible()) << "missing keys: empty texts, no CONTINUER";
+  EXPECT_EQ(b.title_label()->text(), "");
+  b.next_button()->pressed.emit();
+  b.skip_button()->pressed.emit();
+  EXPECT_EQ(kinds(), "tutorial_next tutorial_skip");
+  ui().show_tutorial(Value::object());
+  EXPECT_FALSE(ui().tutorial_visible());
+}
+
+// --- the news file -----------------------------------------------------------------------------
+
+TEST(News, TheFileGivesItsEntriesOrNoneWithAReason) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> headings;
+    bool problem;
+  } cases[] = {
+      {"missing or empty", "", {}, true},
+      {"not JSON", "{entries", {}, true},
+      {"not an object", "[1, 2]", {}, true},
+      {"entries not a list", R"({"entries": {"a": 1}})", {}, true},
+      {"no entries", R"({})", {}, false},
+      {"one entry", R"({"entries": [{"date": "31/12", "title": "Hiver", "body": "Neige."}]})", {"31/12 · Hiver"}, false},
+      {"no date", R"({"entries": [{"title": "Hiver"}]})", {" · Hiver"}, false},
+      {"a stray value is skipped", R"({"entries": [3, {"date": "1/1", "title": "An"}]})", {"1/1 · An"}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string problem;
+    std::vector<std::string> headings;
+    for (const NewsDialog::Entry& e : NewsDialog::parse(k.text, &problem)) headings.push_back(e.heading());
+    EXPECT_EQ(headings, k.headings);
+    EXPECT_EQ(!problem.empty(), k.problem) << problem;
+  }
+}
+
+TEST_F(Home, TheNewsDialogListsThePackagedNewsInFileOrder) {
+  ui()._show_news();
+  NewsDialog& news = *home().news_dialog();
+  const Value file = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/news.json"));
+  ASSERT_GE(member(file, "entries").size(), 1u);
+  ASSERT_EQ(news.entries().size(), member(file, "entries").size());
+  EXPECT_EQ(news.entries()[0].title, read_text(member(file, "entries")[0], "title"));
+  EXPECT_EQ(news.list()->child_count(), news.entries().size());
+  EXPECT_EQ(home().child(home().child_count() - 1), &news) << "above everything else of the home page";
+}
+
+// --- level and grade -----------------------------------------------------------------------------
+
+TEST(ProgressionRule, LevelsAndGradesFollowThePackagedFile) {
+  Progression::set_data_dir(VH_SOURCE_DATA_DIR);
+  struct Level {
+    int64_t xp;
+    int64_t level, in_level, for_level;
+  } levels[] = {{0, 1, 0, 1000},     {-99, 1, 0, 1000},       {999, 1, 999, 1000},
+                {1000, 2, 0, 3000},  {4500, 3, 500, 5000},    {1000 * 49 * 49, 50, 0, 0},
+                {1000 * 49 * 49 - 1, 49, 96999, 97000},        {1000 * 49 * 49 + 12345, 50, 0, 0}};
+  for (const Level& k : levels) {
+    SCOPED_TRACE(k.xp);
+    const Value d = Progression::describe(k.xp);
+    EXPECT_EQ(read_whole(d, "level", -1), k.level);
+    EXPECT_EQ(read_whole(d, "xp", -1), std::max<int64_t>(0, k.xp));
+    EXPECT_EQ(read_whole(d, "xp_in_level", -1), k.in_level);
+    EXPECT_EQ(read_whole(d, "xp_for_level", -1), k.for_level);
+  }
+  EXPECT_EQ(Progression::xp_for_level(3), 5000);
+  EXPECT_EQ(Progression::xp_for_level(Progression::max_level()), 0);
+  EXPECT_EQ(Progression::xp_for_level(0), Progression::xp_for_level(1));
+
+  EXPECT_EQ(read_whole(Progression::of(Value::object()), "level", -1), 1);
+  EXPECT_EQ(read_whole(Progression::of(Value{{"xp", 1000}}), "level", -1), 2);
+  const Value sent = Progression::of(Value{{"xp", 99999}, {"progression", {{"level", 7}}}});
+  EXPECT_TRUE(same_value(sent, Value{{"level", 7}})) << "the backend's block wins, unchanged";
+  EXPECT_EQ(read_whole(Progression::of(Value{{"xp", 1000}, {"progression", Value::object()}}), "level", -1), 2);
+
+  const Value& thresholds = member(Progression::config(), "grade_thresholds");
+  ASSERT_EQ(thresholds.size(), 10u);
+  for (size_t i = 1; i < thresholds.size(); ++i) EXPECT_LT(thresholds[i - 1], thresholds[i]) << "they climb";
+  const int64_t fifth = thresholds[4].get<int64_t>();
+  struct Grade {
+    int64_t rating, grade;
+  } grades[] = {{0, 0}, {fifth, 4}, {fifth - 1, 3}, {999999, 9}, {1000, 1}, {-5, 0}};
+  for (const Grade& k : grades) EXPECT_EQ(Progression::grade_of(k.rating), k.grade) << k.rating;
+
+  struct Tier {
+    Value grade;
+    const char* tier;
+  } tiers[] = {{Value(), ""}, {Value(0), "bronze"}, {Value(4), "silver"}, {Value(9), "master"},
+               {Value(-1), "bronze"}, {Value(12), "master"}, {Value(7.9), "gold"}};
+  for (const Tier& k : tiers) EXPECT_EQ(Progression::tier_suffix(k.grade), k.tier) << k.grade.dump();
+  for (auto [mode, dots] : {std::pair{"1v1", 0}, {"2v2", 2}, {"3v3", 3}, {"", 0}, {"4v4", 0}})
+    EXPECT_EQ(Progression::mode_points(mode), dots) << mode;
+}
+
+TEST(ProgressionRule, AMissingOrBrokenFileFallsBackToTheDefaults) {
+  ScratchDir dir;
+  for (const char* text : {"", "not json", "[1]"}) {
+    SCOPED_TRACE(text);
+    if (*text) write_text_file(dir.file("progression.json"), text);
+    Progression::set_data_dir(dir.str());
+    EXPECT_EQ(Progression::max_level(), 50);
+    EXPECT_EQ(Progression::xp_for_level(4), 7000);
+    EXPECT_EQ(Progression::grade_of(999999), 0) << "no thresholds";
+  }
+  // Once the file appears it is read at the next use.
+  write_text_file(dir.file("progression.json"), R"({"xp": {"level_base": 10, "max_level": 3}})");
+  EXPECT_EQ(Progression::xp_for_level(2), 2010);
+  EXPECT_EQ(Progression::xp_for_level(3), 0);
+  Progression::set_data_dir(VH_SOURCE_DATA_DIR);
+}
+
+// --- the player card ------------------------------------------------------------------------------
+
+TEST_F(Home, TheCardShowsPseudoLevelExperienceAndGrade) {
+  Progression::set_data_dir(VH_SOURCE_DATA_DIR);
+  const float groove = PlayerCard::GROOVE_W;
+  auto prog = [](int64_t level, int64_t in, int64_t need, Value grade, const char* mode = nullptr) {
+    Value p{{"level", level}, {"xp_in_level", in}, {"xp_for_level", need}, {"grade", grade}};
+    if (mode) p["grade_mode"] = mode;
+    return Value{{"pseudo", "Ana"}, {"progression", p}};
+  };
+  struct Case {
+    const char* what;
+    Value user;
+    const char* pseudo;
+    const char* level;
+    const char* xp;
+    float clip;
+    std::string grade;
+    const char* frame;
+    int dots;
+  } cases[] = {
+      {"empty", Value::object(), "Joueur", "1", "0/1000", 0, "NON CLASSÉ", "avatar_frame", 0},
+      {"gold, duo", prog(4, 300, 7000, Value(7), "2v2"), "Ana", "4", "300/7000", groove * 300 / 7000,
+       UiTheme::grade_label_upper(7), "avatar_frame_gold", 2},
+      {"trio", prog(2, 1000, 1000, Value(9), "3v3"), "Ana", "2", "1000/1000", groove, UiTheme::grade_label_upper(9),
+       "avatar_frame_master", 3},
+      {"highest level", prog(50, 1234, 0, Value(3)), "Ana", "50", "1234", groove, UiTheme::grade_label_upper(3),
+       "avatar_frame_silver", 0},
+      {"over the level's need", prog(5, 9000, 100, Value(0), "2v2"), "Ana", "5", "9000/100", groove,
+       UiTheme::grade_label_upper(0), "avatar_frame_bronze", 2},
+      {"unplaced", prog(3, 0, 5000, Value()), "Ana", "3", "0/5000", 0, "NON CLASSÉ", "avatar_frame", 0},
+      {"raw xp, ratings ignored", Value{{"xp", 4500}, {"ratings", {{"1v1", {{"rating", 1800}}}}}}, "Joueur", "3",
+       "500/5000", groove * 0.1f, "NON CLASSÉ", "avatar_frame", 0},
+  };
+  PlayerCard& card = *home().card();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    card.set_player(k.user);
+    EXPECT_EQ(card.pseudo_text(), k.pseudo);
+    EXPECT_EQ(card.level_text(), k.level);
+    EXPECT_EQ(card.xp_text(), k.xp);
+    EXPECT_NEAR(card.xp_clip_width(), k.clip, 0.01);
+    EXPECT_EQ(card.grade_text(), k.grade);
+    EXPECT_EQ(card.frame_art(), k.frame);
+    EXPECT_EQ(card.banderole_art(), std::string(k.frame).replace(0, 12, "avatar_banderole"));
+    EXPECT_EQ(card.dots_shown(), k.dots);
+  }
+  card.set_player(prog(1, 0, 1000, Value()));
+  EXPECT_EQ(card.grade_color(), ui::kWhite) << "unplaced in white";
+  card.set_player(prog(1, 0, 1000, Value(3)));
+  EXPECT_EQ(card.grade_color(), PlayerCard::ink("silver")) << "a placed grade in its tier's ink";
+  EXPECT_EQ(card.dot_art(), "avatar_point_silver");
+  const auto head = card.avatar();
+  ASSERT_NE(head, nullptr);
+  card.set_avatar(nullptr);
+  EXPECT_EQ(card.avatar(), head) << "null keeps the head";
+  PlayerCard unbuilt;
+  unbuilt.set_player(prog(4, 1, 2, Value(1)));
+  EXPECT_EQ(unbuilt.pseudo_text(), "") << "nothing before build";
+}
+
+// --- the home stage ---------------------------------------------------------------------------------
+
+TEST_F(Home, TheStageStandsEveryFigureAndScalesIntoTheFreeArea) {
+  HomeScene& stage = *home().scene();
+  for (const HomeScene::Figure& f : HomeScene::CAST()) {
+    SCOPED_TRACE(f.id);
+    ui::TextureRect* t = stage.figure(f.id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->visible());
+    ASSERT_NE(t->texture(), nullptr);
+    EXPECT_NEAR(t->size().y, f.h, 0.01);
+    EXPECT_NEAR(t->position().x + t->size().x / 2, f.x, 0.01);
+    EXPECT_NEAR(t->position().y + t->size().y, f.base, 0.01);
+  }
+  struct Layout {
+    int w, hgt;
+    float factor, left, top;
+  } layouts[] = {{1920, 1080, 740.0f / 780, 169.4f, 270}, {1080, 1080, 790.0f / 1340, 160, 320.1f},
+                 {3000, 1600, 1, 675, 750}};
+  for (const Layout& k : layouts) {
+    SCOPED_TRACE(k.w);
+    resize(k.w, k.hgt);
+    EXPECT_NEAR(stage.factor(), k.factor, 1e-3);
+    EXPECT_NEAR(stage.stage()->position().x, k.left, 0.1);
+    EXPECT_NEAR(stage.stage()->position().y, k.top, 0.1);
+  }
+  ui().set_account(Value{{"pseudo", "Ana"}, {"hero", "no_such_hero"}});
+  EXPECT_EQ(stage.hero_shown(), HomeScene::DEFAULT_HERO) << "a hero without art shows the default's";
+  for (const char* king : {"", "{not a config", "no_such_king"}) {
+    stage.set_player(Value(king), Value(""), "");
+    EXPECT_NE(stage.figure("king")->texture(), nullptr) << king;
+  }
+}
+
+}  // namespace
+}  // namespace vh
