@@ -317,7 +317,7 @@ void HeroPage::layout_changed() {
     art_->set_offsets(250, -330, 700, 250);
     left_->set_anchors(0, 0, 0, 0);
     // Left of the art's figure, which stands in the middle of its box.
-    left_->set_offsets(30, 90, 340, 900);
+    left_->set_offsets(30, 112, 340, 900);
     skills_->set_anchors(0, 0.5f, 0, 0.5f);
     skills_->set_offsets(700, -300, 1010, 420);
     intro_->show();
