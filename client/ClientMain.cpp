@@ -6,6 +6,7 @@
 #include "client/AccountFlow.h"
 #include "client/ClientSettings.h"
 #include "client/DesktopHost.h"
+#include "client/HeroFlow.h"
 #include "client/I18n.h"
 #include "client/MatchViewController.h"
 #include "client/OrderController.h"
@@ -38,7 +39,8 @@ ClientMain::ClientMain(ClientOptions options)
   api = std::make_unique<ApiClient>(*ioc_, frames_, *host_, options_.user_dir);
   api->base_url = options_.base_url;
   api->translate = [](const std::string& s) { return I18n::t(s); };
-  account_ = std::make_unique<AccountFlow>(*this, std::make_unique<PendingAccountHandlers>());
+  account_ = std::make_unique<AccountFlow>(
+      *this, std::make_unique<HeroFlow>(*this, std::make_unique<PendingAccountHandlers>()));
   social_ = std::make_unique<PendingSocialHandlers>();
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);

@@ -158,10 +158,12 @@ void GameUi::show_end(bool won) {
   if (!p || p->visible()) return;
   GameAudio::sfx(won ? "victory" : "defeat");
   GameAudio::music("menu");
+  std::vector<PodiumPlayer> players;
+  for (const SnapshotPlayer& sp : state.players) players.push_back(PodiumPlayer::from_snapshot(sp));
   if (MenuScreens* m = menus()) {
-    m->show_podium(won, my_id, state.players);
+    m->show_podium(won, my_id, players, state.winner_team);
   } else {
-    p->show_result(won, my_id, state.players);
+    p->show_podium(won, my_id, players, state.winner_team);
   }
 }
 
@@ -195,7 +197,9 @@ void GameUi::update_state(const MatchSnapshot& snapshot, int64_t player_id, int6
 
 void GameUi::relay(const std::string& kind, const Value& arg) {
   if (kind == "toast") {
-    toast(arg.is_string() ? arg.get<std::string>() : (arg.is_null() ? std::string() : arg.dump()), true);
+    // A page's hint is green, a refusal red.
+    const std::string text = arg.is_string() ? arg.get<std::string>() : (arg.is_null() ? std::string() : arg.dump());
+    toast(text, !LobbyPage::refusal(text));
   } else if (kind == "home") {
     action.emit("home", Value());
   } else if (kind == "lobby_ready") {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "client/I18n.h"
 #include "client/UiTheme.h"
+#include "core/TextFormat.h"
 #include "platform/ColorRect.h"
 #include "platform/SceneTree.h"
 #include "platform/TextureRect.h"
@@ -39,20 +41,32 @@ void MenuScreens::build(HomePage* home_page) {
   auto* skins = hosted_page("skins", "hg_skin_bg");
   ribbons_.push_back(skins->make_child<WalletRibbon>(260.0f, 24.0f, true));
   social_page = hosted_page("social", nullptr);
+  // The hero page, over its background and under its back flag and wallet.
   auto* hero = hosted_page("hero", "hg_skin_bg");
+  hero_page = hero->make_child<HeroPage>();
+  hero->move_child(hero_page, 1);
+  hero_page->build();
+  hero_page->pick.connect([this](const std::string& id) {
+    set_hero_choice(id);
+    action.emit("toast", Value(format_text(I18n::t("%s part avec ton armée"), {HeroPage::display_name(id)})));
+    action.emit("hero_choice", Value(id));
+  });
+  hero_page->buy.connect([this](const std::string& id) { action.emit("hero_buy", Value(id)); });
   ribbons_.push_back(hero->make_child<WalletRibbon>(260.0f, 24.0f, true));
-  play_ = make_child<PlayPagePlaceholder>();
-  play_->action.connect([this](const std::string& kind, const Value& arg) {
+  // The play page; "lobby_page" is the host's own business.
+  lobby_page = make_child<LobbyPage>();
+  lobby_page->build();
+  lobby_page->action.connect([this](const std::string& kind, const Value& arg) {
     if (kind == "lobby_page") {
       show_page(arg.is_string() ? arg.get<std::string>() : "");
     } else {
       action.emit(kind, arg);
     }
   });
-  pages_["lobby"] = play_;
-  lobby_page = play_;
-  add_back_flag("lobby", play_);
+  pages_["lobby"] = lobby_page;
+  add_back_flag("lobby", lobby_page);
   podium = make_child<EndPage>();
+  podium->build();
   podium->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   layout_changed();
   current_page.clear();
@@ -102,7 +116,7 @@ TextureButton* MenuScreens::back_flag(const std::string& name) const {
 }
 
 void MenuScreens::set_lobby_ranked(bool ranked) {
-  if (play_) play_->set_ranked(ranked);
+  if (lobby_page) lobby_page->set_ranked(ranked);
 }
 
 void MenuScreens::show_page(const std::string& name) {
@@ -121,6 +135,9 @@ void MenuScreens::layout_changed() {
   const bool compact = UiScale::compact(tree() ? &tree()->window() : nullptr);
   for (WalletRibbon* r : ribbons_) r->place(compact);
   if (home_) home_->layout_changed();
+  if (lobby_page) lobby_page->layout_changed();
+  if (hero_page) hero_page->layout_changed();
+  if (podium) podium->layout_changed();
 }
 
 void MenuScreens::set_wallet(const Value& balances) {
@@ -131,11 +148,28 @@ void MenuScreens::set_wallet(const Value& balances) {
 void MenuScreens::set_hero_choice(const std::string& hero_id) {
   if (std::find(roster_.begin(), roster_.end(), hero_id) == roster_.end()) return;
   hero_choice_ = hero_id;
-  if (play_) play_->set_hero_choice(hero_id);
+  if (lobby_page) lobby_page->set_hero_choice(hero_id);
+  if (hero_page) hero_page->set_picked(hero_id);
 }
 
-void MenuScreens::show_podium(bool won, int64_t my_id, const std::vector<SnapshotPlayer>& players) {
-  if (podium) podium->show_result(won, my_id, players);
+void MenuScreens::set_my_king(const Value& king, const Value& standard) {
+  if (lobby_page) lobby_page->set_my_king(king, standard);
+}
+
+void MenuScreens::show_party(const Value& state) {
+  if (lobby_page) lobby_page->show_party(state);
+}
+
+void MenuScreens::show_heroes(const Value& catalog) {
+  if (!hero_page) return;
+  hero_page->show_heroes(catalog);
+  set_wallet(object_at(catalog, "balances"));
+  if (hero_page->picked() != hero_choice_) set_hero_choice(hero_page->picked());
+}
+
+void MenuScreens::show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players,
+                              int64_t winner_team) {
+  if (podium) podium->show_podium(won, my_id, players, winner_team);
 }
 
 void MenuScreens::hide_podium() {

@@ -5,22 +5,22 @@
 // screen host moves next to the screens so it can show during a match.
 //
 // It hosts the six pages of `PAGES`: the home page (given by the screen
-// host), and the shop, skins, social, hero and play pages. The shop, skins,
-// social and hero pages are hosted empty (background, back flag and, where
-// they carry one, the wallet ribbon) until their contents land; the play
-// page is a placeholder that queues the chosen 1v1 or starts a training
-// match. The operations of the pages still to come are here with their
-// final signatures; each says which page fills it, and until then it does
-// nothing (or answers "nothing open").
+// host), and the shop, skins, social, hero and play pages. The shop, skins
+// and social pages are hosted empty (background, back flag and, where they
+// carry one, the wallet ribbon) until their contents land; the hero page
+// and the play page are whole. The operations of the pages still to come
+// are here with their final signatures; each says which page fills it, and
+// until then it does nothing (or answers "nothing open").
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "client/EndPage.h"
+#include "client/HeroPage.h"
 #include "client/HomePage.h"
+#include "client/LobbyPage.h"
 #include "client/MatchSnapshot.h"
-#include "client/PlayPagePlaceholder.h"
 #include "client/WalletRibbon.h"
 #include "platform/TextureButton.h"
 #include "platform/Control.h"
@@ -46,13 +46,14 @@ class MenuScreens : public ui::Control {
 
   // Fields read from outside.
   EndPage* podium = nullptr;
-  ui::Control* lobby_page = nullptr;   ///< the play page, once built
+  LobbyPage* lobby_page = nullptr;  ///< the play page
+  HeroPage* hero_page = nullptr;    ///< the hero page
   ui::Control* social_page = nullptr;  ///< the social page, once built
   std::string current_page = "home";
   ui::Control* profile_modal = nullptr;  ///< the profile modal, once built
 
   HomePage* home_page() const { return home_; }
-  PlayPagePlaceholder* play_page() const { return play_; }
+  LobbyPage* play_page() const { return lobby_page; }
   ui::Control* page(const std::string& name) const;
   ui::TextureButton* back_flag(const std::string& page) const;
   /// The wallet ribbons of the shop, skins and hero pages.
@@ -68,20 +69,23 @@ class MenuScreens : public ui::Control {
   void set_wallet(const Value& balances);
   /// Ignored unless a roster hero; remembered without emitting anything.
   void set_hero_choice(const std::string& hero_id);
-  void show_podium(bool won, int64_t my_id, const std::vector<SnapshotPlayer>& players);
+  /// The end page for the finished match (see EndPage::show_podium).
+  void show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players, int64_t winner_team = -1);
   void hide_podium();
 
   // --- the play page --------------------------------------------------------------------
   /// The queue the play page readies: ranked or normal.
   void set_lobby_ranked(bool ranked);
-  std::string lobby_mode() const { return play_ ? play_->mode() : "1v1"; }
+  std::string lobby_mode() const { return lobby_page ? lobby_page->mode() : "1v1"; }
   // --- filled by the play page and its private lobby ------------------------------------
-  void set_my_king(const Value& /*king*/, const Value& /*standard*/ = Value()) {}
+  /// The player's king and banner on the play page's own seat.
+  void set_my_king(const Value& king, const Value& standard = Value());
   /// Shows the play page (its private-lobby window comes with the page).
   void open_party() { show_page("lobby"); }
   bool party_active() const { return false; }
   bool lobby_chat_open() const { return false; }
-  void show_party(const Value& /*state*/) {}
+  /// A room state for the play page.
+  void show_party(const Value& state);
   void close_party() {}
   void show_lobby_thread(const Value& /*data*/) {}
   // --- filled by the ladder, profile and season-recap modals ----------------------------
@@ -99,9 +103,9 @@ class MenuScreens : public ui::Control {
   void show_shop(const Value& /*shop*/) {}
   void show_pack_reward(const std::string& /*pack_id*/, const Value& /*contents*/) {}
   // --- filled by the hero page ----------------------------------------------------------
-  /// Every wallet shows the catalogue's balances (the hero list comes with
-  /// the page).
-  void show_heroes(const Value& catalog) { set_wallet(object_at(catalog, "balances")); }
+  /// The backend's hero catalogue for the hero page; the page's picked hero
+  /// becomes the host's hero choice when they differ.
+  void show_heroes(const Value& catalog);
   // --- filled by the social page --------------------------------------------------------
   void show_social(const Value& /*data*/) {}
   void show_squads(const Value& /*data*/) {}
@@ -121,7 +125,6 @@ class MenuScreens : public ui::Control {
   void add_back_flag(const std::string& name, ui::Control* page);
 
   HomePage* home_ = nullptr;
-  PlayPagePlaceholder* play_ = nullptr;
   std::map<std::string, ui::Control*> pages_;
   std::map<std::string, ui::TextureButton*> back_flags_;
   std::vector<WalletRibbon*> ribbons_;

@@ -5,6 +5,7 @@
 #include "client/CampPanel.h"
 #include "client/ClientMain.h"
 #include "client/MatchViewController.h"
+#include "client/ScreenshotPageScenes.h"
 #include "client/ScreenshotTool.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
@@ -191,16 +192,16 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "squads", .menu = true},
       {.name = "squadinvite", .menu = true},
       {.name = "squadleave", .menu = true},
-      {.name = "heropage", .menu = true},
-      {.name = "herolocked", .menu = true},
-      {.name = "lobby", .menu = true},
+      {.name = "heropage", .menu = true, .stage = stage_heropage},
+      {.name = "herolocked", .menu = true, .stage = stage_herolocked},
+      {.name = "lobby", .menu = true, .stage = stage_lobby},
       {.name = "lobbyia", .menu = true},
       {.name = "lobbychat", .menu = true},
       {.name = "ladder", .menu = true},
       {.name = "profile", .menu = true},
       {.name = "profilefriend", .menu = true},
-      {.name = "podium", .menu = true},
-      {.name = "podiumlost", .menu = true},
+      {.name = "podium", .menu = true, .stage = stage_podium},
+      {.name = "podiumlost", .menu = true, .stage = stage_podiumlost},
       {.name = "options", .menu = true, .stage = options_stage},
       {.name = "auth", .menu = true, .stage = auth_stage},
       {.name = "claim", .menu = true, .stage = claim_stage},

@@ -39,7 +39,8 @@ TEST(ClientLive, AGuestTrainsIsDroppedDialsBackLosesToTheBotAndComesHome) {
   auto watch = [&] {
     if (screens.back() != h.ui().screen()) screens.push_back(h.ui().screen());
   };
-  h.ui().menus()->play_page()->training_button()->pressed.emit();
+  h.ui().menus()->play_page()->_pick_side("red", "ia");
+  h.ui().menus()->play_page()->ready_button()->pressed.emit();
   ASSERT_TRUE(run_until(h, 60, [&] {
     watch();
     return c->client.status == S::PLAYING;
@@ -72,7 +73,7 @@ TEST(ClientLive, AGuestTrainsIsDroppedDialsBackLosesToTheBotAndComesHome) {
     watch();
     return h.ui().podium()->visible();
   })) << backend.describe();
-  EXPECT_EQ(h.ui().podium()->title(), "DÉFAITE");
+  EXPECT_EQ(h.ui().podium()->title(), "DÉFAITE…");
   EXPECT_TRUE(c->match_url().empty()) << "a finished match is never dialled again";
   ASSERT_TRUE(run_until(h, 30, [&] {
     watch();

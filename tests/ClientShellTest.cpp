@@ -323,11 +323,11 @@ TEST(ScreenHost, ScreensShowOneAtATimeWithTheirMusicOnce) {
   EXPECT_EQ(starts, 1);
   ui.show_end(true);
   EXPECT_TRUE(ui.podium()->visible());
-  EXPECT_EQ(ui.podium()->title(), "VICTOIRE");
+  EXPECT_EQ(ui.podium()->title(), "VICTOIRE !");
   const size_t sounds = GameAudio::play_log().size();
   ui.show_end(false);
   EXPECT_EQ(GameAudio::play_log().size(), sounds) << "a second end plays nothing";
-  EXPECT_EQ(ui.podium()->title(), "VICTOIRE");
+  EXPECT_EQ(ui.podium()->title(), "VICTOIRE !");
   ui.show_screen("home");
   EXPECT_FALSE(ui.podium()->visible());
   EXPECT_TRUE(ui.menus()->home_page()->visible());
@@ -446,8 +446,12 @@ TEST(ScreenHost, TheHomePageAndWaitScreenButtonsEmitTheirActions) {
   GameUi& ui = h.ui();
   std::vector<std::pair<std::string, Value>> out;
   ui.action.connect([&](const std::string& k, const Value& a) { out.emplace_back(k, a); });
-  ui.menus()->play_page()->training_button()->pressed.emit();
-  ui.menus()->play_page()->ready_button()->pressed.emit();
+  // VS IA trains; VS ALÉATOIRE queues.
+  LobbyPage* play = ui.menus()->play_page();
+  play->_pick_side("red", "ia");
+  play->ready_button()->pressed.emit();
+  play->_pick_side("red", "random");
+  play->ready_button()->pressed.emit();
   ui.wait_screen()->cancel_button()->pressed.emit();
   ui.podium()->home_button()->pressed.emit();
   ASSERT_EQ(out.size(), 4u);

@@ -14,7 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+
+#include <regex>
+
 #include "platform/Image.h"
+#include "platform/UiScale.h"
+#include "tests/ChildProcess.h"
+#include "tests/ClientShellSupport.h"
 #include "tests/TestSupport.h"
 
 extern char** environ;
@@ -238,6 +245,160 @@ TEST(GameWindow, VhRefusesToStartOnBadGameDataOrABadFirstMap) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << said;
     EXPECT_NE(said.find(k.said), std::string::npos) << said;
   }
+}
+
+
+/// Pointer presses through the X server's test extension, loaded at run time
+/// (the libraries of any X desktop; no development files needed).
+class FakePointer {
+ public:
+  explicit FakePointer(const std::string& display) {
+    x11_ = ::dlopen("libX11.so.6", RTLD_NOW);
+    xtst_ = ::dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11_ || !xtst_) return;
+    open_ = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11_, "XOpenDisplay"));
+    close_ = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XCloseDisplay"));
+    flush_ = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XFlush"));
+    motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(::dlsym(xtst_, "XTestFakeMotionEvent"));
+    button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(::dlsym(xtst_, "XTestFakeButtonEvent"));
+    loaded_ = open_ && close_ && flush_ && motion_ && button_;
+    display_ = display;
+  }
+  ~FakePointer() {
+    if (xtst_) ::dlclose(xtst_);
+    if (x11_) ::dlclose(x11_);
+  }
+  bool ready() const { return loaded_; }
+  /// One press and release at (x, y), on a connection of its own that
+  /// closes at once (Xlib ends the process when a server it holds goes).
+  bool click(int x, int y) {
+    dpy_ = open_(display_.c_str());
+    if (!dpy_) return false;
+    motion_(dpy_, -1, x, y, 0);
+    flush_(dpy_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    button_(dpy_, 1, 1, 0);
+    flush_(dpy_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    button_(dpy_, 1, 0, 0);
+    flush_(dpy_);
+    close_(dpy_);
+    dpy_ = nullptr;
+    return true;
+  }
+
+ private:
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  void* dpy_ = nullptr;
+  bool loaded_ = false;
+  std::string display_;
+  void* (*open_)(const char*) = nullptr;
+  int (*close_)(void*) = nullptr;
+  int (*flush_)(void*) = nullptr;
+  int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
+  int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+/// Where the home page's play block lies in a 1600 by 900 window: the same
+/// screen host laid out headless, its canvas mapped to the window's pixels.
+ui::Vec2 play_block_in_window() {
+  testing_support::ShellHarness h;
+  h.tree.window().set_pixel_size(1600, 900);
+  h.start();
+  ui::UiScale::apply(&h.tree.window());
+  h.ui().layout_changed();
+  h.frame();
+  const ui::Rect2 r = h.ui().menus()->home_page()->start_area()->canvas_rect();
+  return h.tree.window().canvas_to_pixels().apply(r.pos + r.size * 0.5f);
+}
+
+TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
+  const std::string xvfb = "/usr/bin/Xvfb", xwd = "/usr/bin/xwd";
+  if (!fs::exists(xvfb) || !fs::exists(xwd)) GTEST_SKIP() << "Xvfb or xwd is not installed (xvfb, x11-apps)";
+  const ui::Vec2 play_block = play_block_in_window();
+  ScratchDir dir;
+  int display = 70 + int(::getpid() % 200);
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) || fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+    ++display;
+  const std::string name = ":" + std::to_string(display);
+  Process server({xvfb, name, "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {}, dir.file("xvfb.log"));
+  bool up = false;
+  for (int i = 0; i < 250 && !up; ++i) {
+    up = fs::exists("/tmp/.X11-unix/X" + std::to_string(display));
+    if (!server.running()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
+  FakePointer pointer(name);
+  if (!pointer.ready()) GTEST_SKIP() << "no X test extension to press with (libXtst.so.6)";
+
+  // The real backend, so the window signs in as a guest as `scripts/play` has it.
+  testing_support::Child backend(
+      "backend_server",
+      {"--port", "0", "--db", dir.file("db.sqlite3"), "--pow-bits", "8", "--auto-verify", "1", "--outbox",
+       dir.file("outbox"), "--run-dir", dir.file("run"), "--report-port", "0"},
+      testing_support::ChildOptions{{}, "", 120.0});
+  ASSERT_TRUE(backend.wait_for_output("[backend] listening on http://127.0.0.1:")) << backend.describe();
+  std::vector<std::string> lines;
+  const std::smatch port =
+      testing_support::find_line(backend.out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
+  ASSERT_FALSE(port.empty()) << backend.describe();
+
+  fs::create_directories(dir.file("home/vh"));
+  testing_support::write_text_file(dir.file("home/vh/settings.json"), R"({"onboarding_done": true})");
+  Process game({std::string(VH_BIN_DIR) + "/vh", "--backend", "http://127.0.0.1:" + port[1].str() + "/api"},
+               {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dir.file("home"),
+                "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"},
+               dir.file("vh.log"));
+  auto capture = [&] {
+    const std::string xwd_path = dir.file("shot.xwd");
+    const std::string cmd = "DISPLAY=" + name + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return ui::Image();
+    return from_xwd(read_file(xwd_path));
+  };
+  auto sky = [](ui::Rgba c) { return c.b > c.r + 40 && c.b > c.g; };
+  auto grass = [](ui::Rgba c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+  // The home screen, then the guest's session on it.
+  ui::Image shot;
+  bool home = false;
+  for (int i = 0; i < 120 && !home && game.running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    shot = capture();
+    if (shot.empty()) continue;
+    int hits = 0;
+    for (int x : {700, 800, 900, 1000, 1100, 1200, 1300}) hits += sky(shot.at(x, 140));
+    for (int x : {200, 300, 400, 500, 1150, 1250, 1350}) hits += grass(shot.at(x, 886));
+    home = hits >= 12;
+  }
+  const std::string home_png = std::string(VH_BUILD_DIR) + "/vh_window_start_home.png";
+  if (!shot.empty()) shot.save_png(home_png);
+  ASSERT_TRUE(home) << "no home screen (" << home_png << "): " << read_file(dir.file("vh.log"));
+  ASSERT_TRUE(backend.wait_for_output("[backend] guest account")) << backend.describe();
+
+  // A press on the play block: the play page, blue allies on the left and
+  // red foes on the right, where the home screen has sky and grass.
+  auto allies = [](ui::Rgba c) { return c.b > c.r + 50; };
+  auto foes = [](ui::Rgba c) { return c.r > c.b + 50; };
+  bool play = false;
+  for (int attempt = 0; attempt < 3 && !play && game.running(); ++attempt) {
+    pointer.click(int(play_block.x), int(play_block.y));
+    for (int i = 0; i < 20 && !play; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      shot = capture();
+      if (shot.empty()) continue;
+      int hits = 0;
+      for (int y : {400, 500, 600}) hits += allies(shot.at(160, y)) + foes(shot.at(1440, y));
+      play = hits >= 5;
+    }
+  }
+  const std::string play_png = std::string(VH_BUILD_DIR) + "/vh_window_play_page.png";
+  if (!shot.empty()) shot.save_png(play_png);
+  EXPECT_TRUE(play) << "the press at " << play_block.x << "," << play_block.y << " shows no play page (" << play_png
+                    << "): " << read_file(dir.file("vh.log"));
+  const int status = game.stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "vh ended with status " << status;
+  server.stop();
 }
 
 }  // namespace

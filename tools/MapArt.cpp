@@ -1423,6 +1423,40 @@ bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
   if (o.ok()) std::cout << "[assets] " << sheet_count << " walk sheets, descriptions and minis in "
                         << (out / "units").string() << "\n";
 
+  // The heroes' pages art: each hero standing (the first walk frame, large)
+  // and a close-up of the head, each also locked (a dark silhouette).
+  for (const WalkType& t : walk_types()) {
+    const std::string folder = t.folder;
+    if (folder.rfind("hero_", 0) != 0) continue;
+    const std::string id = folder.substr(5);
+    for (const bool locked : {false, true}) {
+      auto veil = [locked](cairo_t* cr) {
+        if (!locked) return;
+        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+        cairo_set_source_rgba(cr, 0.08, 0.07, 0.12, 0.82);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      };
+      const std::string suffix = locked ? "_locked" : "";
+      o.png(fs::path("heroes") / (id + suffix + ".png"), 384, 480, [&t, veil](cairo_t* cr) {
+        cairo_translate(cr, 192 - 62 * 3.6, 470 - FOOT_Y * 3.6);
+        cairo_scale(cr, 3.6, 3.6);
+        t.draw(cr, 0);
+        cairo_identity_matrix(cr);
+        veil(cr);
+      });
+      o.png(fs::path("heroes") / (id + "_face" + suffix + ".png"), 128, 128, [&t, veil](cairo_t* cr) {
+        cairo_translate(cr, 64 - 64 * 2.2, 64 - 42 * 2.2);
+        cairo_scale(cr, 2.2, 2.2);
+        t.draw(cr, 0);
+        cairo_identity_matrix(cr);
+        veil(cr);
+      });
+    }
+  }
+  if (o.ok()) std::cout << "[assets] " << o.count() - map_count - sheet_count << " hero pictures in "
+                        << (out / "heroes").string() << "\n";
+
   o.png("ui/icon_plus.png", 160, 160, [](cairo_t* cr) { draw_plus_icon(cr, 160, 160); });
   o.png("ui/icon_king.png", 144, 144, [](cairo_t* cr) { draw_king_icon(cr, 144, 144); });
   o.png("ui/ig_overhead_base.png", 380, 116, [](cairo_t* cr) { draw_overhead_base(cr, 380, 116); });

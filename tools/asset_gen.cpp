@@ -8,6 +8,7 @@
 // the data folder (the packaged one when none is given): tools/cosmetics_art.
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include "tools/MapArt.h"
 
@@ -22,6 +23,7 @@
 #include "core/ProgramPaths.h"
 #include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
+#include "tools/page_art.h"
 
 namespace {
 
@@ -877,6 +879,8 @@ std::vector<Picture> pictures() {
     set(cr, WHITE, 0.35);
     cairo_fill(cr);
   });
+  // The hero, play and end-of-match pages.
+  vh::tools::page_pictures(add);
   return out;
 }
 
@@ -922,5 +926,8 @@ int main(int argc, char** argv) {
   std::cout << "[assets] " << written << " interface pictures in " << ui.string() << "\n";
   const fs::path data = argc == 3 ? fs::path(argv[2]) : fs::path(vh::packaged_data_dir());
   if (vh::tools::draw_cosmetics(argv[1], data) < 0) return 1;
+  // The lettering's fonts came through fontconfig: its caches go now.
+  cairo_debug_reset_static_data();
+  FcFini();
   return 0;
 }

@@ -1,0 +1,506 @@
+#include "tools/page_art.h"
+
+#include <cmath>
+
+#include "tools/cairo_shapes.h"
+
+namespace vh::tools {
+
+namespace {
+
+struct Rgb {
+  double r, g, b;
+  Rgb k(double f) const { return {std::min(1.0, r * f), std::min(1.0, g * f), std::min(1.0, b * f)}; }
+};
+
+const Rgb GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08}, BLUE{0.16, 0.36, 0.85}, BLUE_DARK{0.05, 0.14, 0.42},
+    RED{0.84, 0.2, 0.17}, RED_DARK{0.42, 0.07, 0.05}, WOOD{0.45, 0.28, 0.14}, WOOD_DARK{0.22, 0.12, 0.05},
+    PARCHMENT{0.96, 0.89, 0.72}, WHITE{1, 1, 1}, INK{0.12, 0.08, 0.05}, GREEN{0.3, 0.75, 0.3};
+
+void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom, double a = 1.0) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
+  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+/// A glossy rounded face: dark rim, gradient body, a shine on top.
+void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w) {
+  rounded(cr, 1, 1, w - 2, h - 2, radius);
+  set(cr, rim);
+  cairo_fill(cr);
+  rounded(cr, rim_w, rim_w, w - 2 * rim_w, h - 2 * rim_w - rim_w * 0.4, std::max(1.0, radius - rim_w));
+  vgrad(cr, rim_w, h - rim_w, body.k(1.25), body.k(0.8));
+  cairo_fill(cr);
+  rounded(cr, rim_w * 1.6, rim_w * 1.4, w - 3.2 * rim_w, (h - 2 * rim_w) * 0.36, std::max(1.0, radius - rim_w * 1.4));
+  set(cr, WHITE, 0.2);
+  cairo_fill(cr);
+}
+
+void crown(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y + h);
+  cairo_line_to(cr, x, y + h * 0.3);
+  cairo_line_to(cr, x + w * 0.25, y + h * 0.62);
+  cairo_line_to(cr, x + w * 0.5, y);
+  cairo_line_to(cr, x + w * 0.75, y + h * 0.62);
+  cairo_line_to(cr, x + w, y + h * 0.3);
+  cairo_line_to(cr, x + w, y + h);
+  cairo_close_path(cr);
+}
+
+void star(cairo_t* cr, double cx, double cy, double r) {
+  cairo_new_path(cr);
+  for (int i = 0; i < 10; ++i) {
+    const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
+    if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+  }
+  cairo_close_path(cr);
+}
+
+/// Bold lettering centred in the box, with a dark outline.
+void lettering(cairo_t* cr, const char* text, double w, double h, double size, const Rgb& fill, const Rgb& outline) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  cairo_new_path(cr);
+  cairo_move_to(cr, (w - e.width) / 2 - e.x_bearing, (h - e.height) / 2 - e.y_bearing);
+  cairo_text_path(cr, text);
+  set(cr, outline);
+  cairo_set_line_width(cr, size * 0.16);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  set(cr, fill);
+  cairo_fill(cr);
+}
+
+void stroke(cairo_t* cr, const Rgb& c, double width, double a = 1.0) {
+  set(cr, c, a);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+/// A ribbon: a band with notched tails.
+void ribbon(cairo_t* cr, double w, double h, const Rgb& body, const Rgb& dark) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, 0, h * 0.3);
+  cairo_line_to(cr, w * 0.14, h * 0.3);
+  cairo_line_to(cr, w * 0.14, h * 0.92);
+  cairo_line_to(cr, 0, h * 0.92);
+  cairo_line_to(cr, w * 0.05, h * 0.61);
+  cairo_close_path(cr);
+  cairo_move_to(cr, w, h * 0.3);
+  cairo_line_to(cr, w * 0.86, h * 0.3);
+  cairo_line_to(cr, w * 0.86, h * 0.92);
+  cairo_line_to(cr, w, h * 0.92);
+  cairo_line_to(cr, w * 0.95, h * 0.61);
+  cairo_close_path(cr);
+  set(cr, dark);
+  cairo_fill(cr);
+  rounded(cr, w * 0.09, h * 0.08, w * 0.82, h * 0.74, h * 0.12);
+  vgrad(cr, h * 0.08, h * 0.82, body.k(1.2), body.k(0.8));
+  cairo_fill_preserve(cr);
+  stroke(cr, dark, h * 0.05);
+}
+
+}  // namespace
+
+void page_pictures(const PictureAdder& add) {
+  // --- the end-of-match page ---------------------------------------------------------------
+  add("hg_crown_motif", 180, 150, [](cairo_t* cr, double w, double h) {
+    crown(cr, w * 0.22, h * 0.28, w * 0.56, h * 0.42);
+    set(cr, WHITE);
+    cairo_fill(cr);
+    for (double x : {0.22, 0.5, 0.78}) {
+      cairo_arc(cr, w * x, x == 0.5 ? h * 0.26 : h * 0.4, w * 0.035, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+  });
+  add("hg_end_header", 64, 96, [](cairo_t* cr, double w, double h) {
+    vgrad(cr, 0, h, Rgb{0, 0, 0}, Rgb{0, 0, 0}, 0.0);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.0);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  });
+  add("hg_lobby_chat_icon", 100, 100, [](cairo_t* cr, double w, double h) {
+    rounded(cr, w * 0.08, h * 0.12, w * 0.84, h * 0.6, h * 0.18);
+    cairo_move_to(cr, w * 0.3, h * 0.7);
+    cairo_line_to(cr, w * 0.22, h * 0.92);
+    cairo_line_to(cr, w * 0.5, h * 0.7);
+    vgrad(cr, 0, h, WHITE, PARCHMENT);
+    cairo_fill_preserve(cr);
+    stroke(cr, BLUE_DARK, 5);
+    for (double x : {0.32, 0.5, 0.68}) {
+      cairo_arc(cr, w * x, h * 0.42, w * 0.055, 0, 2 * M_PI);
+      set(cr, BLUE_DARK);
+      cairo_fill(cr);
+    }
+  });
+  add("hg_victory_gold", 440, 72, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, GOLD, GOLD_DARK); });
+  add("hg_defeat_wood", 440, 72, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, WOOD.k(1.3), WOOD_DARK); });
+  add("hg_sep_white", 6, 64, [](cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, w * 0.25, 0, w * 0.5, h);
+    set(cr, WHITE, 0.85);
+    cairo_fill(cr);
+  });
+  add("hg_winners_banner", 560, 120, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, RED.k(1.05), RED_DARK); });
+  add("hg_winners_text", 560, 120, [](cairo_t* cr, double w, double h) {
+    cairo_translate(cr, 0, -h * 0.07);
+    lettering(cr, "VAINQUEURS", w, h, 44, GOLD, WOOD_DARK);
+  });
+  add("hg_winners_text_en", 560, 120, [](cairo_t* cr, double w, double h) {
+    cairo_translate(cr, 0, -h * 0.07);
+    lettering(cr, "WINNERS", w, h, 48, GOLD, WOOD_DARK);
+  });
+  add("hg_team_blue", 400, 96, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 2, 4, w - 4, h - 8, 16);
+    vgrad(cr, 0, h, BLUE.k(1.15), BLUE_DARK, 0.9);
+    cairo_fill_preserve(cr);
+    stroke(cr, Rgb{0.5, 0.7, 1.0}, 3, 0.8);
+  });
+  add("hg_team_red", 400, 96, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 2, 4, w - 4, h - 8, 16);
+    vgrad(cr, 0, h, RED.k(1.1), RED_DARK, 0.9);
+    cairo_fill_preserve(cr);
+    stroke(cr, Rgb{1.0, 0.6, 0.5}, 3, 0.8);
+  });
+  add("avatar_frame_gold", 128, 128, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 5, 5, w - 10, h - 10, 18);
+    stroke(cr, GOLD_DARK, 10);
+    rounded(cr, 5, 5, w - 10, h - 10, 18);
+    stroke(cr, GOLD, 6);
+  });
+  add("hg_add_friend", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w * 0.38, h * 0.32, w * 0.16, 0, 2 * M_PI);
+    set(cr, WHITE);
+    cairo_fill(cr);
+    cairo_arc(cr, w * 0.38, h * 0.86, w * 0.3, M_PI, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_move_to(cr, w * 0.8, h * 0.3);
+    cairo_line_to(cr, w * 0.8, h * 0.62);
+    cairo_move_to(cr, w * 0.64, h * 0.46);
+    cairo_line_to(cr, w * 0.96, h * 0.46);
+    stroke(cr, WHITE, w * 0.1);
+  });
+  add("hg_block", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2, w * 0.36, 0, 2 * M_PI);
+    stroke(cr, WHITE, w * 0.11);
+    cairo_move_to(cr, w * 0.25, h * 0.75);
+    cairo_line_to(cr, w * 0.75, h * 0.25);
+    stroke(cr, WHITE, w * 0.11);
+  });
+  add("hg_see_profile", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w * 0.06, h * 0.5);
+    cairo_curve_to(cr, w * 0.3, h * 0.14, w * 0.7, h * 0.14, w * 0.94, h * 0.5);
+    cairo_curve_to(cr, w * 0.7, h * 0.86, w * 0.3, h * 0.86, w * 0.06, h * 0.5);
+    stroke(cr, WHITE, w * 0.08);
+    cairo_arc(cr, w / 2, h / 2, w * 0.14, 0, 2 * M_PI);
+    set(cr, WHITE);
+    cairo_fill(cr);
+  });
+  for (const bool blue : {true, false}) {
+    add(blue ? "hg_podium_blue" : "hg_podium_red", 300, 600, [blue](cairo_t* cr, double w, double h) {
+      const Rgb body = blue ? BLUE : RED, dark = blue ? BLUE_DARK : RED_DARK;
+      rounded(cr, 4, 4, w - 8, h - 8, 26);
+      vgrad(cr, 0, h, body.k(1.35), dark);
+      cairo_fill_preserve(cr);
+      stroke(cr, GOLD, 6);
+      // Light rays behind the figures and a pedestal under them.
+      for (int i = 0; i < 9; ++i) {
+        const double a = M_PI * (0.1 + 0.1 * i);
+        cairo_move_to(cr, w / 2, h * 0.42);
+        cairo_line_to(cr, w / 2 + std::cos(a) * w, h * 0.42 - std::sin(a) * w);
+        cairo_line_to(cr, w / 2 + std::cos(a + 0.05) * w, h * 0.42 - std::sin(a + 0.05) * w);
+        cairo_close_path(cr);
+      }
+      set(cr, WHITE, 0.08);
+      cairo_fill(cr);
+      cairo_save(cr);
+      cairo_translate(cr, w / 2, h * 0.86);
+      cairo_scale(cr, w * 0.44, h * 0.045);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+      set(cr, Rgb{0, 0, 0}, 0.3);
+      cairo_fill(cr);
+    });
+  }
+  add("hg_player_name_bg", 400, 60, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 2, 2, w - 4, h - 4, h * 0.3);
+    vgrad(cr, 0, h, Rgb{0.18, 0.12, 0.08}, Rgb{0.06, 0.04, 0.02}, 0.92);
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD, 3);
+  });
+
+  // --- the hero page -----------------------------------------------------------------------
+  add("hg_hero_icon", 96, 96, [](cairo_t* cr, double w, double h) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.5, h * 0.04);
+    cairo_line_to(cr, w * 0.92, h * 0.18);
+    cairo_line_to(cr, w * 0.86, h * 0.62);
+    cairo_line_to(cr, w * 0.5, h * 0.96);
+    cairo_line_to(cr, w * 0.14, h * 0.62);
+    cairo_line_to(cr, w * 0.08, h * 0.18);
+    cairo_close_path(cr);
+    vgrad(cr, 0, h, BLUE.k(1.3), BLUE_DARK);
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD, 5);
+    cairo_move_to(cr, w * 0.5, h * 0.2);
+    cairo_line_to(cr, w * 0.5, h * 0.72);
+    cairo_move_to(cr, w * 0.34, h * 0.56);
+    cairo_line_to(cr, w * 0.66, h * 0.56);
+    stroke(cr, WHITE, 7);
+  });
+  add("hg_parchment", 900, 1040, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 40, 20, w - 60, h - 40, 30);
+    vgrad(cr, 0, h, PARCHMENT, PARCHMENT.k(0.86));
+    cairo_fill_preserve(cr);
+    stroke(cr, WOOD, 10);
+    for (double y : {20.0, h - 20}) {
+      rounded(cr, 20, y - 22, w - 20, 44, 22);
+      vgrad(cr, y - 22, y + 22, WOOD.k(1.4), WOOD_DARK);
+      cairo_fill(cr);
+    }
+  });
+  add("hg_padlock", 96, 120, [](cairo_t* cr, double w, double h) {
+    cairo_new_path(cr);
+    cairo_arc(cr, w / 2, h * 0.42, w * 0.27, M_PI, 2 * M_PI);
+    stroke(cr, Rgb{0.75, 0.75, 0.78}, w * 0.12);
+    rounded(cr, w * 0.1, h * 0.42, w * 0.8, h * 0.52, 10);
+    vgrad(cr, h * 0.42, h * 0.94, GOLD.k(1.1), GOLD_DARK);
+    cairo_fill_preserve(cr);
+    stroke(cr, WOOD_DARK, 4);
+    cairo_arc(cr, w / 2, h * 0.64, w * 0.08, 0, 2 * M_PI);
+    set(cr, WOOD_DARK);
+    cairo_fill(cr);
+  });
+  add("hg_cell_sel", 128, 128, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 3, 3, w - 6, h - 6, 14);
+    set(cr, GOLD, 0.35);
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD, 6);
+  });
+  add("hg_fav", 64, 64, [](cairo_t* cr, double w, double h) {
+    star(cr, w / 2, h * 0.53, w * 0.46);
+    vgrad(cr, 0, h, GOLD.k(1.2), GOLD_DARK);
+    cairo_fill_preserve(cr);
+    stroke(cr, WOOD_DARK, 3);
+  });
+  add("hg_hero_coin", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);
+    vgrad(cr, 0, h, GOLD.k(1.2), GOLD_DARK);
+    cairo_fill_preserve(cr);
+    stroke(cr, WOOD_DARK, 3);
+    cairo_arc(cr, w / 2, h / 2, w * 0.3, 0, 2 * M_PI);
+    stroke(cr, GOLD_DARK, 3);
+  });
+  add("hg_stat_hp", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w / 2, h * 0.86);
+    cairo_curve_to(cr, w * 0.05, h * 0.55, w * 0.1, h * 0.12, w / 2, h * 0.3);
+    cairo_curve_to(cr, w * 0.9, h * 0.12, w * 0.95, h * 0.55, w / 2, h * 0.86);
+    set(cr, RED.k(1.1));
+    cairo_fill_preserve(cr);
+    stroke(cr, RED_DARK, 3);
+  });
+  add("hg_stat_dmg", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w * 0.2, h * 0.8);
+    cairo_line_to(cr, w * 0.82, h * 0.18);
+    stroke(cr, Rgb{0.85, 0.87, 0.92}, w * 0.13);
+    cairo_move_to(cr, w * 0.16, h * 0.56);
+    cairo_line_to(cr, w * 0.44, h * 0.84);
+    stroke(cr, GOLD, w * 0.1);
+  });
+  add("hg_stat_def", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w / 2, h * 0.08);
+    cairo_curve_to(cr, w * 0.9, h * 0.5, w * 0.86, h * 0.9, w / 2, h * 0.92);
+    cairo_curve_to(cr, w * 0.14, h * 0.9, w * 0.1, h * 0.5, w / 2, h * 0.08);
+    vgrad(cr, 0, h, Rgb{0.5, 0.75, 1.0}, BLUE);
+    cairo_fill_preserve(cr);
+    stroke(cr, BLUE_DARK, 3);
+  });
+  add("hg_stat_range", 64, 64, [](cairo_t* cr, double w, double h) {
+    for (double r : {0.42, 0.27, 0.12}) {
+      cairo_arc(cr, w / 2, h / 2, w * r, 0, 2 * M_PI);
+      stroke(cr, r > 0.3 ? RED : WHITE, w * 0.09);
+    }
+  });
+  add("hg_stat_speed", 64, 64, [](cairo_t* cr, double w, double h) {
+    for (double y : {0.3, 0.5, 0.7}) {
+      cairo_move_to(cr, w * 0.12, h * y);
+      cairo_line_to(cr, w * (y == 0.5 ? 0.72 : 0.56), h * y);
+      stroke(cr, WHITE, w * 0.08);
+    }
+    cairo_move_to(cr, w * 0.62, h * 0.28);
+    cairo_line_to(cr, w * 0.9, h * 0.5);
+    cairo_line_to(cr, w * 0.62, h * 0.72);
+    stroke(cr, GREEN, w * 0.1);
+  });
+  add("hg_stat_dps", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w * 0.58, h * 0.04);
+    cairo_line_to(cr, w * 0.22, h * 0.56);
+    cairo_line_to(cr, w * 0.48, h * 0.56);
+    cairo_line_to(cr, w * 0.38, h * 0.96);
+    cairo_line_to(cr, w * 0.8, h * 0.4);
+    cairo_line_to(cr, w * 0.54, h * 0.4);
+    cairo_close_path(cr);
+    set(cr, GOLD);
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD_DARK, 3);
+  });
+  add("hg_lvl_shield", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w * 0.5, h * 0.06);
+    cairo_line_to(cr, w * 0.9, h * 0.2);
+    cairo_curve_to(cr, w * 0.9, h * 0.62, w * 0.7, h * 0.84, w * 0.5, h * 0.95);
+    cairo_curve_to(cr, w * 0.3, h * 0.84, w * 0.1, h * 0.62, w * 0.1, h * 0.2);
+    cairo_close_path(cr);
+    vgrad(cr, 0, h, Rgb{0.7, 0.45, 0.95}, Rgb{0.3, 0.12, 0.5});
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD, 3);
+    star(cr, w / 2, h * 0.46, w * 0.2);
+    set(cr, GOLD);
+    cairo_fill(cr);
+  });
+
+  // --- the play page -----------------------------------------------------------------------
+  add("hg_lobby_bg", 960, 540, [](cairo_t* cr, double w, double h) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.07, 0.16, 0.45);
+    cairo_pattern_add_color_stop_rgb(p, 0.45, 0.1, 0.12, 0.3);
+    cairo_pattern_add_color_stop_rgb(p, 0.55, 0.3, 0.1, 0.14);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.45, 0.07, 0.08);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_pattern_t* v = cairo_pattern_create_radial(w / 2, h * 0.45, h * 0.1, w / 2, h * 0.45, w * 0.7);
+    cairo_pattern_add_color_stop_rgba(v, 0, 1, 0.9, 0.6, 0.12);
+    cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.35);
+    cairo_set_source(cr, v);
+    cairo_paint(cr);
+    cairo_pattern_destroy(v);
+  });
+  add("hg_lobby_split", 80, 540, [](cairo_t* cr, double w, double h) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.85, 0.4, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.85, 0.4, 0.35);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.85, 0.4, 0);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  });
+  add("hg_lobby_header", 840, 120, [](cairo_t* cr, double w, double h) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, w, 0);
+    cairo_line_to(cr, w * 0.9, h);
+    cairo_line_to(cr, w * 0.1, h);
+    cairo_close_path(cr);
+    vgrad(cr, 0, h, WOOD.k(1.2), WOOD_DARK, 0.9);
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD_DARK, 4);
+  });
+  add("hg_gold_btn", 280, 72, [](cairo_t* cr, double w, double h) { face(cr, w, h, 24, GOLD, GOLD_DARK, 6); });
+  add("hg_tab_blue", 300, 60, [](cairo_t* cr, double w, double h) { face(cr, w, h, 20, BLUE, BLUE_DARK, 5); });
+  add("hg_tab_red", 300, 60, [](cairo_t* cr, double w, double h) { face(cr, w, h, 20, RED, RED_DARK, 5); });
+  add("hg_triangle", 40, 32, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w * 0.1, h * 0.2);
+    cairo_line_to(cr, w * 0.9, h * 0.2);
+    cairo_line_to(cr, w * 0.5, h * 0.85);
+    cairo_close_path(cr);
+    set(cr, WHITE);
+    cairo_fill(cr);
+  });
+  add("hg_sep_blue", 300, 4, [](cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, w * 0.1, 0, w * 0.8, h);
+    set(cr, Rgb{0.55, 0.7, 1.0}, 0.8);
+    cairo_fill(cr);
+  });
+  add("hg_sep_red", 300, 4, [](cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, w * 0.1, 0, w * 0.8, h);
+    set(cr, Rgb{1.0, 0.65, 0.55}, 0.8);
+    cairo_fill(cr);
+  });
+  add("hg_ready_btn", 380, 120, [](cairo_t* cr, double w, double h) {
+    face(cr, w, h, 36, GOLD, GOLD_DARK, 8);
+    lettering(cr, "JOUER", w, h, 54, WHITE, WOOD_DARK);
+  });
+  add("hg_ready_btn_en", 380, 120, [](cairo_t* cr, double w, double h) {
+    face(cr, w, h, 36, GOLD, GOLD_DARK, 8);
+    lettering(cr, "PLAY", w, h, 54, WHITE, WOOD_DARK);
+  });
+  add("hg_ready_empty", 380, 120, [](cairo_t* cr, double w, double h) { face(cr, w, h, 36, GOLD, GOLD_DARK, 8); });
+  for (const bool blue : {true, false}) {
+    add(blue ? "hg_banner_blue" : "hg_banner_red", 276, 540, [blue](cairo_t* cr, double w, double h) {
+      const Rgb body = blue ? BLUE : RED, dark = blue ? BLUE_DARK : RED_DARK;
+      cairo_new_path(cr);
+      cairo_move_to(cr, 8, 8);
+      cairo_line_to(cr, w - 8, 8);
+      cairo_line_to(cr, w - 8, h - 40);
+      cairo_line_to(cr, w / 2, h - 6);
+      cairo_line_to(cr, 8, h - 40);
+      cairo_close_path(cr);
+      vgrad(cr, 0, h, body.k(1.3), dark);
+      cairo_fill_preserve(cr);
+      stroke(cr, GOLD, 6);
+      rounded(cr, 2, 2, w - 4, 22, 10);
+      vgrad(cr, 0, 24, WOOD.k(1.5), WOOD_DARK);
+      cairo_fill(cr);
+    });
+    add(blue ? "hg_subbanner_blue" : "hg_subbanner_red", 220, 56, [blue](cairo_t* cr, double w, double h) {
+      face(cr, w, h, 18, blue ? BLUE_DARK.k(1.6) : RED_DARK.k(1.6), Rgb{0.05, 0.03, 0.02}, 4);
+    });
+  }
+  add("hg_accept", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_move_to(cr, w * 0.16, h * 0.52);
+    cairo_line_to(cr, w * 0.42, h * 0.78);
+    cairo_line_to(cr, w * 0.86, h * 0.24);
+    stroke(cr, Rgb{0.05, 0.2, 0.05}, w * 0.22);
+    cairo_move_to(cr, w * 0.16, h * 0.52);
+    cairo_line_to(cr, w * 0.42, h * 0.78);
+    cairo_line_to(cr, w * 0.86, h * 0.24);
+    stroke(cr, GREEN.k(1.2), w * 0.13);
+  });
+  for (const bool white : {false, true}) {
+    add(white ? "hg_kick_white" : "hg_kick", 64, 64, [white](cairo_t* cr, double w, double h) {
+      cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);
+      set(cr, white ? WHITE : RED);
+      cairo_fill(cr);
+      cairo_move_to(cr, w * 0.32, h * 0.32);
+      cairo_line_to(cr, w * 0.68, h * 0.68);
+      cairo_move_to(cr, w * 0.68, h * 0.32);
+      cairo_line_to(cr, w * 0.32, h * 0.68);
+      stroke(cr, white ? RED : WHITE, w * 0.12);
+    });
+  }
+  add("hg_add_red", 96, 96, [](cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);
+    vgrad(cr, 0, h, RED.k(1.25), RED_DARK);
+    cairo_fill_preserve(cr);
+    stroke(cr, WHITE, 5);
+    cairo_move_to(cr, w / 2, h * 0.26);
+    cairo_line_to(cr, w / 2, h * 0.74);
+    cairo_move_to(cr, w * 0.26, h / 2);
+    cairo_line_to(cr, w * 0.74, h / 2);
+    stroke(cr, WHITE, w * 0.12);
+  });
+  add("hg_copy", 64, 64, [](cairo_t* cr, double w, double h) {
+    rounded(cr, w * 0.3, w * 0.1, w * 0.56, h * 0.62, 8);
+    stroke(cr, WHITE, 6);
+    rounded(cr, w * 0.14, w * 0.28, w * 0.56, h * 0.62, 8);
+    set(cr, BLUE);
+    cairo_fill_preserve(cr);
+    stroke(cr, WHITE, 6);
+  });
+}
+
+}  // namespace vh::tools

@@ -1,0 +1,19 @@
+#pragma once
+// The pictures of the hero page, the play page and the end-of-match page:
+// frames, plates, ribbons, seat banners, card backs, the crown motif and the
+// small glyphs, each drawn by code with cairo (asset_gen writes them under
+// <out>/ui with the other interface pictures).
+
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+
+namespace vh::tools {
+
+using PictureAdder = std::function<void(std::string, int, int, std::function<void(cairo_t*, double, double)>)>;
+
+/// Hands every picture of those pages to `add` (name, width, height, drawing).
+void page_pictures(const PictureAdder& add);
+
+}  // namespace vh::tools
