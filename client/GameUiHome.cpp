@@ -3,6 +3,7 @@
 // settings, the in-match options and the tutorial banner on the HUD, and the
 // onboarding slides above everything.
 #include "client/GameUi.h"
+#include "client/MatchHud.h"
 
 #include "client/ClientSettings.h"
 #include "client/I18n.h"
@@ -167,7 +168,16 @@ void GameUi::set_cred_status(const std::string& text) {
 void GameUi::toggle_ig_options(bool on) {
   MatchOptions* o = match_options();
   if (!o) return;
-  if (on) _sync_options();
+  if (on) {
+    _sync_options();
+    // The options stand alone over the match: the camp panel, the info
+    // window and the build bar (build mode) make way.
+    if (MatchHud* h = hud()) {
+      h->hide_camp_panel();
+      h->hide_window();
+      if (h->build_mode()) h->set_build_mode(false);
+    }
+  }
   o->toggle(on);
 }
 

@@ -67,18 +67,6 @@ MatchHud::MatchHud() : Control("Hud") {
   build_cards();
   build_castle_block();
 
-  auto* banner = make_child<PanelContainer>("TutorialBanner");
-  banner->set_style(UiTheme::panel_style(Color{0.08f, 0.1f, 0.18f, 0.88f}));
-  banner->set_anchors_preset(Preset::CenterTop);
-  banner->set_offsets(-420, 70, 420, 210);
-  banner->set_mouse_filter(MouseFilter::Ignore);
-  auto* column = banner->make_child<VBoxContainer>("Column");
-  banner_title_ = column->add(UiTheme::label("", 26, "lilita_one", Color{1.0f, 0.95f, 0.7f, 1}));
-  banner_text_ = column->add(UiTheme::label("", 20, "lilita_one"));
-  banner_text_->set_autowrap(true);
-  banner_ = banner;
-  banner_->hide();
-
   // The panels: the build bar above the cards, the camp panel and the info
   // window centred over everything else.
   build_ = make_child<BuildBar>();
@@ -203,16 +191,6 @@ void MatchHud::build_castle_block() {
 }
 
 void MatchHud::set_status(const std::string& text) { status_->set_text(text); }
-
-void MatchHud::show_tutorial(const Value& banner) {
-  if (!banner.is_object() || banner.empty()) {
-    banner_->hide();
-    return;
-  }
-  banner_title_->set_text(read_text(banner, "title") + "  " + read_text(banner, "progress"));
-  banner_text_->set_text(read_text(banner, "text"));
-  banner_->show();
-}
 
 double MatchHud::gold_income() const {
   double income = hud::game_num(data_, "base_gold_income_per_sec", 0);

@@ -47,13 +47,9 @@ class MatchHud : public ui::Control {
   void set_data(const SimData* p_data) { data_ = p_data; }
   const SimData* data() const { return data_; }
 
-  // --- status line and tutorial banner ------------------------------------------------------
+  // --- status line ---------------------------------------------------------------------------
   void set_status(const std::string& text);
   std::string status() const { return status_->text(); }
-  /// {"title", "text", "progress", "clickable"}; an empty dictionary hides it.
-  void show_tutorial(const Value& banner);
-  bool tutorial_visible() const { return banner_->visible(); }
-  std::string tutorial_title() const { return banner_title_->text(); }
 
   // --- snapshots ------------------------------------------------------------------------------
   void update_state(const MatchSnapshot& s, int64_t my_id, int64_t my_team);
@@ -135,9 +131,6 @@ class MatchHud : public ui::Control {
   bool garrison_known_ = false;
 
   ui::Label* status_ = nullptr;
-  ui::Control* banner_ = nullptr;
-  ui::Label* banner_title_ = nullptr;
-  ui::Label* banner_text_ = nullptr;
   ui::Label* clock_ = nullptr;
   ui::Label* pop_ = nullptr;
   ui::Label* gold_ = nullptr;

@@ -8,6 +8,9 @@
 
 #include "client/GameAudio.h"
 #include "client/HomeScene.h"
+#include "client/CampPanel.h"
+#include "client/InfoWindow.h"
+#include "client/MatchHud.h"
 #include "client/NewsDialog.h"
 #include "client/PlayerCard.h"
 #include "client/Progression.h"
@@ -400,6 +403,26 @@ TEST_F(Home, TheInMatchOptionsOpenOnlyInTheMatchAndQuitClosesThemFirst) {
   EXPECT_FALSE(ui().ig_options_open());
   ui().set_tutorial_replayable(false);
   EXPECT_FALSE(o.replay_button()->visible());
+}
+
+TEST_F(Home, TheInMatchOptionsStandAloneOverTheMatchPanels) {
+  ui().show_screen("game");
+  MatchHud& h = *ui().hud();
+  h.show_camp_panel(Value{{"node_id", "camp_1"}, {"name", "Camp 1"}, {"hp", 100.0}, {"hp_max", 100.0},
+                          {"units", Value{{"fighter", 3}}}, {"building", Value::object()}, {"is_castle", false},
+                          {"owned", true}});
+  ASSERT_EQ(h.camp_panel()->camp_panel_node(), "camp_1");
+  h.show_unit_window("fighter");
+  ASSERT_TRUE(h.info_window()->visible());
+  h.set_build_mode(true);
+  ASSERT_TRUE(h.build_mode());
+  ui().toggle_ig_options(true);
+  EXPECT_TRUE(ui().ig_options_open());
+  EXPECT_EQ(h.camp_panel()->camp_panel_node(), "");
+  EXPECT_FALSE(h.info_window()->visible());
+  EXPECT_FALSE(h.build_mode()) << "the build bar goes with build mode";
+  // Drawn after every other in-match panel, so above them.
+  EXPECT_EQ(h.child(h.child_count() - 1), ui().match_options());
 }
 
 // --- onboarding and the tutorial banner --------------------------------------------------------
