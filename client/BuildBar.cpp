@@ -15,12 +15,7 @@ using namespace vh::ui;
 
 namespace {
 
-template <class T>
-T* placed(Control* parent, std::unique_ptr<T> c, Rect2 r) {
-  T* out = parent->add(std::move(c));
-  out->set_rect(r);
-  return out;
-}
+using hud::placed;
 
 constexpr Vec2 COLUMN{128, 196};
 constexpr float GAP = 10;

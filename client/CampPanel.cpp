@@ -16,12 +16,7 @@ using namespace vh::ui;
 
 namespace {
 
-template <class T>
-T* placed(Control* parent, std::unique_ptr<T> c, Rect2 r) {
-  T* out = parent->add(std::move(c));
-  out->set_rect(r);
-  return out;
-}
+using hud::placed;
 
 const Color PANEL_BG{0.27f, 0.17f, 0.09f, 1.0f};
 const Color HALF_BG{0.19f, 0.12f, 0.06f, 1.0f};
@@ -90,8 +85,8 @@ CampPanel::CampPanel() : Control("CampPanel") {
   auto* right = placed(body_, std::make_unique<ColorRect>("ToSend", HALF_BG), {{588, 98}, {554, 420}});
   left->set_mouse_filter(MouseFilter::Ignore);
   right->set_mouse_filter(MouseFilter::Ignore);
-  placed(left, hud::text(I18n::t("DISPONIBLE"), 24, TITLE), {{0, 4}, {554, 32}});
-  placed(right, hud::text(I18n::t("A ENVOYER"), 24, TITLE), {{0, 4}, {554, 32}});
+  placed(left, hud::text("DISPONIBLE", 24, TITLE), {{0, 4}, {554, 32}})->set_auto_translate(true);
+  placed(right, hud::text("A ENVOYER", 24, TITLE), {{0, 4}, {554, 32}})->set_auto_translate(true);
   float x = 12;
   for (const std::string& type : hud::UNIT_ORDER()) {
     available_[type] = make_cell(left, {x, 40}, type, false);
@@ -135,21 +130,21 @@ CampPanel::CampPanel() : Control("CampPanel") {
   note_->set_autowrap(true);
   note_->set_custom_minimum_size({300, 0});
   note_->set_auto_translate(false);
-  build_ = placed(right, flat_button(I18n::t("Construire"), 24, Color{0.3f, 0.55f, 0.2f, 1},
+  build_ = placed(right, flat_button("Construire", 24, Color{0.3f, 0.55f, 0.2f, 1},
                                      I18n::t("Construire un bâtiment sur ce camp")),
                   {{240, 148}, {290, 56}});
   build_->pressed.connect([this] { action.emit("hammer", Value()); });
 
   // Bottom row.
-  select_all_ = placed(body_, flat_button(I18n::t("Tout déplacer"), 24, Color{0.2f, 0.4f, 0.7f, 1},
+  select_all_ = placed(body_, flat_button("Tout déplacer", 24, Color{0.2f, 0.4f, 0.7f, 1},
                                           I18n::t("Tout mettre à envoyer")),
                        {{40, 540}, {320, 64}});
   select_all_->pressed.connect([this] { _select_all_units(); });
-  send_ = placed(body_, flat_button(I18n::t("Envoyer"), 28, Color{0.3f, 0.6f, 0.2f, 1},
+  send_ = placed(body_, flat_button("Envoyer", 28, Color{0.3f, 0.6f, 0.2f, 1},
                                     I18n::t("Envoyer la sélection (cliquez ensuite un nœud adjacent)")),
                  {{420, 534}, {320, 74}});
   send_->pressed.connect([this] { action.emit("send", Value{{"node", node_}, {"counts", camp_selection()}}); });
-  clear_ = placed(body_, flat_button(I18n::t("Tout enlever"), 24, Color{0.7f, 0.25f, 0.2f, 1},
+  clear_ = placed(body_, flat_button("Tout enlever", 24, Color{0.7f, 0.25f, 0.2f, 1},
                                      I18n::t("Vider la colonne À envoyer")),
                   {{800, 540}, {320, 64}});
   clear_->pressed.connect([this] { _clear_selection(); });

@@ -14,12 +14,7 @@ using namespace vh::ui;
 
 namespace {
 
-template <class T>
-T* placed(Control* parent, std::unique_ptr<T> c, Rect2 r) {
-  T* out = parent->add(std::move(c));
-  out->set_rect(r);
-  return out;
-}
+using hud::placed;
 
 int64_t ceil_whole(double x) { return static_cast<int64_t>(std::ceil(x - 1e-9)); }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Small building blocks shared by the in-match panels: a flat panel box, a
+// Small building blocks shared by the in-match panels: a child placed at a
+// rectangle, a flat panel box, a
 // silent see-through press area laid over a picture, a unit's picture (the
 // first walk frame of its sprite sheet), the HUD's number text and the
 // counting of my garrison at a node.
@@ -13,6 +14,7 @@
 #include "client/MatchSnapshot.h"
 #include "platform/Button.h"
 #include "platform/Color.h"
+#include "platform/Control.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
 #include "platform/TextureRect.h"
@@ -27,6 +29,14 @@ const std::vector<std::string>& UNIT_ORDER();
 constexpr int64_t CREATE_BATCH = 5;
 constexpr float DIM_ALPHA = 0.35f;
 constexpr ui::Color GREY_TINT{0.6f, 0.6f, 0.6f, 1};
+
+/// Adds `c` to `parent` at the rectangle `r` (parent units).
+template <class T>
+T* placed(ui::Control* parent, std::unique_ptr<T> c, ui::Rect2 r) {
+  T* out = parent->add(std::move(c));
+  out->set_rect(r);
+  return out;
+}
 
 /// A flat rounded box with a dark border.
 std::unique_ptr<ui::Panel> box(ui::Color bg, float radius = 10, float border = 2);

@@ -18,12 +18,7 @@ using namespace vh::ui;
 
 namespace {
 
-template <class T>
-T* placed(Control* parent, std::unique_ptr<T> c, Rect2 r) {
-  T* out = parent->add(std::move(c));
-  out->set_rect(r);
-  return out;
-}
+using hud::placed;
 
 int64_t whole(double x) { return static_cast<int64_t>(std::floor(x)); }
 
@@ -132,7 +127,7 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   price_ = std::to_string(price);
   placed(w, hud::box(Color{1.0f, 0.82f, 0.3f, 1}, 9, 1), {{640, 248}, {20, 20}});
   left_text(w, price_, 24, {{668, 236}, {120, 44}});
-  confirm_ = placed(w, UiTheme::button(I18n::t("Améliorer"), 22, Color{0.25f, 0.6f, 0.25f, 1}), {{880, 232}, {230, 52}});
+  confirm_ = placed(w, UiTheme::button("Améliorer", 22, Color{0.25f, 0.6f, 0.25f, 1}), {{880, 232}, {230, 52}});
   confirm_->set_disabled(!me || whole(me->gold) < price);
   confirm_->pressed.connect([this, unit] {
     hide_window();
@@ -206,7 +201,7 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   const int64_t gold = me ? whole(me->gold) : 0;
   if (build) {
     // The validate button is a picture button of its own: no click sound.
-    auto validate = std::make_unique<Button>("Validate", I18n::t("Valider"));
+    auto validate = std::make_unique<Button>("Validate", "Valider");
     validate->set_font(UiTheme::font("lilita_one"));
     validate->set_font_size(24);
     validate->set_outline(4, Color{0.1f, 0.05f, 0.02f, 1});
@@ -220,7 +215,7 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
       action.emit("build_confirm", Value{{"building", type}, {"site", site}});
     });
   } else if (has_next) {
-    confirm_ = placed(w, UiTheme::button(I18n::t("Améliorer"), 24, Color{0.25f, 0.6f, 0.25f, 1}), {{560, 256}, {230, 56}});
+    confirm_ = placed(w, UiTheme::button("Améliorer", 24, Color{0.25f, 0.6f, 0.25f, 1}), {{560, 256}, {230, 56}});
     confirm_->set_disabled(gold < price);
     confirm_->pressed.connect([this, type] {
       hide_window();

@@ -10,9 +10,7 @@
 #include "client/InfoWindow.h"
 #include "client/UiTheme.h"
 #include "core/TextFormat.h"
-#include "platform/PanelContainer.h"
 #include "platform/SceneTree.h"
-#include "platform/VBoxContainer.h"
 
 namespace vh::client {
 
@@ -20,12 +18,7 @@ using namespace vh::ui;
 
 namespace {
 
-template <class T>
-T* placed(Control* parent, std::unique_ptr<T> c, Rect2 r) {
-  T* out = parent->add(std::move(c));
-  out->set_rect(r);
-  return out;
-}
+using hud::placed;
 
 Control* anchored(Control* parent, const char* name, Preset p, float l, float t, float r, float b) {
   auto* c = parent->make_child<Control>(name);
@@ -139,7 +132,7 @@ void MatchHud::build_cards() {
 void MatchHud::build_castle_block() {
   Control* block = anchored(this, "CastleBlock", Preset::BottomRight, -452, -250, -12, -12);
   auto* gauge = placed(block, hud::box(STONE, 14, 3), {{0, 0}, {440, 64}});
-  placed(gauge, hud::text(I18n::t("CHATEAU"), 18, Color{0.95f, 0.95f, 0.9f, 1}), {{10, 0}, {110, 64}});
+  placed(gauge, hud::text("CHATEAU", 18, Color{0.95f, 0.95f, 0.9f, 1}), {{10, 0}, {110, 64}})->set_auto_translate(true);
   bravery_ = placed(gauge, std::make_unique<ProgressBar>("Bravery"), {{124, 22}, {230, 20}});
   bravery_->set_styles(StyleBox::flat(Color{0.1f, 0.1f, 0.14f, 1}, 8), StyleBox::flat(Color{0.3f, 0.6f, 1.0f, 1}, 8));
   bravery_->set_range(0, 100);
@@ -151,7 +144,7 @@ void MatchHud::build_castle_block() {
 
   auto* body = placed(block, hud::box(WOOD, 14, 3), {{0, 70}, {440, 168}});
   auto* castle_face = placed(body, hud::box(Color{0.3f, 0.45f, 0.75f, 1}, 10, 3), {{10, 34}, {86, 86}});
-  placed(castle_face, hud::text(I18n::t("CHATEAU"), 13), {{0, 0}, {86, 86}});
+  placed(castle_face, hud::text("CHATEAU", 13), {{0, 0}, {86, 86}})->set_auto_translate(true);
   castle_btn_ = placed(castle_face, hud::press_area(I18n::t("Recentrer sur votre château")), {{0, 0}, {86, 86}});
   castle_btn_->pressed.connect([this] { action.emit("castle", Value()); });
   castle_life_ = placed(body, std::make_unique<LifeBar>("castle", "a0"), {{10, 8}, {300, 20}});
@@ -180,10 +173,9 @@ void MatchHud::build_castle_block() {
       army_pictures_[cell] = pic;
     }
   }
-  send_all_ = placed(body, UiTheme::button(I18n::t("Tout") + "\n" + I18n::t("envoyer"), 16,
+  send_all_ = placed(body, UiTheme::button("Tout\nenvoyer", 16,
                                            Color{0.2f, 0.5f, 0.25f, 1}),
                      {{332, 36}, {104, 118}});
-  send_all_->set_auto_translate(false);
   send_all_->set_tooltip(I18n::t("Envoyer toute la garnison du château"));
   send_all_->pressed.connect([this] { action.emit("send_all", Value()); });
   send_all_->set_disabled(true);
