@@ -13,6 +13,7 @@
 #include "tests/ChildProcess.h"
 #include "tests/ClientShellSupport.h"
 #include "tests/HttpTestClient.h"
+#include "tests/LiveBackend.h"
 
 namespace vh {
 namespace {
@@ -24,48 +25,6 @@ using SteadyClock = std::chrono::steady_clock;
 using ui::Button;
 using ui::VBoxContainer;
 
-class Backend {
- public:
-  explicit Backend(int match_port) {
-    child_ = std::make_unique<Child>(
-        "backend_server",
-        std::vector<std::string>{"--port", "0", "--db", dir_.file("db.sqlite3"), "--pow-bits", "8", "--auto-verify",
-                                 "1", "--outbox", dir_.file("outbox"), "--run-dir", dir_.file("run"),
-                                 "--match-time-scale", "40", "--match-linger", "2", "--bot-warmup", "0",
-                                 "--match-port", std::to_string(match_port), "--match-ports", "10", "--match-wait-timeout", "20",
-                                 "--report-port", "0"},
-        ChildOptions{{}, "", 400.0});
-    if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
-      std::vector<std::string> lines;
-      const std::smatch m =
-          find_line(child_->out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
-      if (!m.empty()) port_ = std::stoi(m[1]);
-    }
-  }
-  int port() const { return port_; }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
-  std::string describe() { return child_->describe(); }
-  Value get(const std::string& path, const std::string& token) {
-    return parse_json(http_call(port_, "GET", "/api" + path, "", {{"Authorization", "Bearer " + token}}).body);
-  }
-
- private:
-  ScratchDir dir_;
-  std::unique_ptr<Child> child_;
-  int port_ = 0;
-};
-
-template <class F>
-bool run_until(ShellHarness& h, double seconds, F done) {
-  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-  while (SteadyClock::now() < deadline) {
-    if (done()) return true;
-    h.tree.frame();
-    sleep_ms(2);
-  }
-  return done();
-}
-
 /// The pill of a dropdown's open list for that option key.
 Button* pill(LobbyPage* page, const std::string& side, const std::string& key) {
   VBoxContainer* list = page->_dropdowns[side].list;
@@ -76,7 +35,7 @@ Button* pill(LobbyPage* page, const std::string& side, const std::string& key) {
 }
 
 TEST(ClientTrainingLive, FromHomeThroughVsIaToTheEndPageAndBackHomeWithTheMatchInTheHistory) {
-  Backend backend(25620);
+  LiveBackend backend(25620, "40", {"--match-ports", "10"});
   ASSERT_NE(backend.port(), 0) << backend.describe();
   ShellHarness h(backend.url(), /*manual_clock=*/false, /*auto_guest=*/true);
   ClientMain* c = h.start(/*recording=*/false);
@@ -183,7 +142,7 @@ TEST(ClientPlayPageToasts, RefusalsAreRedAndHintsGreen) {
 // catalogue, fails to buy a priced hero (402 text) and an unknown one, and
 // chooses his free hero; logged out, nothing is asked of the backend.
 TEST(ClientTrainingLive, HeroHandlersBuySelectAndCatalogue) {
-  Backend backend(25640);
+  LiveBackend backend(25640, "40", {"--match-ports", "10"});
   ASSERT_NE(backend.port(), 0) << backend.describe();
   ShellHarness h(backend.url(), /*manual_clock=*/false, /*auto_guest=*/true);
   ClientMain* c = h.start(/*recording=*/false);

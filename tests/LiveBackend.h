@@ -18,15 +18,16 @@ namespace vh::testing_support {
 /// One backend for the cases of a suite, with its own database and folders.
 class LiveBackend {
  public:
-  explicit LiveBackend(int match_port) {
-    child_ = std::make_unique<Child>(
-        "backend_server",
-        std::vector<std::string>{"--port", "0", "--db", dir_.file("db.sqlite3"), "--pow-bits", "8", "--auto-verify",
-                                 "1", "--outbox", dir_.file("outbox"), "--run-dir", dir_.file("run"),
-                                 "--match-time-scale", "12", "--match-linger", "2", "--bot-warmup", "0",
-                                 "--match-port", std::to_string(match_port), "--match-wait-timeout", "20",
-                                 "--report-port", "0"},
-        ChildOptions{{}, "", 400.0});
+  /// Matches run `time_scale` times faster than real time; `extra` options
+  /// follow the usual ones.
+  explicit LiveBackend(int match_port, const std::string& time_scale = "12", std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--port", "0", "--db", dir_.file("db.sqlite3"), "--pow-bits", "8", "--auto-verify",
+                                  "1", "--outbox", dir_.file("outbox"), "--run-dir", dir_.file("run"),
+                                  "--match-time-scale", time_scale, "--match-linger", "2", "--bot-warmup", "0",
+                                  "--match-port", std::to_string(match_port), "--match-wait-timeout", "20",
+                                  "--report-port", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    child_ = std::make_unique<Child>("backend_server", std::move(args), ChildOptions{{}, "", 400.0});
     if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
       std::vector<std::string> lines;
       const std::smatch m =
@@ -37,6 +38,8 @@ class LiveBackend {
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
   std::string describe() { return child_->describe(); }
+  /// The JSON of a GET with the session's token.
+  Value get(const std::string& path, const std::string& token) { return parse_json(call("GET", path, token).body); }
   HttpReply call(const std::string& method, const std::string& path, const std::string& token) {
     std::vector<std::pair<std::string, std::string>> headers;
     if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
