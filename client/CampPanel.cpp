@@ -106,7 +106,7 @@ CampPanel::CampPanel() : Control("CampPanel") {
   auto* king_picture = placed(king_slot_, std::make_unique<TextureRect>("King"), {{6, 6}, {98, 98}});
   king_picture->set_stretch(Stretch::KeepAspectCentered);
   king_picture->set_ignore_texture_size(true);
-  if (auto t = UiTheme::tex("icon_king"))
+  if (auto t = UiTheme::tex(hud::KING_ICON))
     king_picture->set_texture(t);
   else
     hud::set_walk_picture(*king_picture, "king");

@@ -1288,6 +1288,41 @@ void draw_king_icon(cairo_t* cr, double w, double h) {
   }
 }
 
+/// The build-mode button's hammer: a wooden handle leaning right, an iron
+/// head with a flat striking face and a claw, a gold band at the neck.
+void draw_hammer_icon(cairo_t* cr, double w, double h) {
+  limb(cr, w * 0.3, h * 0.86, w * 0.62, h * 0.34, w * 0.11, WOOD.toward(GOLD, 0.2), w * 0.025);
+  limb(cr, w * 0.3, h * 0.86, w * 0.36, h * 0.76, w * 0.12, WOOD_DARK, w * 0.02);
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.62, h * 0.32);
+  cairo_rotate(cr, M_PI / 6);
+  // The head: the face block on the left, the claw curving off the right.
+  round_box(cr, -w * 0.34, -h * 0.12, w * 0.3, h * 0.24, w * 0.04);
+  shade(cr, STEEL, -h * 0.12, h * 0.12, w * 0.03);
+  cairo_new_path(cr);
+  cairo_move_to(cr, -w * 0.06, -h * 0.1);
+  cairo_curve_to(cr, w * 0.12, -h * 0.1, w * 0.24, -h * 0.02, w * 0.32, h * 0.12);
+  cairo_curve_to(cr, w * 0.2, h * 0.06, w * 0.08, h * 0.06, -w * 0.06, h * 0.08);
+  cairo_close_path(cr);
+  shade(cr, STEEL.lit(0.75), -h * 0.1, h * 0.12, w * 0.03);
+  round_box(cr, -w * 0.08, -h * 0.14, w * 0.12, h * 0.28, w * 0.03);
+  shade(cr, GOLD, -h * 0.14, h * 0.14, w * 0.025);
+  // A glint along the face block's top.
+  round_box(cr, -w * 0.3, -h * 0.09, w * 0.2, h * 0.05, h * 0.025);
+  paint(cr, WHITE, 0.55);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+/// The dragon box's icon: the map's resting dragon, scaled to fill the box
+/// and centred on it.
+void draw_dragon_icon(cairo_t* cr, double w, double h) {
+  const double k = std::min(w / 520, h / 406);
+  cairo_translate(cr, (w - 520 * k) / 2, (h - 406 * k) / 2);
+  cairo_scale(cr, k, k);
+  draw_dragon(cr);
+}
+
 /// The capsule above a selected node: parchment inside a wooden rim.
 void draw_overhead_base(cairo_t* cr, double w, double h) {
   round_box(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
@@ -1459,6 +1494,8 @@ bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
 
   o.png("ui/icon_plus.png", 160, 160, [](cairo_t* cr) { draw_plus_icon(cr, 160, 160); });
   o.png("ui/icon_king.png", 144, 144, [](cairo_t* cr) { draw_king_icon(cr, 144, 144); });
+  o.png("ui/icon_hammer.png", 128, 128, [](cairo_t* cr) { draw_hammer_icon(cr, 128, 128); });
+  o.png("ui/icon_dragon.png", 160, 144, [](cairo_t* cr) { draw_dragon_icon(cr, 160, 144); });
   o.png("ui/ig_overhead_base.png", 380, 116, [](cairo_t* cr) { draw_overhead_base(cr, 380, 116); });
   o.png("ui/ig_overhead_sendall.png", 300, 96, [](cairo_t* cr) { draw_overhead_sendall(cr, 300, 96); });
   return o.ok();
