@@ -1296,15 +1296,13 @@ void draw_hammer_icon(cairo_t* cr, double w, double h) {
   cairo_save(cr);
   cairo_translate(cr, w * 0.62, h * 0.32);
   cairo_rotate(cr, M_PI / 6);
-  // The head: the face block on the left, the claw curving off the right.
-  round_box(cr, -w * 0.34, -h * 0.12, w * 0.3, h * 0.24, w * 0.04);
-  shade(cr, STEEL, -h * 0.12, h * 0.12, w * 0.03);
-  cairo_new_path(cr);
-  cairo_move_to(cr, -w * 0.06, -h * 0.1);
-  cairo_curve_to(cr, w * 0.12, -h * 0.1, w * 0.24, -h * 0.02, w * 0.32, h * 0.12);
-  cairo_curve_to(cr, w * 0.2, h * 0.06, w * 0.08, h * 0.06, -w * 0.06, h * 0.08);
-  cairo_close_path(cr);
-  shade(cr, STEEL.lit(0.75), -h * 0.1, h * 0.12, w * 0.03);
+  // The head: the square face block on the left, a short split claw on the
+  // right (kept short so the head does not read as a pick).
+  poly(cr, {{-w * 0.04, -h * 0.09}, {w * 0.2, -h * 0.07}, {w * 0.24, h * 0.04}, {w * 0.15, -h * 0.005},
+            {w * 0.2, h * 0.09}, {-w * 0.04, h * 0.07}});
+  shade(cr, STEEL.lit(0.75), -h * 0.09, h * 0.09, w * 0.03);
+  round_box(cr, -w * 0.32, -h * 0.14, w * 0.28, h * 0.28, w * 0.04);
+  shade(cr, STEEL, -h * 0.14, h * 0.14, w * 0.03);
   round_box(cr, -w * 0.08, -h * 0.14, w * 0.12, h * 0.28, w * 0.03);
   shade(cr, GOLD, -h * 0.14, h * 0.14, w * 0.025);
   // A glint along the face block's top.
@@ -1315,8 +1313,14 @@ void draw_hammer_icon(cairo_t* cr, double w, double h) {
 }
 
 /// The dragon box's icon: the map's resting dragon, scaled to fill the box
-/// and centred on it.
+/// and centred on it, over a warm glow that lifts it off the box's purple.
 void draw_dragon_icon(cairo_t* cr, double w, double h) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2, h * 0.55, 0, w / 2, h * 0.55, w * 0.5);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.9, 0.6, 0.95);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.85, 0.5, 0);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
   const double k = std::min(w / 520, h / 406);
   cairo_translate(cr, (w - 520 * k) / 2, (h - 406 * k) / 2);
   cairo_scale(cr, k, k);

@@ -741,7 +741,10 @@ std::vector<Picture> pictures() {
     cairo_fill(cr);
   });
   add("icon_pop", 64, 64, [two_figures](cairo_t* cr, double w, double h) {
-    cairo_translate(cr, 0, -h * 0.08);
+    // The figures fill only the middle of their box: drawn 1.45 times larger.
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, 1.45, 1.45);
+    cairo_translate(cr, -w / 2, -h * 0.54);
     two_figures(cr, w, h);
   });
   add("icon_gold", 64, 64, coin_stack);
