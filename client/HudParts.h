@@ -36,7 +36,9 @@ inline constexpr const char* CLOCK_ICON = "icon_clock";
 inline constexpr const char* POP_ICON = "icon_pop";
 inline constexpr const char* GOLD_ICON = "icon_gold";
 inline constexpr const char* DROP_ICON = "icon_drop";
-/// Those pictures in one list, for the check that the build made each.
+/// The camp panel's header icon of a building type is this prefix + type.
+inline constexpr const char* BUILDING_ICON_PREFIX = "building_icon_";
+/// The fixed pictures in one list, for the check that the build made each.
 inline const std::vector<std::string>& ART_NAMES() {
   static const std::vector<std::string> names = {HAMMER_ICON, KING_ICON,  DRAGON_ICON, CLOCK_ICON,
                                                  POP_ICON,    GOLD_ICON, DROP_ICON};

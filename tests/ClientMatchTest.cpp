@@ -215,6 +215,9 @@ TEST(MatchArt, EveryPictureTheMapViewAndTheHudAskForWasMadeByTheBuild) {
       const auto tex = MapView::_map_tex(name);
       ASSERT_TRUE(tex) << name;
       EXPECT_GT(tex->width(), 0) << name;
+      // Each building the map draws has its icon in the camp panel's header.
+      if (name.rfind("building_", 0) == 0)
+        EXPECT_TRUE(fs::exists(ASSETS + "/ui/" + client::hud::BUILDING_ICON_PREFIX + name.substr(9) + ".png")) << name;
     }
   }
   EXPECT_EQ(maps, 3);

@@ -1405,6 +1405,14 @@ bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
   for (const char* kind : {"market", "forge", "armory", "altar", "rampart", "tower"})
     o.png(fs::path("map") / (std::string("building_") + kind + ".png"), 400, 360,
           [kind](cairo_t* cr) { draw_building(cr, kind); });
+  // The camp panel's header icons: each building drawn small, centred.
+  for (const char* kind : {"market", "forge", "armory", "altar", "rampart", "tower"})
+    o.png(fs::path("ui") / (std::string("building_icon_") + kind + ".png"), 128, 128, [kind](cairo_t* cr) {
+      const double k = 128.0 / 400;
+      cairo_translate(cr, 0, (128 - 360 * k) / 2 - 128 * 0.06);
+      cairo_scale(cr, k, k);
+      draw_building(cr, kind);
+    });
   o.png("map/tower_ruin.png", 160, 130, draw_ruin);
   o.png("map/lair_back.png", int(std::lround(LAIR_BACK_W * LAIR_PICTURE_SCALE)),
         int(std::lround(LAIR_BACK_H * LAIR_PICTURE_SCALE)), draw_lair_back);
