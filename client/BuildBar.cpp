@@ -61,7 +61,7 @@ BuildBar::BuildBar() : Control("BuildBar") {
       _select_build(type);
     });
     auto* tag = placed(c.root, hud::box(Color{0.55f, 0.42f, 0.2f, 1}, 8, 2), {{14, 134}, {COLUMN.x - 28, 30}});
-    placed(tag, hud::box(Color{1.0f, 0.82f, 0.3f, 1}, 8, 1), {{8, 7}, {16, 16}});
+    hud::price_coin(tag, {{8, 7}, {16, 16}});
     c.price = placed(tag, hud::text("0", 19), {{26, 0}, {COLUMN.x - 58, 30}});
     c.count = placed(c.root, hud::text("", 17), {{0, 166}, {COLUMN.x, 26}});
     columns_[type] = c;

@@ -61,6 +61,9 @@ CampPanel::CampPanel() : Control("CampPanel") {
 
   // Header.
   building_icon_ = placed(body_, hud::box(Color{0.5f, 0.36f, 0.18f, 1}, 10, 2), {{24, 14}, {64, 64}});
+  building_icon_art_ = placed(building_icon_, std::make_unique<TextureRect>("Art"), {{4, 4}, {56, 56}});
+  building_icon_art_->set_stretch(Stretch::KeepAspectCentered);
+  building_icon_art_->set_ignore_texture_size(true);
   building_icon_text_ = placed(building_icon_, hud::text("", 28), {{0, 0}, {64, 64}});
   title_ = placed(body_, hud::text("Camp", 34, TITLE), {{100, 8}, {520, 46}});
   title_->set_align(HAlign::Left, VAlign::Center);
@@ -106,7 +109,7 @@ CampPanel::CampPanel() : Control("CampPanel") {
   auto* king_picture = placed(king_slot_, std::make_unique<TextureRect>("King"), {{6, 6}, {98, 98}});
   king_picture->set_stretch(Stretch::KeepAspectCentered);
   king_picture->set_ignore_texture_size(true);
-  if (auto t = UiTheme::tex("icon_king"))
+  if (auto t = UiTheme::tex(hud::KING_ICON))
     king_picture->set_texture(t);
   else
     hud::set_walk_picture(*king_picture, "king");
@@ -213,7 +216,8 @@ void CampPanel::show_camp_panel(const Value& info, const MatchSnapshot& s, int64
   note_->set_text("");
   if (has_building) {
     const std::string type = read_text(b, "type");
-    building_icon_text_->set_text(hud::display_name(data, type).substr(0, 1));
+    building_icon_art_->set_texture(UiTheme::tex(hud::BUILDING_ICON_PREFIX + type));
+    building_icon_text_->set_text(building_icon_art_->texture() ? "" : hud::display_name(data, type).substr(0, 1));
     title_->set_text(hud::display_name(data, type));
     grade_text_->set_text(std::to_string(read_whole(b, "grade_idx", 0) + 1));
     picture_name_ = "building_" + type;

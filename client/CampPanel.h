@@ -86,7 +86,8 @@ class CampPanel : public ui::Control {
   ui::Control* body_ = nullptr;
   ui::Label* title_ = nullptr;
   ui::Control* building_icon_ = nullptr;
-  ui::Label* building_icon_text_ = nullptr;
+  ui::TextureRect* building_icon_art_ = nullptr;
+  ui::Label* building_icon_text_ = nullptr;  // the type's initial while its icon is missing
   ui::Control* grade_pill_ = nullptr;
   ui::Label* grade_text_ = nullptr;
   ui::Button* upgrade_ = nullptr;

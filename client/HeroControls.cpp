@@ -28,7 +28,7 @@ HeroControls::HeroControls() : Control("HeroControls") {
   // King: life bar above a round button.
   king_life_ = placed(this, std::make_unique<LifeBar>("small", "a0"), {{4, 38}, {84, 12}});
   auto* king_face = placed(this, hud::box(Color{0.55f, 0.42f, 0.18f, 1}, 40, 3), {{6, 56}, {80, 80}});
-  auto* crown = placed(king_face, UiTheme::sprite("icon_king", {0, 0}, {80, 80}), {{6, 6}, {68, 68}});
+  auto* crown = placed(king_face, UiTheme::sprite(hud::KING_ICON, {0, 0}, {80, 80}), {{6, 6}, {68, 68}});
   if (!crown->texture()) placed(king_face, hud::text("ROI", 26, Color{1.0f, 0.85f, 0.3f, 1}), {{0, 0}, {80, 80}});
   king_ = placed(king_face, hud::press_area(I18n::t("Envoyer le roi (cliquez ensuite un nœud allié adjacent)")),
                  {{0, 0}, {80, 80}});
@@ -60,7 +60,7 @@ HeroControls::HeroControls() : Control("HeroControls") {
   dragon_box_ = placed(this, std::make_unique<Control>("DragonBox"), {{228, 40}, {92, 104}});
   dragon_box_->set_mouse_filter(MouseFilter::Ignore);
   auto* dragon_bg = placed(dragon_box_, hud::box(Color{0.35f, 0.1f, 0.3f, 0.9f}, 14), {{6, 0}, {80, 72}});
-  auto* icon = placed(dragon_bg, UiTheme::sprite("icon_dragon", {0, 0}, {80, 72}), {{4, 4}, {72, 64}});
+  auto* icon = placed(dragon_bg, UiTheme::sprite(hud::DRAGON_ICON, {0, 0}, {80, 72}), {{4, 4}, {72, 64}});
   if (!icon->texture()) placed(dragon_bg, hud::text("DRAGON", 15, DRAGON_PINK), {{0, 0}, {80, 72}});
   dragon_ = placed(dragon_bg, UiTheme::button("", 10, Color{0, 0, 0, 0}), {{0, 0}, {80, 72}});
   dragon_->set_style_all(StyleBox{});

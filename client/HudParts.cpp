@@ -125,4 +125,10 @@ int64_t my_rank(const MatchSnapshot& s, int64_t my_id, int64_t my_team) {
   return rank;
 }
 
+void price_coin(Control* parent, Rect2 r) {
+  const float grow = r.size.x * 0.15f;
+  auto* coin = placed(parent, UiTheme::sprite(GOLD_ICON, {0, 0}, r.size), {r.pos - Vec2{grow, grow}, r.size + Vec2{2 * grow, 2 * grow}});
+  if (!coin->texture()) placed(parent, box(Color{1.0f, 0.82f, 0.3f, 1}, r.size.x * 0.45f, 1), r);
+}
+
 }  // namespace vh::client::hud

@@ -26,6 +26,24 @@ using UnitCounts = std::vector<std::pair<std::string, int64_t>>;
 
 /// The unit types in card, column and refresh order.
 const std::vector<std::string>& UNIT_ORDER();
+/// The interface pictures the HUD and its panels show (besides the map art
+/// of the map view): the build-mode hammer, the king's crown, the dragon,
+/// the status strip's clock, population and gold, and the bravery drop.
+inline constexpr const char* HAMMER_ICON = "icon_hammer";
+inline constexpr const char* KING_ICON = "icon_king";
+inline constexpr const char* DRAGON_ICON = "icon_dragon";
+inline constexpr const char* CLOCK_ICON = "icon_clock";
+inline constexpr const char* POP_ICON = "icon_pop";
+inline constexpr const char* GOLD_ICON = "icon_gold";
+inline constexpr const char* DROP_ICON = "icon_drop";
+/// The camp panel's header icon of a building type is this prefix + type.
+inline constexpr const char* BUILDING_ICON_PREFIX = "building_icon_";
+/// The fixed pictures in one list, for the check that the build made each.
+inline const std::vector<std::string>& ART_NAMES() {
+  static const std::vector<std::string> names = {HAMMER_ICON, KING_ICON,  DRAGON_ICON, CLOCK_ICON,
+                                                 POP_ICON,    GOLD_ICON, DROP_ICON};
+  return names;
+}
 constexpr int64_t CREATE_BATCH = 5;
 constexpr float DIM_ALPHA = 0.35f;
 constexpr ui::Color GREY_TINT{0.6f, 0.6f, 0.6f, 1};
@@ -45,6 +63,10 @@ std::unique_ptr<ui::Button> press_area(const std::string& tooltip);
 /// The first walk frame of a unit, hero or neutral type; false when the
 /// sprite bank has none (the picture is left as it was).
 bool set_walk_picture(ui::TextureRect& picture, const std::string& type);
+/// The gold coin before a price, drawn a little larger than the square spot
+/// `r` it is centred on (a plain gold dot filling `r` when the picture is
+/// missing).
+void price_coin(ui::Control* parent, ui::Rect2 r);
 /// A text label in the HUD's font, centred in its rectangle.
 std::unique_ptr<ui::Label> text(const std::string& s, int size, ui::Color color = ui::kWhite);
 

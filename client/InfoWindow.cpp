@@ -125,7 +125,7 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   left_text(w, footer_, 22, {{190, 236}, {420, 44}}, UiTheme::grade_color(g + 1));
   const int64_t price = read_whole(next, "upgrade_cost", 0);
   price_ = std::to_string(price);
-  placed(w, hud::box(Color{1.0f, 0.82f, 0.3f, 1}, 9, 1), {{640, 248}, {20, 20}});
+  hud::price_coin(w, {{640, 248}, {20, 20}});
   left_text(w, price_, 24, {{668, 236}, {120, 44}});
   confirm_ = placed(w, UiTheme::button("Améliorer", 22, Color{0.25f, 0.6f, 0.25f, 1}), {{880, 232}, {230, 52}});
   confirm_->set_disabled(!me || whole(me->gold) < price);
@@ -177,7 +177,7 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   (void)desc;
   if (price >= 0) {
     price_ = std::to_string(price);
-    placed(w, hud::box(Color{1.0f, 0.82f, 0.3f, 1}, 9, 1), {{600, 28}, {20, 20}});
+    hud::price_coin(w, {{600, 28}, {20, 20}});
     left_text(w, price_, 26, {{628, 16}, {110, 44}});
   }
   auto column = [&](int64_t grade, const Value& gr, const Value* base, float x, const char* key) {

@@ -75,22 +75,24 @@ void MatchHud::build_left_block() {
   hero_ = left->add(std::make_unique<HeroControls>());
   hero_->set_position({0, 0});
   auto* hammer_face = placed(left, hud::box(Color{0.42f, 0.3f, 0.16f, 1}, 14, 3), {{420, 96}, {96, 96}});
-  auto* hammer_icon = placed(hammer_face, UiTheme::sprite("icon_hammer", {0, 0}, {96, 96}), {{8, 8}, {80, 80}});
+  auto* hammer_icon = placed(hammer_face, UiTheme::sprite(hud::HAMMER_ICON, {0, 0}, {96, 96}), {{8, 8}, {80, 80}});
   if (!hammer_icon->texture()) placed(hammer_face, hud::text("BÂTIR", 20), {{0, 0}, {96, 96}});
   hammer_ = placed(hammer_face, hud::press_area(I18n::t("Mode construction")), {{0, 0}, {96, 96}});
   hammer_->pressed.connect([this] { action.emit("hammer", Value()); });
 
   auto* strip = placed(left, hud::box(WOOD, 10, 3), {{0, 204}, {480, 46}});
   struct Item {
-    Color colour;
+    const char* icon;
+    Color colour;  // the plain dot shown when the icon's picture is missing
     ui::Label** out;
     float x, w;
   };
-  const Item items[] = {{Color{0.9f, 0.9f, 0.95f, 1}, &clock_, 8, 100},
-                        {Color{0.8f, 0.9f, 1.0f, 1}, &pop_, 116, 110},
-                        {GOLD_TEXT, &gold_, 234, 110}};
+  const Item items[] = {{hud::CLOCK_ICON, Color{0.9f, 0.9f, 0.95f, 1}, &clock_, 8, 100},
+                        {hud::POP_ICON, Color{0.8f, 0.9f, 1.0f, 1}, &pop_, 116, 110},
+                        {hud::GOLD_ICON, GOLD_TEXT, &gold_, 234, 110}};
   for (const Item& it : items) {
-    placed(strip, hud::box(it.colour, 9, 2), {{it.x, 13}, {18, 18}});
+    auto* icon = placed(strip, UiTheme::sprite(it.icon, {0, 0}, {26, 26}), {{it.x - 4, 9}, {26, 26}});
+    if (!icon->texture()) placed(strip, hud::box(it.colour, 9, 2), {{it.x, 13}, {18, 18}});
     *it.out = placed(strip, hud::text("0", 24), {{it.x + 22, 0}, {it.w - 24, 46}});
     (*it.out)->set_align(HAlign::Left, VAlign::Center);
   }
@@ -121,8 +123,8 @@ void MatchHud::build_cards() {
     c.grade->set_auto_translate(false);
     c.grade->set_tooltip(I18n::t("Stats et amélioration"));
     c.grade->pressed.connect([this, type] { action.emit("unit_info", type); });
-    auto* drop = placed(c.root, hud::box(Color{0.3f, 0.6f, 1.0f, 1}, 7, 1), {{CARD_SIZE.x - 62, CARD_SIZE.y - 22}, {14, 14}});
-    (void)drop;
+    auto* drop = placed(c.root, UiTheme::sprite(hud::DROP_ICON, {0, 0}, {20, 20}), {{CARD_SIZE.x - 65, CARD_SIZE.y - 25}, {20, 20}});
+    if (!drop->texture()) placed(c.root, hud::box(Color{0.3f, 0.6f, 1.0f, 1}, 7, 1), {{CARD_SIZE.x - 62, CARD_SIZE.y - 22}, {14, 14}});
     c.cost = placed(c.root, hud::text("0", 18, Color{0.75f, 0.9f, 1.0f, 1}), {{CARD_SIZE.x - 46, CARD_SIZE.y - 30}, {44, 30}});
     cards_[type] = c;
     x += CARD_SIZE.x + gap;
@@ -165,7 +167,7 @@ void MatchHud::build_castle_block() {
       pic->set_stretch(Stretch::KeepAspectCentered);
       pic->set_ignore_texture_size(true);
       if (cell == "king") {
-        pic->set_texture(UiTheme::tex("icon_king"));
+        pic->set_texture(UiTheme::tex(hud::KING_ICON));
       } else {
         hud::set_walk_picture(*pic, cell == "hero" ? "melee" : cell);
       }

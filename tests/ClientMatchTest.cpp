@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "client/HudParts.h"
 #include "client/MapCamera.h"
 #include "client/MapView.h"
 #include "client/MapViewModel.h"
@@ -203,7 +204,7 @@ TEST(SpriteBankSheets, GroundOfATypeNobodyAskedForLoadsItsSheet) {
 
 const std::string MAPS = std::string(VH_SOURCE_DATA_DIR) + "/maps";
 
-TEST(MatchArt, EveryPictureTheMapViewAsksForWasMadeByTheBuild) {
+TEST(MatchArt, EveryPictureTheMapViewAndTheHudAskForWasMadeByTheBuild) {
   MapView::set_assets_dir(ASSETS);
   int maps = 0;
   for (const auto& e : fs::directory_iterator(MAPS)) {
@@ -214,11 +215,16 @@ TEST(MatchArt, EveryPictureTheMapViewAsksForWasMadeByTheBuild) {
       const auto tex = MapView::_map_tex(name);
       ASSERT_TRUE(tex) << name;
       EXPECT_GT(tex->width(), 0) << name;
+      // Each building the map draws has its icon in the camp panel's header.
+      if (name.rfind("building_", 0) == 0)
+        EXPECT_TRUE(fs::exists(ASSETS + "/ui/" + client::hud::BUILDING_ICON_PREFIX + name.substr(9) + ".png")) << name;
     }
   }
   EXPECT_EQ(maps, 3);
   for (const std::string& name : MapView::interface_art_names())
     EXPECT_TRUE(fs::exists(ASSETS + "/ui/" + name + ".png")) << name;
+  for (const std::string& name : client::hud::ART_NAMES())
+    EXPECT_TRUE(fs::exists(ASSETS + "/ui/" + name + ".png")) << "HUD picture " << name;
   // A missing picture is looked up once and stays missing.
   EXPECT_FALSE(MapView::_map_tex("no_such_art"));
   EXPECT_FALSE(MapView::_map_tex("no_such_art"));

@@ -1288,6 +1288,45 @@ void draw_king_icon(cairo_t* cr, double w, double h) {
   }
 }
 
+/// The build-mode button's hammer: a wooden handle leaning right, an iron
+/// head with a flat striking face and a claw, a gold band at the neck.
+void draw_hammer_icon(cairo_t* cr, double w, double h) {
+  limb(cr, w * 0.3, h * 0.86, w * 0.62, h * 0.34, w * 0.11, WOOD.toward(GOLD, 0.2), w * 0.025);
+  limb(cr, w * 0.3, h * 0.86, w * 0.36, h * 0.76, w * 0.12, WOOD_DARK, w * 0.02);
+  cairo_save(cr);
+  cairo_translate(cr, w * 0.62, h * 0.32);
+  cairo_rotate(cr, M_PI / 6);
+  // The head: the square face block on the left, a short split claw on the
+  // right (kept short so the head does not read as a pick).
+  poly(cr, {{-w * 0.04, -h * 0.09}, {w * 0.2, -h * 0.07}, {w * 0.24, h * 0.04}, {w * 0.15, -h * 0.005},
+            {w * 0.2, h * 0.09}, {-w * 0.04, h * 0.07}});
+  shade(cr, STEEL.lit(0.75), -h * 0.09, h * 0.09, w * 0.03);
+  round_box(cr, -w * 0.32, -h * 0.14, w * 0.28, h * 0.28, w * 0.04);
+  shade(cr, STEEL, -h * 0.14, h * 0.14, w * 0.03);
+  round_box(cr, -w * 0.08, -h * 0.14, w * 0.12, h * 0.28, w * 0.03);
+  shade(cr, GOLD, -h * 0.14, h * 0.14, w * 0.025);
+  // A glint along the face block's top.
+  round_box(cr, -w * 0.3, -h * 0.09, w * 0.2, h * 0.05, h * 0.025);
+  paint(cr, WHITE, 0.55);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+/// The dragon box's icon: the map's resting dragon, scaled to fill the box
+/// and centred on it, over a warm glow that lifts it off the box's purple.
+void draw_dragon_icon(cairo_t* cr, double w, double h) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2, h * 0.55, 0, w / 2, h * 0.55, w * 0.5);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1.0, 0.9, 0.6, 0.95);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1.0, 0.85, 0.5, 0);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
+  const double k = std::min(w / 520, h / 406);
+  cairo_translate(cr, (w - 520 * k) / 2, (h - 406 * k) / 2);
+  cairo_scale(cr, k, k);
+  draw_dragon(cr);
+}
+
 /// The capsule above a selected node: parchment inside a wooden rim.
 void draw_overhead_base(cairo_t* cr, double w, double h) {
   round_box(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
@@ -1366,6 +1405,14 @@ bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
   for (const char* kind : {"market", "forge", "armory", "altar", "rampart", "tower"})
     o.png(fs::path("map") / (std::string("building_") + kind + ".png"), 400, 360,
           [kind](cairo_t* cr) { draw_building(cr, kind); });
+  // The camp panel's header icons: each building drawn small, centred.
+  for (const char* kind : {"market", "forge", "armory", "altar", "rampart", "tower"})
+    o.png(fs::path("ui") / (std::string("building_icon_") + kind + ".png"), 128, 128, [kind](cairo_t* cr) {
+      const double k = 128.0 / 400;
+      cairo_translate(cr, 0, (128 - 360 * k) / 2 - 128 * 0.06);
+      cairo_scale(cr, k, k);
+      draw_building(cr, kind);
+    });
   o.png("map/tower_ruin.png", 160, 130, draw_ruin);
   o.png("map/lair_back.png", int(std::lround(LAIR_BACK_W * LAIR_PICTURE_SCALE)),
         int(std::lround(LAIR_BACK_H * LAIR_PICTURE_SCALE)), draw_lair_back);
@@ -1459,6 +1506,8 @@ bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
 
   o.png("ui/icon_plus.png", 160, 160, [](cairo_t* cr) { draw_plus_icon(cr, 160, 160); });
   o.png("ui/icon_king.png", 144, 144, [](cairo_t* cr) { draw_king_icon(cr, 144, 144); });
+  o.png("ui/icon_hammer.png", 128, 128, [](cairo_t* cr) { draw_hammer_icon(cr, 128, 128); });
+  o.png("ui/icon_dragon.png", 160, 144, [](cairo_t* cr) { draw_dragon_icon(cr, 160, 144); });
   o.png("ui/ig_overhead_base.png", 380, 116, [](cairo_t* cr) { draw_overhead_base(cr, 380, 116); });
   o.png("ui/ig_overhead_sendall.png", 300, 96, [](cairo_t* cr) { draw_overhead_sendall(cr, 300, 96); });
   return o.ok();

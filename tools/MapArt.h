@@ -3,8 +3,9 @@
 // to <out>/map (a background per map file, the overlay, castles and camps in
 // both team colours, the buildings, the tower ruin, the lair's two layers and
 // the dragon), the walk sheets with their descriptions to <out>/units/<type>,
-// and the few interface pictures of the map (site marker, king icon, the
-// overhead capsule and its button, the unit minis) to <out>/ui.
+// and the few interface pictures of the map and its HUD (site marker, the
+// king, hammer and dragon icons, the overhead capsule and its button, the
+// unit minis, the camp panel's building icons) to <out>/ui.
 // Every picture depends only on this code and the map files: each run writes
 // the same bytes.
 

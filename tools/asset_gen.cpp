@@ -464,8 +464,9 @@ std::vector<Picture> pictures() {
     cairo_rectangle(cr, w * 0.44, h * 0.6, w * 0.12, h * 0.08);
     cairo_fill(cr);
   });
-  add("icon_menu_social", 128, 128, [medallion](cairo_t* cr, double w, double h) {
-    medallion(cr, w, h, from255(40, 150, 90));
+  // Two people side by side, the far one paler: the social entry and the
+  // population count.
+  auto two_figures = [](cairo_t* cr, double w, double h) {
     for (int k = 0; k < 2; ++k) {
       const double cx = w * (k == 0 ? 0.4 : 0.6), cy = h * (k == 0 ? 0.42 : 0.46);
       const double a = k == 0 ? 0.8 : 1.0;
@@ -475,6 +476,10 @@ std::vector<Picture> pictures() {
       cairo_arc(cr, cx, cy + h * 0.3, w * 0.18, M_PI, 2 * M_PI);
       cairo_fill(cr);
     }
+  };
+  add("icon_menu_social", 128, 128, [medallion, two_figures](cairo_t* cr, double w, double h) {
+    medallion(cr, w, h, from255(40, 150, 90));
+    two_figures(cr, w, h);
   });
   add("icon_menu_shop", 128, 128, [medallion](cairo_t* cr, double w, double h) {
     medallion(cr, w, h, from255(200, 110, 30));
@@ -534,7 +539,8 @@ std::vector<Picture> pictures() {
     vgrad(cr, 7, h - 7, BLUE_DARK.scaled(1.5), BLUE_DARK.scaled(0.7));
     cairo_fill(cr);
   });
-  add("icon_money_gold", 96, 96, [](cairo_t* cr, double w, double h) {
+  // A stack of three gold coins: the gold currency and the match's gold.
+  auto coin_stack = [](cairo_t* cr, double w, double h) {
     for (int i = 0; i < 3; ++i) {
       const double cy = h * (0.72 - 0.16 * i);
       cairo_save(cr);
@@ -552,7 +558,8 @@ std::vector<Picture> pictures() {
       vgrad(cr, cy - h * 0.2, cy + h * 0.1, GOLD.mixed(WHITE, 0.5), GOLD);
       cairo_fill(cr);
     }
-  });
+  };
+  add("icon_money_gold", 96, 96, coin_stack);
   auto trophy = [](cairo_t* cr, double x, double y, double w, double h) {
     // Cup, handles, stem and foot in gold.
     cairo_move_to(cr, x + w * 0.2, y);
@@ -705,6 +712,58 @@ std::vector<Picture> pictures() {
   };
   add("btn_info_round", 64, 64, info_disc(BLUE));
   add("icon_info", 64, 64, info_disc(GOLD_DARK));
+
+  // The match's status strip and unit cards: the clock, the population, the
+  // gold and the bravery drop, drawn to read at about 24 px on dark wood.
+  add("icon_clock", 64, 64, [](cairo_t* cr, double w, double h) {
+    const double cx = w / 2, cy = h / 2;
+    cairo_arc(cr, cx, cy, w * 0.46, 0, 2 * M_PI);
+    set(cr, GOLD_DARK);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, w * 0.38, 0, 2 * M_PI);
+    vgrad(cr, h * 0.1, h * 0.9, PARCHMENT.mixed(WHITE, 0.4), PARCHMENT.scaled(0.85));
+    cairo_fill(cr);
+    set(cr, WOOD_DARK);
+    for (int i = 0; i < 12; i += 3) {
+      const double a = i * M_PI / 6;
+      cairo_arc(cr, cx + w * 0.3 * std::cos(a), cy + w * 0.3 * std::sin(a), w * 0.035, 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, w * 0.08);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx, cy - h * 0.26);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, cx + w * 0.18, cy + h * 0.06);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, w * 0.06, 0, 2 * M_PI);
+    set(cr, RED);
+    cairo_fill(cr);
+  });
+  add("icon_pop", 64, 64, [two_figures](cairo_t* cr, double w, double h) {
+    // The figures fill only the middle of their box: drawn 1.45 times larger.
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, 1.45, 1.45);
+    cairo_translate(cr, -w / 2, -h * 0.54);
+    two_figures(cr, w, h);
+  });
+  add("icon_gold", 64, 64, coin_stack);
+  add("icon_drop", 48, 48, [](cairo_t* cr, double w, double h) {
+    const Rgb body = from255(76, 153, 255);
+    cairo_move_to(cr, w / 2, h * 0.04);
+    cairo_curve_to(cr, w * 0.62, h * 0.3, w * 0.86, h * 0.46, w * 0.86, h * 0.64);
+    cairo_arc(cr, w / 2, h * 0.64, w * 0.36, 0, M_PI);
+    cairo_curve_to(cr, w * 0.14, h * 0.46, w * 0.38, h * 0.3, w / 2, h * 0.04);
+    cairo_close_path(cr);
+    vgrad(cr, 0, h, body.mixed(WHITE, 0.35), BLUE_DARK.scaled(1.4));
+    cairo_fill_preserve(cr);
+    set(cr, BLUE_DARK);
+    cairo_set_line_width(cr, w * 0.06);
+    cairo_stroke(cr);
+    cairo_arc(cr, w * 0.38, h * 0.66, w * 0.09, 0, 2 * M_PI);
+    set(cr, WHITE, 0.7);
+    cairo_fill(cr);
+  });
 
   // The onboarding: the slides' pictures and the page dots.
   add("hg_vs", 220, 180, [](cairo_t* cr, double w, double h) {
