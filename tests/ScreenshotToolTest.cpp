@@ -49,9 +49,11 @@ std::pair<uint32_t, uint32_t> png_size(const std::string& b) {
   return {be(16), be(20)};
 }
 
-class MatchScenes : public testing::TestWithParam<const char*> {};
+// Every staged match and page scene: the same bytes from two runs, at a
+// landscape and a portrait size, with no warning.
+class StagedScenes : public testing::TestWithParam<const char*> {};
 
-TEST_P(MatchScenes, TwoRunsGiveTheSameImageAtBothSizes) {
+TEST_P(StagedScenes, TwoRunsGiveTheSameImageAtBothSizes) {
   ScratchDir dir;
   const std::string scene = GetParam();
   std::vector<std::vector<std::string>> runs;
@@ -73,9 +75,12 @@ TEST_P(MatchScenes, TwoRunsGiveTheSameImageAtBothSizes) {
   EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " 1080x1920: two runs differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenshotTool, MatchScenes,
+INSTANTIATE_TEST_SUITE_P(MatchScenes, StagedScenes,
                          testing::Values("overview", "camp", "split", "build", "info", "hero", "dragon", "march",
                                          "teams", "fx"));
+// The play page, the hero page and the end page.
+INSTANTIATE_TEST_SUITE_P(PageScenes, StagedScenes,
+                         testing::Values("lobby", "heropage", "herolocked", "podium", "podiumlost"));
 
 TEST(ScreenshotTool, ScenesDifferAndAnUnknownSceneFallsBackToTheOverviewWithAWarning) {
   ScratchDir dir;
@@ -182,39 +187,6 @@ TEST_P(HomeScenes, TwoRunsGiveTheSameImageInFrenchAndInEnglish) {
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
                          testing::Values("home", "options", "auth", "claim", "news", "welcome", "igoptions",
                                          "tutorial"));
-
-}  // namespace
-}  // namespace vh
-
-namespace vh {
-namespace {
-
-// The play page, the hero page and the end page's scenes: the same bytes
-// from two runs, at a landscape and a portrait size, with no warning.
-class PageScenes : public testing::TestWithParam<const char*> {};
-
-TEST_P(PageScenes, TwoRunsGiveTheSameImageAtBothSizes) {
-  ScratchDir dir;
-  const std::string scene = GetParam();
-  std::vector<std::vector<std::string>> runs;
-  std::vector<std::string> pngs;
-  for (const char* size : {"1920x1080", "1080x1920"})
-    for (const char* run : {"a", "b"}) {
-      pngs.push_back(dir.file(scene + "_" + size + "_" + run + ".png"));
-      runs.push_back({"--scene", scene, "--size", size, "--out", pngs.back()});
-    }
-  const std::vector<Shot> shots = shoot_all(runs, pngs);
-  for (size_t i = 0; i < shots.size(); ++i) {
-    ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
-    EXPECT_EQ(shots[i].err, "") << pngs[i];
-  }
-  EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
-  EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " 1920x1080: two runs differ";
-  EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " 1080x1920: two runs differ";
-}
-
-INSTANTIATE_TEST_SUITE_P(ScreenshotTool, PageScenes,
-                         testing::Values("lobby", "heropage", "herolocked", "podium", "podiumlost"));
 
 }  // namespace
 }  // namespace vh
