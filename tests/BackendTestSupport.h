@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +35,11 @@ inline std::string miss(const std::string& challenge, int64_t bits) {
     if (leading_zero_bits(sha256_raw(challenge + ":" + std::to_string(n))) < bits) return std::to_string(n);
 }
 
+/// The first of 40 match ports for this test process's backends: tests run
+/// side by side as separate processes, and backends that shared one pool
+/// raced each other's match servers for the same ports.
+inline int match_port_base() { return 10000 + static_cast<int>(::getpid() % 250) * 40; }
+
 /// One backend process with its own database and folders.
 class Backend {
  public:
@@ -41,8 +48,8 @@ class Backend {
     std::vector<std::string> args{"--port", "0", "--db", db.empty() ? dir_.file("db.sqlite3") : db,
                                   "--pow-bits", "8", "--auto-verify", "1", "--outbox", dir_.file("outbox"),
                                   "--run-dir", dir_.file("run"), "--match-time-scale", "40",
-                                  "--match-linger", "0.2", "--bot-warmup", "0", "--match-port", "23100",
-                                  "--report-port", "0"};
+                                  "--match-linger", "0.2", "--bot-warmup", "0", "--match-port",
+                                  std::to_string(match_port_base()), "--match-ports", "40", "--report-port", "0"};
     args.insert(args.end(), extra.begin(), extra.end());
     child_ = std::make_unique<Child>("backend_server", args, ChildOptions{std::move(env), "", 170.0});
     if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {
