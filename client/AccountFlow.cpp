@@ -29,7 +29,7 @@ std::string broken_rule(const std::string& email, const std::string& password, c
 }  // namespace
 
 AccountFlow::AccountFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest)
-    : root_(root), rest_(std::move(rest)) {}
+    : ForwardingAccountHandlers(std::move(rest)), root_(root) {}
 
 std::string AccountFlow::account_error(const ApiResult& r) {
   return r.error.empty() ? format_text(I18n::t("code %d"), {r.status}) : r.error;

@@ -22,7 +22,7 @@ namespace vh::client {
 class ClientMain;
 struct ApiResult;
 
-class AccountFlow final : public AccountHandlers {
+class AccountFlow final : public ForwardingAccountHandlers {
  public:
   /// `rest`: the handlers of the shop, skins and heroes.
   AccountFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest);
@@ -38,20 +38,6 @@ class AccountFlow final : public AccountHandlers {
   void save_bio(const std::string& text) override { run_bio(text); }
   void save_pseudo(const std::string& text) override { run_pseudo(text); }
   void open_player(const std::string& pseudo) override { run_player(pseudo); }
-
-  void page_shown(const std::string& page) override { rest_->page_shown(page); }
-  void open_shop(const std::string& section) override { rest_->open_shop(section); }
-  void buy_skin(const std::string& s, const std::string& c) override { rest_->buy_skin(s, c); }
-  void buy_pack(const std::string& p, const std::string& c) override { rest_->buy_pack(p, c); }
-  void equip_skin(const std::string& s) override { rest_->equip_skin(s); }
-  void king_save(const Value& config) override { rest_->king_save(config); }
-  void king_buy(const std::string& s, const std::string& p) override { rest_->king_buy(s, p); }
-  void standard_save(const Value& config) override { rest_->standard_save(config); }
-  void standard_buy(const std::string& s, const std::string& p) override { rest_->standard_buy(s, p); }
-  void hero_choice(const std::string& h) override { rest_->hero_choice(h); }
-  void hero_buy(const std::string& h) override { rest_->hero_buy(h); }
-  void refresh_shop() override { rest_->refresh_shop(); }
-  void refresh_heroes() override { rest_->refresh_heroes(); }
 
   /// The error text of an account call: the reply's error, or "code %d".
   static std::string account_error(const ApiResult& r);
@@ -72,7 +58,6 @@ class AccountFlow final : public AccountHandlers {
   void toast(const std::string& text, bool ok = false);
 
   ClientMain& root_;
-  std::unique_ptr<AccountHandlers> rest_;
 };
 
 }  // namespace vh::client

@@ -7,7 +7,7 @@
 
 namespace vh::client {
 
-HeroFlow::HeroFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest) : root_(root), rest_(std::move(rest)) {}
+HeroFlow::HeroFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest) : ForwardingAccountHandlers(std::move(rest)), root_(root) {}
 
 void HeroFlow::page_shown(const std::string& page) {
   if (page == "hero") {

@@ -18,7 +18,7 @@ namespace vh::client {
 
 class ClientMain;
 
-class HeroFlow final : public AccountHandlers {
+class HeroFlow final : public ForwardingAccountHandlers {
  public:
   /// `rest`: the handlers of everything that is not a hero.
   HeroFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest);
@@ -29,27 +29,6 @@ class HeroFlow final : public AccountHandlers {
   /// The hero page's arrival fetches the catalogue; other pages go on.
   void page_shown(const std::string& page) override;
 
-  void login(const std::string& e, const std::string& p) override { rest_->login(e, p); }
-  void save_account(const std::string& e, const std::string& ps, const std::string& pw) override {
-    rest_->save_account(e, ps, pw);
-  }
-  void forgot_password(const std::string& e) override { rest_->forgot_password(e); }
-  void open_account() override { rest_->open_account(); }
-  void open_ladder(const std::string& m) override { rest_->open_ladder(m); }
-  void open_profile() override { rest_->open_profile(); }
-  void save_bio(const std::string& t) override { rest_->save_bio(t); }
-  void save_pseudo(const std::string& t) override { rest_->save_pseudo(t); }
-  void open_player(const std::string& p) override { rest_->open_player(p); }
-  void open_shop(const std::string& s) override { rest_->open_shop(s); }
-  void buy_skin(const std::string& s, const std::string& c) override { rest_->buy_skin(s, c); }
-  void buy_pack(const std::string& p, const std::string& c) override { rest_->buy_pack(p, c); }
-  void equip_skin(const std::string& s) override { rest_->equip_skin(s); }
-  void king_save(const Value& config) override { rest_->king_save(config); }
-  void king_buy(const std::string& s, const std::string& p) override { rest_->king_buy(s, p); }
-  void standard_save(const Value& config) override { rest_->standard_save(config); }
-  void standard_buy(const std::string& s, const std::string& p) override { rest_->standard_buy(s, p); }
-  void refresh_shop() override { rest_->refresh_shop(); }
-
   // The routines, each ending when its replies are shown (open to the checks).
   Task<bool> run_catalog();
   Task<bool> run_buy(std::string hero_id);
@@ -57,7 +36,6 @@ class HeroFlow final : public AccountHandlers {
 
  private:
   ClientMain& root_;
-  std::unique_ptr<AccountHandlers> rest_;
 };
 
 }  // namespace vh::client

@@ -8,7 +8,9 @@
 // used until a group is written.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "client/MatchSnapshot.h"
 #include "client/Task.h"
@@ -44,6 +46,41 @@ class AccountHandlers {
   /// The fetches that the page retry repeats once after a failure.
   virtual void refresh_shop() = 0;
   virtual void refresh_heroes() = 0;
+};
+
+/// Account handlers that hand every operation to `rest`: a group that
+/// handles some of them derives from it and overrides only its own.
+class ForwardingAccountHandlers : public AccountHandlers {
+ public:
+  explicit ForwardingAccountHandlers(std::unique_ptr<AccountHandlers> rest) : rest_(std::move(rest)) {}
+
+  void login(const std::string& e, const std::string& p) override { rest_->login(e, p); }
+  void save_account(const std::string& e, const std::string& ps, const std::string& pw) override {
+    rest_->save_account(e, ps, pw);
+  }
+  void forgot_password(const std::string& e) override { rest_->forgot_password(e); }
+  void open_account() override { rest_->open_account(); }
+  void open_ladder(const std::string& m) override { rest_->open_ladder(m); }
+  void open_profile() override { rest_->open_profile(); }
+  void save_bio(const std::string& t) override { rest_->save_bio(t); }
+  void save_pseudo(const std::string& t) override { rest_->save_pseudo(t); }
+  void open_player(const std::string& p) override { rest_->open_player(p); }
+  void page_shown(const std::string& page) override { rest_->page_shown(page); }
+  void open_shop(const std::string& s) override { rest_->open_shop(s); }
+  void buy_skin(const std::string& s, const std::string& c) override { rest_->buy_skin(s, c); }
+  void buy_pack(const std::string& p, const std::string& c) override { rest_->buy_pack(p, c); }
+  void equip_skin(const std::string& s) override { rest_->equip_skin(s); }
+  void king_save(const Value& config) override { rest_->king_save(config); }
+  void king_buy(const std::string& s, const std::string& p) override { rest_->king_buy(s, p); }
+  void standard_save(const Value& config) override { rest_->standard_save(config); }
+  void standard_buy(const std::string& s, const std::string& p) override { rest_->standard_buy(s, p); }
+  void hero_choice(const std::string& h) override { rest_->hero_choice(h); }
+  void hero_buy(const std::string& h) override { rest_->hero_buy(h); }
+  void refresh_shop() override { rest_->refresh_shop(); }
+  void refresh_heroes() override { rest_->refresh_heroes(); }
+
+ protected:
+  std::unique_ptr<AccountHandlers> rest_;
 };
 
 /// Friends, messages, squads, private lobbies and the timed polls of the
