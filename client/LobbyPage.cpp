@@ -542,7 +542,7 @@ void LobbyPage::paint_plain(const std::string& side, int i, Seat& s) {
   if (side == "blue") {
     if (i == 0) {
       s.name->set_text("MOI");
-      s.sub->set_text("Héros : " + (hero_.empty() ? "" : I18n::t(HeroPage::display_name(hero_))));
+      s.sub->set_text(I18n::t("Héros : ") + (hero_.empty() ? "" : I18n::t(HeroPage::display_name(hero_))));
       s.avatar->set_texture(KingAvatar::head_of(king_));
       set_portrait(s, hero_);
       s.standard->set_texture(StandardBanner::texture_of(standard_, 300));
@@ -570,7 +570,7 @@ void LobbyPage::paint_member(Seat& s, const Value& m, bool host_view) {
   s.name->set_text(pseudo);
   s.name->set_color(me ? GOLD_NAME : kWhite);
   const std::string hero = read_text(m, "hero", HeroPage::default_hero());
-  s.sub->set_text("Héros : " + I18n::t(HeroPage::display_name(hero)));
+  s.sub->set_text(I18n::t("Héros : ") + I18n::t(HeroPage::display_name(hero)));
   Value king = member(m, "king");
   if (king.is_null()) king = member(m, "skin").is_null() ? Value("") : member(m, "skin");
   s.avatar->set_texture(KingAvatar::head_of(king));

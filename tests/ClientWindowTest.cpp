@@ -99,6 +99,30 @@ uint32_t be32(const std::string& s, size_t at) {
          (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
 }
 
+/// A private X server (Xvfb, 1600 × 900) on a display number of our own:
+/// the first free one from `first` plus a per-run offset, its log in
+/// `xvfb.log` of `dir`; `up` once its socket is there.
+struct PrivateX {
+  PrivateX(const ScratchDir& dir, int first) {
+    int display = first + int(::getpid() % 200);
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
+           fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
+      ++display;
+    name = ":" + std::to_string(display);
+    server = std::make_unique<Process>(
+        std::vector<std::string>{"/usr/bin/Xvfb", name, "-screen", "0", "1600x900x24", "-nolisten", "tcp"},
+        std::vector<std::string>{}, dir.file("xvfb.log"));
+    for (int i = 0; i < 250 && !up; ++i) {
+      up = fs::exists("/tmp/.X11-unix/X" + std::to_string(display));
+      if (!server->running()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  std::string name;
+  std::unique_ptr<Process> server;
+  bool up = false;
+};
+
 /// A 24- or 32-bit TrueColor XWD dump as an image; empty when it is not one.
 ui::Image from_xwd(const std::string& d) {
   if (d.size() < 100) return {};
@@ -128,19 +152,9 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   const std::string xvfb = "/usr/bin/Xvfb", xwd = "/usr/bin/xwd";
   if (!fs::exists(xvfb) || !fs::exists(xwd)) GTEST_SKIP() << "Xvfb or xwd is not installed (xvfb, x11-apps)";
   ScratchDir dir;
-  // A display number of our own: the first free one from a per-run start.
-  int display = 60 + int(::getpid() % 200);
-  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) || fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-    ++display;
-  const std::string name = ":" + std::to_string(display);
-  Process server({xvfb, name, "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {}, dir.file("xvfb.log"));
-  bool up = false;
-  for (int i = 0; i < 250 && !up; ++i) {
-    up = fs::exists("/tmp/.X11-unix/X" + std::to_string(display));
-    if (!server.running()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
+  PrivateX x(dir, 60);
+  if (!x.up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
+  const std::string name = x.name;
 
   fs::create_directories(dir.file("home/vh"));
   // A returning player: the first-start slides were closed once, so the
@@ -188,7 +202,7 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   const int status = game.stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "vh ended with status " << status << ": "
                                                              << read_file(dir.file("vh.log"));
-  server.stop();
+  x.server->stop();
 }
 
 TEST(GameWindow, VhAnswersHelpAndRefusesBadOptionsWithoutOpeningAWindow) {
@@ -318,18 +332,9 @@ TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
   if (!fs::exists(xvfb) || !fs::exists(xwd)) GTEST_SKIP() << "Xvfb or xwd is not installed (xvfb, x11-apps)";
   const ui::Vec2 play_block = play_block_in_window();
   ScratchDir dir;
-  int display = 70 + int(::getpid() % 200);
-  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) || fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-    ++display;
-  const std::string name = ":" + std::to_string(display);
-  Process server({xvfb, name, "-screen", "0", "1600x900x24", "-nolisten", "tcp"}, {}, dir.file("xvfb.log"));
-  bool up = false;
-  for (int i = 0; i < 250 && !up; ++i) {
-    up = fs::exists("/tmp/.X11-unix/X" + std::to_string(display));
-    if (!server.running()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (!up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
+  PrivateX x(dir, 70);
+  if (!x.up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
+  const std::string name = x.name;
   FakePointer pointer(name);
   if (!pointer.ready()) GTEST_SKIP() << "no X test extension to press with (libXtst.so.6)";
 
@@ -398,7 +403,7 @@ TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
                     << "): " << read_file(dir.file("vh.log"));
   const int status = game.stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "vh ended with status " << status;
-  server.stop();
+  x.server->stop();
 }
 
 }  // namespace
