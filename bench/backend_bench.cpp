@@ -40,6 +40,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -352,6 +353,38 @@ class KeepAliveClient {
   boost::beast::flat_buffer buffer_;
 };
 
+/// Calls on CONNECTIONS keep-alive connections (ten client addresses, five
+/// connections each: the service caps the connections of one address),
+/// one after another for `seconds`: `one(client, c)` makes connection c's
+/// next call and gives its status. The latencies, sorted; the calls that
+/// did not answer 200 are counted in `failures`.
+std::vector<double> timed_calls(Service& s, double seconds, const std::function<int(KeepAliveClient&, int)>& one,
+                                std::atomic<int64_t>& failures, double* loop_cpu = nullptr) {
+  std::vector<std::vector<double>> latencies(CONNECTIONS);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < CONNECTIONS; ++c)
+    clients.emplace_back([&, c] {
+      KeepAliveClient client(s.port(), "127.0.0." + std::to_string(2 + c % 10));
+      while (!go) std::this_thread::yield();
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      for (;;) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (t0 >= end) break;
+        if (one(client, c) != 200) ++failures;
+        latencies[c].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      }
+    });
+  const double cpu_before = s.loop_cpu_s();
+  go = true;
+  for (std::thread& t : clients) t.join();
+  if (loop_cpu) *loop_cpu = s.loop_cpu_s() - cpu_before;
+  std::vector<double> all;
+  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
 void BM_KeepAlive(benchmark::State& state) {
   namespace http = boost::beast::http;
   Service& s = service(2, SEEDED_ACCOUNTS);
@@ -360,55 +393,35 @@ void BM_KeepAlive(benchmark::State& state) {
   static std::atomic<int64_t> next_account{1};  // the write benchmark's accounts, fresh at each run
   const double seconds = 3.0;
   for (auto _ : state) {
-    std::vector<std::vector<double>> latencies(CONNECTIONS);
     std::atomic<int64_t> failures{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> clients;
-    for (int c = 0; c < CONNECTIONS; ++c)
-      clients.emplace_back([&, c] {
-        // Ten client addresses, five connections each: the service caps
-        // the connections of one address.
-        KeepAliveClient client(s.port(), "127.0.0." + std::to_string(2 + c % 10));
-        while (!go) std::this_thread::yield();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int64_t account = 1 + c, k = 0;
-        std::string body;
-        for (;;) {
-          const auto t0 = std::chrono::steady_clock::now();
-          if (t0 >= end) break;
-          int status = 0;
-          if (kind == 0) {
-            status = client.call(http::verb::get, "/api/me", seeded_token(account), "");
-            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
-          } else if (kind == 1) {
-            status = client.call(http::verb::get, "/api/shop", seeded_token(account), "");
-            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
-          } else if (kind == 3) {
-            status = client.call(http::verb::get, "/api/friends", seeded_token(account), "");
-            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
-          } else if (kind == 4) {
-            // A message to the friend that follows.
-            body = R"({"pseudo": "Bench)" + std::to_string(account + 1) + R"(", "body": "Bien joué, on en refait une ?"})";
-            status = client.call(http::verb::post, "/api/messages", seeded_token(account), body);
-            account = account + CONNECTIONS >= SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
-          } else {
-            // Each account buys every priced piece once, then the next one.
-            if (k % static_cast<int64_t>(pieces.size()) == 0) account = next_account++;
-            const auto& [slot, piece] = pieces[static_cast<size_t>(k++ % static_cast<int64_t>(pieces.size()))];
-            body = R"({"slot": ")" + slot + R"(", "piece": ")" + piece + R"("})";
-            status = client.call(http::verb::post, "/api/king/buy", seeded_token((account - 1) % SEEDED_ACCOUNTS + 1), body);
-          }
-          if (status != 200) ++failures;
-          latencies[c].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-      });
-    const double cpu_before = s.loop_cpu_s();
-    go = true;
-    for (std::thread& t : clients) t.join();
-    const double loop_cpu = s.loop_cpu_s() - cpu_before;
-    std::vector<double> all;
-    for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    std::sort(all.begin(), all.end());
+    // Each connection's account and count of calls.
+    std::vector<int64_t> accounts(CONNECTIONS), calls(CONNECTIONS, 0);
+    for (int c = 0; c < CONNECTIONS; ++c) accounts[c] = 1 + c;
+    auto one = [&](KeepAliveClient& client, int c) {
+      int64_t& account = accounts[c];
+      int64_t& k = calls[c];
+      int status = 0;
+      if (kind == 0 || kind == 1 || kind == 3) {
+        status = client.call(http::verb::get, kind == 0 ? "/api/me" : kind == 1 ? "/api/shop" : "/api/friends",
+                             seeded_token(account), "");
+        account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
+      } else if (kind == 4) {
+        // A message to the friend that follows.
+        const std::string body =
+            R"({"pseudo": "Bench)" + std::to_string(account + 1) + R"(", "body": "Bien joué, on en refait une ?"})";
+        status = client.call(http::verb::post, "/api/messages", seeded_token(account), body);
+        account = account + CONNECTIONS >= SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
+      } else {
+        // Each account buys every priced piece once, then the next one.
+        if (k % static_cast<int64_t>(pieces.size()) == 0) account = next_account++;
+        const auto& [slot, piece] = pieces[static_cast<size_t>(k++ % static_cast<int64_t>(pieces.size()))];
+        const std::string body = R"({"slot": ")" + slot + R"(", "piece": ")" + piece + R"("})";
+        status = client.call(http::verb::post, "/api/king/buy", seeded_token((account - 1) % SEEDED_ACCOUNTS + 1), body);
+      }
+      return status;
+    };
+    double loop_cpu = 0;
+    const std::vector<double> all = timed_calls(s, seconds, one, failures, &loop_cpu);
     if (all.empty() || failures > 0) state.SkipWithError("calls failed");
     if (all.empty()) return;
     state.counters["calls_per_s"] = static_cast<double>(all.size()) / seconds;
@@ -422,36 +435,23 @@ void BM_KeepAlive(benchmark::State& state) {
   }
 }
 
-/// Latencies of the reads of `kind` (0 /me, 1 /shop, 2 /friends, 3
-/// /notifications) on CONNECTIONS keep-alive connections for `seconds`,
-/// each call for the next account; counts the failures.
+/// Reads of `kind` (0 /me, 1 /shop, 2 /friends, 3 /notifications) for
+/// `seconds`, each call for the next account but the four heavy clients';
+/// the latencies, sorted.
 std::vector<double> timed_reads(Service& s, int64_t kind, double seconds, std::atomic<int64_t>& failures) {
   namespace http = boost::beast::http;
   static const char* const PATHS[] = {"/api/me", "/api/shop", "/api/friends", "/api/notifications"};
-  std::vector<std::vector<double>> latencies(CONNECTIONS);
-  std::atomic<bool> go{false};
-  std::vector<std::thread> clients;
-  for (int c = 0; c < CONNECTIONS; ++c)
-    clients.emplace_back([&, c] {
-      KeepAliveClient client(s.port(), "127.0.0." + std::to_string(2 + c % 10));
-      while (!go) std::this_thread::yield();
-      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-      // Accounts 1 to 4 are the heavy clients'.
-      int64_t account = 5 + c;
-      for (;;) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (t0 >= end) break;
-        if (client.call(http::verb::get, PATHS[kind], seeded_token(account), "") != 200) ++failures;
+  std::vector<int64_t> accounts(CONNECTIONS);
+  for (int c = 0; c < CONNECTIONS; ++c) accounts[c] = 5 + c;
+  return timed_calls(
+      s, seconds,
+      [&](KeepAliveClient& client, int c) {
+        int64_t& account = accounts[c];
+        const int status = client.call(http::verb::get, PATHS[kind], seeded_token(account), "");
         account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 5 + c : account + CONNECTIONS;
-        latencies[c].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-      }
-    });
-  go = true;
-  for (std::thread& t : clients) t.join();
-  std::vector<double> all;
-  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
-  return all;
+        return status;
+      },
+      failures);
 }
 
 void BM_BesideAbuse(benchmark::State& state) {
