@@ -690,6 +690,19 @@ TEST(BackendSocialBounds, ThreadReadsGiveTheLatestFiftyMessages) {
   EXPECT_EQ(read_whole(squads[0], "unread", -1), 0);
 }
 
+TEST_F(BackendSocial, AnInvitationEndsWithTheFriendship) {
+  auto [host, guest] = friends();
+  ASSERT_EQ(call(host, "POST", "/private", Value{{"mode", "1v1"}, {"hero", "melee"}}).status, 200);
+  ASSERT_EQ(call(host, "POST", "/private/invite", Value{{"pseudo", guest.pseudo}}).status, 200);
+  ASSERT_EQ(read_whole(call(guest, "GET", "/notifications").json, "invites", 0), 1);
+  const int64_t link = read_whole(member(call(guest, "GET", "/friends").json, "friends")[0], "id", 0);
+  ASSERT_EQ(call(guest, "DELETE", "/friends/" + std::to_string(link)).status, 200);
+  EXPECT_EQ(read_whole(call(guest, "GET", "/notifications").json, "invites", -1), 0);
+  EXPECT_TRUE(member(call(guest, "GET", "/private").json, "invites").empty());
+  refused(call(host, "POST", "/private/invite", Value{{"pseudo", guest.pseudo}}), 403,
+          "seuls tes amis peuvent être invités", "inviting him again");
+}
+
 TEST(BackendSocialBounds, AnIdleLobbyEndsAndItsMembersAreOutOfIt) {
   Backend backend({"--lobby-idle", "1"});
   ASSERT_NE(backend.port(), 0) << backend.child().describe();
