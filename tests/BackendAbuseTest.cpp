@@ -282,6 +282,8 @@ TEST(BackendAbuse, IdentitiesCompareAsAPersonReadsThem) {
   ASSERT_EQ(backend.call("POST", "/profile", Value{{"pseudo", "Élodie"}}, elodie).status, 200);
   ASSERT_EQ(backend.call("POST", "/profile", Value{{"pseudo", "Admin"}}, admin).status, 200);
   register_account(backend, "alice@example.org", "Alice");
+  register_account(backend, "paypal@example.org", "Paypal");
+  register_account(backend, "known@example.org", "Known");
 
   struct PseudoCase {
     const char* pseudo;
@@ -295,6 +297,15 @@ TEST(BackendAbuse, IdentitiesCompareAsAPersonReadsThem) {
       {"\xef\xbc\xa1\xef\xbd\x84\xef\xbd\x8d\xef\xbd\x89\xef\xbd\x8e", 409, "pseudo déjà pris"},  // Ａｄｍｉｎ
       {"\xd0\x90" "dmin", 409, "pseudo trop proche d'un pseudo existant"},  // Cyrillic А
       {"Adm\xd1\x96n", 409, "pseudo trop proche d'un pseudo existant"},     // Cyrillic і
+      // Look-alikes taken on the letters as typed: a capital I for a small l.
+      {"AIice", 409, "pseudo trop proche d'un pseudo existant"},
+      {"aIice", 409, "pseudo trop proche d'un pseudo existant"},
+      {"PayPaI", 409, "pseudo trop proche d'un pseudo existant"},
+      {"PAYPAL", 409, "pseudo déjà pris"},
+      {"\xd0\x9a" "nown", 409, "pseudo trop proche d'un pseudo existant"},  // Cyrillic К
+      {"Kn0wn", 409, "pseudo trop proche d'un pseudo existant"},             // a zero for an o
+      {"Alicia", 200, ""},
+      {"Knowing", 200, ""},
       {"Ad\x07min", 400, "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"},
       {"Admiral", 200, ""},
   };
