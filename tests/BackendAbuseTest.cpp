@@ -153,6 +153,63 @@ TEST(BackendAbuse, SlowClientsCannotShutANormalClientOut) {
       << "the refusals are logged at a limited rate";
 }
 
+TEST(BackendAbuse, SlowClientsFromManyAddressesMakeRoomForANewcomer) {
+  // Sixteen addresses with their 32 slots each hold all 512.
+  constexpr int ADDRESSES = 16, EACH = 32;
+  raise_file_limit(4 * ADDRESSES * EACH);
+  Backend backend;
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  const std::string partial = "GET /api/ladder?mode=1v1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  std::vector<int> slow;
+  auto address = [](int a) { return "127.0.10." + std::to_string(a + 1); };
+  for (int a = 0; a < ADDRESSES; ++a)
+    for (int i = 0; i < EACH; ++i) {
+      const int fd = raw_connect(backend.port(), address(a));
+      ASSERT_GE(fd, 0) << address(a) << " connection " << i;
+      ::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
+      slow.push_back(fd);
+    }
+  // The last address's next connection is refused for its share: every
+  // slow connection before it holds its slot.
+  const HttpReply over = backend.call("GET", "/ladder?mode=1v1", Value(), "", address(ADDRESSES - 1));
+  ASSERT_EQ(over.status, 503) << over.body;
+
+  // Newcomers are answered every time: the oldest slow connections make
+  // room, closed without a reply. Thirty of them keep their connections
+  // open, so each took a slot of its own.
+  const std::string request = "GET /api/ladder?mode=1v1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<int> kept;
+  for (int i = 0; i < 30; ++i) {
+    const int fd = raw_connect(backend.port(), "127.0.0.1");
+    ASSERT_GE(fd, 0);
+    kept.push_back(fd);
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    timeval wait{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char buf[64] = {};
+    const ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0).rfind("HTTP/1.1 200", 0), 0u) << "newcomer " << i;
+  }
+  for (int i = 0; i < 20; ++i) {
+    const HttpReply r = backend.call("GET", "/ladder?mode=1v1", Value(), "", "127.0.11.1");
+    EXPECT_EQ(r.status, 200) << "try " << i << ": " << r.body;
+  }
+  for (int fd : kept) ::close(fd);
+  int closed = 0;
+  for (int fd : slow) {
+    char buf[256];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    EXPECT_LE(n, 0) << "a slow client got a reply: " << std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    closed += n == 0;
+    ::close(fd);
+  }
+  EXPECT_GE(closed, 30);
+  EXPECT_NE(backend.child().err().find("every connection slot is taken: the connection from 127.0.10.1 that waited "
+                                       "longest for its request is closed for a newcomer"),
+            std::string::npos)
+      << backend.child().err();
+}
+
 TEST(BackendAbuse, ReadsKeepAThirdOfTheirRateDuringALoginFlood) {
   // In a sanitizer build, the address sanitizer's large quarantine of freed
   // memory makes the service's thread map fresh pages while the hashing
