@@ -122,27 +122,31 @@ bool email_is_clean(const std::string& email) {
   return domain.find("..") == std::string::npos;
 }
 
-bool has_control_characters(const std::string& text) {
+namespace {
+
+/// Whether `keep` holds for every code point of the text; false at the
+/// first invalid sequence.
+template <class Keep>
+bool every_code_point(const std::string& text, Keep keep) {
   const auto* s = reinterpret_cast<const uint8_t*>(text.data());
   const int32_t n = static_cast<int32_t>(text.size());
   for (int32_t i = 0; i < n;) {
     UChar32 c;
     U8_NEXT(s, i, n, c);
-    if (c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f)) return true;
+    if (c < 0 || !keep(c)) return false;
   }
-  return false;
+  return true;
+}
+
+}  // namespace
+
+bool has_control_characters(const std::string& text) {
+  return !every_code_point(text, [](UChar32 c) { return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c <= 0x9f); });
 }
 
 bool shows_nothing(const std::string& text) {
-  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t n = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < n;) {
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    if (c < 0) return false;
-    if (!u_isUWhiteSpace(c) && !u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return false;
-  }
-  return true;
+  return every_code_point(
+      text, [](UChar32 c) { return u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT); });
 }
 
 }  // namespace vh::backend
