@@ -1,8 +1,8 @@
-#include "client/AccountFlow.h"
+#include "client/app/AccountFlow.h"
 
-#include "client/ClientMain.h"
-#include "client/I18n.h"
-#include "client/Validators.h"
+#include "client/app/ClientMain.h"
+#include "client/services/I18n.h"
+#include "client/services/Validators.h"
 #include "core/TextFormat.h"
 #include "core/Utf8.h"
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "client/ShellHandlers.h"
-#include "client/Task.h"
+#include "client/flows/ShellHandlers.h"
+#include "client/services/Task.h"
 #include "platform/NodeRef.h"
 
 namespace vh::client {

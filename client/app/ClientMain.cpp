@@ -1,17 +1,17 @@
-#include "client/ClientMain.h"
+#include "client/app/ClientMain.h"
 
 #include <boost/asio/io_context.hpp>
 #include <cmath>
 
-#include "client/AccountFlow.h"
-#include "client/ClientSettings.h"
-#include "client/DesktopHost.h"
-#include "client/HeroFlow.h"
-#include "client/I18n.h"
-#include "client/MatchViewController.h"
-#include "client/OrderController.h"
-#include "client/PendingHandlers.h"
-#include "client/UiTheme.h"
+#include "client/app/AccountFlow.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/DesktopHost.h"
+#include "client/app/HeroFlow.h"
+#include "client/services/I18n.h"
+#include "client/app/MatchViewController.h"
+#include "client/app/OrderController.h"
+#include "client/flows/PendingHandlers.h"
+#include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"

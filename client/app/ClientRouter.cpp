@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "client/ClientMain.h"
+#include "client/app/ClientMain.h"
 
 namespace vh::client {
 

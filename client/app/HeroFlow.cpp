@@ -1,8 +1,8 @@
-#include "client/HeroFlow.h"
+#include "client/app/HeroFlow.h"
 
-#include "client/ClientMain.h"
-#include "client/HeroPage.h"
-#include "client/I18n.h"
+#include "client/app/ClientMain.h"
+#include "client/pages/HeroPage.h"
+#include "client/services/I18n.h"
 #include "core/TextFormat.h"
 
 namespace vh::client {

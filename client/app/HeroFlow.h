@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "client/ShellHandlers.h"
-#include "client/Task.h"
+#include "client/flows/ShellHandlers.h"
+#include "client/services/Task.h"
 
 namespace vh::client {
 

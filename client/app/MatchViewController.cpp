@@ -1,12 +1,12 @@
-#include "client/MatchViewController.h"
+#include "client/app/MatchViewController.h"
 
 #include <map>
 
-#include "client/ClientMain.h"
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
-#include "client/MapViewModel.h"
-#include "client/StandardBanner.h"
+#include "client/app/ClientMain.h"
+#include "client/services/I18n.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/match/MapViewModel.h"
+#include "client/cosmetics/StandardBanner.h"
 #include "platform/SceneTree.h"
 #include "sim/SimTypes.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "client/MapCamera.h"
-#include "client/MapView.h"
-#include "client/ShellHandlers.h"
+#include "client/match/MapCamera.h"
+#include "client/match/MapView.h"
+#include "client/flows/ShellHandlers.h"
 #include "platform/InputEvent.h"
 #include "platform/Layer.h"
 #include "platform/NodeRef.h"

@@ -1,14 +1,14 @@
-#include "client/OrderController.h"
+#include "client/app/OrderController.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/ClientMain.h"
-#include "client/GameAudio.h"
-#include "client/I18n.h"
-#include "client/MapView.h"
-#include "client/MatchViewController.h"
-#include "client/MatchHud.h"
+#include "client/app/ClientMain.h"
+#include "client/audio/GameAudio.h"
+#include "client/services/I18n.h"
+#include "client/match/MapView.h"
+#include "client/app/MatchViewController.h"
+#include "client/hud/MatchHud.h"
 #include "core/TextFormat.h"
 #include "platform/SceneTree.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "client/MarchPlanner.h"
-#include "client/ShellHandlers.h"
+#include "client/match/MarchPlanner.h"
+#include "client/flows/ShellHandlers.h"
 #include "core/SplitMix64.h"
 #include "platform/NodeRef.h"
 #include "platform/Vec2.h"

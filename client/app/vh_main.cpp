@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "client/ClientMain.h"
-#include "client/LanguageBinding.h"
+#include "client/app/ClientMain.h"
+#include "client/kit/LanguageBinding.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 

@@ -1,13 +1,13 @@
-#include "client/GameAudio.h"
+#include "client/audio/GameAudio.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
 
-#include "client/ClientSettings.h"
-#include "client/OpenAlDevice.h"
-#include "client/SilentAudioDevice.h"
+#include "client/services/ClientSettings.h"
+#include "client/audio/OpenAlDevice.h"
+#include "client/audio/SilentAudioDevice.h"
 #include "core/ProgramPaths.h"
 
 namespace vh::client {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "client/AudioDevice.h"
+#include "client/audio/AudioDevice.h"
 #include "core/SplitMix64.h"
 
 namespace vh::client {

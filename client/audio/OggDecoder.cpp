@@ -1,4 +1,4 @@
-#include "client/OggDecoder.h"
+#include "client/audio/OggDecoder.h"
 
 #include <vorbis/vorbisfile.h>
 

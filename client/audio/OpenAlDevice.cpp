@@ -1,4 +1,4 @@
-#include "client/OpenAlDevice.h"
+#include "client/audio/OpenAlDevice.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "client/OggDecoder.h"
+#include "client/audio/OggDecoder.h"
 
 namespace vh::client {
 

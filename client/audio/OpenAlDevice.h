@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "client/AudioDevice.h"
+#include "client/audio/AudioDevice.h"
 
 struct ALCdevice_struct;
 struct ALCcontext_struct;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "client/AudioDevice.h"
+#include "client/audio/AudioDevice.h"
 
 namespace vh::client {
 

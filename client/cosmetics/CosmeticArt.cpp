@@ -1,9 +1,9 @@
-#include "client/CosmeticArt.h"
+#include "client/cosmetics/CosmeticArt.h"
 
 #include <cmath>
 #include <map>
 
-#include "client/UiTheme.h"
+#include "client/kit/UiTheme.h"
 #include "platform/TextureBank.h"
 
 namespace vh::client {

@@ -1,4 +1,4 @@
-#include "client/KingSkins.h"
+#include "client/cosmetics/KingSkins.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "client/CosmeticArt.h"
+#include "client/cosmetics/CosmeticArt.h"
 #include "core/ProgramPaths.h"
 #include "core/Value.h"
 

@@ -1,6 +1,6 @@
-#include "client/StandardBanner.h"
+#include "client/cosmetics/StandardBanner.h"
 
-#include "client/CosmeticArt.h"
+#include "client/cosmetics/CosmeticArt.h"
 #include "core/LruCache.h"
 
 namespace vh::client {

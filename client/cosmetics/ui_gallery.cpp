@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "client/KitGallery.h"
+#include "client/cosmetics/KitGallery.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"

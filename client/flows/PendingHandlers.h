@@ -3,7 +3,7 @@
 // does nothing, so the router can already route every action kind. Each
 // class names the work that replaces it.
 
-#include "client/ShellHandlers.h"
+#include "client/flows/ShellHandlers.h"
 
 namespace vh::client {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "client/MatchSnapshot.h"
-#include "client/Task.h"
+#include "client/match/MatchSnapshot.h"
+#include "client/services/Task.h"
 #include "core/Value.h"
 
 namespace vh::client {

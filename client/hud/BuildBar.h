@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/MatchSnapshot.h"
+#include "client/match/MatchSnapshot.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"

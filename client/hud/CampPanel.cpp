@@ -1,12 +1,12 @@
-#include "client/CampPanel.h"
+#include "client/hud/CampPanel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/HudParts.h"
-#include "client/I18n.h"
-#include "client/MapView.h"
-#include "client/UiTheme.h"
+#include "client/hud/HudParts.h"
+#include "client/services/I18n.h"
+#include "client/match/MapView.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/ColorRect.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "client/LifeBar.h"
-#include "client/MatchSnapshot.h"
+#include "client/kit/LifeBar.h"
+#include "client/match/MatchSnapshot.h"
 #include "core/Value.h"
 #include "platform/Button.h"
 #include "platform/Control.h"

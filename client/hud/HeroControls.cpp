@@ -1,11 +1,11 @@
-#include "client/HeroControls.h"
+#include "client/hud/HeroControls.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/HudParts.h"
-#include "client/I18n.h"
-#include "client/UiTheme.h"
+#include "client/hud/HudParts.h"
+#include "client/services/I18n.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 
 namespace vh::client {

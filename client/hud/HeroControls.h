@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "client/LifeBar.h"
-#include "client/MatchSnapshot.h"
+#include "client/kit/LifeBar.h"
+#include "client/match/MatchSnapshot.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"

@@ -1,10 +1,10 @@
-#include "client/HudParts.h"
+#include "client/hud/HudParts.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "client/SpriteBank.h"
-#include "client/UiTheme.h"
+#include "client/match/SpriteBank.h"
+#include "client/kit/UiTheme.h"
 
 namespace vh::client::hud {
 

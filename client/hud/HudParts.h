@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/MatchSnapshot.h"
+#include "client/match/MatchSnapshot.h"
 #include "platform/Button.h"
 #include "platform/Color.h"
 #include "platform/Control.h"

@@ -1,12 +1,12 @@
-#include "client/InfoWindow.h"
+#include "client/hud/InfoWindow.h"
 
 #include <cmath>
 
-#include "client/BuildBar.h"
-#include "client/HudParts.h"
-#include "client/I18n.h"
-#include "client/MapView.h"
-#include "client/UiTheme.h"
+#include "client/hud/BuildBar.h"
+#include "client/hud/HudParts.h"
+#include "client/services/I18n.h"
+#include "client/match/MapView.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/Panel.h"
 #include "platform/SceneTree.h"

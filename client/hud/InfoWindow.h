@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "client/MatchSnapshot.h"
+#include "client/match/MatchSnapshot.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "sim/SimData.h"

@@ -1,14 +1,14 @@
-#include "client/MatchHud.h"
+#include "client/hud/MatchHud.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/BuildBar.h"
-#include "client/CampPanel.h"
-#include "client/HeroControls.h"
-#include "client/I18n.h"
-#include "client/InfoWindow.h"
-#include "client/UiTheme.h"
+#include "client/hud/BuildBar.h"
+#include "client/hud/CampPanel.h"
+#include "client/hud/HeroControls.h"
+#include "client/services/I18n.h"
+#include "client/hud/InfoWindow.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/SceneTree.h"
 

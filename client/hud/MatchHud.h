@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "client/HudParts.h"
-#include "client/LifeBar.h"
-#include "client/MatchSnapshot.h"
+#include "client/hud/HudParts.h"
+#include "client/kit/LifeBar.h"
+#include "client/match/MatchSnapshot.h"
 #include "core/Value.h"
 #include "platform/Button.h"
 #include "platform/Control.h"

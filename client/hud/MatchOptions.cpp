@@ -1,7 +1,7 @@
-#include "client/MatchOptions.h"
+#include "client/hud/MatchOptions.h"
 
-#include "client/DialogParts.h"
-#include "client/UiTheme.h"
+#include "client/kit/DialogParts.h"
+#include "client/kit/UiTheme.h"
 #include "platform/MarginContainer.h"
 #include "platform/VBoxContainer.h"
 

@@ -4,7 +4,7 @@
 // "REVOIR LE TUTORIEL" (training seats only), "QUITTER LA PARTIE" and
 // "FERMER". The overlay lies above every other in-match panel.
 
-#include "client/OptionsBlock.h"
+#include "client/kit/OptionsBlock.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/TextureButton.h"

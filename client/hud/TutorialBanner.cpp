@@ -1,6 +1,6 @@
-#include "client/TutorialBanner.h"
+#include "client/hud/TutorialBanner.h"
 
-#include "client/UiTheme.h"
+#include "client/kit/UiTheme.h"
 #include "platform/TextureRect.h"
 #include "platform/VBoxContainer.h"
 

@@ -1,6 +1,6 @@
-#include "client/DialogParts.h"
+#include "client/kit/DialogParts.h"
 
-#include "client/UiTheme.h"
+#include "client/kit/UiTheme.h"
 
 namespace vh::client {
 

@@ -1,6 +1,6 @@
-#include "client/LanguageBinding.h"
+#include "client/kit/LanguageBinding.h"
 
-#include "client/I18n.h"
+#include "client/services/I18n.h"
 #include "platform/SceneTree.h"
 #include "platform/Theme.h"
 

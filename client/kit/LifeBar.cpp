@@ -1,8 +1,8 @@
-#include "client/LifeBar.h"
+#include "client/kit/LifeBar.h"
 
 #include <algorithm>
 
-#include "client/UiTheme.h"
+#include "client/kit/UiTheme.h"
 #include "platform/DrawList.h"
 
 namespace vh::client {

@@ -1,9 +1,9 @@
-#include "client/OptionsBlock.h"
+#include "client/kit/OptionsBlock.h"
 
-#include "client/ClientSettings.h"
-#include "client/GameAudio.h"
-#include "client/I18n.h"
-#include "client/UiTheme.h"
+#include "client/services/ClientSettings.h"
+#include "client/audio/GameAudio.h"
+#include "client/services/I18n.h"
+#include "client/kit/UiTheme.h"
 #include "platform/HBoxContainer.h"
 #include "core/TextFormat.h"
 

@@ -1,4 +1,4 @@
-#include "client/MapCamera.h"
+#include "client/match/MapCamera.h"
 
 #include <algorithm>
 #include <cmath>

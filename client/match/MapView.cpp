@@ -1,12 +1,12 @@
-#include "client/MapView.h"
+#include "client/match/MapView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
 
-#include "client/UiTheme.h"
-#include "client/SpriteBank.h"
+#include "client/kit/UiTheme.h"
+#include "client/match/SpriteBank.h"
 #include "core/ProgramPaths.h"
 #include "platform/DrawList.h"
 #include "platform/TextureBank.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The map view: one match map drawn in the world layer from the last
-// records it was given (client/MapViewModel.h) over the current map. It
+// records it was given (client/match/MapViewModel.h) over the current map. It
 // paints the ground and the map's background, the roads with their fog,
 // castles, camps and the lair in their owners' colours, buildings and
 // ruins, kings, flashes, life bars and crests, and the overlays of the
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "client/MapViewModel.h"
+#include "client/match/MapViewModel.h"
 #include "platform/AnimatedSprite.h"
 #include "platform/Color.h"
 #include "platform/Node2D.h"

@@ -1,4 +1,4 @@
-#include "client/MapViewModel.h"
+#include "client/match/MapViewModel.h"
 
 namespace vh::client {
 

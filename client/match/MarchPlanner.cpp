@@ -1,4 +1,4 @@
-#include "client/MarchPlanner.h"
+#include "client/match/MarchPlanner.h"
 
 #include <algorithm>
 #include <map>

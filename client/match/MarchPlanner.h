@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "client/MatchSnapshot.h"
+#include "client/match/MatchSnapshot.h"
 #include "core/Value.h"
 #include "sim/SimMap.h"
 

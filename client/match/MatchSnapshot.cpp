@@ -1,4 +1,4 @@
-#include "client/MatchSnapshot.h"
+#include "client/match/MatchSnapshot.h"
 
 namespace vh::client {
 

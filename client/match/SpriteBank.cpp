@@ -1,4 +1,4 @@
-#include "client/SpriteBank.h"
+#include "client/match/SpriteBank.h"
 
 #include <fstream>
 #include <iostream>

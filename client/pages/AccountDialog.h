@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "client/OptionsBlock.h"
-#include "client/WebAuth.h"
+#include "client/kit/OptionsBlock.h"
+#include "client/services/WebAuth.h"
 #include "platform/Button.h"
 #include "platform/CheckButton.h"
 #include "platform/Control.h"

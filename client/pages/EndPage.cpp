@@ -1,13 +1,13 @@
-#include "client/EndPage.h"
+#include "client/pages/EndPage.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/HeroPage.h"
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
-#include "client/StandardBanner.h"
-#include "client/UiTheme.h"
+#include "client/pages/HeroPage.h"
+#include "client/services/I18n.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/HBoxContainer.h"
 #include "platform/SceneTree.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "client/MatchSnapshot.h"
+#include "client/match/MatchSnapshot.h"
 #include "platform/Button.h"
 #include "platform/ColorRect.h"
 #include "platform/Control.h"

@@ -1,13 +1,13 @@
-#include "client/HeroPage.h"
+#include "client/pages/HeroPage.h"
 
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include "client/CosmeticArt.h"
-#include "client/I18n.h"
-#include "client/SpriteBank.h"
-#include "client/UiTheme.h"
+#include "client/cosmetics/CosmeticArt.h"
+#include "client/services/I18n.h"
+#include "client/match/SpriteBank.h"
+#include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "core/TextFormat.h"
 #include "platform/HBoxContainer.h"

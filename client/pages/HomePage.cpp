@@ -1,7 +1,7 @@
-#include "client/HomePage.h"
+#include "client/pages/HomePage.h"
 
-#include "client/KingAvatar.h"
-#include "client/UiTheme.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "platform/ColorRect.h"
 #include "platform/SceneTree.h"

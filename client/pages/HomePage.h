@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "client/AccountDialog.h"
-#include "client/HomeScene.h"
-#include "client/NewsDialog.h"
-#include "client/PlayerCard.h"
+#include "client/pages/AccountDialog.h"
+#include "client/pages/HomeScene.h"
+#include "client/pages/NewsDialog.h"
+#include "client/pages/PlayerCard.h"
 #include "platform/Control.h"
 #include "platform/HBoxContainer.h"
 #include "platform/Label.h"

@@ -1,10 +1,10 @@
-#include "client/HomeScene.h"
+#include "client/pages/HomeScene.h"
 
 #include <algorithm>
 
-#include "client/KingAvatar.h"
-#include "client/StandardBanner.h"
-#include "client/UiTheme.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/kit/UiTheme.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
 

@@ -1,13 +1,13 @@
-#include "client/LobbyPage.h"
+#include "client/pages/LobbyPage.h"
 
 #include <algorithm>
 
-#include "client/HeroPage.h"
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
-#include "client/SpriteBank.h"
-#include "client/StandardBanner.h"
-#include "client/UiTheme.h"
+#include "client/pages/HeroPage.h"
+#include "client/services/I18n.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/match/SpriteBank.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/Clipboard.h"
 #include "platform/ColorRect.h"

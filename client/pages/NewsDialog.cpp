@@ -1,11 +1,11 @@
-#include "client/NewsDialog.h"
+#include "client/pages/NewsDialog.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "client/DialogParts.h"
-#include "client/UiTheme.h"
+#include "client/kit/DialogParts.h"
+#include "client/kit/UiTheme.h"
 #include "platform/MarginContainer.h"
 #include "platform/ScrollContainer.h"
 #include "core/TextFormat.h"

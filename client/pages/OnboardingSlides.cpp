@@ -1,7 +1,7 @@
-#include "client/OnboardingSlides.h"
+#include "client/pages/OnboardingSlides.h"
 
-#include "client/ClientSettings.h"
-#include "client/UiTheme.h"
+#include "client/services/ClientSettings.h"
+#include "client/kit/UiTheme.h"
 #include "platform/ColorRect.h"
 #include "platform/HBoxContainer.h"
 #include "platform/VBoxContainer.h"

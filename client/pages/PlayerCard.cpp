@@ -1,11 +1,11 @@
-#include "client/PlayerCard.h"
+#include "client/pages/PlayerCard.h"
 
 #include <algorithm>
 
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
-#include "client/Progression.h"
-#include "client/UiTheme.h"
+#include "client/services/I18n.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/services/Progression.h"
+#include "client/kit/UiTheme.h"
 #include "platform/ColorRect.h"
 #include "core/TextFormat.h"
 

@@ -1,9 +1,9 @@
-#include "client/GameUi.h"
+#include "client/screens/GameUi.h"
 
 #include <algorithm>
 
-#include "client/GameAudio.h"
-#include "client/UiTheme.h"
+#include "client/audio/GameAudio.h"
+#include "client/kit/UiTheme.h"
 #include "platform/SceneTree.h"
 
 namespace vh::client {

@@ -2,11 +2,11 @@
 // dialog of the home page, the options blocks kept in step with the
 // settings, the in-match options and the tutorial banner on the HUD, and the
 // onboarding slides above everything.
-#include "client/GameUi.h"
-#include "client/MatchHud.h"
+#include "client/screens/GameUi.h"
+#include "client/hud/MatchHud.h"
 
-#include "client/ClientSettings.h"
-#include "client/I18n.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
 #include "platform/SceneTree.h"
 
 namespace vh::client {

@@ -1,9 +1,9 @@
-#include "client/MenuScreens.h"
+#include "client/screens/MenuScreens.h"
 
 #include <algorithm>
 
-#include "client/I18n.h"
-#include "client/UiTheme.h"
+#include "client/services/I18n.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/ColorRect.h"
 #include "platform/SceneTree.h"

@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "client/EndPage.h"
-#include "client/HeroPage.h"
-#include "client/HomePage.h"
-#include "client/LobbyPage.h"
-#include "client/MatchSnapshot.h"
-#include "client/WalletRibbon.h"
+#include "client/pages/EndPage.h"
+#include "client/pages/HeroPage.h"
+#include "client/pages/HomePage.h"
+#include "client/pages/LobbyPage.h"
+#include "client/match/MatchSnapshot.h"
+#include "client/screens/WalletRibbon.h"
 #include "platform/TextureButton.h"
 #include "platform/Control.h"
 #include "core/Value.h"

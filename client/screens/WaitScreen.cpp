@@ -1,6 +1,6 @@
-#include "client/WaitScreen.h"
+#include "client/screens/WaitScreen.h"
 
-#include "client/UiTheme.h"
+#include "client/kit/UiTheme.h"
 #include "platform/CenterContainer.h"
 #include "platform/ColorRect.h"
 #include "platform/PanelContainer.h"

@@ -1,7 +1,7 @@
-#include "client/WalletRibbon.h"
+#include "client/screens/WalletRibbon.h"
 
-#include "client/HomePage.h"
-#include "client/UiTheme.h"
+#include "client/pages/HomePage.h"
+#include "client/kit/UiTheme.h"
 
 namespace vh::client {
 

@@ -1,8 +1,8 @@
 // The screenshot tool's scenes of the home screen's frame and dialogs, and
 // the two match scenes of the in-match options and the tutorial banner.
-#include "client/ClientMain.h"
-#include "client/MatchViewController.h"
-#include "client/ScreenshotTool.h"
+#include "client/app/ClientMain.h"
+#include "client/app/MatchViewController.h"
+#include "client/screenshot/ScreenshotTool.h"
 
 namespace vh::client {
 

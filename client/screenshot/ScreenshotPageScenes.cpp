@@ -1,11 +1,11 @@
-#include "client/ScreenshotPageScenes.h"
+#include "client/screenshot/ScreenshotPageScenes.h"
 
-#include "client/ClientMain.h"
-#include "client/EndPage.h"
-#include "client/HeroPage.h"
-#include "client/KingAvatar.h"
-#include "client/LobbyPage.h"
-#include "client/ScreenshotTool.h"
+#include "client/app/ClientMain.h"
+#include "client/pages/EndPage.h"
+#include "client/pages/HeroPage.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/pages/LobbyPage.h"
+#include "client/screenshot/ScreenshotTool.h"
 
 namespace vh::client {
 

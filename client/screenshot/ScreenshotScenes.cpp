@@ -1,12 +1,12 @@
 // The screenshot tool's demo matches and its table of match scenes.
 #include <memory>
 
-#include "client/BuildBar.h"
-#include "client/CampPanel.h"
-#include "client/ClientMain.h"
-#include "client/MatchViewController.h"
-#include "client/ScreenshotPageScenes.h"
-#include "client/ScreenshotTool.h"
+#include "client/hud/BuildBar.h"
+#include "client/hud/CampPanel.h"
+#include "client/app/ClientMain.h"
+#include "client/app/MatchViewController.h"
+#include "client/screenshot/ScreenshotPageScenes.h"
+#include "client/screenshot/ScreenshotTool.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 

@@ -1,10 +1,10 @@
-#include "client/ScreenshotTool.h"
+#include "client/screenshot/ScreenshotTool.h"
 
 #include <cstdio>
 
-#include "client/ClientMain.h"
-#include "client/I18n.h"
-#include "client/MatchViewController.h"
+#include "client/app/ClientMain.h"
+#include "client/services/I18n.h"
+#include "client/app/MatchViewController.h"
 #include "net/NetSnapshot.h"
 #include "platform/SceneTree.h"
 

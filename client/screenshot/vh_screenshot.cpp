@@ -16,10 +16,10 @@
 #include <system_error>
 #include <vector>
 
-#include "client/ClientMain.h"
-#include "client/ClientSettings.h"
-#include "client/LanguageBinding.h"
-#include "client/ScreenshotTool.h"
+#include "client/app/ClientMain.h"
+#include "client/services/ClientSettings.h"
+#include "client/kit/LanguageBinding.h"
+#include "client/screenshot/ScreenshotTool.h"
 #include "core/ProgramPaths.h"
 #include "platform/Display.h"
 #include "platform/ManualClock.h"

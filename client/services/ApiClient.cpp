@@ -1,11 +1,11 @@
-#include "client/ApiClient.h"
+#include "client/services/ApiClient.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/AtomicFile.h"
-#include "client/PowSolver.h"
+#include "client/services/PowSolver.h"
 #include "core/TextFormat.h"
 
 namespace vh::client {

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "client/ApiResult.h"
-#include "client/FrameScheduler.h"
-#include "client/HttpCarrier.h"
-#include "client/Task.h"
-#include "client/WebHost.h"
+#include "client/services/ApiResult.h"
+#include "client/services/FrameScheduler.h"
+#include "client/services/HttpCarrier.h"
+#include "client/services/Task.h"
+#include "client/services/WebHost.h"
 #include "core/Value.h"
 
 namespace vh::client {

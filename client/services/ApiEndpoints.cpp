@@ -5,8 +5,8 @@
 #include <map>
 #include <string_view>
 
-#include "client/ApiClient.h"
-#include "client/ApiEndpoints.h"
+#include "client/services/ApiClient.h"
+#include "client/services/ApiEndpoints.h"
 
 namespace vh::client {
 

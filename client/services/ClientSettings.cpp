@@ -1,4 +1,4 @@
-#include "client/ClientSettings.h"
+#include "client/services/ClientSettings.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #pragma once
 // The host of the desktop build: not a browser, no page, no local storage.
 
-#include "client/WebHost.h"
+#include "client/services/WebHost.h"
 
 namespace vh::client {
 

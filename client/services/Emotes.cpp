@@ -1,4 +1,4 @@
-#include "client/Emotes.h"
+#include "client/services/Emotes.h"
 
 #include <fstream>
 #include <sstream>

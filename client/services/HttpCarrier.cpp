@@ -1,4 +1,4 @@
-#include "client/HttpCarrier.h"
+#include "client/services/HttpCarrier.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>

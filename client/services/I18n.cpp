@@ -1,4 +1,4 @@
-#include "client/I18n.h"
+#include "client/services/I18n.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "client/ClientSettings.h"
+#include "client/services/ClientSettings.h"
 #include "core/ProgramPaths.h"
 #include "core/TextFormat.h"
 

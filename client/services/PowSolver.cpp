@@ -1,4 +1,4 @@
-#include "client/PowSolver.h"
+#include "client/services/PowSolver.h"
 
 #include <openssl/evp.h>
 

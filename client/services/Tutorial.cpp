@@ -1,11 +1,11 @@
-#include "client/Tutorial.h"
+#include "client/services/Tutorial.h"
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "client/ClientSettings.h"
-#include "client/I18n.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
 #include "core/ProgramPaths.h"
 #include "core/TextFormat.h"
 

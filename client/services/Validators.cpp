@@ -1,6 +1,6 @@
-#include "client/Validators.h"
+#include "client/services/Validators.h"
 
-#include "client/I18n.h"
+#include "client/services/I18n.h"
 #include "core/Credentials.h"
 #include "core/TextFormat.h"
 

@@ -1,12 +1,12 @@
-#include "client/WebAuth.h"
+#include "client/services/WebAuth.h"
 
-#include "client/I18n.h"
-#include "client/Validators.h"
+#include "client/services/I18n.h"
+#include "client/services/Validators.h"
 #include "core/TextFormat.h"
 
 namespace vh::client {
 
-const std::string& auth_overlay_script_text();  // generated from client/web/auth_overlay.js
+const std::string& auth_overlay_script_text();  // generated from client/services/web/auth_overlay.js
 
 std::string WebAuth::overlay_script() { return auth_overlay_script_text(); }
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "client/WebHost.h"
+#include "client/services/WebHost.h"
 #include "core/Value.h"
 
 namespace vh::client {
@@ -16,7 +16,7 @@ namespace vh::client {
 /// The overlay's game side.
 class WebAuth {
  public:
-  /// The overlay's page script (client/web/auth_overlay.js, compiled in).
+  /// The overlay's page script (client/services/web/auth_overlay.js, compiled in).
   static std::string overlay_script();
   /// The sixteen texts handed to the overlay, each translated.
   static Value texts();
