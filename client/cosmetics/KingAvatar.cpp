@@ -1,8 +1,9 @@
-#include "client/KingAvatar.h"
+#include "client/cosmetics/KingAvatar.h"
 
 #include <algorithm>
 
-#include "client/CosmeticArt.h"
+#include "client/cosmetics/CosmeticArt.h"
+#include "client/kit/UiTheme.h"
 #include "core/LruCache.h"
 
 namespace vh::client {
@@ -94,6 +95,10 @@ std::shared_ptr<Texture> KingAvatar::head_of(const Value& source, int px) {
   c.append_key_text(n, key);
   if (auto* hit = textures().find(key)) return *hit;
   return head_texture(c.to_value(n), px, false);
+}
+
+std::unique_ptr<Control> KingAvatar::framed_avatar(const Value& source, int64_t level, float side) {
+  return UiTheme::framed_avatar(head_of(source), level, side);
 }
 
 Color KingAvatar::accent_of(const Value& source) {

@@ -15,6 +15,7 @@
 
 #include "core/KingModel.h"
 #include "platform/Color.h"
+#include "platform/Control.h"
 #include "platform/Image.h"
 #include "platform/Texture.h"
 #include "core/Value.h"
@@ -44,6 +45,9 @@ class KingAvatar : public KingModel {
   static std::shared_ptr<ui::Texture> head_texture(const Value& config, int px = HEAD_PX, bool bare = false);
   /// The head, crown included, of any king source.
   static std::shared_ptr<ui::Texture> head_of(const Value& source, int px = HEAD_PX);
+  /// The head of any king source in the avatar frame, with the level
+  /// shield above level 0.
+  static std::unique_ptr<ui::Control> framed_avatar(const Value& source, int64_t level, float side);
   /// The accent of any king source.
   static ui::Color accent_of(const Value& source);
   /// Empties the picture cache and the decoded piece pictures.

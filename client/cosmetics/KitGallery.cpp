@@ -1,13 +1,13 @@
-#include "client/KitGallery.h"
+#include "client/cosmetics/KitGallery.h"
 
 #include <algorithm>
 
-#include "client/Emotes.h"
-#include "client/KingAvatar.h"
-#include "client/KingSkins.h"
-#include "client/StandardBanner.h"
-#include "client/LifeBar.h"
-#include "client/UiTheme.h"
+#include "client/services/Emotes.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/KingSkins.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/kit/LifeBar.h"
+#include "client/kit/UiTheme.h"
 #include "platform/ColorRect.h"
 #include "platform/GridContainer.h"
 #include "platform/HBoxContainer.h"
@@ -109,9 +109,9 @@ void KitGallery::build(SceneTree& tree) {
   {  // Players: framed avatars with levels, counters.
     auto* c = card(flow, "Joueurs", w);
     auto* r = row(c, 14);
-    r->add(UiTheme::framed_avatar(Value(), 0, 96));
-    r->add(UiTheme::framed_avatar(Value(), 7, 96));
-    r->add(UiTheme::framed_avatar(Value(), 42, 120));
+    r->add(KingAvatar::framed_avatar(Value(), 0, 96));
+    r->add(KingAvatar::framed_avatar(Value(), 7, 96));
+    r->add(KingAvatar::framed_avatar(Value(), 42, 120));
     auto* counters = holder(r, {120, 96});
     counters->add(UiTheme::pill("3", {0, 10}, 46, 22));
     counters->add(UiTheme::pill("12", {50, 10}, 46, 22));
@@ -229,7 +229,7 @@ void KitGallery::build_cosmetics(SceneTree& tree) {
     auto* c = card(flow, "Avatars", compact ? 1020 : 560);
     auto* framed = row(c, 10);
     int level = 1;
-    for (const std::string& id : kings) framed->add(UiTheme::framed_avatar(Value(id), level++ * 7, 80));
+    for (const std::string& id : kings) framed->add(KingAvatar::framed_avatar(Value(id), level++ * 7, 80));
     auto* heads = row(c, 10);
     for (const std::string& id : {std::string("king_noble"), std::string("king_dread")}) {
       const Value config = KingAvatar::config_of(Value(id));

@@ -1,13 +1,13 @@
-#include "client/UiTheme.h"
+#include "client/kit/UiTheme.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 
-#include "client/GameAudio.h"
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
+#include "client/audio/GameAudio.h"
+#include "client/services/I18n.h"
+#include "client/services/Progression.h"
 #include "core/ProgramPaths.h"
 #include "platform/LineEdit.h"
 #include "platform/TextureBank.h"
@@ -90,10 +90,7 @@ StyleBox picture_style(const std::string& name, float margin_ratio_of_height, Co
 
 // --- tables -----------------------------------------------------------------------------
 
-const std::vector<std::string>& UiTheme::TIERS() {
-  static const std::vector<std::string> t{"bronze", "silver", "gold", "master"};
-  return t;
-}
+const std::vector<std::string>& UiTheme::TIERS() { return Progression::TIERS(); }
 const std::vector<std::string>& UiTheme::ROMANS() {
   static const std::vector<std::string> r{"III", "II", "I"};
   return r;
@@ -342,14 +339,14 @@ std::unique_ptr<Control> UiTheme::crest(int64_t grade_idx, const std::string& sh
   return shows_only(std::move(box));
 }
 
-std::unique_ptr<Control> UiTheme::framed_avatar(const Value& king, int64_t level, float side) {
+std::unique_ptr<Control> UiTheme::framed_avatar(std::shared_ptr<Texture> head_picture, int64_t level, float side) {
   auto box = std::make_unique<Control>("FramedAvatar");
   box->set_custom_minimum_size({side, side});
   box->set_size({side, side});
   const float in = side * 0.08f;
   const Rect2 inner{{in, in}, {side - 2 * in, side - 2 * in}};
   picture_in(box.get(), "avatar_bg", inner, Stretch::Scale, "bg");
-  auto* head = box->make_child<TextureRect>("head", KingAvatar::head_of(king));
+  auto* head = box->make_child<TextureRect>("head", std::move(head_picture));
   head->set_stretch(Stretch::KeepAspectCovered);
   head->set_ignore_texture_size(true);
   head->set_clip_contents(true);

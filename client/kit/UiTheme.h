@@ -88,7 +88,10 @@ class UiTheme {
   static std::unique_ptr<ui::Control> pill(const std::string& text, ui::Vec2 pos, float diameter = 34,
                                            int font_size = 17);
   static std::unique_ptr<ui::Control> crest(int64_t grade_idx, const std::string& shade = "a0", float height = 44);
-  static std::unique_ptr<ui::Control> framed_avatar(const Value& king, int64_t level, float side);
+  /// A head picture in the avatar frame, with the level shield above 0
+  /// (`KingAvatar::framed_avatar` frames a king's head).
+  static std::unique_ptr<ui::Control> framed_avatar(std::shared_ptr<ui::Texture> head_picture, int64_t level,
+                                                    float side);
   static std::unique_ptr<ui::TextureButton> skin_tab(const std::string& icon_name, float side = 94);
   static void skin_tab_state(ui::Node* button, const std::string& icon_name, bool on);
   static std::unique_ptr<ui::Button> pill_tab(const std::string& text, int font_size = 20);

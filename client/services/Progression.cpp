@@ -1,10 +1,9 @@
-#include "client/Progression.h"
+#include "client/services/Progression.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "client/UiTheme.h"
 #include "core/ProgramPaths.h"
 
 namespace vh::client {
@@ -91,11 +90,16 @@ int64_t Progression::grade_of(int64_t rating) {
   return grade;
 }
 
+const std::vector<std::string>& Progression::TIERS() {
+  static const std::vector<std::string> t{"bronze", "silver", "gold", "master"};
+  return t;
+}
+
 std::string Progression::tier_suffix(const Value& grade) {
   if (grade.is_null()) return "";
   const int64_t g = whole_of(grade, 0);
   const int64_t at = std::clamp<int64_t>(g / 3, 0, 3);
-  return UiTheme::TIERS()[static_cast<size_t>(at)];
+  return TIERS()[static_cast<size_t>(at)];
 }
 
 int Progression::mode_points(const std::string& mode) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Value.h"
 
@@ -32,6 +33,8 @@ class Progression {
   static Value of(const Value& payload);
   /// The highest grade index whose threshold the rating reaches; 0 below all.
   static int64_t grade_of(int64_t rating);
+  /// The tiers the grades fall in, three grades each, lowest first.
+  static const std::vector<std::string>& TIERS();
   /// "" for a null grade, else "bronze", "silver", "gold" or "master".
   static std::string tier_suffix(const Value& grade);
   /// The ornament dots of a ranked mode: 2 for "2v2", 3 for "3v3", else 0.
