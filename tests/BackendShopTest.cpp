@@ -18,7 +18,7 @@
 #include "backend/ShopCatalog.h"
 #include "core/KingModel.h"
 #include "core/StandardModel.h"
-#include "client/ApiEndpoints.h"
+#include "client/services/ApiEndpoints.h"
 #include "core/Value.h"
 #include "tests/BackendTestSupport.h"
 #include "tests/ChildProcess.h"
