@@ -589,7 +589,7 @@ TEST(BackendRestart, AMatchWhoseServerOutlivesAKilledBackendHasItsRealResultReco
 
 /// Whether the process runs (neither gone nor a zombie).
 bool process_running(int pid) {
-  const std::string stat = read_all("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
   const size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
 }
