@@ -49,7 +49,7 @@ struct BackendConfig {
   double match_wait_timeout_s = 120.0;     ///< real seconds for every seat to be taken
   double match_abandon_timeout_s = 60.0;   ///< match seconds before an absent team forfeits
   double match_linger_s = 5.0;
-  double bot_warmup_s = 30.0;       ///< head start of the training bots
+  double bot_warmup_s = 120.0;      ///< head start of the training bots
   double start_timeout_s = 20.0;    ///< longest wait for a match server's listening line
   double queue_stale_s = 30.0;      ///< a queued player who stops polling this long is dropped
   double match_max_s = 4 * 3600.0;  ///< real seconds after which a match server is stopped

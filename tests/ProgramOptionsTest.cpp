@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"asset_gen", {}},
         HelpCase{"sound_gen", {}}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.program); });
+
+TEST(ProgramHelp, TrainingBotsGiveANewcomerTwoMinutesByDefault) {
+  Child backend("backend_server", {"--help"});
+  ASSERT_EQ(backend.wait(), 0) << backend.describe();
+  EXPECT_TRUE(std::regex_search(backend.out(), std::regex(R"(\n  --bot-warmup 120(\.0)? +head start)")))
+      << backend.describe();
+}
 
 TEST(ProgramHelp, AnOptionsValueSpelledHelpIsAValue) {
   // "--name -h" names the bot "-h": the lenient programs keep their parsing.
