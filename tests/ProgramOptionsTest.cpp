@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StartError,
     ::testing::Values(
         StartErrorCase{"unknown_map", "match_server", {"--port", "0", "--map", "nosuch"},
-                       "[server] unknown map 'nosuch' (packaged maps: map_1v1, map_2v2, map_3v3)"},
+                       "match server: invalid game data: unknown map 'nosuch' (packaged maps: map_1v1, map_2v2, map_3v3)\n"
+                       "[server] cannot start on 127.0.0.1:0 (error 1)"},
         StartErrorCase{"missing_replay", "replay_tool", {"check", "/nonexistent/replay.json"},
                        "[replay] /nonexistent/replay.json: no such file"},
         StartErrorCase{"replay_that_is_a_folder", "replay_tool", {"check", "/"}, "[replay] /: not a file"}),
