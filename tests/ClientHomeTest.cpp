@@ -8,6 +8,7 @@
 
 #include "client/GameAudio.h"
 #include "client/HomeScene.h"
+#include "client/KingAvatar.h"
 #include "client/CampPanel.h"
 #include "client/InfoWindow.h"
 #include "client/MatchHud.h"
@@ -674,6 +675,26 @@ TEST_F(Home, TheStageStandsEveryFigureAndScalesIntoTheFreeArea) {
     stage.set_player(Value(king), Value(""), "");
     EXPECT_NE(stage.figure("king")->texture(), nullptr) << king;
   }
+  // The king, whole body in every outfit, and the banner stand inside the
+  // stage box, whatever the account wears.
+  std::vector<std::string> kings{""};
+  for (const auto& [id, preset] : object_at(KingAvatar::catalog().root(), "presets").items()) kings.push_back(id);
+  std::vector<Value> banners{Value("")};
+  for (const char* flag : {"flag_1", "flag_2", "flag_3", "flag_4", "flag_5"})
+    for (const char* pole : {"pole_1", "pole_4"}) banners.push_back(Value{{"flag", flag}, {"pole", pole}});
+  for (const std::string& king : kings)
+    for (const Value& banner : banners) {
+      stage.set_player(Value(king), banner, "");
+      for (const char* id : {"king", "standard"}) {
+        SCOPED_TRACE(king + " " + banner.dump() + " " + id);
+        const ui::TextureRect* t = stage.figure(id);
+        ASSERT_TRUE(t->visible());
+        EXPECT_GE(t->position().x, -1);
+        EXPECT_GE(t->position().y, -1);
+        EXPECT_LE(t->position().x + t->size().x, HomeScene::BOX.x + 1);
+        EXPECT_LE(t->position().y + t->size().y, HomeScene::BOX.y + 1);
+      }
+    }
 }
 
 }  // namespace
