@@ -118,7 +118,8 @@ std::vector<Picture> pictures() {
     cairo_line_to(cr, 0, h);
     cairo_close_path(cr);
     cairo_fill(cr);
-    const double cx = w * 0.68, base = h * 0.6, u = h * 0.018;
+    // The king of the home stage stands on its wall.
+    const double cx = w * 0.61, base = h * 0.6, u = h * 0.018;
     set(cr, from255(50, 58, 82));
     cairo_rectangle(cr, cx - 6 * u, base - 5 * u, 12 * u, 5 * u);
     for (int t = -1; t <= 1; t += 2) cairo_rectangle(cr, cx + t * 6 * u - 1.5 * u, base - 8 * u, 3 * u, 8 * u);
@@ -633,68 +634,8 @@ std::vector<Picture> pictures() {
     cairo_fill(cr);
   });
 
-  // The play block: a tab band over the start area, the lit tab gold and the
-  // other dark, in the ranked and the normal version. The ranked tab shows a
-  // trophy; the NORMAL tab's word is a label of the home page.
-  auto play_block = [trophy](bool ranked) {
-    return [ranked, trophy](cairo_t* cr, double w, double h) {
-      const double band = h * 0.362;
-      auto tab = [&](double x0, double x1, bool lit) {
-        rounded(cr, w * x0, 4, w * (x1 - x0), band + 14, 20);
-        set(cr, lit ? GOLD_DARK : BLUE.scaled(0.75));
-        cairo_fill(cr);
-        // The tab that is off is pale, so the dark NORMAL word reads on it.
-        rounded(cr, w * x0 + 4, 8, w * (x1 - x0) - 8, band + 6, 17);
-        vgrad(cr, 8, band, lit ? GOLD.mixed(WHITE, 0.35) : BLUE.mixed(WHITE, 0.72), lit ? GOLD : BLUE.mixed(WHITE, 0.45));
-        cairo_fill(cr);
-      };
-      tab(0.02, 0.47, !ranked);
-      tab(0.51, 0.977, ranked);
-      trophy(cr, w * 0.7, band * 0.18, band * 0.7, band * 0.7);
-      const Rgb inner = GOLD;
-      cairo_save(cr);
-      cairo_translate(cr, 0, band);
-      button_face(cr, w, h - band, 30, ranked ? from255(230, 120, 30) : from255(60, 170, 60), GOLD_DARK, 10, &inner);
-      cairo_restore(cr);
-    };
-  };
-  add("btn_play_ranked", 540, 236, play_block(true));
-  add("btn_play_full", 540, 236, play_block(false));
-  // The start area's emblem: crossed swords around a play triangle.
-  add("btn_play_text", 448, 132, [](cairo_t* cr, double w, double h) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int s = -1; s <= 1; s += 2) {
-      const double cx = w / 2 + s * h * 0.95;
-      cairo_save(cr);
-      cairo_translate(cr, cx, h / 2);
-      cairo_rotate(cr, s * 0.7);
-      set(cr, WOOD_DARK, 0.8);
-      cairo_set_line_width(cr, 14);
-      cairo_move_to(cr, 0, -h * 0.42);
-      cairo_line_to(cr, 0, h * 0.42);
-      cairo_stroke(cr);
-      set(cr, WHITE);
-      cairo_set_line_width(cr, 8);
-      cairo_move_to(cr, 0, -h * 0.42);
-      cairo_line_to(cr, 0, h * 0.2);
-      cairo_stroke(cr);
-      set(cr, GOLD);
-      cairo_move_to(cr, -h * 0.14, h * 0.22);
-      cairo_line_to(cr, h * 0.14, h * 0.22);
-      cairo_stroke(cr);
-      cairo_restore(cr);
-    }
-    cairo_move_to(cr, w / 2 - h * 0.28, h * 0.14);
-    cairo_line_to(cr, w / 2 + h * 0.36, h / 2);
-    cairo_line_to(cr, w / 2 - h * 0.28, h * 0.86);
-    cairo_close_path(cr);
-    set(cr, WOOD_DARK, 0.6);
-    cairo_set_line_width(cr, 12);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    set(cr, WHITE);
-    cairo_fill(cr);
-  });
+  // The play block's tab bands and its start area's word.
+  vh::tools::play_block_pictures(add);
   auto info_disc = [](const Rgb& body) {
     return [body](cairo_t* cr, double w, double h) {
       cairo_arc(cr, w / 2, h / 2, w * 0.47, 0, 2 * M_PI);
