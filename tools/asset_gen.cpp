@@ -824,15 +824,20 @@ std::vector<Picture> pictures() {
     vgrad(cr, 5, h - 5, BLUE.scaled(0.9), BLUE_DARK.scaled(0.8));
     cairo_fill(cr);
   });
+  // The banderole carries the grade text in the tier's ink (white when
+  // unplaced): light ribbons under the dark inks of bronze, silver and gold,
+  // a deep one under the pale ink of master, so the grade reads at a glance.
   struct TierSet {
     std::string suffix;
     Rgb c;
+    Rgb ribbon;
   };
-  std::vector<TierSet> sets{{"", from255(60, 110, 220)}};
-  for (int t = 0; t < 4; ++t) sets.push_back({std::string("_") + TIERS[t], TIER_COLORS[t]});
+  const Rgb RIBBONS[4] = {from255(246, 214, 178), from255(236, 239, 245), from255(255, 242, 196), from255(34, 42, 96)};
+  std::vector<TierSet> sets{{"", from255(60, 110, 220), from255(40, 80, 190)}};
+  for (int t = 0; t < 4; ++t) sets.push_back({std::string("_") + TIERS[t], TIER_COLORS[t], RIBBONS[t]});
   for (const TierSet& s : sets) {
-    const Rgb c = s.c;
-    add("avatar_banderole" + s.suffix, 300, 38, [c](cairo_t* cr, double w, double h) {
+    const Rgb c = s.c, band = s.ribbon;
+    add("avatar_banderole" + s.suffix, 300, 38, [c, band](cairo_t* cr, double w, double h) {
       cairo_move_to(cr, 0, 2);
       cairo_line_to(cr, w, 2);
       cairo_line_to(cr, w - 16, h / 2);
@@ -840,7 +845,7 @@ std::vector<Picture> pictures() {
       cairo_line_to(cr, 0, h - 2);
       cairo_line_to(cr, 16, h / 2);
       cairo_close_path(cr);
-      vgrad(cr, 0, h, c.mixed(WHITE, 0.25), c.scaled(0.7));
+      vgrad(cr, 0, h, band.mixed(WHITE, 0.15), band.scaled(0.92));
       cairo_fill_preserve(cr);
       set(cr, c.scaled(0.45));
       cairo_set_line_width(cr, 2);
