@@ -114,15 +114,28 @@ class BackendService {
 
  private:
   struct QueueEntry {
-    int64_t account_id;
+    int64_t account_id = 0;
     std::string mode;
-    bool ranked;
+    bool ranked = false;
     std::string hero;
-    double since;
-    double last_poll;
+    double since = 0;
+    double last_poll = 0;
     std::string address;  ///< the client address that queued
     int64_t squad_id = 0;    ///< the squad queued together, 0 alone
     std::string squad_name;
+
+    /// A player entering the queue now, alone.
+    static QueueEntry joining(int64_t account_id, std::string mode, bool ranked, std::string hero, double now,
+                              std::string address) {
+      QueueEntry e;
+      e.account_id = account_id;
+      e.mode = std::move(mode);
+      e.ranked = ranked;
+      e.hero = std::move(hero);
+      e.since = e.last_poll = now;
+      e.address = std::move(address);
+      return e;
+    }
   };
   struct LiveMatch {
     int64_t id;

@@ -152,7 +152,7 @@ std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, cons
   if (slot == "passif") {
     const Value& p = object_at(hero, "passive");
     std::string text = I18n::t(read_text(p, "text_fr"));
-    if (!read_bool(p, "live", false)) text += "\n" + I18n::t("(pas encore actif en partie)");
+    if (!read_bool(p, "live", false)) text.append("\n").append(I18n::t("(pas encore actif en partie)"));
     return {I18n::t(read_text(p, "display_fr")), text};
   }
   if (slot == "maitrise") {

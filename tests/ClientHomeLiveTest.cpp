@@ -45,8 +45,9 @@ void play(ShellHarness& h, ClientMain* c, const std::vector<Step>& steps) {
     EXPECT_TRUE(run_until(h, 20, settled)) << "state " << ui.account_state() << ", status \""
                                           << d.status_line()->text() << "\", toast \"" << ui.toast_label()->text()
                                           << "\"";
-    if (std::string(s.state) == "secured" && std::string(s.kind) != "logout")
+    if (std::string(s.state) == "secured" && std::string(s.kind) != "logout") {
       EXPECT_FALSE(ui.account_open()) << "a successful sign-in or save closes the dialog";
+    }
   }
 }
 

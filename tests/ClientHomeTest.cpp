@@ -103,7 +103,9 @@ TEST_F(Home, TheSocialBadgeCountsToNinePlus) {
     SCOPED_TRACE(k.counts.dump());
     ui().set_notifications(k.counts);
     EXPECT_EQ(home().badge_visible(), k.shown);
-    if (k.shown) EXPECT_EQ(home().badge_text(), k.text);
+    if (k.shown) {
+      EXPECT_EQ(home().badge_text(), k.text);
+    }
   }
 }
 
@@ -263,7 +265,9 @@ TEST_F(Home, TheAccountDialogFollowsTheAccountState) {
     ui().set_cred_status("Échec : non");
     ui().set_account_state(k.state, k.pseudo);
     EXPECT_EQ(dialog().who_line()->visible(), k.who);
-    if (k.who) EXPECT_EQ(dialog().who_line()->text(), k.who_text);
+    if (k.who) {
+      EXPECT_EQ(dialog().who_line()->text(), k.who_text);
+    }
     EXPECT_EQ(dialog().credentials()->visible(), k.form);
     EXPECT_EQ(dialog().logout_button()->visible(), k.logout);
     if (k.form) {

@@ -365,7 +365,7 @@ TEST_F(Pages, EndCardsPickHeroArtOnlyForRosterHeroes) {
   const std::vector<Case> cases{{"ranged", true}, {"", true}, {"dragon", false}, {"../ui/hg_back", false}};
   std::vector<PodiumPlayer> players;
   for (size_t i = 0; i < cases.size(); ++i) {
-    players.push_back(player(int64_t(i), 0, true, "P" + std::to_string(i)));
+    players.push_back(player(int64_t(i), 0, true, std::string("P") + std::to_string(i)));
     players.back().hero = cases[i].hero;
   }
   for (size_t i = 0; i < cases.size(); i += 3) {

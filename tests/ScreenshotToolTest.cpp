@@ -104,7 +104,7 @@ TEST(ScreenshotTool, RefusedSizesAndUnwritablePathsEndWithCodeOne) {
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> pngs;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    pngs.push_back(dir.file("s" + std::to_string(i) + ".png"));
+    pngs.push_back(dir.file(std::string("s") + std::to_string(i) + ".png"));
     runs.push_back({"--size", cases[i].size, "--out", pngs.back()});
   }
   const std::string nowhere = dir.file("no/such/folder/x.png");
