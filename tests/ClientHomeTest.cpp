@@ -277,6 +277,23 @@ TEST_F(Home, TheAccountDialogFollowsTheAccountState) {
       EXPECT_FALSE(dialog().forgot_button()->visible());
     }
   }
+  // Signing out empties the password and masks it again; the e-mail stays,
+  // and a guest's password survives a change of guest.
+  for (const char* after : {"anon", "guest"}) {
+    SCOPED_TRACE(after);
+    ui().set_account_state("guest", "Joueur123");
+    dialog().email_field()->set_text("ana@exemple.fr");
+    dialog().password_field()->set_text("Secret-Ana-2026");
+    dialog().show_password()->set_on(true);
+    ui().set_account_state("guest", "Joueur124");
+    EXPECT_EQ(dialog().password_field()->text(), "Secret-Ana-2026");
+    ui().set_account_state("secured", "Ana");
+    ui().set_account_state(after, "Joueur125");
+    EXPECT_EQ(dialog().email_field()->text(), "ana@exemple.fr");
+    EXPECT_EQ(dialog().password_field()->text(), "");
+    EXPECT_FALSE(dialog().show_password()->is_on());
+    EXPECT_TRUE(dialog().password_field()->secret());
+  }
   ui().close_account();
   EXPECT_FALSE(ui().account_open());
   ui().open_account();
