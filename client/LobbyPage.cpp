@@ -186,11 +186,12 @@ void LobbyPage::build() {
   build_side("blue", blue_);
   build_side("red", red_);
   vs_ = picture(this, "Vs", UiTheme::tex("hg_vs"), {}, Stretch::KeepAspectCentered);
+  // The ready button's art lies under the button, so that its caption
+  // (JOUER VS IA, LANCER...) shows over the blank art.
+  ready_art_ = picture(this, "ReadyArt", nullptr, {}, Stretch::Scale);
   auto ready = UiTheme::button("", 34, Color{0, 0, 0, 0});
   ready->set_name("Ready");
   ready_ = add(std::move(ready));
-  ready_art_ = picture(ready_, "Art", nullptr, {}, Stretch::Scale);
-  ready_art_->set_anchors_preset(Preset::FullRect);
   ready_->pressed.connect([this] { _on_ready(); });
   build_dropdown("blue");
   build_dropdown("red");
@@ -302,6 +303,7 @@ void LobbyPage::layout_changed() {
   }
   const Vec2 ready{compact ? 300.0f : 380.0f, compact ? 100.0f : 120.0f};
   ready_->set_rect({{(view.x - ready.x) / 2, view.y - ready.y - (compact ? 40.0f : 60.0f)}, ready});
+  ready_art_->set_rect(ready_->rect());
 }
 
 // --- choices -------------------------------------------------------------------------------------
@@ -508,6 +510,7 @@ void LobbyPage::refresh_ready() {
     switch_->set_text(ranked_ ? "RANKED" : "NORMAL");
   }
   ready_art_->set_texture(art);
+  ready_art_->set_modulate(dim ? GREYED : kWhite);
   ready_->set_text(caption);
   ready_->set_modulate(dim ? GREYED : kWhite);
 }

@@ -466,6 +466,10 @@ TEST_F(Pages, PlayReadyDecidesByAlliesFoesAndRoom) {
     p->ready_button()->pressed.emit();
     EXPECT_EQ(out.list, c.emitted);
     EXPECT_EQ(p->ready_button()->text(), c.caption);
+    // The caption is drawn over the art, which lies under the button.
+    EXPECT_EQ(p->ready_art()->parent(), p->ready_button()->parent());
+    EXPECT_LT(p->ready_art()->index(), p->ready_button()->index());
+    EXPECT_EQ(p->ready_art()->rect().size, p->ready_button()->rect().size);
   }
   struct RoomCase {
     const char* what;
