@@ -655,6 +655,36 @@ TEST_F(Home, TheCardShowsPseudoLevelExperienceAndGrade) {
   card.set_player(prog(1, 0, 1000, Value(3)));
   EXPECT_EQ(card.grade_color(), PlayerCard::ink("silver")) << "a placed grade in its tier's ink";
   EXPECT_EQ(card.dot_art(), "avatar_point_silver");
+  // Each tier's grade reads at a glance: its ink stands out from the middle
+  // of its banderole and from the rim drawn around it.
+  auto luminance = [](ui::Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  auto contrast = [&](ui::Color a, ui::Color b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+  };
+  const std::string assets = std::string(VH_BUILD_DIR) + "/assets/ui/";
+  const int64_t first_grade[] = {0, 3, 6, 9};
+  for (size_t t = 0; t < UiTheme::TIERS().size(); ++t) {
+    const std::string tier = UiTheme::TIERS()[t];
+    SCOPED_TRACE(tier);
+    card.set_player(prog(1, 0, 1000, Value(first_grade[t])));
+    EXPECT_EQ(card.grade_outline(), PlayerCard::halo(tier));
+    const ui::Image band = ui::Image::load(assets + "avatar_banderole_" + tier + ".png");
+    ASSERT_GT(band.width(), 0);
+    float r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = band.height() / 4; y < band.height() * 3 / 4; ++y)
+      for (int x = band.width() / 4; x < band.width() * 3 / 4; ++x, ++n) {
+        const ui::Rgba p = band.at(x, y);
+        r += p.r, g += p.g, b += p.b;
+      }
+    const ui::Color middle{r / n / 255, g / n / 255, b / n / 255, 1};
+    EXPECT_GE(contrast(PlayerCard::ink(tier), middle), 3.0f);
+    EXPECT_GE(contrast(PlayerCard::ink(tier), PlayerCard::halo(tier)), 3.0f);
+  }
   const auto head = card.avatar();
   ASSERT_NE(head, nullptr);
   card.set_avatar(nullptr);
