@@ -485,6 +485,10 @@ void LobbyPage::_on_ready() {
   }
 }
 
+void LobbyPage::notice(Notice n) {
+  if (n == Notice::LanguageChanged) refresh_ready();
+}
+
 void LobbyPage::refresh_ready() {
   if (!built_) return;
   std::string caption;

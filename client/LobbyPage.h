@@ -83,6 +83,8 @@ class LobbyPage : public ui::Control {
   ~LobbyPage() override;
   void build();
   void layout_changed();
+  /// A language change repaints the ready button (its lettered art).
+  void notice(ui::Notice n) override;
 
   void set_ranked(bool ranked);
   bool ranked() const { return ranked_; }
