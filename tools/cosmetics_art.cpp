@@ -72,16 +72,22 @@ void mask_fill(cairo_t* cr, double cx, double cy, double radius, double outline 
   cairo_stroke(cr);
 }
 
-void gold_fill(cairo_t* cr, double y0, double y1, Rgb top = {1.0, 0.9, 0.45}, Rgb bottom = GOLD_DARK) {
+/// Fills the current path with a vertical gradient from `top` (at y0) to
+/// `bottom` (at y1), then strokes it with `line`.
+void shaded_fill(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, Rgb line, double line_w) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
   cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
   cairo_fill_preserve(cr);
-  set(cr, {0.4, 0.25, 0.03});
-  cairo_set_line_width(cr, 3);
+  set(cr, line);
+  cairo_set_line_width(cr, line_w);
   cairo_stroke(cr);
+}
+
+void gold_fill(cairo_t* cr, double y0, double y1, Rgb top = {1.0, 0.9, 0.45}, Rgb bottom = GOLD_DARK) {
+  shaded_fill(cr, y0, y1, top, bottom, {0.4, 0.25, 0.03}, 3);
 }
 
 /// A small deterministic generator for scattered details (stubble, freckles).
@@ -142,15 +148,7 @@ void tunic_path(cairo_t* cr) {
 void king_legs(cairo_t* cr) {
   cairo_new_path(cr);
   for (const double x : {226.0, 314.0}) rounded(cr, x, 840, 60, 200, 22);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 840, 0, 1040);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.42, 0.42, 0.42);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.58, 0.58, 0.58);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-  cairo_fill_preserve(cr);
-  grey(cr, 0.28);
-  cairo_set_line_width(cr, 4);
-  cairo_stroke(cr);
+  shaded_fill(cr, 840, 1040, {0.42, 0.42, 0.42}, {0.58, 0.58, 0.58}, {0.28, 0.28, 0.28}, 4);
 }
 
 /// The sleeves hanging beside the tunic, a little darker than its front.
@@ -167,16 +165,8 @@ void king_sleeves(cairo_t* cr) {
     cairo_line_to(cr, -138, 660);
     cairo_close_path(cr);
     cairo_restore(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 526, 0, 800);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.95, 0.95, 0.95);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.78, 0.78, 0.78);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
-    cairo_fill_preserve(cr);
-    grey(cr, 0.45);
-    cairo_set_line_width(cr, 4);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    shaded_fill(cr, 526, 800, {0.95, 0.95, 0.95}, {0.78, 0.78, 0.78}, {0.45, 0.45, 0.45}, 4);
   }
 }
 
@@ -203,16 +193,8 @@ void king_limbs(cairo_t* cr) {
     cairo_line_to(cr, 16, 1104);
     cairo_close_path(cr);
     cairo_restore(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 1000, 0, 1104);
-    cairo_pattern_add_color_stop_rgb(p, 0, leather.r * 1.3, leather.g * 1.3, leather.b * 1.3);
-    cairo_pattern_add_color_stop_rgb(p, 1, leather.r, leather.g, leather.b);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
-    cairo_fill_preserve(cr);
-    set(cr, leather_dark);
-    cairo_set_line_width(cr, 4);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
+    shaded_fill(cr, 1000, 1104, {leather.r * 1.3, leather.g * 1.3, leather.b * 1.3}, leather, leather_dark, 4);
     // A gold cuff at the top of the boot.
     rounded(cr, side < 0 ? 300 - 86 : 300 + 14, 994, 72, 16, 5);
     gold_fill(cr, 994, 1010);

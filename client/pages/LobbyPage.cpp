@@ -139,7 +139,7 @@ void LobbyPage::build() {
   band->set_offsets(-420, 0, 420, 120);
   auto sw = UiTheme::plate_button("RANKED", 24);
   sw->set_name("Switch");
-  sw->set_tooltip(I18n::t("NORMAL : aucune conséquence sur la cote. RANKED : le classement."));
+  sw->set_tooltip("NORMAL : aucune conséquence sur la cote. RANKED : le classement.");
   switch_ = header_->add(std::move(sw));
   switch_->set_anchors(0.5f, 0, 0.5f, 0);
   switch_->set_offsets(-110, 18, 110, 74);
@@ -169,7 +169,7 @@ void LobbyPage::build() {
   code_text_->set_name("Code");
   auto copy = UiTheme::tex_button("hg_copy", 48);
   copy->set_name("Copy");
-  copy->set_tooltip(I18n::t("Copier le code du salon"));
+  copy->set_tooltip("Copier le code du salon");
   TextureButton* copy_button = code_row_->add(std::move(copy));
   copy_button->pressed.connect([this] { copy_code(); });
   auto leave = UiTheme::plate_button("QUITTER", 22, true);
