@@ -3,19 +3,32 @@
 // states, hints and submissions, the options kept in step between the home
 // and the match, the in-match options, the news file, the level and grade
 // rule, the player card, the home stage, the onboarding slides and the
-// tutorial banner.
+// tutorial banner; every fixed text following a change of language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "client/audio/GameAudio.h"
-#include "client/pages/HomeScene.h"
+#include "client/cosmetics/KingAvatar.h"
 #include "client/hud/CampPanel.h"
 #include "client/hud/InfoWindow.h"
 #include "client/hud/MatchHud.h"
+#include "client/pages/HomeScene.h"
 #include "client/pages/NewsDialog.h"
 #include "client/pages/PlayerCard.h"
+#include "client/screens/MenuScreens.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
 #include "client/services/Progression.h"
-#include "client/cosmetics/KingAvatar.h"
+#include "platform/Button.h"
+#include "platform/CheckButton.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/LineEdit.h"
+#include "platform/Theme.h"
 #include "platform/UiScale.h"
+#include "tests/ChildProcess.h"
 #include "tests/ClientShellSupport.h"
 
 namespace vh {
@@ -499,6 +512,95 @@ TEST_F(Home, TheTutorialBannerShowsWhatItIsHanded) {
   ui().show_tutorial(Value::object());
   EXPECT_FALSE(ui().tutorial_visible());
 }
+
+// --- a language change ------------------------------------------------------------------------------
+
+/// The catalogue's entries whose English differs from the French source.
+std::vector<std::pair<std::string, std::string>> translated_pairs() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const Value catalogue = parse_json(read_all(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
+  for (const auto& [fr, en] : catalogue.items())
+    if (fr.rfind("_", 0) != 0 && en.is_string() && en.get<std::string>() != fr) out.emplace_back(fr, en);
+  return out;
+}
+
+/// Every text the tree draws, with the path of its node: labels, buttons,
+/// check buttons, field placeholders and tooltips (shown by a translating
+/// label).
+void drawn_texts(const ui::Node& n, const std::string& path, std::vector<std::pair<std::string, std::string>>& out) {
+  const std::string here = path + "/" + n.name();
+  if (auto* l = dynamic_cast<const ui::Label*>(&n)) out.emplace_back(here, l->shown_text());
+  if (auto* b = dynamic_cast<const ui::Button*>(&n)) out.emplace_back(here, b->shown_text());
+  if (auto* c = dynamic_cast<const ui::CheckButton*>(&n)) out.emplace_back(here, ui::Theme::translate(c->text()));
+  if (auto* e = dynamic_cast<const ui::LineEdit*>(&n)) out.emplace_back(here, ui::Theme::translate(e->placeholder()));
+  if (auto* c = dynamic_cast<const ui::Control*>(&n); c && !c->tooltip().empty())
+    out.emplace_back(here + " (tooltip)", ui::Theme::translate(c->tooltip()));
+  for (size_t i = 0; i < n.child_count(); ++i) drawn_texts(*n.child(i), here, out);
+}
+
+class LanguageChange : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LanguageChange, EveryFixedTextFollowsAtOnceWithEveryDialogPageAndTheHudBuilt) {
+  const std::string first = GetParam(), other = first == "fr" ? "en" : "fr";
+  ShellHarness h;
+  ClientSettings::set_value("locale", first);
+  h.start();
+  h.frame();
+  ASSERT_EQ(I18n::current(), first);
+  GameUi& ui = h.ui();
+  // Everything built and shown once: the account dialog of a guest, the
+  // news, the onboarding, every page and the end page, then the match
+  // screen with its options open and a tutorial step.
+  ui.set_account(Value{{"pseudo", "Ana"}, {"progression", {{"level", 3}, {"grade", 4}, {"grade_mode", "2v2"}}}});
+  ui.set_account_state("guest", "Ana");
+  ui.open_account();
+  ui._show_news();
+  ui.open_onboarding();
+  h.frame();
+  for (const std::string& page : MenuScreens::PAGES()) {
+    ui.menus()->show_page(page);
+    h.frame();
+  }
+  PodiumPlayer me;
+  me.pseudo = "Ana";
+  me.hero = "ranged";
+  ui.menus()->show_podium(true, 0, {me});
+  h.frame();
+  ui.show_screen("game");
+  ui.set_tutorial_replayable(true);
+  ui.toggle_ig_options(true);
+  const Value step = member(parse_json(read_all(std::string(VH_SOURCE_DATA_DIR) + "/tutorial.json")), "steps")[0];
+  ui.show_tutorial(Value{{"title", read_text(step, "title")}, {"text", read_text(step, "text")},
+                         {"progress", "1/7"}, {"clickable", true}});
+  h.frame();
+
+  // A text is stale when it is the other language's side of a catalogue
+  // entry: the French source in English, the English text in French.
+  const auto pairs = translated_pairs();
+  for (const std::string& now : {other, first}) {
+    SCOPED_TRACE("switched to " + now);
+    I18n::apply(now, false);
+    h.frame();
+    std::vector<std::pair<std::string, std::string>> texts;
+    drawn_texts(h.tree.root(), "", texts);
+    EXPECT_GT(texts.size(), 200u);
+    int stale = 0;
+    for (const auto& [path, text] : texts)
+      for (const auto& [fr, en] : pairs)
+        if (text == (now == "en" ? fr : en) && text != (now == "en" ? en : fr)) {
+          ADD_FAILURE() << path << " still reads \"" << text << "\"";
+          ++stale;
+        }
+    EXPECT_EQ(stale, 0);
+    // The words drawn in art follow too: the start area's and the ready
+    // button's lettered art.
+    EXPECT_EQ(ui.home()->play_words()->texture(), UiTheme::tex(now == "en" ? "btn_play_text_en" : "btn_play_text"));
+    EXPECT_EQ(ui.menus()->lobby_page->ready_art()->texture(),
+              UiTheme::tex(now == "en" ? "hg_ready_btn_en" : "hg_ready_btn"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInEitherLanguage, LanguageChange, ::testing::Values("fr", "en"));
 
 // --- the news file -----------------------------------------------------------------------------
 
