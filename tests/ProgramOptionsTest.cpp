@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"ui_gallery", {"screenshot", "size", "font", "page"}},
         HelpCase{"vh_screenshot", {"out", "scene", "size", "locale"}},
         HelpCase{"asset_gen", {}},
-        HelpCase{"sound_gen", {}}),
+        HelpCase{"sound_gen", {}},
+        HelpCase{"contact_sheet", {"out", "columns", "width"}}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.program); });
 
 TEST(ProgramHelp, TrainingBotsGiveANewcomerTwoMinutesByDefault) {
@@ -174,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "[server] cannot start on 127.0.0.1:0 (error 1)"},
         StartErrorCase{"missing_replay", "replay_tool", {"check", "/nonexistent/replay.json"},
                        "[replay] /nonexistent/replay.json: no such file"},
-        StartErrorCase{"replay_that_is_a_folder", "replay_tool", {"check", "/"}, "[replay] /: not a file"}),
+        StartErrorCase{"replay_that_is_a_folder", "replay_tool", {"check", "/"}, "[replay] /: not a file"},
+        StartErrorCase{"unreadable_picture", "contact_sheet", {"--out", "/nonexistent/sheet.png", "/nonexistent/a.png"},
+                       "contact_sheet: cannot read /nonexistent/a.png: file not found"}),
     [](const ::testing::TestParamInfo<StartErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
