@@ -164,7 +164,7 @@ TEST(BackendMail, TheLinkGivesABrowserAPageAndACallerJson) {
     ASSERT_EQ(r.status, 200) << r.body;
     std::string link;
     for (const auto& e : fs::directory_iterator(backend.dir().file("outbox"))) {
-      const std::string mail = read_all(e.path().string());
+      const std::string mail = read_text_file(e.path().string());
       std::smatch m;
       if (mail.find(email) != std::string::npos &&
           std::regex_search(mail, m, std::regex(R"(/api/verify-email\?token=[0-9a-f]+)")))

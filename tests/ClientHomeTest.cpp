@@ -518,7 +518,7 @@ TEST_F(Home, TheTutorialBannerShowsWhatItIsHanded) {
 /// The catalogue's entries whose English differs from the French source.
 std::vector<std::pair<std::string, std::string>> translated_pairs() {
   std::vector<std::pair<std::string, std::string>> out;
-  const Value catalogue = parse_json(read_all(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
+  const Value catalogue = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
   for (const auto& [fr, en] : catalogue.items())
     if (fr.rfind("_", 0) != 0 && en.is_string() && en.get<std::string>() != fr) out.emplace_back(fr, en);
   return out;
@@ -569,7 +569,7 @@ TEST_P(LanguageChange, EveryFixedTextFollowsAtOnceWithEveryDialogPageAndTheHudBu
   ui.show_screen("game");
   ui.set_tutorial_replayable(true);
   ui.toggle_ig_options(true);
-  const Value step = member(parse_json(read_all(std::string(VH_SOURCE_DATA_DIR) + "/tutorial.json")), "steps")[0];
+  const Value step = member(parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/tutorial.json")), "steps")[0];
   ui.show_tutorial(Value{{"title", read_text(step, "title")}, {"text", read_text(step, "text")},
                          {"progress", "1/7"}, {"clickable", true}});
   h.frame();

@@ -156,7 +156,7 @@ void play_block_pictures(const PictureAdder& add) {
       const double band = h * band_share;
       auto tab = [&](double x0, double x1, bool lit) {
         rounded(cr, w * x0, 4, w * (x1 - x0), band + 14, 20);
-        set(cr, lit ? GOLD_DARK : BLUE.k(0.75));
+        set(cr, lit ? GOLD_DARK : BLUE.scaled(0.75));
         cairo_fill(cr);
         rounded(cr, w * x0 + 4, 8, w * (x1 - x0) - 8, band + 6, 17);
         const Rgb pale_top{0.76, 0.82, 0.96}, pale_bottom{0.54, 0.65, 0.92};
