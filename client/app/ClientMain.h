@@ -29,6 +29,7 @@
 #include "client/services/Task.h"
 #include "client/match/Tutorial.h"
 #include "client/services/WebHost.h"
+#include "client/app/ClientServices.h"
 #include "net/NetClient.h"
 #include "platform/Node.h"
 #include "platform/NodeRef.h"
@@ -98,6 +99,8 @@ class ClientMain : public ui::Node, public ClientRoot {
   SessionFlow& session() override { return *session_; }
   MatchFlow& match() override { return *match_; }
   HomePolls& polls() override { return *polls_; }
+  /// What the screens are handed: the folders, the rules data, the services.
+  ClientContext& context() { return services_->context(); }
 
   /// The handler groups the router calls (stand-ins until they are written).
   void set_account_handlers(std::unique_ptr<AccountHandlers> h) { account_ = std::move(h); }
@@ -146,6 +149,7 @@ class ClientMain : public ui::Node, public ClientRoot {
  private:
   void start_up();
 
+  std::unique_ptr<ClientServices> services_;
   ClientOptions options_;
   std::unique_ptr<boost::asio::io_context> ioc_;
   FrameScheduler frames_;
