@@ -100,7 +100,7 @@ class ClientMain : public ui::Node, public ClientRoot {
   MatchFlow& match() override { return *match_; }
   HomePolls& polls() override { return *polls_; }
   /// What the screens are handed: the folders, the rules data, the services.
-  ClientContext& context() { return services_->context(); }
+  ClientContext& context() override { return services_->context(); }
 
   /// The handler groups the router calls (stand-ins until they are written).
   void set_account_handlers(std::unique_ptr<AccountHandlers> h) { account_ = std::move(h); }

@@ -28,6 +28,7 @@ class Node;
 namespace vh::client {
 
 class ApiClient;
+struct ClientContext;
 class FrameScheduler;
 class GameUi;
 class HomePolls;
@@ -49,6 +50,8 @@ class ClientRoot {
   virtual const SimData& data() const = 0;
   virtual const SimMap& map() const = 0;
   virtual Tutorial& tutorial() = 0;
+  /// What the screens are handed: the folders, the rules data, the services.
+  virtual ClientContext& context() = 0;
   /// The screen host; null before start-up (and once freed).
   virtual GameUi* ui() const = 0;
   /// The latest snapshot read into records (empty records between matches).

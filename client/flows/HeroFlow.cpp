@@ -2,6 +2,7 @@
 
 #include "client/flows/ClientRoot.h"
 #include "client/flows/HomePolls.h"
+#include "client/services/ClientContext.h"
 #include "client/flows/SessionFlow.h"
 #include "client/screens/GameUi.h"
 #include "client/services/ApiClient.h"
