@@ -108,7 +108,7 @@ TEST(ClientLiveAccount, TheDialogsRequestsAndTheirAnswers) {
          });
     EXPECT_EQ(h.ui().home()->card()->pseudo_text(), "Ana_2");
     EXPECT_EQ(h.ui().account_dialog()->who_line()->text(), "Connecté : Ana_2");
-    EXPECT_TRUE(run_until(h, 20, [&] { return read_text(c->api->user_data, "bio") == "Bonjour !"; }));
+    EXPECT_TRUE(run_until(h, 20, [&] { return read_text(c->api().user_data, "bio") == "Bonjour !"; }));
   }
   {
     // A guest saves to an address that is taken, then to a free one: the
@@ -116,7 +116,7 @@ TEST(ClientLiveAccount, TheDialogsRequestsAndTheirAnswers) {
     ShellHarness h(backend.url(), false, true);
     ClientMain* c = h.start(false);
     ASSERT_TRUE(run_until(h, 20, [&] { return h.ui().account_state() == "guest"; })) << backend.describe();
-    const std::string guest = c->api->pseudo;
+    const std::string guest = c->api().pseudo;
     EXPECT_EQ(h.ui().account_dialog()->who_line()->text(), "Invité : " + guest);
     play(h, c,
          {
@@ -126,7 +126,7 @@ TEST(ClientLiveAccount, TheDialogsRequestsAndTheirAnswers) {
               Value{{"email", "bob@exemple.fr"}, {"pseudo", ""}, {"password", password}}, "secured", "",
               "Compte sauvegardé"},
          });
-    EXPECT_EQ(c->api->pseudo, guest);
+    EXPECT_EQ(c->api().pseudo, guest);
     EXPECT_EQ(h.ui().account_dialog()->who_line()->text(), "Connecté : " + guest);
   }
   const std::string out = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();

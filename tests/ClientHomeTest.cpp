@@ -123,7 +123,7 @@ TEST_F(Home, TheSocialBadgeCountsToNinePlus) {
 }
 
 TEST_F(Home, TheKingBannerAndHeroOfTheRecordDressTheStageAndThePageHost) {
-  ASSERT_FALSE(h.root->data.heroes.empty());
+  ASSERT_FALSE(h.root->data().heroes.empty());
   ui().set_account(Value{{"pseudo", "Ana"}, {"hero", "ranged"}});
   EXPECT_EQ(home().scene()->hero_shown(), "ranged");
   EXPECT_EQ(ui().menus()->hero_choice(), "ranged");

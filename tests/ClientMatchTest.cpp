@@ -264,7 +264,7 @@ class MapViewTest : public ::testing::Test {
     return s;
   }
   void apply(const Value& snap, int64_t me = 0, int64_t team = 0) {
-    view->apply_state(MapViewModel::from_snapshot(snap, map), me, team);
+    view->apply_state(MapViewModel::from_snapshot(MatchSnapshot::read(snap), map), me, team);
   }
   const std::vector<DrawCommand>& pass() { return view->draw_list().commands(); }
   /// The commands that draw the picture of that name.
