@@ -23,6 +23,7 @@
 #include "core/ProgramPaths.h"
 #include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
+#include "tools/hud_art.h"
 #include "tools/page_art.h"
 
 namespace {
@@ -940,6 +941,8 @@ std::vector<Picture> pictures() {
   });
   // The hero, play and end-of-match pages.
   vh::tools::page_pictures(add);
+  // The match screen's panels.
+  vh::tools::hud_pictures(add);
   return out;
 }
 
