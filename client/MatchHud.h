@@ -41,6 +41,15 @@ class MatchHud : public ui::Control {
   static constexpr double BADGE_LIFE_S = 1.15;
   static constexpr float BADGE_RISE_PX = 30.0f;
   static constexpr ui::Vec2 CARD_SIZE{132, 176};
+  /// A card's pictures: the type's background, the unit at its tier
+  /// (prefix + type + "_" + tier) and the tier's frame.
+  static constexpr const char* CARD_BG_PREFIX = "card_bg_";
+  static constexpr const char* CARD_ART_PREFIX = "card_art_";
+  static constexpr const char* CARD_FRAME_PREFIX = "card_frame_";
+  /// The loss badge floating over a card.
+  static constexpr const char* LOSS_BADGE = "icon_minus_one";
+  /// The army grid's pictures: prefix + unit type, "hero" or "king".
+  static constexpr const char* ARMY_PREFIX = "ig_army_";
 
   MatchHud();
   /// The rules data (not owned); before the first update.
@@ -88,8 +97,9 @@ class MatchHud : public ui::Control {
   // --- the parts, for the checks ------------------------------------------------------------------
   struct UnitCard {
     ui::Control* root = nullptr;
-    ui::Panel* face = nullptr;
+    ui::Control* face = nullptr;
     ui::TextureRect* picture = nullptr;
+    ui::TextureRect* frame = nullptr;
     ui::Button* create = nullptr;
     ui::Button* grade = nullptr;
     ui::Label* count = nullptr;
@@ -108,7 +118,7 @@ class MatchHud : public ui::Control {
   float army_alpha(const std::string& picture) const { return army_pictures_.at(picture)->modulate().a; }
   ui::Button* send_all_button() const { return send_all_; }
   ui::Button* hammer_button() const { return hammer_; }
-  ui::Button* castle_button() const { return castle_btn_; }
+  ui::BaseButton* castle_button() const { return castle_btn_; }
   const LifeBar* castle_life() const { return castle_life_; }
   /// The loss badges floating now, as their texts.
   std::vector<std::string> loss_badges() const;
@@ -121,6 +131,7 @@ class MatchHud : public ui::Control {
   void build_cards();
   void build_castle_block();
   void refresh_card(const std::string& type, const SnapshotPlayer& me);
+  void set_card_pictures(UnitCard& c, const std::string& type);
   void float_delta(const std::string& type, int64_t delta);
 
   const SimData* data_ = nullptr;
@@ -142,7 +153,7 @@ class MatchHud : public ui::Control {
   ui::ProgressBar* bravery_ = nullptr;
   ui::Label* vial_ = nullptr;
   ui::Control* max_badge_ = nullptr;
-  ui::Button* castle_btn_ = nullptr;
+  ui::BaseButton* castle_btn_ = nullptr;
   LifeBar* castle_life_ = nullptr;
   std::map<std::string, ui::Label*> army_counts_;
   std::map<std::string, ui::Control*> army_pictures_;
@@ -151,6 +162,7 @@ class MatchHud : public ui::Control {
   BuildBar* build_ = nullptr;
   InfoWindow* info_ = nullptr;
   struct Badge {
+    ui::Control* badge;
     ui::Label* label;
     float y0;
     double age;

@@ -200,7 +200,7 @@ void bravery_groove(cairo_t* cr, double w, double h) {
   set(cr, INK);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
-  rounded(cr, 4, h * 0.55, w - 8, h * 0.4, h * 0.2);
+  rounded(cr, 3, h * 0.55, w - 6, h * 0.35, h * 0.17);
   set(cr, WHITE, 0.08);
   cairo_fill(cr);
 }
@@ -208,8 +208,8 @@ void bravery_groove(cairo_t* cr, double w, double h) {
 /// The bravery fill: blue courage, bright on top, with a shine and bubbles.
 void bravery_fill(cairo_t* cr, double w, double h) {
   const Rgb liquid{0.3, 0.62, 1.0};
-  rounded(cr, 3, 3, w - 6, h - 6, h / 2 - 3);
-  vgrad(cr, 3, h - 3, liquid.to(WHITE, 0.45), BLUE_DARK.k(1.5));
+  rounded(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
+  vgrad(cr, 2, h - 2, liquid.to(WHITE, 0.45), BLUE_DARK.k(1.5));
   cairo_fill(cr);
   gloss(cr, h * 0.4, h * 0.18, w - h * 0.8, h * 0.22, 0.45);
   set(cr, WHITE, 0.35);
@@ -548,8 +548,10 @@ void hud_pictures(const PictureAdder& add) {
   for (const Tier& t : TIERS)
     add(std::string("card_frame_") + t.name, 264, 352, [t](cairo_t* cr, double w, double h) { card_frame(cr, w, h, t); });
   add("ig_stone_gauge", 880, 128, stone_gauge);
-  add("bravery_bar_empty", 460, 40, bravery_groove);
-  add("bravery_bar_full", 460, 40, bravery_fill);
+  // At the gauge's own size: a nine-patch's margins count in the picture's
+  // pixels and in the gauge's units alike (11 each side: the round ends).
+  add("bravery_bar_empty", 232, 22, bravery_groove);
+  add("bravery_bar_full", 232, 22, bravery_fill);
   add("bravery_vial", 128, 128, bravery_vial);
   add("label_max", 112, 44, max_label);
   add("btn_castle", 172, 172, [](cairo_t* cr, double w, double h) { castle_button(cr, w, h, 1.0, 0); });
