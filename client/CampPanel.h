@@ -30,6 +30,9 @@ class CampPanel : public ui::Control {
  public:
   static constexpr ui::Vec2 SIZE{1160, 625};
   static constexpr float ABOVE_CENTRE = 40.0f;
+  /// The header's info button and the king's presence picture.
+  static constexpr const char* INFO_ICON = "icon_info";
+  static constexpr const char* KING_PICTURE = "ig_army_king";
   static constexpr ui::Color SEND_OFF{0.55f, 0.55f, 0.55f, 1};
 
   CampPanel();
@@ -91,7 +94,7 @@ class CampPanel : public ui::Control {
   ui::Control* grade_pill_ = nullptr;
   ui::Label* grade_text_ = nullptr;
   ui::Button* upgrade_ = nullptr;
-  ui::Button* info_ = nullptr;
+  ui::BaseButton* info_ = nullptr;
   LifeBar* life_ = nullptr;
   ui::Label* life_text_ = nullptr;
   std::map<std::string, Cell> available_, staged_;

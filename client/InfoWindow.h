@@ -20,6 +20,11 @@ class InfoWindow : public ui::Control {
   static constexpr ui::Vec2 UNIT_SIZE{1150, 300};
   static constexpr ui::Vec2 BUILDING_SIZE{820, 330};
   static constexpr float ABOVE_CENTRE = 60.0f;
+  /// The windows' frame (a nine-patch with these margins) and the arrow
+  /// between the current and the next grade.
+  static constexpr const char* FRAME = "window_info";
+  static constexpr float FRAME_MARGIN = 64.0f;
+  static constexpr const char* COMPARE_ARROW = "ig_arrow_compare";
 
   InfoWindow();
   void show_unit_window(const std::string& unit, const MatchSnapshot& s, int64_t my_id, int64_t my_team,
