@@ -51,6 +51,7 @@ void GameUi::build_match_layers() {
   auto* options = h->make_child<MatchOptions>();
   options->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   ig_options_ = options->ref<MatchOptions>();
+  options->gear_pressed.connect([this] { toggle_ig_options(!ig_options_open()); });
   watch_options(options->options());
 }
 

@@ -352,10 +352,12 @@ void MatchHud::show_camp_panel(const Value& info) {
 void MatchHud::hide_camp_panel() { camp_->hide_camp_panel(); }
 
 void MatchHud::set_build_mode(bool on) {
+  const bool was = build_mode();
   hammer_->set_modulate(on ? HAMMER_ON : kWhite);
   const SnapshotPlayer* me = me_entry();
   build_->set_build_mode(on, me && me->own ? me : nullptr, state_, data_);
   if (!on) info_->hide_window();
+  if (was != on) build_mode_changed.emit(on);
 }
 
 bool MatchHud::build_mode() const { return build_->build_mode(); }

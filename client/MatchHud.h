@@ -84,6 +84,9 @@ class MatchHud : public ui::Control {
   void hide_camp_panel();
   void set_build_mode(bool on);
   bool build_mode() const;
+  /// Build mode went on or off, whoever switched it (the hammer's router,
+  /// the in-match options, the screen leaving the match).
+  ui::Signal<bool> build_mode_changed;
   /// The building type last picked in the build bar; "" before any pick.
   const std::string& selected_building() const;
   void hide_window();

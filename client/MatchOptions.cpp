@@ -18,7 +18,10 @@ MatchOptions::MatchOptions() : Control("MatchOptions") {
   gear_->set_anchors_preset(Preset::TopRight);
   const float w = gear_->size().x;
   gear_->set_offsets(-84 - w, 16, -84, 16 + 64);
-  gear_->pressed.connect([this] { toggle(!is_open()); });
+  gear_->pressed.connect([this] {
+    if (gear_pressed.empty()) toggle(!is_open());
+    else gear_pressed.emit();
+  });
 
   overlay_ = make_child<Control>("Overlay");
   overlay_->set_anchors_preset(Preset::FullRect);
