@@ -321,9 +321,8 @@ void CampPanel::open_upgrade() {
     }
 }
 
-void CampPanel::fit(float visible_width) {
-  const float k = std::min(1.0f, (visible_width - 24) / SIZE.x);
-  set_scale({k, k});
+void CampPanel::fit(float visible_width, float canvas_height, hud::Band band) {
+  hud::fit_panel(*this, SIZE, ABOVE_CENTRE, visible_width, canvas_height, band);
 }
 
 }  // namespace vh::client

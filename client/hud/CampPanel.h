@@ -17,6 +17,7 @@
 #include "client/match/MatchSnapshot.h"
 #include "core/Value.h"
 #include "platform/Button.h"
+#include "client/hud/HudParts.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
@@ -51,7 +52,7 @@ class CampPanel : public ui::Control {
   /// Opens the building window in upgrade mode for a building type.
   std::function<void(const std::string&)> open_building_upgrade;
   /// Scales the panel about its centre to fit the visible width, never up.
-  void fit(float visible_width);
+  void fit(float visible_width, float canvas_height = 1080, hud::Band band = {});
 
   // --- the parts, for the checks and the screenshots ---------------------------------------
   struct Cell {

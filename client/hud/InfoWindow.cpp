@@ -66,15 +66,13 @@ Control* InfoWindow::open_window(Vec2 size) {
   auto* close = placed(content_, UiTheme::button("X", 22, Color{0.8f, 0.2f, 0.15f, 1}), {{size.x - 56, 8}, {46, 46}});
   close->set_auto_translate(false);
   close->pressed.connect([this] { hide_window(); });
-  if (tree()) fit(tree()->viewport_size().x);
+  if (tree()) fit(tree()->viewport_size().x, tree()->viewport_size().y);
   show();
   return content_;
 }
 
-void InfoWindow::fit(float visible_width) {
-  if (size_.x <= 0) return;
-  const float k = std::min(1.0f, (visible_width - 24) / size_.x);
-  set_scale({k, k});
+void InfoWindow::fit(float visible_width, float canvas_height, hud::Band band) {
+  hud::fit_panel(*this, size_, ABOVE_CENTRE, visible_width, canvas_height, band);
 }
 
 void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& s, int64_t my_id, int64_t my_team,

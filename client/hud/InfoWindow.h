@@ -10,6 +10,7 @@
 
 #include "client/match/MatchSnapshot.h"
 #include "platform/Button.h"
+#include "client/hud/HudParts.h"
 #include "platform/Control.h"
 #include "sim/SimData.h"
 
@@ -33,7 +34,7 @@ class InfoWindow : public ui::Control {
   void show_building_window(const std::string& type, const std::string& mode, const std::string& site,
                             const MatchSnapshot& s, int64_t my_id, const SimData* data);
   void hide_window() { hide(); }
-  void fit(float visible_width);
+  void fit(float visible_width, float canvas_height = 1080, hud::Band band = {});
   /// The effect line of a building grade: name and value; empty name for none.
   static std::pair<std::string, std::string> building_effect(const SimData* data, const std::string& type,
                                                              int64_t grade);

@@ -12,6 +12,7 @@
 #include "core/TextFormat.h"
 #include "platform/SceneTree.h"
 #include "platform/TextureButton.h"
+#include "platform/UiScale.h"
 
 namespace vh::client {
 
@@ -65,7 +66,7 @@ MatchHud::MatchHud() : Control("Hud") {
 }
 
 void MatchHud::build_left_block() {
-  Control* left = anchored(this, "LeftBlock", Preset::BottomLeft, 12, -262, 540, -12);
+  Control* left = anchored(this, "LeftBlock", Preset::BottomLeft, 12, LEFT_BLOCK_TOP, 540, -12);
   hero_ = left->add(std::make_unique<HeroControls>());
   hero_->set_position({0, 0});
   auto* hammer_face = placed(left, hud::box(Color{0.42f, 0.3f, 0.16f, 1}, 14, 3), {{420, 96}, {96, 96}});
@@ -74,23 +75,24 @@ void MatchHud::build_left_block() {
   hammer_ = placed(hammer_face, hud::press_area(I18n::t("Mode construction")), {{0, 0}, {96, 96}});
   hammer_->pressed.connect([this] { action.emit("hammer", Value()); });
 
-  auto* strip = placed(left, hud::box(WOOD, 10, 3), {{0, 204}, {480, 46}});
+  auto* strip = placed(left, hud::box(WOOD, 10, 3), {{0, 204}, {516, 46}});
   struct Item {
     const char* icon;
     Color colour;  // the plain dot shown when the icon's picture is missing
     ui::Label** out;
     float x, w;
   };
-  const Item items[] = {{hud::CLOCK_ICON, Color{0.9f, 0.9f, 0.95f, 1}, &clock_, 8, 100},
-                        {hud::POP_ICON, Color{0.8f, 0.9f, 1.0f, 1}, &pop_, 116, 110},
-                        {hud::GOLD_ICON, GOLD_TEXT, &gold_, 234, 110}};
+  // The population needs room for "400/400" before the gold icon.
+  const Item items[] = {{hud::CLOCK_ICON, Color{0.9f, 0.9f, 0.95f, 1}, &clock_, 8, 96},
+                        {hud::POP_ICON, Color{0.8f, 0.9f, 1.0f, 1}, &pop_, 110, 136},
+                        {hud::GOLD_ICON, GOLD_TEXT, &gold_, 256, 110}};
   for (const Item& it : items) {
     auto* icon = placed(strip, UiTheme::sprite(it.icon, {0, 0}, {26, 26}), {{it.x - 4, 9}, {26, 26}});
     if (!icon->texture()) placed(strip, hud::box(it.colour, 9, 2), {{it.x, 13}, {18, 18}});
     *it.out = placed(strip, hud::text("0", 24), {{it.x + 22, 0}, {it.w - 24, 46}});
     (*it.out)->set_align(HAlign::Left, VAlign::Center);
   }
-  income_ = placed(strip, hud::text("2/sec", 20, GOLD_TEXT), {{346, 0}, {128, 46}});
+  income_ = placed(strip, hud::text("2/sec", 20, GOLD_TEXT), {{372, 0}, {140, 46}});
   income_->set_align(HAlign::Left, VAlign::Center);
 }
 
@@ -140,7 +142,7 @@ void MatchHud::set_card_pictures(UnitCard& c, const std::string& type) {
 }
 
 void MatchHud::build_castle_block() {
-  Control* block = anchored(this, "CastleBlock", Preset::BottomRight, -452, -250, -12, -12);
+  Control* block = anchored(this, "CastleBlock", Preset::BottomRight, -452, CASTLE_BLOCK_TOP, -12, -12);
   // The carved stone gauge: the word, the bravery groove and fill ending in
   // the vial with the number, and the MAX label above the vial.
   auto* gauge = placed(block, UiTheme::sprite("ig_stone_gauge", {0, 0}, {440, 64}), {{0, 0}, {440, 64}});
@@ -345,9 +347,26 @@ float MatchHud::visible_width() const {
   return tree() ? tree()->viewport_size().x : 1920.0f;
 }
 
+float MatchHud::canvas_height() const {
+  if (size().y > 0) return size().y;
+  return tree() ? tree()->viewport_size().y : 1080.0f;
+}
+
+hud::Band MatchHud::panel_band(bool clear_of_build_bar) const {
+  const float h = canvas_height();
+  // Below the status line and the gear, and below the tutorial banner
+  // while it shows; above the bottom blocks and the unit cards (and the
+  // build bar, for the info window of build mode).
+  float top = TOP_CONTROLS_BOTTOM;
+  if (const Control* b = top_panel_.get(); b && b->visible()) top = std::max(top, b->offset(kBottom) + PANEL_GAP);
+  float bottom = std::min({h + LEFT_BLOCK_TOP, h + CASTLE_BLOCK_TOP, h + cards_row_->offset(kTop)}) - PANEL_GAP;
+  if (clear_of_build_bar && build_mode()) bottom = std::min(bottom, h + build_->offset(kTop) - PANEL_GAP);
+  return {top, bottom};
+}
+
 void MatchHud::show_camp_panel(const Value& info) {
   camp_->show_camp_panel(info, state_, my_id_, my_team_, data_);
-  camp_->fit(visible_width());
+  camp_->fit(visible_width(), canvas_height(), panel_band(false));
 }
 void MatchHud::hide_camp_panel() { camp_->hide_camp_panel(); }
 
@@ -366,17 +385,26 @@ void MatchHud::hide_window() { info_->hide_window(); }
 
 void MatchHud::show_unit_window(const std::string& unit) {
   info_->show_unit_window(unit, state_, my_id_, my_team_, data_);
-  info_->fit(visible_width());
+  info_->fit(visible_width(), canvas_height(), panel_band(true));
 }
 
 void MatchHud::show_building_window(const std::string& building, const std::string& mode, const std::string& site) {
   info_->show_building_window(building, mode, site, state_, my_id_, data_);
-  info_->fit(visible_width());
+  info_->fit(visible_width(), canvas_height(), panel_band(true));
 }
 
 void MatchHud::fit_panels(float visible_width) {
-  camp_->fit(visible_width);
-  info_->fit(visible_width);
+  // On the compact canvas the three bottom groups do not fit side by side:
+  // the unit cards go up, above the left and castle blocks, and the build
+  // bar with them.
+  const float lift = visible_width < ui::UiScale::COMPACT_BELOW ? COMPACT_CARDS_LIFT : 0;
+  cards_row_->set_offset(kTop, -CARD_SIZE.y - 12 - lift);
+  cards_row_->set_offset(kBottom, -12 - lift);
+  const float bar_h = build_->offset(kBottom) - build_->offset(kTop);
+  build_->set_offset(kBottom, -BUILD_BAR_FROM_BOTTOM - lift);
+  build_->set_offset(kTop, -BUILD_BAR_FROM_BOTTOM - lift - bar_h);
+  camp_->fit(visible_width, canvas_height(), panel_band(false));
+  info_->fit(visible_width, canvas_height(), panel_band(true));
 }
 
 }  // namespace vh::client

@@ -21,6 +21,8 @@
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
+#include "platform/Signal.h"
+#include "platform/NodeRef.h"
 #include "platform/ProgressBar.h"
 #include "platform/TextureRect.h"
 #include "sim/SimData.h"
@@ -92,8 +94,21 @@ class MatchHud : public ui::Control {
   void hide_window();
   void show_unit_window(const std::string& unit);
   void show_building_window(const std::string& building, const std::string& mode, const std::string& site);
-  /// Scales the centred panels to the visible width.
+  /// Lays the HUD out for the visible width (the compact canvas raises the
+  /// unit cards) and fits the centred panels between its controls.
   void fit_panels(float visible_width);
+  /// The panel the centred panels stay below while it shows (the tutorial
+  /// banner).
+  void set_top_panel(ui::Control* panel) { top_panel_ = panel ? panel->ref<ui::Control>() : ui::NodeRef<ui::Control>(); }
+  /// Where the centred panels may lie (canvas units from the top).
+  hud::Band panel_band(bool clear_of_build_bar) const;
+  float canvas_height() const;
+  static constexpr float TOP_CONTROLS_BOTTOM = 96;   // the status line and the gear end here
+  static constexpr float LEFT_BLOCK_TOP = -262;      // from the bottom edge
+  static constexpr float CASTLE_BLOCK_TOP = -250;
+  static constexpr float BUILD_BAR_FROM_BOTTOM = 200;
+  static constexpr float COMPACT_CARDS_LIFT = 262;   // the cards over the blocks
+  static constexpr float PANEL_GAP = 8;
   /// The width the HUD covers (the visible part of the canvas).
   float visible_width() const;
 
@@ -171,6 +186,7 @@ class MatchHud : public ui::Control {
     double age;
   };
   std::vector<Badge> badges_;
+  ui::NodeRef<ui::Control> top_panel_;
 };
 
 }  // namespace vh::client
