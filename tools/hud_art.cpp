@@ -4,23 +4,16 @@
 #include <string>
 
 #include "tools/cairo_shapes.h"
+#include "tools/palette.h"
 
 namespace vh::tools {
 
 namespace {
 
-struct Rgb {
-  double r, g, b;
-  Rgb k(double f) const { return {std::min(1.0, r * f), std::min(1.0, g * f), std::min(1.0, b * f)}; }
-  Rgb to(const Rgb& o, double t) const { return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t}; }
-};
-
-// The widget kit's palette (golds, blues, reds, woods), the card colours of
-// the four unit types and the four grade tiers.
-const Rgb GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08}, BLUE{0.16, 0.36, 0.85}, BLUE_DARK{0.06, 0.16, 0.45},
-    RED{0.86, 0.24, 0.2}, RED_DARK{0.45, 0.08, 0.06}, WOOD{0.42, 0.26, 0.13}, WOOD_DARK{0.22, 0.12, 0.05},
-    STONE{0.62, 0.61, 0.6}, STONE_DARK{0.3, 0.3, 0.32}, STEEL{0.8, 0.82, 0.86}, WHITE{1, 1, 1}, INK{0.1, 0.07, 0.05},
-    GREEN{0.3, 0.75, 0.3};
+using palette::ui::BLUE, palette::ui::BLUE_DARK, palette::ui::GOLD, palette::ui::GOLD_DARK, palette::ui::RED,
+    palette::ui::RED_DARK, palette::ui::WHITE, palette::ui::WOOD, palette::ui::WOOD_DARK;
+// The match panels' own shades: carved stone, steel, ink lines.
+constexpr Rgb STONE{0.62, 0.61, 0.6}, STONE_DARK{0.3, 0.3, 0.32}, STEEL{0.8, 0.82, 0.86}, INK{0.1, 0.07, 0.05};
 
 struct Tier {
   const char* name;
@@ -41,8 +34,6 @@ const UnitCard CARDS[4] = {{"fighter", {0.62, 0.22, 0.17}},
                            {"rider", {0.22, 0.33, 0.62}},
                            {"ram", {0.52, 0.38, 0.2}}};
 
-void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
 void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
@@ -53,7 +44,7 @@ void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom)
 
 /// The current path filled with a vertical gradient and outlined in ink.
 void shade(cairo_t* cr, const Rgb& c, double y0, double y1, double outline) {
-  vgrad(cr, y0, y1, c.to(WHITE, 0.3), c.k(0.72));
+  vgrad(cr, y0, y1, c.mixed(WHITE, 0.3), c.scaled(0.72));
   cairo_fill_preserve(cr);
   set(cr, INK, 0.85);
   cairo_set_line_width(cr, outline);
@@ -78,18 +69,6 @@ void radial_glow(cairo_t* cr, double cx, double cy, double r, const Rgb& c, doub
   cairo_pattern_destroy(p);
 }
 
-void crown_path(cairo_t* cr, double x, double y, double w, double h) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + h * 0.3);
-  cairo_line_to(cr, x + w * 0.25, y + h * 0.62);
-  cairo_line_to(cr, x + w * 0.5, y);
-  cairo_line_to(cr, x + w * 0.75, y + h * 0.62);
-  cairo_line_to(cr, x + w, y + h * 0.3);
-  cairo_line_to(cr, x + w, y + h);
-  cairo_close_path(cr);
-}
-
 // --- unit cards -------------------------------------------------------------------------------
 
 /// A card's background: the type's colour, lit behind the figure, with a
@@ -98,21 +77,15 @@ void card_background(cairo_t* cr, double w, double h, const Rgb& c) {
   rounded(cr, 0, 0, w, h, w * 0.1);
   cairo_save(cr);
   cairo_clip_preserve(cr);
-  vgrad(cr, 0, h, c.to(WHITE, 0.25), c.k(0.5));
+  vgrad(cr, 0, h, c.mixed(WHITE, 0.25), c.scaled(0.5));
   cairo_fill(cr);
-  radial_glow(cr, w / 2, h * 0.42, w * 0.62, c.to(WHITE, 0.6), 0.55);
+  radial_glow(cr, w / 2, h * 0.42, w * 0.62, c.mixed(WHITE, 0.6), 0.55);
   // Faint diagonal bands, like a banner's weave.
   set(cr, WHITE, 0.06);
-  for (int i = -6; i < 12; ++i) {
-    cairo_move_to(cr, i * w / 6, 0);
-    cairo_line_to(cr, i * w / 6 + w / 14, 0);
-    cairo_line_to(cr, i * w / 6 + w / 14 + h * 0.4, h);
-    cairo_line_to(cr, i * w / 6 + h * 0.4, h);
-    cairo_close_path(cr);
-  }
+  diagonal_bands(cr, h, w / 6, w / 14, h * 0.4, -6, 12);
   cairo_fill(cr);
   cairo_rectangle(cr, 0, h * 0.77, w, h * 0.23);
-  set(cr, c.k(0.3), 0.55);
+  set(cr, c.scaled(0.3), 0.55);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -124,10 +97,10 @@ void card_frame(cairo_t* cr, double w, double h, const Tier& t) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   rounded(cr, 1, 1, w - 2, h - 2, r);
   rounded(cr, band, band, w - 2 * band, h - 2 * band, r - band * 0.6);
-  vgrad(cr, 0, h, t.colour.to(WHITE, 0.45), t.colour.k(0.6));
+  vgrad(cr, 0, h, t.colour.mixed(WHITE, 0.45), t.colour.scaled(0.6));
   cairo_fill(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  set(cr, t.colour.k(0.35));
+  set(cr, t.colour.scaled(0.35));
   cairo_set_line_width(cr, 3);
   rounded(cr, 1.5, 1.5, w - 3, h - 3, r);
   cairo_stroke(cr);
@@ -143,10 +116,10 @@ void card_frame(cairo_t* cr, double w, double h, const Tier& t) {
     for (double y : {band * 0.55 + h * 0.04, h - band * 0.55 - h * 0.04}) {
       cairo_new_path(cr);
       cairo_arc(cr, x, y, band * 0.3, 0, 2 * M_PI);
-      shade(cr, t.colour.to(WHITE, 0.2), y - band * 0.3, y + band * 0.3, 1.5);
+      shade(cr, t.colour.mixed(WHITE, 0.2), y - band * 0.3, y + band * 0.3, 1.5);
     }
   if (t.pips == 0) {
-    crown_path(cr, w * 0.36, -1 + band * 0.1, w * 0.28, band * 1.6);
+    crown(cr, w * 0.36, -1 + band * 0.1, w * 0.28, band * 1.6, 0.3, 0.62);
     shade(cr, GOLD, 0, band * 1.6, 2.5);
     cairo_new_path(cr);
     cairo_arc(cr, w * 0.5, band * 1.0, band * 0.28, 0, 2 * M_PI);
@@ -162,7 +135,7 @@ void card_frame(cairo_t* cr, double w, double h, const Tier& t) {
     cairo_line_to(cr, cx, cy + band * 0.55);
     cairo_line_to(cr, cx - band * 0.55, cy);
     cairo_close_path(cr);
-    shade(cr, t.colour.to(WHITE, 0.5), cy - band * 0.55, cy + band * 0.55, 1.5);
+    shade(cr, t.colour.mixed(WHITE, 0.5), cy - band * 0.55, cy + band * 0.55, 1.5);
   }
 }
 
@@ -171,9 +144,9 @@ void card_frame(cairo_t* cr, double w, double h, const Tier& t) {
 /// A slab of carved grey stone with a bevelled edge and a few chips.
 void stone_gauge(cairo_t* cr, double w, double h) {
   rounded(cr, 2, 2, w - 4, h - 4, h * 0.22);
-  vgrad(cr, 0, h, STONE.to(WHITE, 0.2), STONE.k(0.62));
+  vgrad(cr, 0, h, STONE.mixed(WHITE, 0.2), STONE.scaled(0.62));
   cairo_fill_preserve(cr);
-  set(cr, STONE_DARK.k(0.6));
+  set(cr, STONE_DARK.scaled(0.6));
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
   rounded(cr, 9, 9, w - 18, h - 18, h * 0.16);
@@ -209,7 +182,7 @@ void bravery_groove(cairo_t* cr, double w, double h) {
 void bravery_fill(cairo_t* cr, double w, double h) {
   const Rgb liquid{0.3, 0.62, 1.0};
   rounded(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
-  vgrad(cr, 2, h - 2, liquid.to(WHITE, 0.45), BLUE_DARK.k(1.5));
+  vgrad(cr, 2, h - 2, liquid.mixed(WHITE, 0.45), BLUE_DARK.scaled(1.5));
   cairo_fill(cr);
   gloss(cr, h * 0.4, h * 0.18, w - h * 0.8, h * 0.22, 0.45);
   set(cr, WHITE, 0.35);
@@ -232,7 +205,7 @@ void bravery_vial(cairo_t* cr, double w, double h) {
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   rounded(cr, cx - w * 0.13, h * 0.03, w * 0.26, h * 0.12, 4);
-  shade(cr, WOOD.to(GOLD, 0.3), h * 0.03, h * 0.15, 2.5);
+  shade(cr, WOOD.mixed(GOLD, 0.3), h * 0.03, h * 0.15, 2.5);
   // The glass body, the liquid in its lower part, the shine.
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
@@ -242,7 +215,7 @@ void bravery_vial(cairo_t* cr, double w, double h) {
   cairo_arc(cr, cx, cy, r - 3, 0, 2 * M_PI);
   cairo_clip(cr);
   cairo_rectangle(cr, 0, cy - r * 0.45, w, h);
-  vgrad(cr, cy - r * 0.45, cy + r, Rgb{0.45, 0.75, 1.0}, BLUE_DARK.k(1.3));
+  vgrad(cr, cy - r * 0.45, cy + r, Rgb{0.45, 0.75, 1.0}, BLUE_DARK.scaled(1.3));
   cairo_fill(cr);
   cairo_rectangle(cr, 0, cy - r * 0.45, w, 3);
   set(cr, WHITE, 0.6);
@@ -269,7 +242,7 @@ void max_label(cairo_t* cr, double w, double h) {
   cairo_line_to(cr, 2, h - 3);
   cairo_line_to(cr, 12, h / 2);
   cairo_close_path(cr);
-  vgrad(cr, 0, h, RED.to(WHITE, 0.2), RED_DARK);
+  vgrad(cr, 0, h, RED.mixed(WHITE, 0.2), RED_DARK);
   cairo_fill_preserve(cr);
   set(cr, GOLD);
   cairo_set_line_width(cr, 3);
@@ -286,11 +259,11 @@ void castle_button(cairo_t* cr, double w, double h, double light, double sink) {
   cairo_fill(cr);
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, w * 0.45, 0, 2 * M_PI);
-  vgrad(cr, cy - w * 0.45, cy + w * 0.45, GOLD.to(WHITE, 0.3).k(light), GOLD_DARK.k(light));
+  vgrad(cr, cy - w * 0.45, cy + w * 0.45, GOLD.mixed(WHITE, 0.3).scaled(light), GOLD_DARK.scaled(light));
   cairo_fill(cr);
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, w * 0.37, 0, 2 * M_PI);
-  vgrad(cr, cy - w * 0.37, cy + w * 0.37, BLUE.to(WHITE, 0.25).k(light), BLUE_DARK.k(light));
+  vgrad(cr, cy - w * 0.37, cy + w * 0.37, BLUE.mixed(WHITE, 0.25).scaled(light), BLUE_DARK.scaled(light));
   cairo_fill(cr);
   // The castle: a wall with three towers and a gate.
   const double u = w * 0.05;
@@ -302,7 +275,7 @@ void castle_button(cairo_t* cr, double w, double h, double light, double sink) {
     for (int m = -1; m <= 1; m += 2) cairo_rectangle(cr, tx + m * 1.1 * u - 0.5 * u, top - 1.1 * u, 1.0 * u, 1.2 * u);
   }
   cairo_fill(cr);
-  set(cr, BLUE_DARK.k(light));
+  set(cr, BLUE_DARK.scaled(light));
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy + 2 * u, 1.3 * u, M_PI, 2 * M_PI);
   cairo_rectangle(cr, cx - 1.3 * u, cy + 2 * u, 2.6 * u, 2.2 * u);
@@ -316,7 +289,7 @@ void loss_badge(cairo_t* cr, double w, double h) {
   set(cr, RED_DARK);
   cairo_fill(cr);
   rounded(cr, 6, 6, w - 12, h - 14, h * 0.32);
-  vgrad(cr, 6, h - 8, RED.to(WHITE, 0.2), RED.k(0.75));
+  vgrad(cr, 6, h - 8, RED.mixed(WHITE, 0.2), RED.scaled(0.75));
   cairo_fill(cr);
   gloss(cr, 12, 9, w - 24, h * 0.2, 0.3);
 }
@@ -327,7 +300,7 @@ void loss_badge(cairo_t* cr, double w, double h) {
 /// a carved rim, a gold inner line and studs in the corners.
 void window_frame(cairo_t* cr, double w, double h) {
   rounded(cr, 2, 2, w - 4, h - 4, 30);
-  vgrad(cr, 0, h, WOOD.k(1.25), WOOD_DARK);
+  vgrad(cr, 0, h, WOOD.scaled(1.25), WOOD_DARK);
   cairo_fill_preserve(cr);
   set(cr, INK);
   cairo_set_line_width(cr, 4);
@@ -335,7 +308,7 @@ void window_frame(cairo_t* cr, double w, double h) {
   rounded(cr, 16, 16, w - 32, h - 32, 18);
   vgrad(cr, 16, h - 16, Rgb{0.25, 0.16, 0.08}, Rgb{0.17, 0.1, 0.05});
   cairo_fill_preserve(cr);
-  set(cr, GOLD_DARK.to(GOLD, 0.4));
+  set(cr, GOLD_DARK.mixed(GOLD, 0.4));
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   for (double x : {9.0, w - 9.0})
@@ -414,7 +387,7 @@ void stat_sword(cairo_t* cr, double w, double h) {
   rounded(cr, -w * 0.24, h * 0.13, w * 0.48, h * 0.09, 3);
   shade(cr, GOLD, h * 0.13, h * 0.22, 2);
   rounded(cr, -w * 0.05, h * 0.22, w * 0.1, h * 0.17, 2);
-  shade(cr, WOOD.k(1.3), h * 0.22, h * 0.39, 2);
+  shade(cr, WOOD.scaled(1.3), h * 0.22, h * 0.39, 2);
   cairo_new_path(cr);
   cairo_arc(cr, 0, h * 0.42, w * 0.06, 0, 2 * M_PI);
   shade(cr, GOLD, h * 0.36, h * 0.48, 2);
@@ -462,7 +435,7 @@ void stat_hourglass(cairo_t* cr, double w, double h) {
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
   // Sand: a heap below, a little left above, the thread between.
-  set(cr, GOLD.k(0.95));
+  set(cr, GOLD.scaled(0.95));
   cairo_move_to(cr, w * 0.32, h * 0.8);
   cairo_curve_to(cr, w * 0.4, h * 0.66, w * 0.6, h * 0.66, w * 0.68, h * 0.8);
   cairo_close_path(cr);
@@ -475,7 +448,7 @@ void stat_hourglass(cairo_t* cr, double w, double h) {
   cairo_fill(cr);
   for (double y : {0.1, 0.84}) {
     rounded(cr, w * 0.18, h * y, w * 0.64, h * 0.08, 3);
-    shade(cr, WOOD.k(1.35), h * y, h * (y + 0.08), 2);
+    shade(cr, WOOD.scaled(1.35), h * y, h * (y + 0.08), 2);
   }
 }
 
@@ -530,7 +503,7 @@ void army_king(cairo_t* cr, double w, double h) {
     cairo_arc(cr, w * x, h * 0.46, w * 0.025, 0, 2 * M_PI);
     cairo_fill(cr);
   }
-  crown_path(cr, w * 0.28, h * 0.08, w * 0.44, h * 0.26);
+  crown(cr, w * 0.28, h * 0.08, w * 0.44, h * 0.26, 0.3, 0.62);
   shade(cr, GOLD, h * 0.08, h * 0.34, 3);
   for (double x : {0.38, 0.5, 0.62}) {
     cairo_new_path(cr);
