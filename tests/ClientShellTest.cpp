@@ -158,8 +158,10 @@ TEST(ClientRoot, WindowResizesReachTheRootOnlyWhileItIsInTheTree) {
   h.frame();
   h.log.calls.clear();
   h.tree.window().set_pixel_size(1000, 1000);
-  EXPECT_EQ(h.log.last(), "resized()");
+  EXPECT_EQ(h.log.last(), "resized(canvas)");
   EXPECT_EQ(h.tree.window().canvas_size().x, 1080.0f) << "a square window takes the compact canvas";
+  h.tree.window().set_pixel_size(1100, 1000);
+  EXPECT_EQ(h.log.last(), "resized(same)") << "still the compact canvas";
   // Out of the tree (and then freed), the root hears no more resizes.
   std::unique_ptr<ui::Node> out = c->detach();
   h.root = nullptr;

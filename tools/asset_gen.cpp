@@ -23,6 +23,7 @@
 #include "core/ProgramPaths.h"
 #include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
+#include "tools/hud_art.h"
 #include "tools/page_art.h"
 #include "tools/palette.h"
 
@@ -780,13 +781,7 @@ std::vector<Picture> pictures() {
       cairo_fill(cr);
       // Soft diagonal bands, like hangings on a hall's wall.
       set(cr, WHITE, 0.05);
-      for (int i = -4; i < 14; ++i) {
-        cairo_move_to(cr, i * w / 8, 0);
-        cairo_line_to(cr, i * w / 8 + w / 16, 0);
-        cairo_line_to(cr, i * w / 8 + w / 16 + h * 0.5, h);
-        cairo_line_to(cr, i * w / 8 + h * 0.5, h);
-        cairo_close_path(cr);
-      }
+      vh::tools::diagonal_bands(cr, h, w / 8, w / 16, h * 0.5, -4, 14);
       cairo_fill(cr);
     };
   };
@@ -865,6 +860,8 @@ std::vector<Picture> pictures() {
   });
   // The hero, play and end-of-match pages.
   vh::tools::page_pictures(add);
+  // The match screen's panels.
+  vh::tools::hud_pictures(add);
   return out;
 }
 

@@ -94,9 +94,12 @@ void ClientMain::start_up() {
   // 8. Window resizes reach the canvas, the screen host and the view.
   resize_connection_ = window.resized.connect([this] {
     if (!tree()) return;
-    ui::UiScale::apply(&tree()->window());
+    // A new canvas leaves the camera alone; the same canvas in a new
+    // window size refits the view. The interface follows the visible size
+    // either way (the panels scale to its width).
+    const bool canvas_changed = ui::UiScale::apply(&tree()->window());
     if (GameUi* u = ui()) u->layout_changed();
-    view_->resized();
+    view_->resized(canvas_changed);
   });
   // The connection ends when this node leaves the tree.
   resize_window_ = &window;

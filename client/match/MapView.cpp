@@ -637,6 +637,9 @@ void MapView::draw(DrawList& d) {
   }
   // 4. Overlay.
   if (auto overlay = _map_tex("map_overlay")) d.draw_texture_rect(overlay, world);
+  // Ground, roads and vignette change only with the camera and the vision:
+  // the renderer may keep their pixels from one frame to the next.
+  d.mark_backdrop();
   // 5. Road buildings; their roads lose their ruins.
   std::vector<bool> built(map_->edges().size(), false);
   for (const ViewBuilding& b : state_.buildings) {
