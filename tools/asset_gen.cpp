@@ -24,6 +24,7 @@
 #include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
 #include "tools/page_art.h"
+#include "tools/skins_art.h"
 
 namespace {
 
@@ -940,6 +941,8 @@ std::vector<Picture> pictures() {
   });
   // The hero, play and end-of-match pages.
   vh::tools::page_pictures(add);
+  // The skins page.
+  vh::tools::skins_pictures(add);
   return out;
 }
 

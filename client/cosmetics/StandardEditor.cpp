@@ -1,0 +1,78 @@
+#include "client/cosmetics/StandardEditor.h"
+
+#include "client/StandardBanner.h"
+#include "client/UiTheme.h"
+#include "client/cosmetics/SkinParts.h"
+
+namespace vh::client {
+
+using namespace vh::ui;
+
+StandardEditor::StandardEditor() : PieceEditor("StandardEditor") {}
+
+void StandardEditor::build() {
+  if (parchment()) return;
+  build_base();
+  title_row_ = skin_parts::title_row(this, "hg_skins_banner_on", "ÉTENDARD");
+  auto blurb = UiTheme::plate(true);
+  blurb->set_name("Blurb");
+  auto text = UiTheme::label("Tes couleurs. Ta bannière flotte sur ton château pendant la\npartie et t'accompagne au salon.",
+                             19);
+  text->set_autowrap(true);
+  text->set_align(HAlign::Center, VAlign::Center);
+  text->set_anchors_preset(Preset::FullRect);
+  text->set_offsets(22, 12, -22, -12);
+  blurb->add(std::move(text));
+  blurb_ = add(std::move(blurb));
+  banner_ = skin_parts::picture(this, "Banner", nullptr, {{0, 0}, {10, 10}});
+  set_title("Étendard");
+  group_ = "flag";
+  refill();
+  draw_figure();
+  layout_changed();
+}
+
+std::vector<PieceEditor::Group> StandardEditor::groups() const {
+  std::vector<Group> out;
+  for (const Value& g : StandardBanner::groups()) out.push_back({read_text(g, "slot"), read_text(g, "label")});
+  return out;
+}
+
+Value StandardEditor::normalize(const Value& config) const { return StandardBanner::normalize(config); }
+Value StandardEditor::default_config() const { return StandardBanner::default_config(); }
+Value StandardEditor::pieces(const std::string& slot) const { return StandardBanner::pieces(slot); }
+int64_t StandardEditor::price(const std::string& slot, const std::string& piece) const {
+  return StandardBanner::price(slot, piece);
+}
+bool StandardEditor::optional(const std::string& slot) const { return StandardBanner::optional(slot); }
+
+std::optional<Value> StandardEditor::colours(const std::string& group) const {
+  if (group != "cloth") return std::nullopt;
+  return StandardBanner::colors();
+}
+
+std::shared_ptr<Texture> StandardEditor::colour_picture(const std::string&, const std::string& colour) const {
+  return StandardBanner::thumb("flag", read_text(config_, "flag"), colour);
+}
+
+std::shared_ptr<Texture> StandardEditor::piece_picture(const std::string& slot, const std::string& piece) const {
+  return StandardBanner::thumb(slot, piece, slot == "flag" ? read_text(config_, "cloth") : "");
+}
+
+void StandardEditor::draw_figure() {
+  if (banner_) banner_->set_texture(StandardBanner::texture(config_, BANNER_PX));
+}
+
+void StandardEditor::place_own(bool compact) {
+  if (compact) {
+    title_row_->set_rect({{110, 150}, {320, 80}});
+    banner_->set_rect({{110, 250}, {320, 720}});
+  } else {
+    title_row_->set_rect({{240, 100}, {640, 80}});
+    blurb_->set_rect({{240, 190}, {640, 96}});
+    banner_->set_rect({{300, 300}, {520, 700}});
+  }
+  blurb_->set_visible(!compact);
+}
+
+}  // namespace vh::client
