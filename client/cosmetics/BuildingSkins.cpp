@@ -109,16 +109,18 @@ void BuildingSkins::paint_base(TextureRect* picture) const { picture->set_textur
 
 void BuildingSkins::place_own(bool compact) {
   if (compact) {
-    title_row_->set_rect({{110, 150}, {380, 80}});
+    title_row_->set_rect({{110, 176}, {380, 80}});
+    title_row_->set_scale({0.8f, 0.8f});
     families_->set_position({110, 250});
     families_->set_scale({0.46f, 0.46f});
     base_plate_->set_rect({{110, 500}, {760, 300}});
     base_plate_->set_scale({0.5f, 0.5f});
   } else {
     title_row_->set_rect({{240, 100}, {660, 80}});
+    title_row_->set_scale({1, 1});
     families_->set_position({220, 200});
     families_->set_scale({1, 1});
-    base_plate_->set_rect({{220, 720}, {680, 250}});
+    base_plate_->set_rect({{220, 720}, {680, 180}});
     base_plate_->set_scale({1, 1});
   }
 }

@@ -74,7 +74,7 @@ void KingEditor::build() {
   auto blurb = UiTheme::plate(true);
   blurb->set_name("Blurb");
   auto text = UiTheme::label("Ton roi, c'est toi. Compose son visage pièce par pièce : il te suit\nen partie et sur ton profil.",
-                             19);
+                             17);
   text->set_autowrap(true);
   text->set_align(HAlign::Center, VAlign::Center);
   text->set_anchors_preset(Preset::FullRect);
@@ -203,12 +203,14 @@ void KingEditor::place_own(bool compact) {
   const float shift = std::max(0.0f, (top_band()->size().x - row) / 2);
   for (TextureButton* b : tab_buttons_) b->set_position(b->position() + Vec2{shift, 0});
   if (compact) {
-    title_row_->set_rect({{110, 150}, {320, 80}});
+    title_row_->set_rect({{110, 176}, {320, 80}});
+    title_row_->set_scale({0.8f, 0.8f});
     stats_->set_rect({{110, 240}, {320, 270}});
     figure_->set_rect({{110, 530}, {320, 500}});
   } else {
     title_row_->set_rect({{240, 100}, {600, 80}});
-    blurb_->set_rect({{240, 190}, {640, 96}});
+    title_row_->set_scale({1, 1});
+    blurb_->set_rect({{240, 190}, {660, 96}});
     stats_->set_rect({{240, 310}, {320, 320}});
     figure_->set_rect({{560, 300}, {340, 700}});
     preview_box_->set_rect({{240, 660}, {260, 300}});

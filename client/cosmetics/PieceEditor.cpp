@@ -226,6 +226,8 @@ void PieceEditor::layout_changed() {
     sheet_.grid->set_columns(columns_);
     fill_grid();
   }
+  // The row's width changed: its labels are sized again.
+  fill_groups();
   place_own(compact_);
 }
 

@@ -1,11 +1,17 @@
 #include "client/cosmetics/SkinParts.h"
 
+#include "client/I18n.h"
 #include "client/UiTheme.h"
 #include "platform/VBoxContainer.h"
 
 namespace vh::client::skin_parts {
 
 using namespace vh::ui;
+
+namespace {
+constexpr float ROW_SPACING = 12;
+constexpr float DOT_WIDTH = 18;
+}  // namespace
 
 TextureRect* picture(Control* parent, const std::string& name, std::shared_ptr<Texture> t, const Rect2& r) {
   auto* p = parent->make_child<TextureRect>(name, std::move(t));
@@ -58,14 +64,39 @@ std::vector<Label*> stat_plate(Control* plate, const std::vector<StatRow>& rows)
   return values;
 }
 
-std::vector<Label*> fill_groups(HBoxContainer* row, const std::vector<std::pair<std::string, std::string>>& groups,
+std::vector<Label*> fill_groups(VBoxContainer* box, const std::vector<std::pair<std::string, std::string>>& groups,
                                 const std::string& current, const std::function<void(const std::string&)>& pick) {
-  for (size_t i = 0; i < row->child_count(); ++i) row->child(i)->queue_free();
+  for (size_t i = 0; i < box->child_count(); ++i) box->child(i)->queue_free();
+  // The largest size up to 24 at which the labels (as shown, translated)
+  // and their dots fit one line; below 18, two lines at 17.
+  const auto font = UiTheme::font("lilita_one");
+  const float room = box->size().x;
+  auto width_at = [&](int size, size_t from, size_t to) {
+    float w = (to - from - 1) * (DOT_WIDTH + 2 * ROW_SPACING);
+    for (size_t i = from; i < to; ++i) w += font ? font->width(I18n::t(groups[i].second), size) : 0;
+    return w;
+  };
+  int size = 24;
+  while (size > 18 && room > 0 && width_at(size, 0, groups.size()) > room) --size;
+  size_t split = groups.size();
+  if (room > 0 && width_at(size, 0, groups.size()) > room && groups.size() > 1) {
+    size = 17;
+    split = 1;
+    while (split + 1 < groups.size() && width_at(size, 0, split + 1) <= width_at(size, 0, groups.size()) / 2) ++split;
+  }
   std::vector<Label*> labels;
+  HBoxContainer* row = nullptr;
   for (size_t i = 0; i < groups.size(); ++i) {
-    if (i > 0) row->add(UiTheme::group_dot());
+    if (i == 0 || i == split) {
+      row = box->make_child<HBoxContainer>("Row");
+      row->set_spacing(ROW_SPACING);
+      row->set_alignment(BoxAlign::Center);
+      row->set_mouse_filter(MouseFilter::Ignore);
+    } else {
+      row->add(UiTheme::group_dot());
+    }
     const std::string id = groups[i].first;
-    auto label = UiTheme::label(groups[i].second, 24, "lilita_one", id == current ? GROUP_ON : GROUP_OFF, 0);
+    auto label = UiTheme::label(groups[i].second, size, "lilita_one", id == current ? GROUP_ON : GROUP_OFF, 0);
     label->set_name(id);
     label->set_size_flags_v(kSizeShrinkCenter);
     label->set_mouse_filter(MouseFilter::Stop);
@@ -91,8 +122,7 @@ void Parchment::build(Control* parent) {
   title = sheet->add(std::move(t));
   tabs = sheet->make_child<Control>("Tabs");
   tabs->set_mouse_filter(MouseFilter::Ignore);
-  groups = sheet->make_child<HBoxContainer>("Groups");
-  groups->set_spacing(12);
+  groups = sheet->make_child<VBoxContainer>("Groups");
   groups->set_alignment(BoxAlign::Center);
   groups->set_mouse_filter(MouseFilter::Ignore);
   scroll = sheet->make_child<ScrollContainer>("GridScroll");

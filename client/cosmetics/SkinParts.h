@@ -18,6 +18,7 @@
 #include "platform/Texture.h"
 #include "platform/TextureButton.h"
 #include "platform/TextureRect.h"
+#include "platform/VBoxContainer.h"
 
 namespace vh::client::skin_parts {
 
@@ -39,10 +40,11 @@ struct StatRow {
   const char* caption;
 };
 std::vector<ui::Label*> stat_plate(ui::Control* plate, const std::vector<StatRow>& rows);
-/// Rebuilds a row of groups: (group id, label) entries in order, the
-/// current one blue; a left press on a label calls `pick` with its id.
+/// Rebuilds the row of groups: (group id, label) entries in order, the
+/// current one blue, as large as the row's width allows (on two lines when
+/// one is too short); a left press on a label calls `pick` with its id.
 /// Gives the labels in order.
-std::vector<ui::Label*> fill_groups(ui::HBoxContainer* row, const std::vector<std::pair<std::string, std::string>>& groups,
+std::vector<ui::Label*> fill_groups(ui::VBoxContainer* box, const std::vector<std::pair<std::string, std::string>>& groups,
                                     const std::string& current, const std::function<void(const std::string&)>& pick);
 /// The parchment of a section: the sheet "hg_parchment" with its title,
 /// a band for the tabs, the row of groups, the grid of cells in a scroll
@@ -51,7 +53,7 @@ struct Parchment {
   ui::TextureRect* sheet = nullptr;
   ui::Label* title = nullptr;
   ui::Control* tabs = nullptr;
-  ui::HBoxContainer* groups = nullptr;
+  ui::VBoxContainer* groups = nullptr;
   ui::ScrollContainer* scroll = nullptr;
   ui::GridContainer* grid = nullptr;
   ui::Label* note = nullptr;

@@ -69,9 +69,13 @@ void SkinSection::select_group(const std::string& group) {
 
 void SkinSection::refill() {
   if (!sheet_.sheet) return;
+  fill_groups();
+  fill_grid();
+}
+
+void SkinSection::fill_groups() {
   group_labels_ = skin_parts::fill_groups(sheet_.groups, {{all_group_, all_label_}, {FAV_GROUP, "FAVORIS"}}, group_,
                                           [this](const std::string& g) { select_group(g); });
-  fill_grid();
 }
 
 void SkinSection::fill_grid() {
@@ -117,6 +121,7 @@ void SkinSection::layout_changed() {
     sheet_.grid->set_columns(columns_);
     fill_grid();
   }
+  fill_groups();
   place_own(compact_);
 }
 

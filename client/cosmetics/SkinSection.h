@@ -80,6 +80,7 @@ class SkinSection : public ui::Control {
   virtual void place_own(bool compact) = 0;
 
  private:
+  void fill_groups();
   void fill_grid();
   void toggle_favourite();
 

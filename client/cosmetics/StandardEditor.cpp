@@ -17,7 +17,7 @@ void StandardEditor::build() {
   auto blurb = UiTheme::plate(true);
   blurb->set_name("Blurb");
   auto text = UiTheme::label("Tes couleurs. Ta bannière flotte sur ton château pendant la\npartie et t'accompagne au salon.",
-                             19);
+                             17);
   text->set_autowrap(true);
   text->set_align(HAlign::Center, VAlign::Center);
   text->set_anchors_preset(Preset::FullRect);
@@ -65,11 +65,13 @@ void StandardEditor::draw_figure() {
 
 void StandardEditor::place_own(bool compact) {
   if (compact) {
-    title_row_->set_rect({{110, 150}, {320, 80}});
+    title_row_->set_rect({{110, 176}, {320, 80}});
+    title_row_->set_scale({0.8f, 0.8f});
     banner_->set_rect({{110, 250}, {320, 720}});
   } else {
     title_row_->set_rect({{240, 100}, {640, 80}});
-    blurb_->set_rect({{240, 190}, {640, 96}});
+    title_row_->set_scale({1, 1});
+    blurb_->set_rect({{240, 190}, {660, 96}});
     banner_->set_rect({{300, 300}, {520, 700}});
   }
   blurb_->set_visible(!compact);

@@ -92,7 +92,7 @@ void UnitSkins::build() {
   title_row_ = skin_parts::title_row(this, "hg_skins_army_on", "UNITÉS");
   auto plate = UiTheme::plate(true);
   plate->set_name("Plate");
-  auto text = UiTheme::label("Tes quatre unités de base. Leurs chiffres montent avec le grade\nque tu paies au château.", 19);
+  auto text = UiTheme::label("Tes quatre unités de base. Leurs chiffres montent avec le grade\nque tu paies au château.", 17);
   text->set_autowrap(true);
   text->set_align(HAlign::Center, VAlign::Center);
   text->set_anchors_preset(Preset::FullRect);
@@ -182,7 +182,7 @@ void UnitSkins::paint_base(TextureRect* picture) const { paint_unit(picture, uni
 
 void UnitSkins::place_own(bool compact) {
   const Vec2 shield = compact ? Vec2{54, 60} : Vec2{76, 84};
-  const float gap = compact ? 14 : 22;
+  const float gap = compact ? 14 : 16;
   for (size_t i = 0; i < shields_.size(); ++i) {
     const Vec2 at{(shield.x + gap) * static_cast<float>(i) + 8, 8};
     shields_[i]->set_rect({at, shield});
@@ -195,17 +195,19 @@ void UnitSkins::place_own(bool compact) {
                     compact ? Vec2{info_side, info_side} : info_size_});
   }
   if (compact) {
-    title_row_->set_rect({{110, 150}, {320, 80}});
+    title_row_->set_rect({{110, 176}, {320, 80}});
+    title_row_->set_scale({0.8f, 0.8f});
     stats_->set_rect({{110, 240}, {320, 270}});
     art_->set_rect({{110, 530}, {320, 300}});
     tier_row_->set_rect({{110, 850}, {330, 80}});
   } else {
     title_row_->set_rect({{240, 100}, {640, 80}});
-    plate_->set_rect({{240, 190}, {640, 96}});
+    title_row_->set_scale({1, 1});
+    plate_->set_rect({{240, 190}, {660, 96}});
     stats_->set_rect({{240, 310}, {320, 330}});
     art_->set_rect({{580, 300}, {320, 420}});
     preview_box_->set_rect({{240, 670}, {240, 240}});
-    tier_row_->set_rect({{520, 760}, {440, 110}});
+    tier_row_->set_rect({{480, 760}, {430, 110}});
   }
   plate_->set_visible(!compact);
   preview_box_->set_visible(!compact);

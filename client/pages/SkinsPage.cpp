@@ -115,7 +115,7 @@ void SkinsPage::layout_changed() {
   if (!rail_) return;
   const bool compact = UiScale::compact(tree() ? &tree()->window() : nullptr);
   if (compact) {
-    rail_->set_rect({{0, 150}, {100, 560}});
+    rail_->set_rect({{0, 180}, {100, 560}});
   } else {
     rail_->set_rect({{0, 110}, {220, 920}});
   }
