@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tools/cairo_shapes.h"
@@ -292,23 +293,20 @@ void skins_pictures(const PictureAdder& add) {
         medallion(cr, w, h, on);
         glyph_in(cr, g, w, h, 0.2, on ? GOLD : STEEL, on ? GOLD_DEEP.k(0.6) : SLATE.k(0.6));
       });
-  // The tabs of the king editor and of the unit and building sections: the
-  // plain name is the selected look, "_off" the others.
+  // The tabs of the king editor ("_on" and "_off") and of the unit and
+  // building sections (the plain name and "_off"): lit when selected.
   const std::vector<Named> king_tabs{{"hg_king_visage", face_glyph}, {"hg_king_coupe", hair_glyph},
                                      {"hg_king_tenue", tunic_glyph}};
-  for (const Named& n : king_tabs)
-    for (bool on : {true, false})
-      add(std::string(n.name) + (on ? "_on" : "_off"), 96, 96, [g = n.glyph, on](cairo_t* cr, double w, double h) {
-        glyph_in(cr, g, w, h, 0.04, on ? Tone{0.98, 0.8, 0.6} : STEEL, on ? BARK_DEEP : SLATE);
-      });
   const std::vector<Named> tabs{{"hg_tab_fighter", sword_glyph}, {"hg_tab_shooter", bow_glyph},
                                 {"hg_tab_rider", horse_glyph},   {"hg_tab_ram", ram_glyph},
                                 {"hg_tab_castle", castle_glyph}, {"hg_tab_buildings", house_glyph}};
-  for (const Named& n : tabs)
-    for (bool on : {true, false})
-      add(std::string(n.name) + (on ? "" : "_off"), 96, 96, [g = n.glyph, on](cairo_t* cr, double w, double h) {
-        glyph_in(cr, g, w, h, 0.04, on ? IVORY.k(0.95) : STEEL.k(0.85), on ? BARK_DEEP : SLATE);
-      });
+  for (const auto& [set, lit, lit_fill] : {std::tuple{&king_tabs, "_on", Tone{0.98, 0.8, 0.6}},
+                                           std::tuple{&tabs, "", IVORY.k(0.95)}})
+    for (const Named& n : *set)
+      for (bool on : {true, false})
+        add(std::string(n.name) + (on ? lit : "_off"), 96, 96, [g = n.glyph, on, fill = lit_fill](cairo_t* cr, double w, double h) {
+          glyph_in(cr, g, w, h, 0.04, on ? fill : STEEL.k(0.9), on ? BARK_DEEP : SLATE);
+        });
   // The tier shields.
   const std::vector<std::pair<const char*, Tone>> tiers{{"bronze", {0.85, 0.54, 0.28}},
                                                         {"silver", {0.78, 0.81, 0.86}},

@@ -62,7 +62,7 @@ std::vector<std::string> KingEditor::stat_values(const Value& game) {
           "—"};
 }
 
-KingEditor::KingEditor() : PieceEditor("KingEditor") {}
+KingEditor::KingEditor() : CatalogueEditor("KingEditor") {}
 
 void KingEditor::build() {
   if (parchment()) return;
@@ -71,38 +71,17 @@ void KingEditor::build() {
   if (!tabs_.is_array()) tabs_ = Value::array();
 
   title_row_ = skin_parts::title_row(this, "hg_skins_king_on", "ROI");
-  auto blurb = UiTheme::plate(true);
-  blurb->set_name("Blurb");
-  auto text = UiTheme::label("Ton roi, c'est toi. Compose son visage pièce par pièce : il te suit\nen partie et sur ton profil.",
-                             17);
-  text->set_autowrap(true);
-  text->set_align(HAlign::Center, VAlign::Center);
-  text->set_anchors_preset(Preset::FullRect);
-  text->set_offsets(22, 12, -22, -12);
-  blurb->add(std::move(text));
-  blurb_ = add(std::move(blurb));
-  auto stats = UiTheme::plate(true);
-  stats->set_name("StatsPlate");
-  stats_ = add(std::move(stats));
+  blurb_ = skin_parts::blurb(
+      this, "Blurb", "Ton roi, c'est toi. Compose son visage pièce par pièce : il te suit\nen partie et sur ton profil.");
   std::vector<skin_parts::StatRow> rows;
   for (const Stat& s : STATS()) rows.push_back({s.icon, s.caption});
-  stat_labels_ = skin_parts::stat_plate(stats_, rows);
+  stats_ = skin_parts::stats_plate(this, rows, stat_labels_);
   const std::vector<std::string> values = stat_values(read_game_file());
   for (size_t i = 0; i < stat_labels_.size(); ++i) stat_labels_[i]->set_text(values[i]);
   figure_ = skin_parts::picture(this, "Figure", nullptr, {{0, 0}, {10, 10}});
-  auto preview = UiTheme::ig_preview_panel();
-  preview->set_name("Preview");
-  preview->set_mouse_filter(MouseFilter::Ignore);
-  preview_box_ = add(std::move(preview));
-  auto* ground = preview_box_->make_child<TextureRect>("Ground", UiTheme::tex("hg_preview_map"));
-  ground->set_ignore_texture_size(true);
-  ground->set_stretch(Stretch::KeepAspectCovered);
-  ground->set_anchors_preset(Preset::FullRect);
-  ground->set_offsets(6, 6, -6, -6);
-  ground->set_mouse_filter(MouseFilter::Ignore);
-  preview_figure_ = skin_parts::picture(preview_box_, "PreviewFigure", nullptr, {{0, 0}, {10, 10}});
-  preview_figure_->set_anchors_preset(Preset::FullRect);
-  preview_figure_->set_offsets(20, 14, -20, -18);
+  const skin_parts::Preview preview = skin_parts::preview(this, 20, 16);
+  preview_box_ = preview.box;
+  preview_figure_ = preview.picture;
 
   for (const Value& tab : tabs_) {
     const std::string id = read_text(tab, "id");
@@ -149,13 +128,6 @@ std::vector<PieceEditor::Group> KingEditor::groups() const {
   return out;
 }
 
-Value KingEditor::normalize(const Value& config) const { return KingAvatar::normalize(config); }
-Value KingEditor::default_config() const { return KingAvatar::default_config(); }
-Value KingEditor::pieces(const std::string& slot) const { return KingAvatar::pieces(slot); }
-int64_t KingEditor::price(const std::string& slot, const std::string& piece) const {
-  return KingAvatar::price(slot, piece);
-}
-bool KingEditor::optional(const std::string& slot) const { return KingAvatar::optional(slot); }
 
 std::optional<Value> KingEditor::colours(const std::string& group) const {
   const std::string family = family_of(group);

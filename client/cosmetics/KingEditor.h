@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "client/KingAvatar.h"
 #include "client/cosmetics/PieceEditor.h"
 #include "platform/Panel.h"
 
 namespace vh::client {
 
-class KingEditor : public PieceEditor {
+class KingEditor : public CatalogueEditor<KingAvatar> {
  public:
   static constexpr const char* FAV_KEY = "king_favourites";
   static constexpr int FIGURE_PX = 620;
@@ -46,11 +47,6 @@ class KingEditor : public PieceEditor {
   ui::Control* blurb() const { return blurb_; }
 
  protected:
-  Value normalize(const Value& config) const override;
-  Value default_config() const override;
-  Value pieces(const std::string& slot) const override;
-  int64_t price(const std::string& slot, const std::string& piece) const override;
-  bool optional(const std::string& slot) const override;
   std::optional<Value> colours(const std::string& group) const override;
   std::shared_ptr<ui::Texture> colour_picture(const std::string& group, const std::string& colour) const override;
   std::shared_ptr<ui::Texture> piece_picture(const std::string& slot, const std::string& piece) const override;

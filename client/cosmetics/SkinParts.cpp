@@ -64,6 +64,44 @@ std::vector<Label*> stat_plate(Control* plate, const std::vector<StatRow>& rows)
   return values;
 }
 
+Control* stats_plate(Control* parent, const std::vector<StatRow>& rows, std::vector<Label*>& values) {
+  auto plate = UiTheme::plate(true);
+  plate->set_name("StatsPlate");
+  Control* p = parent->add(std::move(plate));
+  values = stat_plate(p, rows);
+  return p;
+}
+
+Control* blurb(Control* parent, const std::string& name, const std::string& text) {
+  auto plate = UiTheme::plate(true);
+  plate->set_name(name);
+  auto label = UiTheme::label(text, 17);
+  label->set_autowrap(true);
+  label->set_align(HAlign::Center, VAlign::Center);
+  label->set_anchors_preset(Preset::FullRect);
+  label->set_offsets(22, 12, -22, -12);
+  plate->add(std::move(label));
+  return parent->add(std::move(plate));
+}
+
+Preview preview(Control* parent, float inset_x, float inset_y) {
+  auto panel = UiTheme::ig_preview_panel();
+  panel->set_name("Preview");
+  panel->set_mouse_filter(MouseFilter::Ignore);
+  Preview out;
+  out.box = parent->add(std::move(panel));
+  auto* ground = out.box->make_child<TextureRect>("Ground", UiTheme::tex("hg_preview_map"));
+  ground->set_ignore_texture_size(true);
+  ground->set_stretch(Stretch::KeepAspectCovered);
+  ground->set_anchors_preset(Preset::FullRect);
+  ground->set_offsets(6, 6, -6, -6);
+  ground->set_mouse_filter(MouseFilter::Ignore);
+  out.picture = picture(out.box, "Standing", nullptr, {{0, 0}, {10, 10}});
+  out.picture->set_anchors_preset(Preset::FullRect);
+  out.picture->set_offsets(inset_x, inset_y, -inset_x, -inset_y);
+  return out;
+}
+
 std::vector<Label*> fill_groups(VBoxContainer* box, const std::vector<std::pair<std::string, std::string>>& groups,
                                 const std::string& current, const std::function<void(const std::string&)>& pick) {
   for (size_t i = 0; i < box->child_count(); ++i) box->child(i)->queue_free();

@@ -40,6 +40,17 @@ struct StatRow {
   const char* caption;
 };
 std::vector<ui::Label*> stat_plate(ui::Control* plate, const std::vector<StatRow>& rows);
+/// A small plate named `name` under `parent` holding those rows.
+ui::Control* stats_plate(ui::Control* parent, const std::vector<StatRow>& rows, std::vector<ui::Label*>& values);
+/// A small plate holding a centred, wrapped text.
+ui::Control* blurb(ui::Control* parent, const std::string& name, const std::string& text);
+/// The in-game preview: the blue box with the map ground covering it and
+/// a picture standing on it.
+struct Preview {
+  ui::Control* box = nullptr;
+  ui::TextureRect* picture = nullptr;
+};
+Preview preview(ui::Control* parent, float inset_x, float inset_y);
 /// Rebuilds the row of groups: (group id, label) entries in order, the
 /// current one blue, as large as the row's width allows (on two lines when
 /// one is too short); a left press on a label calls `pick` with its id.

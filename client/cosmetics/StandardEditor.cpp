@@ -8,22 +8,14 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-StandardEditor::StandardEditor() : PieceEditor("StandardEditor") {}
+StandardEditor::StandardEditor() : CatalogueEditor("StandardEditor") {}
 
 void StandardEditor::build() {
   if (parchment()) return;
   build_base();
   title_row_ = skin_parts::title_row(this, "hg_skins_banner_on", "ÉTENDARD");
-  auto blurb = UiTheme::plate(true);
-  blurb->set_name("Blurb");
-  auto text = UiTheme::label("Tes couleurs. Ta bannière flotte sur ton château pendant la\npartie et t'accompagne au salon.",
-                             17);
-  text->set_autowrap(true);
-  text->set_align(HAlign::Center, VAlign::Center);
-  text->set_anchors_preset(Preset::FullRect);
-  text->set_offsets(22, 12, -22, -12);
-  blurb->add(std::move(text));
-  blurb_ = add(std::move(blurb));
+  blurb_ = skin_parts::blurb(
+      this, "Blurb", "Tes couleurs. Ta bannière flotte sur ton château pendant la\npartie et t'accompagne au salon.");
   banner_ = skin_parts::picture(this, "Banner", nullptr, {{0, 0}, {10, 10}});
   set_title("Étendard");
   group_ = "flag";
@@ -38,13 +30,6 @@ std::vector<PieceEditor::Group> StandardEditor::groups() const {
   return out;
 }
 
-Value StandardEditor::normalize(const Value& config) const { return StandardBanner::normalize(config); }
-Value StandardEditor::default_config() const { return StandardBanner::default_config(); }
-Value StandardEditor::pieces(const std::string& slot) const { return StandardBanner::pieces(slot); }
-int64_t StandardEditor::price(const std::string& slot, const std::string& piece) const {
-  return StandardBanner::price(slot, piece);
-}
-bool StandardEditor::optional(const std::string& slot) const { return StandardBanner::optional(slot); }
 
 std::optional<Value> StandardEditor::colours(const std::string& group) const {
   if (group != "cloth") return std::nullopt;

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "client/StandardBanner.h"
 #include "client/cosmetics/PieceEditor.h"
 
 namespace vh::client {
 
-class StandardEditor : public PieceEditor {
+class StandardEditor : public CatalogueEditor<StandardBanner> {
  public:
   static constexpr const char* FAV_KEY = "standard_favourites";
   static constexpr int BANNER_PX = 660;
@@ -24,11 +25,6 @@ class StandardEditor : public PieceEditor {
   ui::Control* blurb() const { return blurb_; }
 
  protected:
-  Value normalize(const Value& config) const override;
-  Value default_config() const override;
-  Value pieces(const std::string& slot) const override;
-  int64_t price(const std::string& slot, const std::string& piece) const override;
-  bool optional(const std::string& slot) const override;
   std::optional<Value> colours(const std::string& group) const override;
   std::shared_ptr<ui::Texture> colour_picture(const std::string& group, const std::string& colour) const override;
   std::shared_ptr<ui::Texture> piece_picture(const std::string& slot, const std::string& piece) const override;

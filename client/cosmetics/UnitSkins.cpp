@@ -90,35 +90,15 @@ void UnitSkins::build() {
   build_parchment(tabs);
 
   title_row_ = skin_parts::title_row(this, "hg_skins_army_on", "UNITÉS");
-  auto plate = UiTheme::plate(true);
-  plate->set_name("Plate");
-  auto text = UiTheme::label("Tes quatre unités de base. Leurs chiffres montent avec le grade\nque tu paies au château.", 17);
-  text->set_autowrap(true);
-  text->set_align(HAlign::Center, VAlign::Center);
-  text->set_anchors_preset(Preset::FullRect);
-  text->set_offsets(22, 12, -22, -12);
-  plate->add(std::move(text));
-  plate_ = add(std::move(plate));
-  auto stats = UiTheme::plate(true);
-  stats->set_name("StatsPlate");
-  stats_ = add(std::move(stats));
+  plate_ = skin_parts::blurb(
+      this, "Plate", "Tes quatre unités de base. Leurs chiffres montent avec le grade\nque tu paies au château.");
   std::vector<skin_parts::StatRow> rows;
   for (const Stat& s : STATS()) rows.push_back({s.icon, s.caption});
-  stat_labels_ = skin_parts::stat_plate(stats_, rows);
+  stats_ = skin_parts::stats_plate(this, rows, stat_labels_);
   art_ = skin_parts::picture(this, "Art", nullptr, {{0, 0}, {10, 10}});
-  auto preview = UiTheme::ig_preview_panel();
-  preview->set_name("Preview");
-  preview->set_mouse_filter(MouseFilter::Ignore);
-  preview_box_ = add(std::move(preview));
-  auto* ground = preview_box_->make_child<TextureRect>("Ground", UiTheme::tex("hg_preview_map"));
-  ground->set_ignore_texture_size(true);
-  ground->set_stretch(Stretch::KeepAspectCovered);
-  ground->set_anchors_preset(Preset::FullRect);
-  ground->set_offsets(6, 6, -6, -6);
-  ground->set_mouse_filter(MouseFilter::Ignore);
-  preview_ = skin_parts::picture(preview_box_, "PreviewUnit", nullptr, {{0, 0}, {10, 10}});
-  preview_->set_anchors_preset(Preset::FullRect);
-  preview_->set_offsets(24, 20, -24, -20);
+  const skin_parts::Preview preview = skin_parts::preview(this, 24, 20);
+  preview_box_ = preview.box;
+  preview_ = preview.picture;
 
   tier_row_ = make_child<Control>("Tiers");
   tier_row_->set_mouse_filter(MouseFilter::Ignore);
