@@ -20,6 +20,7 @@
 #include "backend/HashPool.h"
 #include "backend/HttpServer.h"
 #include "backend/MatchLauncher.h"
+#include "backend/Pace.h"
 #include "backend/ShopCatalog.h"
 #include "backend/Store.h"
 #include "backend/Throttle.h"
@@ -49,6 +50,7 @@ struct BackendConfig {
   double match_wait_timeout_s = 120.0;     ///< real seconds for every seat to be taken
   double match_abandon_timeout_s = 60.0;   ///< match seconds before an absent team forfeits
   double match_linger_s = 5.0;
+  double match_report_retry_s = 600.0;     ///< how long a match server sends a report the backend missed again
   double bot_warmup_s = 30.0;       ///< head start of the training bots
   double start_timeout_s = 20.0;    ///< longest wait for a match server's listening line
   double queue_stale_s = 30.0;      ///< a queued player who stops polling this long is dropped
@@ -61,20 +63,47 @@ struct BackendConfig {
   int64_t elo_k = 24;               ///< rating step of a placed player
   int64_t elo_k_placement = 48;     ///< rating step during the placement games
 
-  // Limits against abuse. Failed logins: per account (its e-mail) and per
-  // client address, each in windows of `login_window_s`; mails likewise per
-  // account and per address.
+  // Limits against abuse. Log-in attempts are counted when they start, in
+  // windows of `login_window_s`: per pair of client address and account
+  // (its e-mail), and with far higher ceilings per account alone (guesses
+  // spread over many addresses) and per address alone (one address trying
+  // many accounts). An address that signed in to the account within
+  // `login_trust_s` is held only by its pair's count, so failures elsewhere,
+  // or another player behind the same address, never keep the owner out.
+  // Mails per account and per address; claims refused for an e-mail already
+  // in use per account and per address.
   double session_idle_s = 30 * 86400.0;   ///< a session unused this long ends
   int64_t hash_threads = 2;               ///< password hashing workers
   int64_t hash_queue_max = 64;            ///< hashing jobs waiting; past it 503
   int64_t matches_per_address = 8;        ///< live matches and queue places of one client address
   double training_wait_timeout_s = 20.0;  ///< a training nobody joins frees its port after this
-  int64_t login_fails_per_account = 5;
-  int64_t login_fails_per_address = 20;
+  int64_t login_tries_per_pair = 5;
+  int64_t login_tries_per_account = 50;
+  int64_t login_tries_per_address = 100;
   double login_window_s = 300.0;
+  double login_trust_s = 30 * 86400.0;
+  int64_t claims_taken_per_account = 5;
+  int64_t claims_taken_per_address = 20;
+  double claim_window_s = 3600.0;
   int64_t mails_per_account = 3;
   int64_t mails_per_address = 10;
   double mail_window_s = 3600.0;
+
+  // Social limits. Messages (to friends, squads and lobby rooms) from one
+  // account: `message_burst` at once, then one every `message_every_s`.
+  // Private lobbies: made per account and per address in windows of
+  // `lobby_window_s`; wrong codes tried per account and per address in
+  // windows of `lobby_code_window_s`; a lobby none of whose members has
+  // called for `lobby_idle_s` ends.
+  int64_t message_burst = 10;
+  double message_every_s = 2.0;
+  int64_t lobbies_per_account = 6;
+  int64_t lobbies_per_address = 20;
+  double lobby_window_s = 600.0;
+  int64_t lobby_codes_per_account = 10;
+  int64_t lobby_codes_per_address = 30;
+  double lobby_code_window_s = 300.0;
+  double lobby_idle_s = 900.0;
 };
 
 /// The service.
@@ -252,6 +281,9 @@ class BackendService {
   Value route_send_message(Ctx& c);
   /// A message body from a request: trimmed, 1 to 500 characters.
   std::string checked_message(const Value& body);
+  /// Refuses with 429 and the wait when the account writes faster than a
+  /// person does; counts the message otherwise.
+  void pace_message(int64_t account_id);
   /// One message as the threads send it, marked with its emote when the
   /// body is a catalogue emote's token.
   Value message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine);
@@ -291,6 +323,9 @@ class BackendService {
   SquadRow squad_for(Ctx& c, bool leader_only);
   int64_t squads_of_size(int64_t account_id, int64_t size);
   void drop_squad_from_queue(int64_t squad_id);
+  /// Takes the account out of the squad (inside the caller's transaction):
+  /// the squad goes once empty, the crown to the first member left.
+  void leave_squad(const SquadRow& squad, int64_t account_id);
 
   // Private lobbies (LobbyRoutes.cpp).
   struct LobbyMember {
@@ -298,7 +333,7 @@ class BackendService {
     int64_t team;        ///< 0 (the host's side at first) or 1
     bool ready;
     std::string hero;
-    int64_t read;        ///< messages of the room chat he has seen
+    int64_t read;        ///< messages of the room chat he has seen (of `messages_total`)
     std::string address; ///< the client address he joined from
   };
   struct LobbyMessage {
@@ -313,8 +348,10 @@ class BackendService {
     int64_t host_id = 0;
     std::vector<LobbyMember> members;  ///< in joining order
     std::set<int64_t> invited;
-    std::vector<LobbyMessage> messages;
+    std::deque<LobbyMessage> messages;  ///< the latest ones, oldest first
+    int64_t messages_total = 0;         ///< every message the room ever had
     int64_t match_id = 0;  ///< the lobby's match while it runs
+    double last_call = 0;  ///< when a member last called about it
   };
   static const std::vector<Route>& lobby_routes();
   Value route_party_state(Ctx& c);
@@ -343,8 +380,14 @@ class BackendService {
   bool lobby_ready(const Lobby& lobby, std::vector<std::string>* waiting);
   std::optional<int64_t> free_team(const Lobby& lobby);
   Value invitations_of(int64_t account_id);
+  void invite(Lobby& lobby, int64_t account_id);
+  void uninvite(Lobby& lobby, int64_t account_id);
   void forget_invitations_between(int64_t a, int64_t b);
   void leave_lobby(int64_t account_id);
+  /// Ends the lobby: its members are out of it, its invitations gone.
+  void end_lobby(const std::string& code);
+  /// Ends the lobbies none of whose members called for the idle time.
+  void end_idle_lobbies(double now);
   std::string fresh_lobby_code();
   std::string owned_hero(const Account& a, const Value& body);
 
@@ -383,6 +426,13 @@ class BackendService {
   Value progression_value(const Account& a, const std::vector<Rating>& stored);
   Value session_reply(const Account& a);
   void check_pow(const Value& body);
+  /// The address signed in to the account of that e-mail just now.
+  void remember_sign_in(const std::string& email, const std::string& address);
+  /// Whether it did within the trust period.
+  bool signed_in_from(const std::string& email, const std::string& address) const;
+  /// Refuses a claim for an e-mail already in use, counted per account and
+  /// address (past their share, 429 before the e-mail is looked up).
+  void refuse_taken_email(int64_t account_id, const std::string& address);
   std::string fresh_guest_pseudo();
   /// A new account's starting record (gold, default hero, friend code).
   Account fresh_account();
@@ -440,12 +490,20 @@ class BackendService {
   int64_t mail_serial_ = 0;
   std::unique_ptr<HashPool> pool_;
   std::string dummy_hash_;  ///< checked against for an unknown e-mail, so that it costs the same
-  Throttle login_by_account_, login_by_address_, mail_by_account_, mail_by_address_;
+  Throttle login_by_pair_, login_by_account_, login_by_address_, mail_by_account_, mail_by_address_;
+  Throttle claim_taken_by_account_, claim_taken_by_address_;
+  /// E-mail -> the client addresses that signed in to that account, with
+  /// when they last did (a few per account, the latest kept).
+  std::unordered_map<std::string, std::vector<std::pair<std::string, double>>> signed_in_from_;
   LogGate log_gate_;
   std::vector<std::string> emotes_;            ///< emote ids of data/emotes.json
   std::unordered_map<int64_t, double> last_seen_;  ///< account -> last request, for presence
   std::map<std::string, Lobby> lobbies_;       ///< private lobbies by code
   std::map<int64_t, std::string> lobby_by_member_;
+  std::map<int64_t, std::set<std::string>> invited_to_;  ///< account -> codes of the lobbies inviting it
+  double last_lobby_check_ = 0;
+  Pace message_pace_;
+  Throttle lobby_by_account_, lobby_by_address_, code_by_account_, code_by_address_;
   double last_adopted_check_ = 0;
   double last_ports_warning_ = -1e18;
 };

@@ -52,6 +52,8 @@ const CliTable OPTIONS{
     {"match-wait-timeout", 120.0, "seconds a match server waits for its players (0: the default)"},
     {"match-abandon-timeout", 60.0, "seconds a team may stay away before it forfeits (0: the default)"},
     {"match-linger", 5.0, "seconds a match server stays up after the end"},
+    {"match-report-retry", 600.0,
+     "seconds a match server keeps sending a result the backend did not take (down or restarting)"},
     {"bot-warmup", 30.0, "head start of training bots, in seconds"},
     {"starting-gold", int64_t{200}, "gold of a new account"},
     {"placement-games", int64_t{5}, "ranked games before a player is placed on the ladder"},
@@ -65,6 +67,9 @@ const CliTable OPTIONS{
     {"hash-threads", int64_t{2}, "password hashing workers (1 to 64)"},
     {"matches-per-address", int64_t{8}, "live matches and queue places of one client address (at least 1)"},
     {"training-wait-timeout", 20.0, "seconds a training's match server waits for its player (above 0)"},
+    {"message-burst", int64_t{10}, "messages one account may send at once (at least 1)"},
+    {"message-every", 2.0, "seconds per message after that burst (above 0)"},
+    {"lobby-idle", 900.0, "seconds after which a private lobby none of whose members called ends (above 0)"},
 };
 
 /// The first option out of its range, as a message naming it; empty when all
@@ -86,6 +91,7 @@ std::string out_of_range(const Value& opt) {
       {"match-wait-timeout", 0, 1e9, "be 0 or more"},
       {"match-abandon-timeout", 0, 1e9, "be 0 or more"},
       {"match-linger", 0, 1e9, "be 0 or more"},
+      {"match-report-retry", 0, 1e9, "be 0 or more"},
       {"bot-warmup", 0, 1e9, "be 0 or more"},
       {"starting-gold", 0, 1e15, "be 0 or more"},
       {"placement-games", 0, 1e9, "be 0 or more"},
@@ -94,6 +100,9 @@ std::string out_of_range(const Value& opt) {
       {"hash-threads", 1, 64, "lie between 1 and 64"},
       {"matches-per-address", 1, 1e9, "be at least 1"},
       {"training-wait-timeout", 1e-3, 1e9, "be above 0"},
+      {"message-burst", 1, 1e9, "be at least 1"},
+      {"message-every", 1e-3, 1e9, "be above 0"},
+      {"lobby-idle", 1e-3, 1e9, "be above 0"},
   };
   for (const Range& r : ranges) {
     const double v = read_num(opt, r.name, 0.0);
@@ -186,6 +195,7 @@ int main(int argc, char** argv) {
   cfg.match_wait_timeout_s = read_num(opt, "match-wait-timeout", 120.0);
   cfg.match_abandon_timeout_s = read_num(opt, "match-abandon-timeout", 60.0);
   cfg.match_linger_s = read_num(opt, "match-linger", 5.0);
+  cfg.match_report_retry_s = read_num(opt, "match-report-retry", 600.0);
   cfg.bot_warmup_s = std::max(0.0, read_num(opt, "bot-warmup", 30.0));
   cfg.starting_gold = std::max<int64_t>(0, read_whole(opt, "starting-gold", 200));
   cfg.placement_games = std::max<int64_t>(0, read_whole(opt, "placement-games", 5));
@@ -201,6 +211,9 @@ int main(int argc, char** argv) {
   cfg.hash_threads = read_whole(opt, "hash-threads", 2);
   cfg.matches_per_address = read_whole(opt, "matches-per-address", 8);
   cfg.training_wait_timeout_s = read_num(opt, "training-wait-timeout", 20.0);
+  cfg.message_burst = read_whole(opt, "message-burst", 10);
+  cfg.message_every_s = read_num(opt, "message-every", 2.0);
+  cfg.lobby_idle_s = read_num(opt, "lobby-idle", 900.0);
   // Every connection and match server pipe is a file descriptor: take all
   // the system allows.
   rlimit files{};

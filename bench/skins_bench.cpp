@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "client/ClientMain.h"
-#include "client/ClientSettings.h"
-#include "client/KingAvatar.h"
-#include "client/LanguageBinding.h"
+#include "client/app/ClientMain.h"
+#include "client/services/ClientSettings.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/kit/LanguageBinding.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 

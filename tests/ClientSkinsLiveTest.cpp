@@ -5,9 +5,9 @@
 // backend's text and stays locked.
 #include <gtest/gtest.h>
 
-#include "client/KingAvatar.h"
-#include "client/StandardBanner.h"
-#include "client/WalletRibbon.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/screens/WalletRibbon.h"
 #include "tests/ClientShellSupport.h"
 #include "tests/LiveBackend.h"
 

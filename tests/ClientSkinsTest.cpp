@@ -5,12 +5,12 @@
 // client root whose backend answers only when told.
 #include <gtest/gtest.h>
 
-#include "client/ClientSettings.h"
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
-#include "client/StandardBanner.h"
-#include "client/UiTheme.h"
-#include "client/WalletRibbon.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/kit/UiTheme.h"
+#include "client/screens/WalletRibbon.h"
 #include "client/pages/SkinsPage.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "client/KingAvatar.h"
-#include "client/UiTheme.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/kit/UiTheme.h"
 #include "client/cosmetics/SkinParts.h"
 #include "core/ProgramPaths.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/KingAvatar.h"
+#include "client/cosmetics/KingAvatar.h"
 #include "client/cosmetics/PieceEditor.h"
 #include "platform/Panel.h"
 

@@ -1,7 +1,7 @@
 #include "client/cosmetics/PieceEditor.h"
 
-#include "client/ClientSettings.h"
-#include "client/UiTheme.h"
+#include "client/services/ClientSettings.h"
+#include "client/kit/UiTheme.h"
 #include "client/cosmetics/SkinParts.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"

@@ -1,7 +1,7 @@
 #include "client/cosmetics/SkinParts.h"
 
-#include "client/I18n.h"
-#include "client/UiTheme.h"
+#include "client/services/I18n.h"
+#include "client/kit/UiTheme.h"
 #include "platform/VBoxContainer.h"
 
 namespace vh::client::skin_parts {

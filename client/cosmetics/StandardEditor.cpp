@@ -1,7 +1,7 @@
 #include "client/cosmetics/StandardEditor.h"
 
-#include "client/StandardBanner.h"
-#include "client/UiTheme.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/kit/UiTheme.h"
 #include "client/cosmetics/SkinParts.h"
 
 namespace vh::client {

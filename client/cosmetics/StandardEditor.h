@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/StandardBanner.h"
+#include "client/cosmetics/StandardBanner.h"
 #include "client/cosmetics/PieceEditor.h"
 
 namespace vh::client {

@@ -1,7 +1,8 @@
 #include "client/flows/SkinsFlow.h"
 
-#include "client/ClientMain.h"
-#include "client/I18n.h"
+#include "client/screens/GameUi.h"
+#include "client/services/ApiClient.h"
+#include "client/services/I18n.h"
 
 namespace vh::client {
 
@@ -27,8 +28,9 @@ Value owned_of(const Value& record, const char* key) {
 
 }  // namespace
 
-SkinsFlow::SkinsFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest)
-    : ForwardingAccountHandlers(std::move(rest)), root_(root) {}
+SkinsFlow::SkinsFlow(ui::Node& owner, ApiClient& api, std::function<GameUi*()> screens,
+                     std::unique_ptr<AccountHandlers> rest)
+    : ForwardingAccountHandlers(std::move(rest)), owner_(owner), api_(api), screens_(std::move(screens)) {}
 
 void SkinsFlow::page_shown(const std::string& page) {
   if (page == "skins") {
@@ -41,14 +43,14 @@ void SkinsFlow::page_shown(const std::string& page) {
 Value SkinsFlow::editor_config(Look look) const {
   const SaveLine& l = line(look);
   if (l.busy || l.waiting) return l.newest;
-  return member(root_.api->user_data, texts(look).field);
+  return member(api_.user_data, texts(look).field);
 }
 
 void SkinsFlow::show(Look look) {
-  GameUi* u = root_.ui();
+  GameUi* u = screens_();
   MenuScreens* m = u ? u->menus() : nullptr;
   if (!m) return;
-  const Value owned = owned_of(root_.api->user_data, texts(look).pieces);
+  const Value owned = owned_of(api_.user_data, texts(look).pieces);
   if (look == Look::KING) {
     m->show_king(editor_config(look), owned);
   } else {
@@ -69,7 +71,7 @@ void SkinsFlow::save(Look look, const Value& config) {
 }
 
 Task<bool> SkinsFlow::run_saves(Look look) {
-  auto self = root_.ref<ClientMain>();
+  auto self = owner_.ref<ui::Node>();
   SaveLine& l = line(look);
   if (l.busy) co_return false;
   l.busy = true;
@@ -83,42 +85,42 @@ Task<bool> SkinsFlow::run_saves(Look look) {
     // not awaited safely.
     ApiResult r;
     if (look == Look::KING) {
-      r = co_await root_.api->save_king(sent);
+      r = co_await api_.save_king(sent);
     } else {
-      r = co_await root_.api->save_standard(sent);
+      r = co_await api_.save_standard(sent);
     }
     if (!self) co_return false;
     if (!r.ok) {
       all_ok = false;
-      if (GameUi* u = root_.ui()) u->toast(I18n::t(t.refused) + r.error);
+      if (GameUi* u = screens_()) u->toast(I18n::t(t.refused) + r.error);
       continue;
     }
     // A newer choice is on its way: this reply is not the player's last word.
     if (l.waiting) continue;
-    Value& record = root_.api->user_data;
+    Value& record = api_.user_data;
     if (!record.is_object()) record = Value::object();
     const Value& saved = member(r.json, t.field);
     record[t.field] = saved.is_object() ? saved : sent;
-    if (GameUi* u = root_.ui()) u->set_account(record);
+    if (GameUi* u = screens_()) u->set_account(record);
   }
   l.busy = false;
   co_return all_ok;
 }
 
 Task<bool> SkinsFlow::run_buy(Look look, std::string slot, std::string piece) {
-  auto self = root_.ref<ClientMain>();
+  auto self = owner_.ref<ui::Node>();
   ApiResult r;
   if (look == Look::KING) {
-    r = co_await root_.api->buy_king_piece(slot, piece);
+    r = co_await api_.buy_king_piece(slot, piece);
   } else {
-    r = co_await root_.api->buy_standard_piece(slot, piece);
+    r = co_await api_.buy_standard_piece(slot, piece);
   }
   if (!self) co_return false;
   if (!r.ok) {
-    if (GameUi* u = root_.ui()) u->toast(I18n::t("Achat impossible : ") + r.error);
+    if (GameUi* u = screens_()) u->toast(I18n::t("Achat impossible : ") + r.error);
     co_return false;
   }
-  Value& record = root_.api->user_data;
+  Value& record = api_.user_data;
   if (!record.is_object()) record = Value::object();
   const Value& gold = member(r.json, "gold");
   if (is_whole_number(gold)) {
@@ -128,7 +130,7 @@ Task<bool> SkinsFlow::run_buy(Look look, std::string slot, std::string piece) {
     record["balances"]["gold"] = gold;
   }
   record[texts(look).pieces] = owned_of(r.json, texts(look).pieces);
-  if (GameUi* u = root_.ui()) {
+  if (GameUi* u = screens_()) {
     u->set_account(record);
     u->toast(I18n::t("Pièce débloquée !"), true);
   }

@@ -12,27 +12,34 @@
 // is not written into the record. While a save is out or waiting, the
 // editor is always given back the newest choice, never the record's.
 //
-// Every routine holds a weak handle to the root and looks the screen host
-// up again after each wait, so a reply never lands in a freed node.
+// Every routine holds a weak handle to the node that owns the handlers (the
+// client root) and looks the screen host up again after each wait, so a
+// reply never lands in a freed node.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "client/ShellHandlers.h"
-#include "client/Task.h"
+#include "client/flows/ShellHandlers.h"
+#include "client/services/Task.h"
+#include "platform/Node.h"
 
 namespace vh::client {
 
-class ClientMain;
+class ApiClient;
+class GameUi;
 
 class SkinsFlow final : public ForwardingAccountHandlers {
  public:
   /// The two kinds of look the handlers save and buy for.
   enum class Look { KING, STANDARD };
 
-  /// `rest`: the handlers of everything that is not a skin.
-  SkinsFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest);
+  /// `owner`: the node whose life the routines follow; `api`: the backend
+  /// client (its session and user record); `screens`: the screen host, null
+  /// while there is none; `rest`: the handlers of everything that is not a
+  /// skin.
+  SkinsFlow(ui::Node& owner, ApiClient& api, std::function<GameUi*()> screens, std::unique_ptr<AccountHandlers> rest);
 
   void page_shown(const std::string& page) override;
   void king_save(const Value& config) override { save(Look::KING, config); }
@@ -68,7 +75,9 @@ class SkinsFlow final : public ForwardingAccountHandlers {
   Value editor_config(Look look) const;
   void show(Look look);
 
-  ClientMain& root_;
+  ui::Node& owner_;
+  ApiClient& api_;
+  std::function<GameUi*()> screens_;
   SaveLine king_, standard_;
 };
 

@@ -1,6 +1,6 @@
 #include "client/pages/SkinsPage.h"
 
-#include "client/UiTheme.h"
+#include "client/kit/UiTheme.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
 #include "platform/VBoxContainer.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "client/cosmetics/BuildingSkins.h"
+#include "client/pages/BuildingSkins.h"
 #include "client/cosmetics/KingEditor.h"
 #include "client/cosmetics/StandardEditor.h"
-#include "client/cosmetics/UnitSkins.h"
+#include "client/pages/UnitSkins.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
 #include "platform/TextureButton.h"

@@ -1,9 +1,9 @@
 // The screenshot tool's scenes of the skins page: the king editor on its
 // first tab and on its hair tab, the banner editor, the unit skins and the
 // building skins, each with its prepared data.
-#include "client/ClientMain.h"
-#include "client/KingAvatar.h"
-#include "client/ScreenshotTool.h"
+#include "client/app/ClientMain.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/screenshot/ScreenshotTool.h"
 
 namespace vh::client {
 
