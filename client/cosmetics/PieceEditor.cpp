@@ -39,7 +39,7 @@ void PieceEditor::build_base() {
   if (!config_.is_object()) config_ = Value::object();
 
   sheet_.build(this);
-  sheet_.grid->set_columns(columns_);
+  sheet_.grid->set_columns(COLUMNS);
   built_ = true;
 }
 
@@ -219,13 +219,9 @@ void PieceEditor::toggle_favourite(const std::string& slot, const std::string& p
 void PieceEditor::layout_changed() {
   if (!built_) return;
   compact_ = UiScale::compact(tree() ? &tree()->window() : nullptr);
-  sheet_.place(compact_, WIDE_PARCHMENT, COMPACT_PARCHMENT, COMPACT_PARCHMENT_AT, compact_ ? 430.0f : 760.0f);
-  const int columns = compact_ ? COMPACT_COLUMNS : COLUMNS;
-  if (columns != columns_) {
-    columns_ = columns;
-    sheet_.grid->set_columns(columns_);
+  if (sheet_.place(compact_, WIDE_PARCHMENT, COMPACT_PARCHMENT, COMPACT_PARCHMENT_AT, compact_ ? 430.0f : 760.0f,
+                   compact_ ? COMPACT_COLUMNS : COLUMNS))
     fill_grid();
-  }
   // The row's width changed: its labels are sized again.
   fill_groups();
   place_own(compact_);

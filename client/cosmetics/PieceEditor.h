@@ -151,7 +151,6 @@ class PieceEditor : public ui::Control {
   std::optional<Value> owned_;
   bool compact_ = false;
   bool built_ = false;
-  int columns_ = COLUMNS;
 
   skin_parts::Parchment sheet_;
   std::vector<ui::Label*> group_labels_;

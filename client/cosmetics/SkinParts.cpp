@@ -177,7 +177,7 @@ void Parchment::build(Control* parent) {
   note->hide();
 }
 
-void Parchment::place(bool compact_layout, Vec2 wide, Vec2 compact, Vec2 at, float note_width) {
+bool Parchment::place(bool compact_layout, Vec2 wide, Vec2 compact, Vec2 at, float note_width, int columns) {
   const Vec2 p = compact_layout ? compact : wide;
   if (compact_layout) {
     sheet->set_anchors(0, 0, 0, 0);
@@ -195,6 +195,9 @@ void Parchment::place(bool compact_layout, Vec2 wide, Vec2 compact, Vec2 at, flo
   scroll->set_rect({{left, top}, {width, p.y * 0.9f - top}});
   note->set_rect({{left, top}, {note_width, 80}});
   note->set_custom_minimum_size({note_width, 0});
+  if (grid->columns() == columns) return false;
+  grid->set_columns(columns);
+  return true;
 }
 
 size_t Parchment::grid_size() const {

@@ -72,8 +72,10 @@ struct Parchment {
   void build(ui::Control* parent);
   /// Wide: `wide` size hung from the parent's top-right corner; compact:
   /// `compact` size with its top-left at `at`. The rows sit at the
-  /// parchment fractions of the widget kit; the note is `note_width` wide.
-  void place(bool compact_layout, ui::Vec2 wide, ui::Vec2 compact, ui::Vec2 at, float note_width);
+  /// parchment fractions of the widget kit; the note is `note_width` wide
+  /// and the grid `columns` across. True when the column count changed
+  /// (the grid is to be refilled).
+  bool place(bool compact_layout, ui::Vec2 wide, ui::Vec2 compact, ui::Vec2 at, float note_width, int columns);
   /// The grid's children that are not on their way out.
   size_t grid_size() const;
   /// Empties the grid and the note.

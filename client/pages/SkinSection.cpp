@@ -29,7 +29,7 @@ void SkinSection::build_parchment(const std::vector<Tab>& tabs) {
   favourites_ = stored.is_object() ? stored : Value::object();
   tabs_ = tabs;
   sheet_.build(this);
-  sheet_.grid->set_columns(columns_);
+  sheet_.grid->set_columns(COLUMNS);
   for (size_t i = 0; i < tabs_.size(); ++i) {
     auto button = UiTheme::skin_tab("hg_tab_" + tabs_[i].id + "_off", 100);
     button->set_name(tabs_[i].id);
@@ -114,13 +114,9 @@ void SkinSection::toggle_favourite() {
 void SkinSection::layout_changed() {
   if (!sheet_.sheet) return;
   compact_ = UiScale::compact(tree() ? &tree()->window() : nullptr);
-  sheet_.place(compact_, WIDE_PARCHMENT, compact_size_, compact_at_, compact_ ? compact_note_width_ : 760.0f);
-  const int columns = compact_ ? COMPACT_COLUMNS : COLUMNS;
-  if (columns != columns_) {
-    columns_ = columns;
-    sheet_.grid->set_columns(columns_);
+  if (sheet_.place(compact_, WIDE_PARCHMENT, compact_size_, compact_at_, compact_ ? compact_note_width_ : 760.0f,
+                   compact_ ? COMPACT_COLUMNS : COLUMNS))
     fill_grid();
-  }
   fill_groups();
   place_own(compact_);
 }

@@ -91,7 +91,6 @@ class SkinSection : public ui::Control {
   std::string group_;
   Value favourites_ = Value::object();
   bool compact_ = false;
-  int columns_ = COLUMNS;
   std::vector<Tab> tabs_;
   skin_parts::Parchment sheet_;
   std::vector<ui::TextureButton*> tab_buttons_;
