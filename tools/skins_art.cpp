@@ -6,23 +6,15 @@
 #include <vector>
 
 #include "tools/cairo_shapes.h"
+#include "tools/palette.h"
 
 namespace vh::tools {
 
 namespace {
 
-struct Tone {
-  double r, g, b;
-  Tone k(double f) const { return {std::min(1.0, r * f), std::min(1.0, g * f), std::min(1.0, b * f)}; }
-};
+using namespace palette::skins;
 
-const Tone GOLD{1.0, 0.79, 0.22}, GOLD_DEEP{0.6, 0.41, 0.08}, NAVY{0.08, 0.17, 0.45}, SKY{0.3, 0.55, 1.0},
-    STEEL{0.62, 0.66, 0.74}, SLATE{0.3, 0.33, 0.4}, BARK{0.45, 0.28, 0.14}, BARK_DEEP{0.22, 0.12, 0.05},
-    IVORY{1, 0.97, 0.9}, GRASS{0.36, 0.62, 0.24}, SOIL{0.62, 0.5, 0.32};
-
-void paint(cairo_t* cr, const Tone& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void fade(cairo_t* cr, double y0, double y1, const Tone& top, const Tone& bottom) {
+void fade(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
   cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
@@ -30,8 +22,8 @@ void fade(cairo_t* cr, double y0, double y1, const Tone& top, const Tone& bottom
   cairo_pattern_destroy(p);
 }
 
-void line(cairo_t* cr, const Tone& c, double width) {
-  paint(cr, c);
+void line(cairo_t* cr, const Rgb& c, double width) {
+  set(cr, c);
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -39,9 +31,9 @@ void line(cairo_t* cr, const Tone& c, double width) {
 }
 
 /// A glyph drawn in a unit box (0..1 on both axes, scaled to w x h).
-using Glyph = void (*)(cairo_t*, const Tone& fill, const Tone& ink);
+using Glyph = void (*)(cairo_t*, const Rgb& fill, const Rgb& ink);
 
-void crown_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void crown_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_move_to(cr, 0.18, 0.72);
   cairo_line_to(cr, 0.14, 0.32);
   cairo_line_to(cr, 0.34, 0.5);
@@ -50,12 +42,12 @@ void crown_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
   cairo_line_to(cr, 0.86, 0.32);
   cairo_line_to(cr, 0.82, 0.72);
   cairo_close_path(cr);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.04);
 }
 
-void banner_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void banner_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_move_to(cr, 0.3, 0.14);
   cairo_line_to(cr, 0.3, 0.88);
   line(cr, ink, 0.07);
@@ -65,12 +57,12 @@ void banner_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
   cairo_line_to(cr, 0.56, 0.52);
   cairo_line_to(cr, 0.32, 0.62);
   cairo_close_path(cr);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.04);
 }
 
-void castle_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void castle_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_move_to(cr, 0.16, 0.86);
   cairo_line_to(cr, 0.16, 0.3);
   for (double x : {0.16, 0.3, 0.44, 0.58, 0.72}) {
@@ -81,18 +73,18 @@ void castle_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
   }
   cairo_line_to(cr, 0.84, 0.86);
   cairo_close_path(cr);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.04);
   cairo_move_to(cr, 0.42, 0.86);
   cairo_line_to(cr, 0.42, 0.64);
   cairo_arc(cr, 0.5, 0.64, 0.08, M_PI, 2 * M_PI);
   cairo_line_to(cr, 0.58, 0.86);
-  paint(cr, ink);
+  set(cr, ink);
   cairo_fill(cr);
 }
 
-void swords_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void swords_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   for (int side : {0, 1}) {
     const double x0 = side ? 0.8 : 0.2, x1 = side ? 0.26 : 0.74;
     cairo_move_to(cr, x0, 0.16);
@@ -107,33 +99,33 @@ void swords_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
   }
 }
 
-void face_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void face_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_arc(cr, 0.5, 0.52, 0.32, 0, 2 * M_PI);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.05);
   for (double x : {0.39, 0.61}) {
     cairo_arc(cr, x, 0.47, 0.045, 0, 2 * M_PI);
-    paint(cr, ink);
+    set(cr, ink);
     cairo_fill(cr);
   }
   cairo_arc(cr, 0.5, 0.58, 0.13, 0.2 * M_PI, 0.8 * M_PI);
   line(cr, ink, 0.045);
 }
 
-void hair_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void hair_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_move_to(cr, 0.18, 0.8);
   cairo_curve_to(cr, 0.1, 0.3, 0.3, 0.14, 0.5, 0.16);
   cairo_curve_to(cr, 0.74, 0.14, 0.92, 0.32, 0.82, 0.8);
   cairo_curve_to(cr, 0.76, 0.56, 0.7, 0.42, 0.56, 0.36);
   cairo_curve_to(cr, 0.46, 0.46, 0.32, 0.5, 0.26, 0.52);
   cairo_close_path(cr);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.045);
 }
 
-void tunic_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void tunic_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_move_to(cr, 0.36, 0.16);
   cairo_line_to(cr, 0.12, 0.3);
   cairo_line_to(cr, 0.2, 0.48);
@@ -145,12 +137,12 @@ void tunic_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
   cairo_line_to(cr, 0.88, 0.3);
   cairo_line_to(cr, 0.64, 0.16);
   cairo_curve_to(cr, 0.58, 0.28, 0.42, 0.28, 0.36, 0.16);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.045);
 }
 
-void sword_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void sword_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_move_to(cr, 0.5, 0.1);
   cairo_line_to(cr, 0.5, 0.66);
   line(cr, ink, 0.16);
@@ -165,7 +157,7 @@ void sword_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
   line(cr, BARK, 0.09);
 }
 
-void bow_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void bow_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_arc(cr, 0.34, 0.5, 0.4, -0.42 * M_PI, 0.42 * M_PI);
   line(cr, ink, 0.11);
   cairo_arc(cr, 0.34, 0.5, 0.4, -0.42 * M_PI, 0.42 * M_PI);
@@ -180,11 +172,11 @@ void bow_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
   cairo_line_to(cr, 0.76, 0.43);
   cairo_line_to(cr, 0.76, 0.57);
   cairo_close_path(cr);
-  paint(cr, ink);
+  set(cr, ink);
   cairo_fill(cr);
 }
 
-void horse_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void horse_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_move_to(cr, 0.3, 0.88);
   cairo_curve_to(cr, 0.28, 0.6, 0.34, 0.4, 0.42, 0.3);
   cairo_line_to(cr, 0.4, 0.14);
@@ -194,44 +186,44 @@ void horse_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
   cairo_curve_to(cr, 0.66, 0.56, 0.6, 0.54, 0.58, 0.56);
   cairo_curve_to(cr, 0.64, 0.68, 0.7, 0.78, 0.72, 0.88);
   cairo_close_path(cr);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.045);
   cairo_arc(cr, 0.58, 0.36, 0.035, 0, 2 * M_PI);
-  paint(cr, ink);
+  set(cr, ink);
   cairo_fill(cr);
 }
 
-void ram_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void ram_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   rounded(cr, 0.12, 0.38, 0.76, 0.2, 0.1);
-  paint(cr, BARK.k(1.3));
+  set(cr, BARK.scaled(1.3));
   cairo_fill_preserve(cr);
   line(cr, ink, 0.04);
   cairo_arc(cr, 0.8, 0.48, 0.13, 0, 2 * M_PI);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.04);
   for (double x : {0.26, 0.6}) {
     cairo_arc(cr, x, 0.72, 0.1, 0, 2 * M_PI);
-    paint(cr, BARK_DEEP);
+    set(cr, BARK_DEEP);
     cairo_fill(cr);
   }
 }
 
-void house_glyph(cairo_t* cr, const Tone& fill, const Tone& ink) {
+void house_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_move_to(cr, 0.12, 0.48);
   cairo_line_to(cr, 0.5, 0.14);
   cairo_line_to(cr, 0.88, 0.48);
   cairo_close_path(cr);
-  paint(cr, Tone{0.78, 0.24, 0.18});
+  set(cr, Rgb{0.78, 0.24, 0.18});
   cairo_fill_preserve(cr);
   line(cr, ink, 0.04);
   cairo_rectangle(cr, 0.22, 0.48, 0.56, 0.38);
-  paint(cr, fill);
+  set(cr, fill);
   cairo_fill_preserve(cr);
   line(cr, ink, 0.04);
   cairo_rectangle(cr, 0.44, 0.62, 0.14, 0.24);
-  paint(cr, ink);
+  set(cr, ink);
   cairo_fill(cr);
 }
 
@@ -249,7 +241,7 @@ void star_path(cairo_t* cr, double cx, double cy, double r) {
 }
 
 /// Draws a glyph in a w x h box, inset by `inset` of the side.
-void glyph_in(cairo_t* cr, Glyph g, double w, double h, double inset, const Tone& fill, const Tone& ink) {
+void glyph_in(cairo_t* cr, Glyph g, double w, double h, double inset, const Rgb& fill, const Rgb& ink) {
   cairo_save(cr);
   cairo_translate(cr, w * inset, h * inset);
   cairo_scale(cr, w * (1 - 2 * inset), h * (1 - 2 * inset));
@@ -260,9 +252,9 @@ void glyph_in(cairo_t* cr, Glyph g, double w, double h, double inset, const Tone
 /// A round medallion: bright with a gold rim when on, dim and grey when off.
 void medallion(cairo_t* cr, double w, double h, bool on) {
   cairo_arc(cr, w / 2, h / 2, w * 0.45, 0, 2 * M_PI);
-  fade(cr, 0, h, on ? SKY : SLATE.k(1.3), on ? NAVY : SLATE.k(0.6));
+  fade(cr, 0, h, on ? SKY : SLATE.scaled(1.3), on ? NAVY : SLATE.scaled(0.6));
   cairo_fill_preserve(cr);
-  line(cr, on ? GOLD : STEEL.k(0.8), w * 0.06);
+  line(cr, on ? GOLD : STEEL.scaled(0.8), w * 0.06);
 }
 
 struct Named {
@@ -275,11 +267,11 @@ struct Named {
 void skins_pictures(const PictureAdder& add) {
   add("hg_skins_left_bg", 220, 920, [](cairo_t* cr, double w, double h) {
     rounded(cr, -30, 6, w + 24, h - 12, 36);
-    fade(cr, 0, h, NAVY.k(1.5), NAVY.k(0.7));
+    fade(cr, 0, h, NAVY.scaled(1.5), NAVY.scaled(0.7));
     cairo_fill_preserve(cr);
     line(cr, GOLD_DEEP, 6);
     rounded(cr, -30, 16, w + 14, h - 32, 30);
-    line(cr, SKY.k(0.8), 2);
+    line(cr, SKY.scaled(0.8), 2);
   });
   // The rail's four entries, each lit when selected; the lit ones are also
   // the sections' crests.
@@ -291,7 +283,7 @@ void skins_pictures(const PictureAdder& add) {
     for (bool on : {true, false})
       add(std::string(n.name) + (on ? "_on" : "_off"), 120, 120, [g = n.glyph, on](cairo_t* cr, double w, double h) {
         medallion(cr, w, h, on);
-        glyph_in(cr, g, w, h, 0.2, on ? GOLD : STEEL, on ? GOLD_DEEP.k(0.6) : SLATE.k(0.6));
+        glyph_in(cr, g, w, h, 0.2, on ? GOLD : STEEL, on ? GOLD_DEEP.scaled(0.6) : SLATE.scaled(0.6));
       });
   // The tabs of the king editor ("_on" and "_off") and of the unit and
   // building sections (the plain name and "_off"): lit when selected.
@@ -300,20 +292,20 @@ void skins_pictures(const PictureAdder& add) {
   const std::vector<Named> tabs{{"hg_tab_fighter", sword_glyph}, {"hg_tab_shooter", bow_glyph},
                                 {"hg_tab_rider", horse_glyph},   {"hg_tab_ram", ram_glyph},
                                 {"hg_tab_castle", castle_glyph}, {"hg_tab_buildings", house_glyph}};
-  for (const auto& [set, lit, lit_fill] : {std::tuple{&king_tabs, "_on", Tone{0.98, 0.8, 0.6}},
-                                           std::tuple{&tabs, "", IVORY.k(0.95)}})
-    for (const Named& n : *set)
+  for (const auto& [list, lit, lit_fill] : {std::tuple{&king_tabs, "_on", Rgb{0.98, 0.8, 0.6}},
+                                           std::tuple{&tabs, "", IVORY.scaled(0.95)}})
+    for (const Named& n : *list)
       for (bool on : {true, false})
         add(std::string(n.name) + (on ? lit : "_off"), 96, 96, [g = n.glyph, on, fill = lit_fill](cairo_t* cr, double w, double h) {
-          glyph_in(cr, g, w, h, 0.04, on ? fill : STEEL.k(0.9), on ? BARK_DEEP : SLATE);
+          glyph_in(cr, g, w, h, 0.04, on ? fill : STEEL.scaled(0.9), on ? BARK_DEEP : SLATE);
         });
   // The tier shields.
-  const std::vector<std::pair<const char*, Tone>> tiers{{"bronze", {0.85, 0.54, 0.28}},
+  const std::vector<std::pair<const char*, Rgb>> tiers{{"bronze", {0.85, 0.54, 0.28}},
                                                         {"silver", {0.78, 0.81, 0.86}},
                                                         {"gold", {1.0, 0.79, 0.22}},
                                                         {"master", {0.55, 0.85, 1.0}}};
   for (size_t i = 0; i < tiers.size(); ++i) {
-    const Tone tone = tiers[i].second;
+    const Rgb tone = tiers[i].second;
     const int stars = static_cast<int>(i) + 1;
     add(std::string("hg_shield_") + tiers[i].first, 120, 132, [tone, stars](cairo_t* cr, double w, double h) {
       cairo_move_to(cr, w * 0.1, h * 0.1);
@@ -321,20 +313,20 @@ void skins_pictures(const PictureAdder& add) {
       cairo_curve_to(cr, w * 0.92, h * 0.56, w * 0.76, h * 0.82, w * 0.5, h * 0.95);
       cairo_curve_to(cr, w * 0.24, h * 0.82, w * 0.08, h * 0.56, w * 0.1, h * 0.1);
       cairo_close_path(cr);
-      fade(cr, 0, h, tone.k(1.2), tone.k(0.55));
+      fade(cr, 0, h, tone.scaled(1.2), tone.scaled(0.55));
       cairo_fill_preserve(cr);
-      line(cr, tone.k(0.4), w * 0.05);
+      line(cr, tone.scaled(0.4), w * 0.05);
       for (int s = 0; s < stars; ++s) {
         const double x = w * (0.5 + (s - (stars - 1) / 2.0) * 0.19);
         star_path(cr, x, h * 0.44, w * 0.1);
-        paint(cr, IVORY);
+        set(cr, IVORY);
         cairo_fill_preserve(cr);
-        line(cr, tone.k(0.35), w * 0.015);
+        line(cr, tone.scaled(0.35), w * 0.015);
       }
     });
   }
   add("hg_preview_map", 256, 256, [](cairo_t* cr, double w, double h) {
-    fade(cr, 0, h, GRASS.k(1.15), GRASS.k(0.8));
+    fade(cr, 0, h, GRASS.scaled(1.15), GRASS.scaled(0.8));
     cairo_paint(cr);
     cairo_move_to(cr, -10, h * 0.78);
     cairo_curve_to(cr, w * 0.3, h * 0.6, w * 0.6, h * 0.86, w + 10, h * 0.64);
@@ -342,34 +334,34 @@ void skins_pictures(const PictureAdder& add) {
     for (int i = 0; i < 14; ++i) {
       const double x = std::fmod(37.0 * i * i + 11, w), y = std::fmod(53.0 * i + 17, h * 0.5);
       cairo_arc(cr, x, y, 3 + i % 3, 0, 2 * M_PI);
-      paint(cr, GRASS.k(0.65), 0.6);
+      set(cr, GRASS.scaled(0.65), 0.6);
       cairo_fill(cr);
     }
   });
   add("hg_bld_name_plate", 420, 128, [](cairo_t* cr, double w, double h) {
     rounded(cr, 6, 10, w - 12, h - 20, 22);
-    fade(cr, 0, h, BARK.k(1.5), BARK_DEEP);
+    fade(cr, 0, h, BARK.scaled(1.5), BARK_DEEP);
     cairo_fill_preserve(cr);
     line(cr, GOLD_DEEP, 5);
     for (double x : {28.0, w - 28}) {
       cairo_arc(cr, x, h / 2, 6, 0, 2 * M_PI);
-      paint(cr, GOLD);
+      set(cr, GOLD);
       cairo_fill(cr);
     }
   });
   add("hg_skin_base_icon", 96, 96, [](cairo_t* cr, double w, double h) {
     cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);
-    fade(cr, 0, h, GOLD.k(1.1), GOLD_DEEP);
+    fade(cr, 0, h, GOLD.scaled(1.1), GOLD_DEEP);
     cairo_fill_preserve(cr);
     line(cr, BARK_DEEP, 4);
     star_path(cr, w / 2, h * 0.53, w * 0.28);
-    paint(cr, IVORY);
+    set(cr, IVORY);
     cairo_fill(cr);
   });
   add("hg_skin_base_icon2", 128, 128, [](cairo_t* cr, double w, double h) {
-    glyph_in(cr, castle_glyph, w, h, 0.1, STEEL.k(1.2), SLATE.k(0.7));
+    glyph_in(cr, castle_glyph, w, h, 0.1, STEEL.scaled(1.2), SLATE.scaled(0.7));
     star_path(cr, w * 0.76, h * 0.26, w * 0.14);
-    paint(cr, GOLD);
+    set(cr, GOLD);
     cairo_fill_preserve(cr);
     line(cr, GOLD_DEEP, 2);
   });

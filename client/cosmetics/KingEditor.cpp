@@ -1,13 +1,12 @@
 #include "client/cosmetics/KingEditor.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "client/cosmetics/KingAvatar.h"
 #include "client/kit/UiTheme.h"
 #include "client/cosmetics/SkinParts.h"
 #include "core/ProgramPaths.h"
+#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -24,12 +23,8 @@ std::string family_of(const std::string& key) {
 }
 
 Value read_game_file() {
-  std::ifstream in(packaged_data_dir() + "/game.json", std::ios::binary);
-  if (!in) return Value::object();
-  std::stringstream text;
-  text << in.rdbuf();
-  Value v = parse_json(text.str());
-  return v.is_object() ? v : Value::object();
+  const JsonFile f = read_json_file(packaged_data_dir() + "/game.json");
+  return f.ok() && f.value.is_object() ? f.value : Value::object();
 }
 
 std::string whole_text(const Value& game, const char* key) {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "client/match/SpriteBank.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
+#include "core/WholeFile.h"
 #include "core/TextFormat.h"
 #include "platform/HBoxContainer.h"
 
@@ -18,12 +17,9 @@ using namespace vh::ui;
 namespace {
 
 Value read_units() {
-  std::ifstream in(packaged_data_dir() + "/units.json", std::ios::binary);
-  if (!in) return Value::object();
-  std::stringstream text;
-  text << in.rdbuf();
-  const Value v = parse_json(text.str());
-  const Value& units = object_at(v, "units");
+  const JsonFile f = read_json_file(packaged_data_dir() + "/units.json");
+  if (!f.ok()) return Value::object();
+  const Value& units = object_at(f.value, "units");
   return units.is_object() ? units : Value::object();
 }
 
