@@ -41,7 +41,7 @@ std::string scratch() {
 struct Running {
   std::unique_ptr<ui::Display> display = ui::Display::open({1920, 1080, true});
   ui::SceneTree tree;
-  LanguageBinding language{tree};
+  LanguageBinding language;
   ClientMain* root = nullptr;
   MenuScreens* menus = nullptr;
   Running() {

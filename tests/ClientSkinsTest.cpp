@@ -68,7 +68,14 @@ class Skins : public ::testing::Test {
   }
   template <class T>
   T* page() {
-    T* p = tree.root().make_child<T>();
+    T* p = nullptr;
+    if constexpr (std::is_same_v<T, SkinsPage>) {
+      p = tree.root().make_child<T>(ctx);
+    } else if constexpr (std::is_constructible_v<T, std::string>) {
+      p = tree.root().make_child<T>(std::string(VH_SOURCE_DATA_DIR));
+    } else {
+      p = tree.root().make_child<T>();
+    }
     p->build();
     settle();
     return p;
@@ -106,6 +113,7 @@ class Skins : public ::testing::Test {
   }
   ScratchDir dir;
   SceneTree tree;
+  ClientContext ctx{VH_SOURCE_DATA_DIR, std::string(VH_BUILD_DIR) + "/assets"};
 };
 
 Value with(Value config, const std::string& key, const std::string& value) {

@@ -22,8 +22,8 @@ std::string family_of(const std::string& key) {
   return "";
 }
 
-Value read_game_file() {
-  const JsonFile f = read_json_file(packaged_data_dir() + "/game.json");
+Value read_game_file(const std::string& data_dir) {
+  const JsonFile f = read_json_file((data_dir.empty() ? packaged_data_dir() : data_dir) + "/game.json");
   return f.ok() && f.value.is_object() ? f.value : Value::object();
 }
 
@@ -57,7 +57,7 @@ std::vector<std::string> KingEditor::stat_values(const Value& game) {
           "—"};
 }
 
-KingEditor::KingEditor() : CatalogueEditor("KingEditor") {}
+KingEditor::KingEditor(std::string data_dir) : CatalogueEditor("KingEditor"), data_dir_(std::move(data_dir)) {}
 
 void KingEditor::build() {
   if (parchment()) return;
@@ -71,7 +71,7 @@ void KingEditor::build() {
   std::vector<skin_parts::StatRow> rows;
   for (const Stat& s : STATS()) rows.push_back({s.icon, s.caption});
   stats_ = skin_parts::stats_plate(this, rows, stat_labels_);
-  const std::vector<std::string> values = stat_values(read_game_file());
+  const std::vector<std::string> values = stat_values(read_game_file(data_dir_));
   for (size_t i = 0; i < stat_labels_.size(); ++i) stat_labels_[i]->set_text(values[i]);
   figure_ = skin_parts::picture(this, "Figure", nullptr, {{0, 0}, {10, 10}});
   const skin_parts::Preview preview = skin_parts::preview(this, 20, 16);

@@ -33,7 +33,9 @@ class KingEditor : public CatalogueEditor<KingAvatar> {
   /// A ratio's change as a signed whole percentage: "+20 %", "-5 %", "+0 %".
   static std::string signed_percent(double change);
 
-  KingEditor();
+  /// Reads the statistics from the game data file of `data_dir` (the
+  /// packaged data folder when empty).
+  explicit KingEditor(std::string data_dir = "");
   void build();
   void select_tab(const std::string& tab_id);
   const std::string& current_tab() const { return tab_; }
@@ -58,6 +60,7 @@ class KingEditor : public CatalogueEditor<KingAvatar> {
  private:
   const Value* tab_entry(const std::string& tab_id) const;
 
+  std::string data_dir_;
   Value tabs_ = Value::array();
   std::string tab_;
   std::vector<ui::TextureButton*> tab_buttons_;

@@ -19,7 +19,7 @@ const std::vector<SkinsPage::Entry>& SkinsPage::RAIL() {
   return rail;
 }
 
-SkinsPage::SkinsPage() : Control("SkinsHub") {
+SkinsPage::SkinsPage(const ClientContext& ctx) : Control("SkinsHub"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
 }
@@ -57,7 +57,7 @@ void SkinsPage::build() {
     tabs_[name] = t;
   }
 
-  king_editor = make_child<KingEditor>();
+  king_editor = make_child<KingEditor>(ctx_.data_dir);
   king_editor->build();
   king_editor->changed.connect([this](const Value& c) { action.emit("king_save", c); });
   king_editor->buy.connect([this](const std::string& slot, const std::string& piece) {
@@ -69,7 +69,7 @@ void SkinsPage::build() {
   standard_editor->buy.connect([this](const std::string& slot, const std::string& piece) {
     action.emit("standard_buy", Value{{"slot", slot}, {"piece", piece}});
   });
-  unit_skins = make_child<UnitSkins>();
+  unit_skins = make_child<UnitSkins>(ctx_.data_dir);
   unit_skins->build();
   unit_skins->info.connect([this](const std::string& text) { action.emit("toast", Value(text)); });
   building_skins = make_child<BuildingSkins>();

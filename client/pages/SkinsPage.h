@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/pages/BuildingSkins.h"
+#include "client/services/ClientContext.h"
 #include "client/cosmetics/KingEditor.h"
 #include "client/cosmetics/StandardEditor.h"
 #include "client/pages/UnitSkins.h"
@@ -42,7 +43,8 @@ class SkinsPage : public ui::Control {
     ui::Vec2 size;
   };
 
-  SkinsPage();
+  /// The sections read the rules data of the context's data folder.
+  explicit SkinsPage(const ClientContext& ctx);
   /// Builds the rail and the four sections, selects "roi" and lays out. Once.
   void build();
   void layout_changed();
@@ -67,6 +69,7 @@ class SkinsPage : public ui::Control {
  private:
   ui::Control* section(const std::string& name) const;
 
+  const ClientContext& ctx_;
   std::string selected_;
   std::map<std::string, Tab> tabs_;
   ui::TextureRect* rail_ = nullptr;

@@ -16,8 +16,8 @@ using namespace vh::ui;
 
 namespace {
 
-Value read_units() {
-  const JsonFile f = read_json_file(packaged_data_dir() + "/units.json");
+Value read_units(const std::string& data_dir) {
+  const JsonFile f = read_json_file((data_dir.empty() ? packaged_data_dir() : data_dir) + "/units.json");
   if (!f.ok()) return Value::object();
   const Value& units = object_at(f.value, "units");
   return units.is_object() ? units : Value::object();
@@ -70,12 +70,12 @@ std::string UnitSkins::stat_text(const Value& unit, int tier, const std::string&
   return "—";
 }
 
-UnitSkins::UnitSkins()
-    : SkinSection("UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430) {}
+UnitSkins::UnitSkins(std::string data_dir)
+    : SkinSection("UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430), data_dir_(std::move(data_dir)) {}
 
 void UnitSkins::build() {
   if (parchment()) return;
-  units_ = read_units();
+  units_ = read_units(data_dir_);
   std::vector<Tab> tabs;
   for (const std::string& id : UNITS()) {
     if (!units_.contains(id)) continue;

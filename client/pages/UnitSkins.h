@@ -30,7 +30,9 @@ class UnitSkins : public SkinSection {
   /// The text of a stat for a unit entry at a tier ("—" for none).
   static std::string stat_text(const Value& unit, int tier, const std::string& key);
 
-  UnitSkins();
+  /// Reads the units from the units file of `data_dir` (the packaged data
+  /// folder when empty).
+  explicit UnitSkins(std::string data_dir = "");
   void build();
   void select_unit(const std::string& unit_id);
   void select_tier(int index);
@@ -59,6 +61,7 @@ class UnitSkins : public SkinSection {
   void fill_stats();
   const Value& entry() const;
 
+  std::string data_dir_;
   Value units_ = Value::object();
   std::vector<std::string> order_;
   std::string unit_ = "fighter";

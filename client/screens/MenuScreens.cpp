@@ -41,7 +41,7 @@ void MenuScreens::build(HomePage* home_page) {
   auto* skins = hosted_page("skins", "hg_skin_bg");
   ribbons_.push_back(skins->make_child<WalletRibbon>(260.0f, 24.0f, true));
   // The hub over its background, under its back flag and wallet.
-  skins_page = skins->make_child<SkinsPage>();
+  skins_page = skins->make_child<SkinsPage>(ctx_);
   skins->move_child(skins_page, 1);
   skins_page->build();
   skins_page->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
