@@ -170,9 +170,9 @@ TEST(ScreenshotTool, HelpListsTheOptionsAndTheStagedScenesOnly) {
       std::istringstream words(line.substr(line.find(':') + 1));
       for (std::string w; words >> w;) listed.push_back(w);
     }
-  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium"})
+  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), staged), listed.end()) << staged;
-  for (const char* unstaged : {"shop", "skins", "social", "ladder", "profile", "season", "partydoor"})
+  for (const char* unstaged : {"shop", "social", "ladder", "profile", "season", "partydoor"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), unstaged), listed.end()) << unstaged;
 }
 
@@ -222,6 +222,36 @@ TEST_P(HomeScenes, TwoRunsGiveTheSameImageInFrenchAndInEnglish) {
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
                          testing::Values("home", "options", "auth", "claim", "news", "welcome", "igoptions",
                                          "tutorial"));
+
+/// The skins page's scenes: two runs give the same bytes in each language at
+/// a landscape and a portrait size, and the languages differ.
+class SkinScenes : public testing::TestWithParam<const char*> {};
+
+TEST_P(SkinScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
+  ScratchDir dir;
+  const std::string scene = GetParam();
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> pngs;
+  for (const char* size : {"1920x1080", "1080x1920"})
+    for (const char* locale : {"fr", "en"})
+      for (const char* run : {"a", "b"}) {
+        pngs.push_back(dir.file(scene + "_" + size + "_" + locale + "_" + run + ".png"));
+        runs.push_back({"--scene", scene, "--size", size, "--locale", locale, "--out", pngs.back()});
+      }
+  const std::vector<Shot> shots = shoot_all(runs, pngs);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
+    EXPECT_EQ(shots[i].err, "") << pngs[i];
+  }
+  EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
+  EXPECT_EQ(png_size(shots[4].png), std::make_pair(1080u, 1920u));
+  for (size_t i = 0; i < shots.size(); i += 2) EXPECT_TRUE(shots[i].png == shots[i + 1].png) << pngs[i] << ": two runs differ";
+  EXPECT_FALSE(shots[0].png == shots[2].png) << scene << ": the English image shows the French texts";
+  EXPECT_FALSE(shots[4].png == shots[6].png) << scene << ": the English image shows the French texts";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenshotTool, SkinScenes,
+                         testing::Values("skins", "kinghair", "standard", "unitskins", "bldskins"));
 
 }  // namespace
 }  // namespace vh

@@ -26,6 +26,7 @@
 #include "tools/hud_art.h"
 #include "tools/page_art.h"
 #include "tools/palette.h"
+#include "tools/skins_art.h"
 
 namespace {
 
@@ -862,6 +863,8 @@ std::vector<Picture> pictures() {
   vh::tools::page_pictures(add);
   // The match screen's panels.
   vh::tools::hud_pictures(add);
+  // The skins page.
+  vh::tools::skins_pictures(add);
   return out;
 }
 

@@ -61,5 +61,13 @@ using palette::WHITE, palette::BLACK, palette::GOLD, palette::GOLD_DARK;
 inline constexpr Rgb INK{0.2, 0.11, 0.06}, SILVER{0.82, 0.85, 0.9}, IRON{0.32, 0.33, 0.37};
 }  // namespace pieces
 
+/// The skins page: its rail, tabs, shields and plates.
+namespace skins {
+using palette::WHITE, palette::BLACK, palette::GOLD;
+inline constexpr Rgb GOLD_DEEP{0.6, 0.41, 0.08}, NAVY{0.08, 0.17, 0.45}, SKY{0.3, 0.55, 1.0}, STEEL{0.62, 0.66, 0.74},
+    SLATE{0.3, 0.33, 0.4}, BARK{0.45, 0.28, 0.14}, BARK_DEEP{0.22, 0.12, 0.05}, IVORY{1, 0.97, 0.9},
+    GRASS{0.36, 0.62, 0.24}, SOIL{0.62, 0.5, 0.32};
+}  // namespace skins
+
 }  // namespace palette
 }  // namespace vh::tools

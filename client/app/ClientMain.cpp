@@ -7,6 +7,7 @@
 #include "client/services/ClientSettings.h"
 #include "client/services/DesktopHost.h"
 #include "client/flows/HeroFlow.h"
+#include "client/flows/SkinsFlow.h"
 #include "client/services/I18n.h"
 #include "client/flows/MatchViewController.h"
 #include "client/flows/OrderController.h"
@@ -37,7 +38,9 @@ ClientMain::ClientMain(ClientOptions options)
   match_ = std::make_unique<MatchFlow>(*this);
   polls_ = std::make_unique<HomePolls>(*this);
   account_ = std::make_unique<AccountFlow>(
-      *this, std::make_unique<HeroFlow>(*this, std::make_unique<PendingAccountHandlers>()));
+      *this, std::make_unique<HeroFlow>(
+                 *this, std::make_unique<SkinsFlow>(*this, *api_, [this] { return ui(); },
+                                                     std::make_unique<PendingAccountHandlers>())));
   social_ = std::make_unique<PendingSocialHandlers>();
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);

@@ -40,6 +40,15 @@ void MenuScreens::build(HomePage* home_page) {
   ribbons_.push_back(shop->make_child<WalletRibbon>(40.0f, 24.0f, false));
   auto* skins = hosted_page("skins", "hg_skin_bg");
   ribbons_.push_back(skins->make_child<WalletRibbon>(260.0f, 24.0f, true));
+  // The hub over its background, under its back flag and wallet.
+  skins_page = skins->make_child<SkinsPage>(ctx_);
+  skins->move_child(skins_page, 1);
+  skins_page->build();
+  skins_page->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  king_editor = skins_page->king_editor;
+  standard_editor = skins_page->standard_editor;
+  unit_skins = skins_page->unit_skins;
+  building_skins = skins_page->building_skins;
   social_page = hosted_page("social", nullptr);
   // The hero page, over its background and under its back flag and wallet.
   auto* hero = hosted_page("hero", "hg_skin_bg");
@@ -135,6 +144,7 @@ void MenuScreens::layout_changed() {
   const bool compact = UiScale::compact(tree() ? &tree()->window() : nullptr);
   for (WalletRibbon* r : ribbons_) r->place(compact);
   if (home_) home_->layout_changed();
+  if (skins_page) skins_page->layout_changed();
   if (lobby_page) lobby_page->layout_changed();
   if (hero_page) hero_page->layout_changed();
   if (podium) podium->layout_changed();
@@ -154,6 +164,22 @@ void MenuScreens::set_hero_choice(const std::string& hero_id) {
 
 void MenuScreens::set_my_king(const Value& king, const Value& standard) {
   if (lobby_page) lobby_page->set_my_king(king, standard);
+}
+
+void MenuScreens::open_skins_section(const std::string& section) {
+  if (skins_page) skins_page->open_skins_section(section);
+}
+
+void MenuScreens::_select_skins_tab(const std::string& tab_name, const std::string& tab_title) {
+  if (skins_page) skins_page->_select_skins_tab(tab_name, tab_title);
+}
+
+void MenuScreens::show_king(const Value& config, const Value& owned) {
+  if (skins_page) skins_page->show_king(config, owned);
+}
+
+void MenuScreens::show_standard(const Value& config, const Value& owned) {
+  if (skins_page) skins_page->show_standard(config, owned);
 }
 
 void MenuScreens::show_party(const Value& state) {

@@ -23,6 +23,7 @@
 #include "client/pages/LobbyPage.h"
 #include "client/match/MatchSnapshot.h"
 #include "client/screens/WalletRibbon.h"
+#include "client/pages/SkinsPage.h"
 #include "platform/TextureButton.h"
 #include "platform/Control.h"
 #include "core/Value.h"
@@ -52,6 +53,11 @@ class MenuScreens : public ui::Control {
   ui::Control* social_page = nullptr;  ///< the social page, once built
   std::string current_page = "home";
   ui::Control* profile_modal = nullptr;  ///< the profile modal, once built
+  SkinsPage* skins_page = nullptr;  ///< the skins hub and its four sections
+  KingEditor* king_editor = nullptr;
+  StandardEditor* standard_editor = nullptr;
+  UnitSkins* unit_skins = nullptr;
+  BuildingSkins* building_skins = nullptr;
 
   HomePage* home_page() const { return home_; }
   LobbyPage* play_page() const { return lobby_page; }
@@ -94,10 +100,15 @@ class MenuScreens : public ui::Control {
                    const Value& /*season*/ = Value::object(), int64_t /*placement_left*/ = 0) {}
   void show_season_recap(const Value& /*recap*/) {}
   void show_profile(const Value& /*user*/) {}
-  // --- filled by the skins page and its king and banner editors -------------------------
-  void open_skins_section(const std::string& /*section*/) {}
-  void show_king(const Value& /*config*/, const Value& /*owned*/ = Value()) {}
-  void show_standard(const Value& /*config*/, const Value& /*owned*/ = Value()) {}
+  // --- the skins page and its king and banner editors -----------------------------------
+  /// Selects a section of the skins page ("etendard", "roi", "batiment",
+  /// "armee"); another name is ignored. The current page stays.
+  void open_skins_section(const std::string& section);
+  void _select_skins_tab(const std::string& tab_name, const std::string& tab_title = "");
+  /// The account's king (or banner) and owned pieces for its editor; null
+  /// `owned` keeps the pieces it had.
+  void show_king(const Value& config, const Value& owned = Value());
+  void show_standard(const Value& config, const Value& owned = Value());
   // --- filled by the shop page ----------------------------------------------------------
   void open_shop_section(const std::string& /*section*/) {}
   void shop_note(const std::string& /*text*/) {}

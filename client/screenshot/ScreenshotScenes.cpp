@@ -159,6 +159,12 @@ void news_stage(ScreenshotTool& t);
 void welcome_stage(ScreenshotTool& t);
 void igoptions_stage(ScreenshotTool& t);
 void tutorial_stage(ScreenshotTool& t);
+// The skins page's scenes (screenshot/ScreenshotSkinScenes.cpp).
+void stage_skins(ScreenshotTool& t);
+void stage_kinghair(ScreenshotTool& t);
+void stage_standard(ScreenshotTool& t);
+void stage_unitskins(ScreenshotTool& t);
+void stage_bldskins(ScreenshotTool& t);
 
 const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
   // One row a scene. A scene's staging functions are written above (or in
@@ -186,8 +192,8 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "shopatelier", .menu = true},
       {.name = "shopgems", .menu = true},
       {.name = "shopreward", .menu = true},
-      {.name = "skins", .menu = true},
-      {.name = "kinghair", .menu = true},
+      {.name = "skins", .menu = true, .stage = stage_skins},
+      {.name = "kinghair", .menu = true, .stage = stage_kinghair},
       {.name = "social", .menu = true},
       {.name = "squads", .menu = true},
       {.name = "squadinvite", .menu = true},
@@ -210,9 +216,9 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "news", .menu = true, .stage = news_stage},
       {.name = "welcome", .menu = true, .stage = welcome_stage},
       {.name = "season", .menu = true},
-      {.name = "standard", .menu = true},
-      {.name = "unitskins", .menu = true},
-      {.name = "bldskins", .menu = true},
+      {.name = "standard", .menu = true, .stage = stage_standard},
+      {.name = "unitskins", .menu = true, .stage = stage_unitskins},
+      {.name = "bldskins", .menu = true, .stage = stage_bldskins},
   };
   return scenes;
 }
