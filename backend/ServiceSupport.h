@@ -23,6 +23,7 @@ struct BackendService::Ctx {
   std::vector<std::string> params;
   std::optional<Account> me;
   bool deferred = false;  // the route answers later
+  std::string reply_text;  // a reply the route wrote as JSON text, sent instead of its value
 };
 
 /// A refusal: the status and the text the client shows; a refusal that

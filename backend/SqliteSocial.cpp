@@ -114,21 +114,22 @@ int64_t SqliteStore::outgoing_requests(int64_t account_id) {
 }
 
 std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
-  // One query: each link with the public fields of the account on its
-  // other side and, for a friendship, the messages from him not yet read.
-  Query q = db_->query(
-      "SELECT l.id, l.requester_id, l.addressee_id, l.accepted, l.requester_favourite, l.addressee_favourite, "
-      "l.created_at, a.id, a.pseudo, a.xp, a.king, "
-      "CASE WHEN l.accepted = 0 THEN 0 ELSE (SELECT COUNT(*) FROM direct_messages m WHERE m.to_id = ?1 "
-      "AND m.from_id = a.id AND m.seen = 0) END "
-      "FROM friend_links l JOIN accounts a "
-      "ON a.id = CASE WHEN l.requester_id = ?1 THEN l.addressee_id ELSE l.requester_id END "
-      "WHERE l.requester_id = ?1 OR l.addressee_id = ?1 "
-      "ORDER BY CASE WHEN l.requester_id = ?1 THEN l.requester_favourite ELSE l.addressee_favourite END DESC, "
-      "a.pseudo COLLATE NOCASE, l.id",
-      account_id);
+  // Each side's links from its covering index (no visit of the table),
+  // with the public fields of the account on the other side and, for a
+  // friendship, the messages from him not yet read; "fav" is the
+  // account's own star on the link.
+#define VH_LINK_ROW(OTHER, FAV)                                                                              \
+  "SELECT l.id, l.requester_id, l.addressee_id, l.accepted, l.requester_favourite, l.addressee_favourite, " \
+  "l.created_at, a.id, a.pseudo AS pseudo, a.xp, a.king, CASE WHEN l.accepted = 0 THEN 0 ELSE "           \
+  "(SELECT COUNT(*) FROM direct_messages m WHERE m.to_id = ?1 AND m.from_id = a.id AND m.seen = 0) END, "  \
+  "l." FAV " AS fav FROM friend_links l JOIN accounts a ON a.id = l." OTHER " "
+  Query q = db_->query(VH_LINK_ROW("addressee_id", "requester_favourite") "WHERE l.requester_id = ?1 UNION ALL "
+                       VH_LINK_ROW("requester_id", "addressee_favourite") "WHERE l.addressee_id = ?1 "
+                       "ORDER BY fav DESC, pseudo COLLATE NOCASE, 1",
+                       account_id);
+#undef VH_LINK_ROW
   std::vector<FriendRow> out;
-  out.reserve(32);
+  out.reserve(64);
   while (q.step()) {
     FriendRow& r = out.emplace_back();
     r.link = read_link(q);
