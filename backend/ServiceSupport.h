@@ -23,7 +23,9 @@ struct BackendService::Ctx {
   std::vector<std::string> params;
   std::optional<Account> me;
   bool deferred = false;  // the route answers later
-  std::string reply_text;  // a reply the route wrote as JSON text, sent instead of its value
+  // A reply the route made whole: a page for a browser, or JSON text it
+  // wrote itself (a long list).
+  std::optional<HttpResponse> page = std::nullopt;
 };
 
 /// A refusal: the status and the text the client shows; a refusal that
@@ -62,6 +64,12 @@ std::string echoed(const std::string& input);
 Value error_value(const std::string& text);
 HttpResponse json_response(int status, const Value& v);
 HttpResponse error_response(const ApiError& e);
+
+/// Whether the request comes from a browser that wants a page: its Accept
+/// header names text/html and not application/json.
+bool wants_html(const HttpRequest& req);
+/// A small self-contained HTML page with a title and one paragraph.
+HttpResponse html_page(int status, const std::string& title, const std::string& text);
 
 /// The account's wallets: {"gold", "gems", "trophy"}.
 Value balances_of(const Account& a);

@@ -170,7 +170,7 @@ Value BackendService::route_friends(Ctx& c) {
   const int64_t me = c.me->id;
   const std::vector<FriendRow> links = store_.links_of(me);
   const std::vector<BlockRow> blocks = store_.blocks_of(me);
-  std::string& text = c.reply_text;
+  std::string text;
   text.reserve(256 + 128 * links.size() + 64 * blocks.size());
   JsonWriter w(text);
   w.begin_object();
@@ -204,6 +204,7 @@ Value BackendService::route_friends(Ctx& c) {
     w.begin_object().key("id").number(b.id).key("pseudo").text(b.blocked.pseudo).key("level").number(level_of(b.blocked)).end_object();
   w.end_array();
   w.key("max").number(FRIENDS_MAX).key("unread_total").number(unread_total).end_object();
+  c.page = HttpResponse{200, std::move(text)};
   return Value();
 }
 

@@ -564,7 +564,9 @@ TEST_F(Orders, ReactionsToMatchEvents) {
     orders->handle_event(c.event);
     EXPECT_EQ(sounds_since(from), c.sounds);
     EXPECT_EQ(toast(), c.toast);
-    if (*c.toast) EXPECT_EQ(h.ui().toast_label()->color(), c.ok_colour ? GameUi::TOAST_OK : GameUi::TOAST_BAD);
+    if (*c.toast) {
+      EXPECT_EQ(h.ui().toast_label()->color(), c.ok_colour ? GameUi::TOAST_OK : GameUi::TOAST_BAD);
+    }
     EXPECT_EQ(orders->shake_left() > 0, c.shakes);
     // The shake fades to nothing within its time.
     for (int i = 0; i < 50; ++i) orders->shake(1.0 / 60);

@@ -2,7 +2,6 @@
 
 #include "client/app/ClientMain.h"
 #include "client/services/I18n.h"
-#include "client/services/Validators.h"
 #include "core/TextFormat.h"
 #include "core/Utf8.h"
 
@@ -15,15 +14,6 @@ std::string trim(const std::string& s) {
   if (a == std::string::npos) return "";
   const size_t b = s.find_last_not_of(" \t\r\n");
   return s.substr(a, b - a + 1);
-}
-
-/// The first credential rule the fields break, as its hint; "" when they
-/// all hold (a blank pseudo keeps the account's own).
-std::string broken_rule(const std::string& email, const std::string& password, const std::string* pseudo) {
-  if (!Validators::email_ok(email)) return Validators::email_hint(email);
-  if (!Validators::password_ok(password)) return Validators::password_hint(password);
-  if (pseudo && !pseudo->empty() && !Validators::pseudo_ok(*pseudo)) return Validators::pseudo_hint(*pseudo);
-  return "";
 }
 
 }  // namespace
@@ -50,11 +40,9 @@ Task<bool> AccountFlow::run_login(std::string email, std::string password) {
     status(I18n::t("E-mail et mot de passe requis"));
     co_return false;
   }
-  // The credential rules are checked before any call.
-  if (const std::string rule = broken_rule(email, password, nullptr); !rule.empty()) {
-    status(rule);
-    co_return false;
-  }
+  // The credential rules' hints only advise: what was typed goes to the
+  // backend, so an account whose password predates a rule still signs in,
+  // and a refusal comes back with the backend's own text.
   status(I18n::t("Connexion…"));
   ApiResult r = co_await root_.api->login(email, password);
   if (!self) co_return false;
@@ -75,10 +63,6 @@ Task<bool> AccountFlow::run_save(std::string email, std::string pseudo, std::str
   pseudo = trim(pseudo);
   if (email.empty() || password.empty()) {
     status(I18n::t("E-mail et mot de passe requis"));
-    co_return false;
-  }
-  if (const std::string rule = broken_rule(email, password, &pseudo); !rule.empty()) {
-    status(rule);
     co_return false;
   }
   status(I18n::t("Sauvegarde…"));

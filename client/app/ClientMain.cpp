@@ -698,9 +698,10 @@ void ClientMain::_refresh_tutorial() {
     u->show_tutorial(Value::object());
     return;
   }
-  // The tutorial's texts come translated.
-  u->show_tutorial(Value{{"title", tutorial.title()},
-                         {"text", tutorial.text()},
+  // The banner translates the step's source texts itself.
+  const Value step = tutorial.current();
+  u->show_tutorial(Value{{"title", read_text(step, "title")},
+                         {"text", read_text(step, "text")},
                          {"progress", tutorial.progress_text()},
                          {"clickable", tutorial.waits_for_click()}});
 }

@@ -82,9 +82,11 @@ class LobbyPage : public ui::Control {
 
   explicit LobbyPage(ClientContext& ctx);
   ~LobbyPage() override;
-  void notice(ui::Notice n) override;
   void build();
   void layout_changed();
+  /// A language change recomposes the seat lines and repaints the ready
+  /// button (its lettered art).
+  void notice(ui::Notice n) override;
 
   void set_ranked(bool ranked);
   bool ranked() const { return ranked_; }
