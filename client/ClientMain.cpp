@@ -11,6 +11,7 @@
 #include "client/MatchViewController.h"
 #include "client/OrderController.h"
 #include "client/PendingHandlers.h"
+#include "client/flows/ShopFlow.h"
 #include "client/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "platform/SceneTree.h"
@@ -40,7 +41,8 @@ ClientMain::ClientMain(ClientOptions options)
   api->base_url = options_.base_url;
   api->translate = [](const std::string& s) { return I18n::t(s); };
   account_ = std::make_unique<AccountFlow>(
-      *this, std::make_unique<HeroFlow>(*this, std::make_unique<PendingAccountHandlers>()));
+      *this, std::make_unique<HeroFlow>(
+                 *this, std::make_unique<ShopFlow>(*this, std::make_unique<PendingAccountHandlers>())));
   social_ = std::make_unique<PendingSocialHandlers>();
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);

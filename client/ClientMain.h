@@ -165,6 +165,8 @@ class ClientMain : public ui::Node {
   int64_t last_snapshot() const { return _last_snapshot; }
   size_t event_cursor() const { return _event_cursor; }
   const MatchSnapshot& snapshot_records() const { return _records; }
+  /// GET /me, then the screen host shows the account (logged in only).
+  Task<bool> refresh_account();
   /// Arms a page fetch to be tried again after `PAGE_RETRY_S`.
   void arm_page_retry(const std::string& page);
   const std::string& retry_what() const { return _retry_what; }
@@ -196,7 +198,6 @@ class ClientMain : public ui::Node {
   Task<bool> meta_poll(bool lobby, bool social);
   Task<bool> notify_poll();
   void page_retry(double dt);
-  Task<bool> refresh_account();
   /// The leave-match steps that forget what a match left behind (also run
   /// when a match is over, while its end page stays).
   void forget_match();
