@@ -98,13 +98,13 @@ ChestWindow::ChestWindow(std::string pack_id, const Value& contents)
       pic->set_ignore_texture_size(true);
       pic->set_stretch(Stretch::KeepAspectCentered);
       pic->set_mouse_filter(MouseFilter::Ignore);
-      pic->set_rect({{12, 11}, {100, 100}});
+      pic->set_rect({{10, 17}, {88, 88}});
       t.picture = tile->add(std::move(pic));
-      auto caption = UiTheme::label(caption_of(c), 20, "lilita_one");
+      auto caption = UiTheme::label(caption_of(c), 19, "lilita_one");
       caption->set_auto_translate(false);
       caption->set_autowrap(true);
       caption->set_align(HAlign::Center, VAlign::Center);
-      caption->set_rect({{116, 8}, {TILE.x - 124, TILE.y - 16}});
+      caption->set_rect({{100, 6}, {TILE.x - 108, TILE.y - 12}});
       t.caption = tile->add(std::move(caption));
       grid->add(std::move(tile));
       tiles_.push_back(t);

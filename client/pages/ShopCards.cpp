@@ -22,6 +22,8 @@ void card_base(Control* card, Vec2 size) {
   card->set_custom_minimum_size(size);
   card->set_size(size);
   card->set_mouse_filter(MouseFilter::Pass);
+  // A shelf row never stretches a card: it keeps its size at the top.
+  card->set_size_flags(0, 0);
   auto* base = card->make_child<NinePatchRect>("Base", UiTheme::tex("hg_pack_base"));
   base->set_patch_margins(40, 40, 40, 40);
   base->set_anchors_preset(Preset::FullRect);
