@@ -7,6 +7,7 @@
 #include "client/MatchViewController.h"
 #include "client/ScreenshotPageScenes.h"
 #include "client/ScreenshotTool.h"
+#include "client/screenshot/ScreenshotShopScenes.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 
@@ -182,10 +183,10 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
 
       // Menu scenes: a page, window or dialog over the home screen.
       {.name = "home", .menu = true, .stage = home_stage},
-      {.name = "shop", .menu = true},
-      {.name = "shopatelier", .menu = true},
-      {.name = "shopgems", .menu = true},
-      {.name = "shopreward", .menu = true},
+      {.name = "shop", .menu = true, .stage = stage_shop},
+      {.name = "shopatelier", .menu = true, .stage = stage_shopatelier},
+      {.name = "shopgems", .menu = true, .stage = stage_shopgems},
+      {.name = "shopreward", .menu = true, .stage = stage_shopreward},
       {.name = "skins", .menu = true},
       {.name = "kinghair", .menu = true},
       {.name = "social", .menu = true},

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(MatchScenes, StagedScenes,
 // The play page, the hero page and the end page.
 INSTANTIATE_TEST_SUITE_P(PageScenes, StagedScenes,
                          testing::Values("lobby", "heropage", "herolocked", "podium", "podiumlost"));
+// The shop on its three sections and its chest window.
+INSTANTIATE_TEST_SUITE_P(ShopScenes, StagedScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
 TEST(ScreenshotTool, ScenesDifferAndAnUnknownSceneFallsBackToTheOverviewWithAWarning) {
   ScratchDir dir;
@@ -187,6 +189,7 @@ TEST_P(HomeScenes, TwoRunsGiveTheSameImageInFrenchAndInEnglish) {
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
                          testing::Values("home", "options", "auth", "claim", "news", "welcome", "igoptions",
                                          "tutorial"));
+INSTANTIATE_TEST_SUITE_P(ShopScenes, HomeScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
 }  // namespace
 }  // namespace vh
