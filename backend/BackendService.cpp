@@ -35,7 +35,12 @@ BackendService::BackendService(Store& store, MatchLauncher& launcher, BackendCon
       login_by_account_(cfg_.login_fails_per_account, cfg_.login_window_s),
       login_by_address_(cfg_.login_fails_per_address, cfg_.login_window_s),
       mail_by_account_(cfg_.mails_per_account, cfg_.mail_window_s),
-      mail_by_address_(cfg_.mails_per_address, cfg_.mail_window_s) {
+      mail_by_address_(cfg_.mails_per_address, cfg_.mail_window_s),
+      message_pace_(cfg_.message_burst, cfg_.message_every_s),
+      lobby_by_account_(cfg_.lobbies_per_account, cfg_.lobby_window_s),
+      lobby_by_address_(cfg_.lobbies_per_address, cfg_.lobby_window_s),
+      code_by_account_(cfg_.lobby_codes_per_account, cfg_.lobby_code_window_s),
+      code_by_address_(cfg_.lobby_codes_per_address, cfg_.lobby_code_window_s) {
   pool_ = std::make_unique<HashPool>(static_cast<int>(std::clamp<int64_t>(cfg_.hash_threads, 1, 64)),
                                      static_cast<size_t>(std::max<int64_t>(1, cfg_.hash_queue_max)), std::move(wake));
   // A log-in for an address nobody has is checked against this hash, made
@@ -301,6 +306,10 @@ void BackendService::tick_once() {
     last_adopted_check_ = now;
     watch_adopted();
   }
+  if (now - last_lobby_check_ >= std::min(1.0, cfg_.lobby_idle_s / 4)) {
+    last_lobby_check_ = now;
+    end_idle_lobbies(now);
+  }
   for (auto& [id, live] : live_)
     if (live.adopted) {
       continue;  // watched above
@@ -334,6 +343,8 @@ void BackendService::tick_once() {
     if (links > 0 || sessions > 0)
       std::cout << "[backend] purged " << links << " expired mail links and " << sessions << " idle sessions\n";
     for (Throttle* t : {&login_by_account_, &login_by_address_, &mail_by_account_, &mail_by_address_}) t->purge(now);
+    for (Throttle* t : {&lobby_by_account_, &lobby_by_address_, &code_by_account_, &code_by_address_}) t->purge(now);
+    message_pace_.purge(now);
     // A pack's purchases count within its rotation; the one before stays
     // known so that a late purchase of it is told apart from an unknown one.
     store_.delete_packs_bought_before(shop_.rotation_at(now) - 1);

@@ -20,6 +20,7 @@
 #include "backend/HashPool.h"
 #include "backend/HttpServer.h"
 #include "backend/MatchLauncher.h"
+#include "backend/Pace.h"
 #include "backend/ShopCatalog.h"
 #include "backend/Store.h"
 #include "backend/Throttle.h"
@@ -75,6 +76,22 @@ struct BackendConfig {
   int64_t mails_per_account = 3;
   int64_t mails_per_address = 10;
   double mail_window_s = 3600.0;
+
+  // Social limits. Messages (to friends, squads and lobby rooms) from one
+  // account: `message_burst` at once, then one every `message_every_s`.
+  // Private lobbies: made per account and per address in windows of
+  // `lobby_window_s`; wrong codes tried per account and per address in
+  // windows of `lobby_code_window_s`; a lobby none of whose members has
+  // called for `lobby_idle_s` ends.
+  int64_t message_burst = 10;
+  double message_every_s = 2.0;
+  int64_t lobbies_per_account = 6;
+  int64_t lobbies_per_address = 20;
+  double lobby_window_s = 600.0;
+  int64_t lobby_codes_per_account = 10;
+  int64_t lobby_codes_per_address = 30;
+  double lobby_code_window_s = 300.0;
+  double lobby_idle_s = 900.0;
 };
 
 /// The service.
@@ -252,6 +269,9 @@ class BackendService {
   Value route_send_message(Ctx& c);
   /// A message body from a request: trimmed, 1 to 500 characters.
   std::string checked_message(const Value& body);
+  /// Refuses with 429 and the wait when the account writes faster than a
+  /// person does; counts the message otherwise.
+  void pace_message(int64_t account_id);
   /// One message as the threads send it, marked with its emote when the
   /// body is a catalogue emote's token.
   Value message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine);
@@ -291,6 +311,9 @@ class BackendService {
   SquadRow squad_for(Ctx& c, bool leader_only);
   int64_t squads_of_size(int64_t account_id, int64_t size);
   void drop_squad_from_queue(int64_t squad_id);
+  /// Takes the account out of the squad (inside the caller's transaction):
+  /// the squad goes once empty, the crown to the first member left.
+  void leave_squad(const SquadRow& squad, int64_t account_id);
 
   // Private lobbies (LobbyRoutes.cpp).
   struct LobbyMember {
@@ -298,7 +321,7 @@ class BackendService {
     int64_t team;        ///< 0 (the host's side at first) or 1
     bool ready;
     std::string hero;
-    int64_t read;        ///< messages of the room chat he has seen
+    int64_t read;        ///< messages of the room chat he has seen (of `messages_total`)
     std::string address; ///< the client address he joined from
   };
   struct LobbyMessage {
@@ -313,8 +336,10 @@ class BackendService {
     int64_t host_id = 0;
     std::vector<LobbyMember> members;  ///< in joining order
     std::set<int64_t> invited;
-    std::vector<LobbyMessage> messages;
+    std::deque<LobbyMessage> messages;  ///< the latest ones, oldest first
+    int64_t messages_total = 0;         ///< every message the room ever had
     int64_t match_id = 0;  ///< the lobby's match while it runs
+    double last_call = 0;  ///< when a member last called about it
   };
   static const std::vector<Route>& lobby_routes();
   Value route_party_state(Ctx& c);
@@ -343,8 +368,14 @@ class BackendService {
   bool lobby_ready(const Lobby& lobby, std::vector<std::string>* waiting);
   std::optional<int64_t> free_team(const Lobby& lobby);
   Value invitations_of(int64_t account_id);
+  void invite(Lobby& lobby, int64_t account_id);
+  void uninvite(Lobby& lobby, int64_t account_id);
   void forget_invitations_between(int64_t a, int64_t b);
   void leave_lobby(int64_t account_id);
+  /// Ends the lobby: its members are out of it, its invitations gone.
+  void end_lobby(const std::string& code);
+  /// Ends the lobbies none of whose members called for the idle time.
+  void end_idle_lobbies(double now);
   std::string fresh_lobby_code();
   std::string owned_hero(const Account& a, const Value& body);
 
@@ -446,6 +477,10 @@ class BackendService {
   std::unordered_map<int64_t, double> last_seen_;  ///< account -> last request, for presence
   std::map<std::string, Lobby> lobbies_;       ///< private lobbies by code
   std::map<int64_t, std::string> lobby_by_member_;
+  std::map<int64_t, std::set<std::string>> invited_to_;  ///< account -> codes of the lobbies inviting it
+  double last_lobby_check_ = 0;
+  Pace message_pace_;
+  Throttle lobby_by_account_, lobby_by_address_, code_by_account_, code_by_address_;
   double last_adopted_check_ = 0;
   double last_ports_warning_ = -1e18;
 };

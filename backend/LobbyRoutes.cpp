@@ -1,8 +1,10 @@
 // Private lobbies: a host creates one with a code, others join by the code
 // or by an invitation; the host sets the mode, the opponent (players, or
 // bots with "ia"), the teams, and starts the match once everyone is ready.
-// Lobbies live in the service's memory, like the queue. Every call answers
-// with the caller's lobby state.
+// Lobbies live in the service's memory, like the queue, and stay bounded:
+// a room keeps its latest chat lines, a lobby whose members all stopped
+// calling ends, making lobbies and trying codes are throttled per account
+// and per address. Every call answers with the caller's lobby state.
 
 #include <algorithm>
 
@@ -18,7 +20,8 @@ namespace vh::backend {
 
 namespace {
 
-constexpr int64_t LOBBY_MESSAGES_KEPT = 200;
+// The room chat's lines kept, as many as a thread read gives.
+constexpr size_t LOBBY_MESSAGES_KEPT = static_cast<size_t>(THREAD_TAIL);
 const char* const NO_LOBBY = "tu n'es dans aucun salon";
 const char* const HOST_ONLY = "seul l'hôte peut le faire";
 // Codes avoid the letters and digits that read alike (O and 0, I and 1).
@@ -68,6 +71,7 @@ BackendService::Lobby* BackendService::lobby_of(int64_t account_id) {
 BackendService::Lobby& BackendService::my_lobby(Ctx& c, bool host_only) {
   Lobby* lobby = lobby_of(c.me->id);
   if (!lobby) throw ApiError{404, NO_LOBBY};
+  lobby->last_call = clock_();
   settle_lobby(*lobby);
   if (host_only && lobby->host_id != c.me->id) throw ApiError{403, HOST_ONLY};
   return *lobby;
@@ -118,8 +122,13 @@ bool BackendService::lobby_ready(const Lobby& lobby, std::vector<std::string>* w
 
 Value BackendService::invitations_of(int64_t account_id) {
   Value out = Value::array();
-  for (auto& [code, lobby] : lobbies_) {
-    if (!lobby.invited.count(account_id) || member_of(lobby, account_id)) continue;
+  const auto codes = invited_to_.find(account_id);
+  if (codes == invited_to_.end()) return out;
+  for (const std::string& code : codes->second) {
+    const auto it = lobbies_.find(code);
+    if (it == lobbies_.end()) continue;
+    Lobby& lobby = it->second;
+    if (member_of(lobby, account_id)) continue;
     const auto host = store_.account_by_id(lobby.host_id);
     const int64_t n = per_side(lobby.mode);
     out.push_back(Value{{"code", code},
@@ -131,10 +140,48 @@ Value BackendService::invitations_of(int64_t account_id) {
   return out;
 }
 
+void BackendService::invite(Lobby& lobby, int64_t account_id) {
+  lobby.invited.insert(account_id);
+  invited_to_[account_id].insert(lobby.code);
+}
+
+void BackendService::uninvite(Lobby& lobby, int64_t account_id) {
+  lobby.invited.erase(account_id);
+  const auto it = invited_to_.find(account_id);
+  if (it == invited_to_.end()) return;
+  it->second.erase(lobby.code);
+  if (it->second.empty()) invited_to_.erase(it);
+}
+
 void BackendService::forget_invitations_between(int64_t a, int64_t b) {
+  // Each one's lobby, where he hosts it, forgets the other.
+  for (const auto& [host, guest] : {std::pair{a, b}, std::pair{b, a}})
+    if (Lobby* lobby = lobby_of(host); lobby && lobby->host_id == host) uninvite(*lobby, guest);
+}
+
+void BackendService::end_lobby(const std::string& code) {
+  const auto it = lobbies_.find(code);
+  if (it == lobbies_.end()) return;
+  Lobby& lobby = it->second;
+  for (const LobbyMember& m : lobby.members) lobby_by_member_.erase(m.account_id);
+  for (int64_t id : std::set<int64_t>(lobby.invited)) uninvite(lobby, id);
+  lobbies_.erase(it);
+}
+
+void BackendService::end_idle_lobbies(double now) {
+  std::vector<std::string> idle;
   for (auto& [code, lobby] : lobbies_) {
-    if (lobby.host_id == a) lobby.invited.erase(b);
-    if (lobby.host_id == b) lobby.invited.erase(a);
+    settle_lobby(lobby);
+    // A lobby whose match runs is in use.
+    if (lobby.match_id != 0) lobby.last_call = now;
+    else if (now - lobby.last_call >= cfg_.lobby_idle_s) idle.push_back(code);
+  }
+  // Its members find themselves out of it at their next call, as when the
+  // host closes it.
+  for (const std::string& code : idle) {
+    std::cout << "[backend] private lobby " << code << " ended: no call from its members for "
+              << static_cast<int64_t>(cfg_.lobby_idle_s) << " s\n";
+    end_lobby(code);
   }
 }
 
@@ -142,6 +189,7 @@ Value BackendService::party_state(int64_t me) {
   Value state{{"status", "idle"}, {"invites", invitations_of(me)}};
   Lobby* lobby = lobby_of(me);
   if (!lobby) return state;
+  lobby->last_call = clock_();
   settle_lobby(*lobby);
   std::vector<std::string> waiting;
   const bool ready = lobby_ready(*lobby, &waiting);
@@ -163,7 +211,8 @@ Value BackendService::party_state(int64_t me) {
   }
   Value waiting_list = Value::array();
   for (const std::string& p : waiting) waiting_list.push_back(p);
-  const int64_t unread = mine ? static_cast<int64_t>(lobby->messages.size()) - mine->read : 0;
+  const int64_t unread =
+      mine ? std::min(lobby->messages_total - mine->read, static_cast<int64_t>(lobby->messages.size())) : 0;
   state["status"] = "lobby";
   state["lobby"] = Value{{"code", lobby->code},
                          {"mode", lobby->mode},
@@ -193,7 +242,7 @@ void BackendService::leave_lobby(int64_t account_id) {
   if (!lobby) return;
   std::erase_if(lobby->members, [&](const LobbyMember& m) { return m.account_id == account_id; });
   if (lobby->members.empty()) {
-    lobbies_.erase(lobby->code);
+    end_lobby(lobby->code);
     return;
   }
   if (lobby->host_id == account_id) {
@@ -234,10 +283,17 @@ Value BackendService::route_party_create(Ctx& c) {
   const std::string hero = owned_hero(*c.me, c.body);
   if (lobby_of(c.me->id)) throw ApiError{409, "tu es déjà dans un salon : quitte-le d'abord"};
   if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
+  const std::string account = std::to_string(c.me->id), address = c.req.remote_address;
+  check_throttle(lobby_by_account_, account, "lobby account", "private lobbies of one account");
+  check_throttle(lobby_by_address_, address, "lobby address", "private lobbies from " + address);
+  const double now = clock_();
+  lobby_by_account_.hit(account, now);
+  lobby_by_address_.hit(address, now);
   Lobby lobby;
   lobby.code = fresh_lobby_code();
   lobby.mode = mode;
   lobby.host_id = c.me->id;
+  lobby.last_call = now;
   lobby.members.push_back(LobbyMember{c.me->id, 0, true, hero, 0, c.req.remote_address});
   lobby_by_member_[c.me->id] = lobby.code;
   std::cout << "[backend] private lobby " << lobby.code << " made for " << mode << "\n";
@@ -249,8 +305,18 @@ Value BackendService::route_party_join(Ctx& c) {
   const std::string code = upper_ascii(trim_spaces(text_field(c.body, "code")));
   if (code.empty()) throw ApiError{400, "code du salon manquant"};
   const std::string hero = owned_hero(*c.me, c.body);
+  // Wrong codes are counted per account and per address, so that codes
+  // cannot be guessed by trying them.
+  const std::string account = std::to_string(c.me->id), address = c.req.remote_address;
+  check_throttle(code_by_account_, account, "lobby code account", "lobby codes tried by one account");
+  check_throttle(code_by_address_, address, "lobby code address", "lobby codes tried from " + address);
   const auto it = lobbies_.find(code);
-  if (it == lobbies_.end()) throw ApiError{404, "aucun salon n'a ce code"};
+  if (it == lobbies_.end()) {
+    const double now = clock_();
+    code_by_account_.hit(account, now);
+    code_by_address_.hit(address, now);
+    throw ApiError{404, "aucun salon n'a ce code"};
+  }
   Lobby& lobby = it->second;
   settle_lobby(lobby);
   if (member_of(lobby, c.me->id)) return party_state(c.me->id);
@@ -260,9 +326,9 @@ Value BackendService::route_party_join(Ctx& c) {
   if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
   const auto team = free_team(lobby);
   if (!team) throw ApiError{409, "le salon est complet"};
-  lobby.members.push_back(LobbyMember{c.me->id, *team, false, hero, static_cast<int64_t>(lobby.messages.size()),
-                                      c.req.remote_address});
-  lobby.invited.erase(c.me->id);
+  lobby.members.push_back(LobbyMember{c.me->id, *team, false, hero, lobby.messages_total, c.req.remote_address});
+  uninvite(lobby, c.me->id);
+  lobby.last_call = clock_();
   lobby_by_member_[c.me->id] = code;
   return party_state(c.me->id);
 }
@@ -292,9 +358,11 @@ Value BackendService::route_party_invite(Ctx& c) {
   Lobby& lobby = my_lobby(c, true);
   if (other.id == c.me->id) throw ApiError{400, "tu es déjà dans ton salon"};
   if (store_.blocked_either(c.me->id, other.id)) throw ApiError{403, "ce joueur est bloqué"};
+  const auto link = store_.link_between(c.me->id, other.id);
+  if (!link || !link->accepted) throw ApiError{403, "seuls tes amis peuvent être invités"};
   if (member_of(lobby, other.id)) throw ApiError{409, "ce joueur est déjà dans le salon"};
   if (lobby.match_id != 0) throw ApiError{409, "la partie du salon a déjà commencé"};
-  lobby.invited.insert(other.id);
+  invite(lobby, other.id);
   return Value{{"invited", other.pseudo}, {"code", lobby.code}};
 }
 
@@ -349,7 +417,7 @@ Value BackendService::route_party_kick(Ctx& c) {
   Lobby& lobby = my_lobby(c, true);
   if (other.id == c.me->id) throw ApiError{400, "l'hôte ne s'exclut pas : il quitte le salon"};
   if (!member_of(lobby, other.id)) throw ApiError{404, "ce joueur n'est pas dans le salon"};
-  lobby.invited.erase(other.id);
+  uninvite(lobby, other.id);
   leave_lobby(other.id);
   return party_state(c.me->id);
 }
@@ -412,21 +480,20 @@ Value BackendService::route_party_messages(Ctx& c) {
     const auto a = store_.account_by_id(m.from_id);
     list.push_back(message_value(a ? a->pseudo : "?", m.body, m.sent_at, m.from_id == c.me->id));
   }
-  member_of(lobby, c.me->id)->read = static_cast<int64_t>(lobby.messages.size());
+  member_of(lobby, c.me->id)->read = lobby.messages_total;
   return Value{{"code", lobby.code}, {"messages", list}};
 }
 
 Value BackendService::route_party_send(Ctx& c) {
   const std::string body = checked_message(c.body);
   Lobby& lobby = my_lobby(c, false);
+  pace_message(c.me->id);
   const int64_t now = static_cast<int64_t>(clock_());
   lobby.messages.push_back(LobbyMessage{c.me->id, body, now});
-  // A lobby keeps its latest messages; read marks follow the trimming.
-  if (static_cast<int64_t>(lobby.messages.size()) > LOBBY_MESSAGES_KEPT) {
-    lobby.messages.erase(lobby.messages.begin());
-    for (LobbyMember& m : lobby.members) m.read = std::max<int64_t>(0, m.read - 1);
-  }
-  member_of(lobby, c.me->id)->read = static_cast<int64_t>(lobby.messages.size());
+  ++lobby.messages_total;
+  // A room keeps its latest lines; read marks count every line it had.
+  if (lobby.messages.size() > LOBBY_MESSAGES_KEPT) lobby.messages.pop_front();
+  member_of(lobby, c.me->id)->read = lobby.messages_total;
   return Value{{"at", iso_time(now)}};
 }
 

@@ -2,12 +2,15 @@
 // messages between friends, and the notification counts.
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <iostream>
 
 #include "backend/Identity.h"
 #include "backend/ServiceSupport.h"
 #include "backend/SocialSupport.h"
 #include "core/Credentials.h"
+#include "core/TextFormat.h"
 #include "core/Utf8.h"
 
 namespace vh::backend {
@@ -15,6 +18,7 @@ namespace vh::backend {
 namespace {
 
 constexpr int64_t FRIENDS_MAX = 18;
+constexpr int64_t PENDING_MAX = 100;  // friend requests waiting, each way
 constexpr int64_t MESSAGE_MAX_CHARS = 500;
 constexpr double ONLINE_S = 60.0;  // seen this recently: online
 constexpr size_t CARD_KEYS = 8;    // a card's keys, with the ones the lists add
@@ -68,6 +72,17 @@ std::string checked_line(const std::string& raw, int64_t max_chars, const std::s
 std::string BackendService::checked_message(const Value& body) {
   return checked_line(text_field(body, "body"), MESSAGE_MAX_CHARS, "message vide",
                       "message trop long (500 caractères au plus)");
+}
+
+void BackendService::pace_message(int64_t account_id) {
+  const std::string key = std::to_string(account_id);
+  const double now = clock_();
+  if (const double wait = message_pace_.wait(key, now); wait > 0) {
+    const int64_t s = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(wait)));
+    if (log_allowed("message pace")) std::cerr << "[backend] messages of one account held back for " << s << " s\n";
+    throw ApiError{429, format_text("trop de messages, réessaie dans %d s", {s}), s};
+  }
+  message_pace_.hit(key, now);
 }
 
 Value BackendService::message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine) {
@@ -200,6 +215,10 @@ Value BackendService::route_friend_request(Ctx& c) {
     if (link && link->accepted) throw ApiError{409, "vous êtes déjà amis"};
     if (link && link->requester_id == me) throw ApiError{409, "demande déjà envoyée"};
     if (store_.friend_count(me) >= FRIENDS_MAX) throw ApiError{409, "ta liste d'amis est pleine (18 au plus)"};
+    if (!link && store_.outgoing_requests(me) >= PENDING_MAX)
+      throw ApiError{409, "trop de demandes en attente (100 au plus) : annule-en d'abord"};
+    if (!link && store_.incoming_requests(other->id) >= PENDING_MAX)
+      throw ApiError{409, "ce joueur a trop de demandes en attente"};
     if (link) {
       // He had asked already: the two are friends now.
       if (store_.friend_count(other->id) >= FRIENDS_MAX) throw ApiError{409, "la liste d'amis de ce joueur est pleine"};
@@ -232,12 +251,16 @@ Value BackendService::route_friend_accept(Ctx& c) {
 Value BackendService::route_friend_remove(Ctx& c) {
   const int64_t me = c.me->id;
   const int64_t id = path_id(c.params.at(0), "lien introuvable");
+  int64_t other = 0;
   store_.transaction([&] {
     const auto link = store_.link_by_id(id);
     if (!link || (link->requester_id != me && link->addressee_id != me)) throw ApiError{404, "lien introuvable"};
     store_.delete_link(id);
+    other = link->other(me);
     return true;
   });
+  // Only friends are invited into private lobbies.
+  forget_invitations_between(me, other);
   return Value{{"removed", id}};
 }
 
@@ -259,6 +282,7 @@ Value BackendService::route_block(Ctx& c) {
   const Account other = player_named(text_field(c.body, "pseudo"));
   if (other.id == me) throw ApiError{400, "tu ne peux pas te bloquer toi-même"};
   int64_t id = 0;
+  std::vector<int64_t> left;
   store_.transaction([&] {
     // Blocking twice keeps the first block.
     if (auto existing = store_.block_id(me, other.id)) {
@@ -268,8 +292,17 @@ Value BackendService::route_block(Ctx& c) {
     id = store_.add_block(me, other.id, static_cast<int64_t>(clock_()));
     // A block ends the friendship or the request, whichever way it went.
     if (const auto link = store_.link_between(me, other.id)) store_.delete_link(link->id);
+    // and every squad the two share: the blocker leaves it.
+    for (const SquadRow& s : store_.squads_of(me))
+      for (const SquadMemberRow& m : store_.squad_members(s.id))
+        if (m.account.id == other.id) {
+          leave_squad(s, me);
+          left.push_back(s.id);
+          break;
+        }
     return true;
   });
+  for (int64_t squad_id : left) drop_squad_from_queue(squad_id);
   // Invitations between the two into private lobbies go too.
   forget_invitations_between(me, other.id);
   return Value{{"id", id}, {"pseudo", other.pseudo}};
@@ -305,7 +338,7 @@ Value BackendService::route_messages(Ctx& c) {
   const Account other = thread_partner(me, asked);
   Value list = Value::array();
   bool unread = false;
-  for (const MessageRow& m : store_.thread(me, other.id)) {
+  for (const MessageRow& m : store_.thread(me, other.id, THREAD_TAIL)) {
     list.push_back(message_value(m.from_pseudo, m.body, m.sent_at, m.from_id == me));
     unread = unread || (m.from_id != me && !m.seen);
   }
@@ -323,10 +356,11 @@ Value BackendService::route_send_message(Ctx& c) {
   const int64_t me = c.me->id;
   const std::string pseudo = text_field(c.body, "pseudo");
   const std::string body = checked_message(c.body);
-  const int64_t now = static_cast<int64_t>(clock_());
-  int64_t id = 0;
+  int64_t id = 0, now = 0;
   store_.transaction([&] {
     const Account other = thread_partner(me, pseudo);
+    pace_message(me);
+    now = static_cast<int64_t>(clock_());
     id = store_.add_message(me, other.id, body, now);
     return true;
   });

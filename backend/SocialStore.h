@@ -71,6 +71,8 @@ class SocialStore {
   virtual int64_t friend_count(int64_t account_id) = 0;
   /// Requests the account received and has not answered.
   virtual int64_t incoming_requests(int64_t account_id) = 0;
+  /// Requests the account sent that are not answered yet.
+  virtual int64_t outgoing_requests(int64_t account_id) = 0;
   /// Every link of the account (requests both ways and friendships), with
   /// the other account and, for friendships, its unread messages: the
   /// account's favourites first, each group by pseudo without regard to case.
@@ -87,8 +89,9 @@ class SocialStore {
 
   // Direct messages.
   virtual int64_t add_message(int64_t from_id, int64_t to_id, const std::string& body, int64_t now) = 0;
-  /// The thread between two accounts, oldest first.
-  virtual std::vector<MessageRow> thread(int64_t a, int64_t b) = 0;
+  /// The latest `limit` messages of the thread between two accounts,
+  /// oldest first.
+  virtual std::vector<MessageRow> thread(int64_t a, int64_t b, int64_t limit) = 0;
   /// Marks the messages from `other_id` to `reader_id` as read.
   virtual void mark_seen(int64_t reader_id, int64_t other_id) = 0;
   /// Unread messages sent to the account by its friends.

@@ -7,6 +7,10 @@
 
 namespace vh::backend {
 
+/// Messages a thread read gives, the latest ones: the friend and squad
+/// threads and the lobby room's chat alike.
+inline constexpr int64_t THREAD_TAIL = 50;
+
 /// A Unix time in ISO 8601 form, UTC ("2026-01-05T20:07:33Z").
 std::string iso_time(int64_t unix_s);
 

@@ -40,9 +40,13 @@ SquadRow read_squad(const Query& q) {
 
 /// Messages with their senders' pseudos, from a query whose columns are
 /// id, from_id, pseudo, body, sent_at.
-std::vector<MessageRow> all_messages(Query q) {
+/// id, from_id, pseudo, body, sent_at and, for direct messages, seen; the
+/// query gives them newest first, the list is oldest first.
+std::vector<MessageRow> all_messages(Query q, bool with_seen) {
   std::vector<MessageRow> out;
-  while (q.step()) out.push_back(MessageRow{q.int64(0), q.int64(1), q.text(2), q.text(3), q.int64(4)});
+  while (q.step())
+    out.push_back(MessageRow{q.int64(0), q.int64(1), q.text(2), q.text(3), q.int64(4), !with_seen || q.boolean(5)});
+  std::reverse(out.begin(), out.end());
   return out;
 }
 
@@ -101,6 +105,11 @@ int64_t SqliteStore::friend_count(int64_t account_id) {
 
 int64_t SqliteStore::incoming_requests(int64_t account_id) {
   Query q = db_->query("SELECT COUNT(*) FROM friend_links WHERE addressee_id = ? AND accepted = 0", account_id);
+  return q.step() ? q.int64(0) : 0;
+}
+
+int64_t SqliteStore::outgoing_requests(int64_t account_id) {
+  Query q = db_->query("SELECT COUNT(*) FROM friend_links WHERE requester_id = ? AND accepted = 0", account_id);
   return q.step() ? q.int64(0) : 0;
 }
 
@@ -181,15 +190,14 @@ int64_t SqliteStore::add_message(int64_t from_id, int64_t to_id, const std::stri
   return db_->last_insert_id();
 }
 
-std::vector<MessageRow> SqliteStore::thread(int64_t a, int64_t b) {
-  Query q = db_->query("SELECT m.id, m.from_id, acc.pseudo, m.body, m.sent_at, m.seen FROM direct_messages m "
-                       "JOIN accounts acc ON acc.id = m.from_id "
-                       "WHERE min(m.from_id, m.to_id) = min(?1, ?2) AND max(m.from_id, m.to_id) = max(?1, ?2) "
-                       "ORDER BY m.id",
-                       a, b);
-  std::vector<MessageRow> out;
-  while (q.step()) out.push_back(MessageRow{q.int64(0), q.int64(1), q.text(2), q.text(3), q.int64(4), q.boolean(5)});
-  return out;
+std::vector<MessageRow> SqliteStore::thread(int64_t a, int64_t b, int64_t limit) {
+  // The pair's index gives the latest messages first without reading the rest.
+  return all_messages(db_->query("SELECT m.id, m.from_id, acc.pseudo, m.body, m.sent_at, m.seen FROM direct_messages m "
+                                 "JOIN accounts acc ON acc.id = m.from_id "
+                                 "WHERE min(m.from_id, m.to_id) = min(?1, ?2) AND max(m.from_id, m.to_id) = max(?1, ?2) "
+                                 "ORDER BY m.id DESC LIMIT ?3",
+                                 a, b, limit),
+                      true);
 }
 
 void SqliteStore::mark_seen(int64_t reader_id, int64_t other_id) {
@@ -284,10 +292,11 @@ int64_t SqliteStore::add_squad_message(int64_t squad_id, int64_t from_id, const 
   return db_->last_insert_id();
 }
 
-std::vector<MessageRow> SqliteStore::squad_thread(int64_t squad_id) {
+std::vector<MessageRow> SqliteStore::squad_thread(int64_t squad_id, int64_t limit) {
   return all_messages(db_->query("SELECT m.id, m.from_id, a.pseudo, m.body, m.sent_at FROM squad_messages m "
-                                 "JOIN accounts a ON a.id = m.from_id WHERE m.squad_id = ? ORDER BY m.id",
-                                 squad_id));
+                                 "JOIN accounts a ON a.id = m.from_id WHERE m.squad_id = ? ORDER BY m.id DESC LIMIT ?",
+                                 squad_id, limit),
+                      false);
 }
 
 int64_t SqliteStore::squad_unread(int64_t squad_id, int64_t account_id) {

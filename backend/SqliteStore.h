@@ -106,6 +106,7 @@ class SqliteStore final : public Store {
   void set_favourite(int64_t link_id, int64_t account_id, bool favourite) override;
   int64_t friend_count(int64_t account_id) override;
   int64_t incoming_requests(int64_t account_id) override;
+  int64_t outgoing_requests(int64_t account_id) override;
   std::vector<FriendRow> links_of(int64_t account_id) override;
   std::optional<int64_t> block_id(int64_t blocker_id, int64_t blocked_id) override;
   int64_t add_block(int64_t blocker_id, int64_t blocked_id, int64_t now) override;
@@ -113,7 +114,7 @@ class SqliteStore final : public Store {
   std::vector<BlockRow> blocks_of(int64_t blocker_id) override;
   bool blocked_either(int64_t a, int64_t b) override;
   int64_t add_message(int64_t from_id, int64_t to_id, const std::string& body, int64_t now) override;
-  std::vector<MessageRow> thread(int64_t a, int64_t b) override;
+  std::vector<MessageRow> thread(int64_t a, int64_t b, int64_t limit) override;
   void mark_seen(int64_t reader_id, int64_t other_id) override;
   int64_t unread_from_friends(int64_t account_id) override;
 
@@ -126,7 +127,7 @@ class SqliteStore final : public Store {
   std::vector<SquadMemberRow> squad_members(int64_t squad_id) override;
   std::vector<SquadRow> squads_of(int64_t account_id) override;
   int64_t add_squad_message(int64_t squad_id, int64_t from_id, const std::string& body, int64_t now) override;
-  std::vector<MessageRow> squad_thread(int64_t squad_id) override;
+  std::vector<MessageRow> squad_thread(int64_t squad_id, int64_t limit) override;
   int64_t squad_unread(int64_t squad_id, int64_t account_id) override;
   void mark_squad_read(int64_t squad_id, int64_t account_id) override;
 

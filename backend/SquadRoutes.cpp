@@ -160,17 +160,9 @@ Value BackendService::route_squad_leave(Ctx& c) {
   const int64_t me = c.me->id;
   int64_t squad_id = 0;
   store_.transaction([&] {
-    SquadRow s = squad_for(c, false);
+    const SquadRow s = squad_for(c, false);
     squad_id = s.id;
-    store_.remove_squad_member(s.id, me);
-    const std::vector<SquadMemberRow> left = store_.squad_members(s.id);
-    if (left.empty()) {
-      store_.delete_squad(s.id);
-    } else if (s.leader_id == me) {
-      // The crown goes to the member who joined first.
-      s.leader_id = left.front().account.id;
-      store_.update_squad(s);
-    }
+    leave_squad(s, me);
     return true;
   });
   drop_squad_from_queue(squad_id);
@@ -192,7 +184,7 @@ Value BackendService::route_squad_disband(Ctx& c) {
 Value BackendService::route_squad_messages(Ctx& c) {
   const SquadRow s = squad_for(c, false);
   Value list = Value::array();
-  for (const MessageRow& m : store_.squad_thread(s.id))
+  for (const MessageRow& m : store_.squad_thread(s.id, THREAD_TAIL))
     list.push_back(message_value(m.from_pseudo, m.body, m.sent_at, m.from_id == c.me->id));
   store_.transaction([&] {
     store_.mark_squad_read(s.id, c.me->id);
@@ -203,10 +195,11 @@ Value BackendService::route_squad_messages(Ctx& c) {
 
 Value BackendService::route_squad_send(Ctx& c) {
   const std::string body = checked_message(c.body);
-  const int64_t now = static_cast<int64_t>(clock_());
-  int64_t id = 0;
+  int64_t id = 0, now = 0;
   store_.transaction([&] {
     const SquadRow s = squad_for(c, false);
+    pace_message(c.me->id);
+    now = static_cast<int64_t>(clock_());
     id = store_.add_squad_message(s.id, c.me->id, body, now);
     // What one writes he has read.
     store_.mark_squad_read(s.id, c.me->id);
@@ -239,6 +232,19 @@ Value BackendService::route_squad_play(Ctx& c) {
   std::cout << "[backend] squad " << s.id << " queued for " << mode << " (" << members.size() << " players)\n";
   match_queues();
   return squads_reply(c.me->id);
+}
+
+void BackendService::leave_squad(const SquadRow& squad, int64_t account_id) {
+  store_.remove_squad_member(squad.id, account_id);
+  const std::vector<SquadMemberRow> left = store_.squad_members(squad.id);
+  if (left.empty()) {
+    store_.delete_squad(squad.id);
+  } else if (squad.leader_id == account_id) {
+    // The crown goes to the member who joined first.
+    SquadRow s = squad;
+    s.leader_id = left.front().account.id;
+    store_.update_squad(s);
+  }
 }
 
 void BackendService::drop_squad_from_queue(int64_t squad_id) {

@@ -44,7 +44,8 @@ class SquadStore {
   /// The squads the account belongs to, oldest first.
   virtual std::vector<SquadRow> squads_of(int64_t account_id) = 0;
   virtual int64_t add_squad_message(int64_t squad_id, int64_t from_id, const std::string& body, int64_t now) = 0;
-  virtual std::vector<MessageRow> squad_thread(int64_t squad_id) = 0;
+  /// The latest `limit` messages of the squad's thread, oldest first.
+  virtual std::vector<MessageRow> squad_thread(int64_t squad_id, int64_t limit) = 0;
   /// Messages of the squad's thread after what the member has read,
   /// others' only.
   virtual int64_t squad_unread(int64_t squad_id, int64_t account_id) = 0;

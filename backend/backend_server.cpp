@@ -65,6 +65,9 @@ const CliTable OPTIONS{
     {"hash-threads", int64_t{2}, "password hashing workers (1 to 64)"},
     {"matches-per-address", int64_t{8}, "live matches and queue places of one client address (at least 1)"},
     {"training-wait-timeout", 20.0, "seconds a training's match server waits for its player (above 0)"},
+    {"message-burst", int64_t{10}, "messages one account may send at once (at least 1)"},
+    {"message-every", 2.0, "seconds per message after that burst (above 0)"},
+    {"lobby-idle", 900.0, "seconds after which a private lobby none of whose members called ends (above 0)"},
 };
 
 /// The first option out of its range, as a message naming it; empty when all
@@ -94,6 +97,9 @@ std::string out_of_range(const Value& opt) {
       {"hash-threads", 1, 64, "lie between 1 and 64"},
       {"matches-per-address", 1, 1e9, "be at least 1"},
       {"training-wait-timeout", 1e-3, 1e9, "be above 0"},
+      {"message-burst", 1, 1e9, "be at least 1"},
+      {"message-every", 1e-3, 1e9, "be above 0"},
+      {"lobby-idle", 1e-3, 1e9, "be above 0"},
   };
   for (const Range& r : ranges) {
     const double v = read_num(opt, r.name, 0.0);
@@ -201,6 +207,9 @@ int main(int argc, char** argv) {
   cfg.hash_threads = read_whole(opt, "hash-threads", 2);
   cfg.matches_per_address = read_whole(opt, "matches-per-address", 8);
   cfg.training_wait_timeout_s = read_num(opt, "training-wait-timeout", 20.0);
+  cfg.message_burst = read_whole(opt, "message-burst", 10);
+  cfg.message_every_s = read_num(opt, "message-every", 2.0);
+  cfg.lobby_idle_s = read_num(opt, "lobby-idle", 900.0);
   // Every connection and match server pipe is a file descriptor: take all
   // the system allows.
   rlimit files{};

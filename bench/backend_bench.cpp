@@ -22,6 +22,17 @@
 //                                  4 a message (POST /messages to a
 //                                  friend); counters: calls per second and
 //                                  the p50 / p99 latency
+//   BM_BesideAbuse/<call>          the same load for 3 s alone, then 3 s
+//                                  beside one account sending messages
+//                                  without pause and one reading a thread
+//                                  of 40,000 long messages without pause,
+//                                  on 10,000 accounts with 18 friends each
+//                                  and full request lists (100 sent and
+//                                  100 received each, seed_full_lists):
+//                                  0 GET /me, 1 GET /shop, 2 GET /friends,
+//                                  3 GET /notifications; counters: both
+//                                  rates, their ratio, both p99s and what
+//                                  the two heavy clients got through
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -29,9 +40,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "backend/BackendService.h"
@@ -59,11 +72,10 @@ constexpr int64_t FRIENDS_EACH = 10;
 /// The session token of seeded account `i` (1-based, also its id).
 std::string seeded_token(int64_t i) { return "bench-session-" + std::to_string(i); }
 
-/// Fills the database: accounts with sessions, a second hero, a few king
-/// pieces, ratings in every mode, and finished matches between them (the
-/// history and the most played hero that /me reads).
-void seed_accounts(Store& store, int64_t n, int64_t now) {
-  store.transaction([&] {
+/// Accounts with sessions, a second hero, a few king pieces, ratings in
+/// every mode, and finished matches between them (the history and the most
+/// played hero that /me reads); inside the caller's transaction.
+void seed_account_records(Store& store, int64_t n, int64_t now) {
     for (int64_t i = 1; i <= n; ++i) {
       Account a;
       a.pseudo = "Bench" + std::to_string(i);
@@ -86,17 +98,6 @@ void seed_accounts(Store& store, int64_t n, int64_t now) {
       for (const char* mode : {"1v1", "2v2", "3v3"})
         store.put_rating(Rating{id, mode, 900 + (i * 37) % 400, 12, 7, 5, 0});
     }
-    // Friends: each account with the five that follow it and the five
-    // before it (about 10 friends each), a thread of three messages with
-    // each, the last one unread.
-    for (int64_t i = 1; i <= n; ++i)
-      for (int64_t d = 1; d <= FRIENDS_EACH / 2 && i + d <= n; ++d) {
-        store.accept_link(store.add_link(i, i + d, now));
-        store.add_message(i, i + d, "Salut !", now);
-        store.add_message(i + d, i, "On joue ?", now);
-        store.add_message(i, i + d, ":gg:", now);
-        store.mark_seen(i, i + d);
-      }
     // Half the accounts played one finished 1v1 against their neighbour.
     for (int64_t i = 1; i + 1 <= n; i += 4) {
       MatchRow m;
@@ -120,23 +121,71 @@ void seed_accounts(Store& store, int64_t n, int64_t now) {
         store.add_seat(seat);
       }
     }
+}
+
+/// Fills the database: the accounts, each with about 10 friends.
+void seed_accounts(Store& store, int64_t n, int64_t now) {
+  store.transaction([&] {
+    seed_account_records(store, n, now);
+    // Friends: each account with the five that follow it and the five
+    // before it (about 10 friends each), a thread of three messages with
+    // each, the last one unread.
+    for (int64_t i = 1; i <= n; ++i)
+      for (int64_t d = 1; d <= FRIENDS_EACH / 2 && i + d <= n; ++d) {
+        store.accept_link(store.add_link(i, i + d, now));
+        store.add_message(i, i + d, "Salut !", now);
+        store.add_message(i + d, i, "On joue ?", now);
+        store.add_message(i, i + d, ":gg:", now);
+        store.mark_seen(i, i + d);
+      }
     return true;
   });
 }
+
+constexpr int64_t FULL_FRIENDS = 18;
+constexpr int64_t FULL_REQUESTS = 100;  // sent, and as many received
+constexpr int64_t LONG_THREAD = 40000;
+
+/// Fills the database: the accounts, each with 18 friends (the nine that
+/// follow it and the nine before it, round the ring of accounts) and one
+/// unread message from each, 100 requests sent (to the accounts 10 to 109
+/// places on) and so 100 received; accounts 1 and 2 share a thread of
+/// 40,000 messages of 500 characters.
+void seed_full_lists(Store& store, int64_t n, int64_t now) {
+  auto ring = [n](int64_t i) { return (i - 1) % n + 1; };
+  store.transaction([&] {
+    seed_account_records(store, n, now);
+    for (int64_t i = 1; i <= n; ++i) {
+      for (int64_t d = 1; d <= FULL_FRIENDS / 2; ++d) {
+        store.accept_link(store.add_link(i, ring(i + d), now));
+        store.add_message(ring(i + d), i, "On joue ?", now);
+      }
+      for (int64_t d = FULL_FRIENDS / 2 + 1; d <= FULL_FRIENDS / 2 + FULL_REQUESTS; ++d)
+        store.add_link(i, ring(i + d), now);
+    }
+    const std::string body(500, 'x');
+    for (int64_t k = 0; k < LONG_THREAD; ++k) store.add_message(1 + k % 2, 2 - k % 2, body, now);
+    return true;
+  });
+}
+
+enum class Seed { TEN_FRIENDS, FULL_LISTS };
 
 /// One service with its own database, loop thread and port; `accounts`
 /// seeded accounts in its database.
 class Service {
  public:
-  explicit Service(int hash_threads, int64_t accounts = 0) {
+  explicit Service(int hash_threads, int64_t accounts = 0, Seed seed = Seed::TEN_FRIENDS) {
     crypto_init();
     dir_ = std::filesystem::temp_directory_path() / ("vh_backend_bench_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(hash_threads) + "_" + std::to_string(accounts));
+                                                      std::to_string(hash_threads) + "_" + std::to_string(accounts) + "_" +
+                                                      std::to_string(static_cast<int>(seed)));
     std::filesystem::remove_all(dir_);
     std::string error;
     store_ = SqliteStore::open((dir_ / "db.sqlite3").string(), error);
     if (!store_) throw std::runtime_error(error);
-    if (accounts > 0) seed_accounts(*store_, accounts, static_cast<int64_t>(std::time(nullptr)));
+    if (accounts > 0 && seed == Seed::TEN_FRIENDS) seed_accounts(*store_, accounts, static_cast<int64_t>(std::time(nullptr)));
+    if (accounts > 0 && seed == Seed::FULL_LISTS) seed_full_lists(*store_, accounts, static_cast<int64_t>(std::time(nullptr)));
     if (!(error = http_.listen("127.0.0.1", 0, HttpLimits{})).empty()) throw std::runtime_error(error);
     BackendConfig cfg;
     cfg.pow_bits = 0;
@@ -196,10 +245,10 @@ class Service {
   std::thread loop_;
 };
 
-Service& service(int hash_threads, int64_t accounts = 0) {
-  static std::map<std::pair<int, int64_t>, std::unique_ptr<Service>> all;
-  auto& s = all[{hash_threads, accounts}];
-  if (!s) s = std::make_unique<Service>(hash_threads, accounts);
+Service& service(int hash_threads, int64_t accounts = 0, Seed seed = Seed::TEN_FRIENDS) {
+  static std::map<std::tuple<int, int64_t, Seed>, std::unique_ptr<Service>> all;
+  auto& s = all[{hash_threads, accounts, seed}];
+  if (!s) s = std::make_unique<Service>(hash_threads, accounts, seed);
   return *s;
 }
 
@@ -304,6 +353,38 @@ class KeepAliveClient {
   boost::beast::flat_buffer buffer_;
 };
 
+/// Calls on CONNECTIONS keep-alive connections (ten client addresses, five
+/// connections each: the service caps the connections of one address),
+/// one after another for `seconds`: `one(client, c)` makes connection c's
+/// next call and gives its status. The latencies, sorted; the calls that
+/// did not answer 200 are counted in `failures`.
+std::vector<double> timed_calls(Service& s, double seconds, const std::function<int(KeepAliveClient&, int)>& one,
+                                std::atomic<int64_t>& failures, double* loop_cpu = nullptr) {
+  std::vector<std::vector<double>> latencies(CONNECTIONS);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < CONNECTIONS; ++c)
+    clients.emplace_back([&, c] {
+      KeepAliveClient client(s.port(), "127.0.0." + std::to_string(2 + c % 10));
+      while (!go) std::this_thread::yield();
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      for (;;) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (t0 >= end) break;
+        if (one(client, c) != 200) ++failures;
+        latencies[c].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      }
+    });
+  const double cpu_before = s.loop_cpu_s();
+  go = true;
+  for (std::thread& t : clients) t.join();
+  if (loop_cpu) *loop_cpu = s.loop_cpu_s() - cpu_before;
+  std::vector<double> all;
+  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
 void BM_KeepAlive(benchmark::State& state) {
   namespace http = boost::beast::http;
   Service& s = service(2, SEEDED_ACCOUNTS);
@@ -312,55 +393,35 @@ void BM_KeepAlive(benchmark::State& state) {
   static std::atomic<int64_t> next_account{1};  // the write benchmark's accounts, fresh at each run
   const double seconds = 3.0;
   for (auto _ : state) {
-    std::vector<std::vector<double>> latencies(CONNECTIONS);
     std::atomic<int64_t> failures{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> clients;
-    for (int c = 0; c < CONNECTIONS; ++c)
-      clients.emplace_back([&, c] {
-        // Ten client addresses, five connections each: the service caps
-        // the connections of one address.
-        KeepAliveClient client(s.port(), "127.0.0." + std::to_string(2 + c % 10));
-        while (!go) std::this_thread::yield();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        int64_t account = 1 + c, k = 0;
-        std::string body;
-        for (;;) {
-          const auto t0 = std::chrono::steady_clock::now();
-          if (t0 >= end) break;
-          int status = 0;
-          if (kind == 0) {
-            status = client.call(http::verb::get, "/api/me", seeded_token(account), "");
-            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
-          } else if (kind == 1) {
-            status = client.call(http::verb::get, "/api/shop", seeded_token(account), "");
-            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
-          } else if (kind == 3) {
-            status = client.call(http::verb::get, "/api/friends", seeded_token(account), "");
-            account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
-          } else if (kind == 4) {
-            // A message to the friend that follows.
-            body = R"({"pseudo": "Bench)" + std::to_string(account + 1) + R"(", "body": "Bien joué, on en refait une ?"})";
-            status = client.call(http::verb::post, "/api/messages", seeded_token(account), body);
-            account = account + CONNECTIONS >= SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
-          } else {
-            // Each account buys every priced piece once, then the next one.
-            if (k % static_cast<int64_t>(pieces.size()) == 0) account = next_account++;
-            const auto& [slot, piece] = pieces[static_cast<size_t>(k++ % static_cast<int64_t>(pieces.size()))];
-            body = R"({"slot": ")" + slot + R"(", "piece": ")" + piece + R"("})";
-            status = client.call(http::verb::post, "/api/king/buy", seeded_token((account - 1) % SEEDED_ACCOUNTS + 1), body);
-          }
-          if (status != 200) ++failures;
-          latencies[c].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        }
-      });
-    const double cpu_before = s.loop_cpu_s();
-    go = true;
-    for (std::thread& t : clients) t.join();
-    const double loop_cpu = s.loop_cpu_s() - cpu_before;
-    std::vector<double> all;
-    for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    std::sort(all.begin(), all.end());
+    // Each connection's account and count of calls.
+    std::vector<int64_t> accounts(CONNECTIONS), calls(CONNECTIONS, 0);
+    for (int c = 0; c < CONNECTIONS; ++c) accounts[c] = 1 + c;
+    auto one = [&](KeepAliveClient& client, int c) {
+      int64_t& account = accounts[c];
+      int64_t& k = calls[c];
+      int status = 0;
+      if (kind == 0 || kind == 1 || kind == 3) {
+        status = client.call(http::verb::get, kind == 0 ? "/api/me" : kind == 1 ? "/api/shop" : "/api/friends",
+                             seeded_token(account), "");
+        account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
+      } else if (kind == 4) {
+        // A message to the friend that follows.
+        const std::string body =
+            R"({"pseudo": "Bench)" + std::to_string(account + 1) + R"(", "body": "Bien joué, on en refait une ?"})";
+        status = client.call(http::verb::post, "/api/messages", seeded_token(account), body);
+        account = account + CONNECTIONS >= SEEDED_ACCOUNTS ? 1 + c : account + CONNECTIONS;
+      } else {
+        // Each account buys every priced piece once, then the next one.
+        if (k % static_cast<int64_t>(pieces.size()) == 0) account = next_account++;
+        const auto& [slot, piece] = pieces[static_cast<size_t>(k++ % static_cast<int64_t>(pieces.size()))];
+        const std::string body = R"({"slot": ")" + slot + R"(", "piece": ")" + piece + R"("})";
+        status = client.call(http::verb::post, "/api/king/buy", seeded_token((account - 1) % SEEDED_ACCOUNTS + 1), body);
+      }
+      return status;
+    };
+    double loop_cpu = 0;
+    const std::vector<double> all = timed_calls(s, seconds, one, failures, &loop_cpu);
     if (all.empty() || failures > 0) state.SkipWithError("calls failed");
     if (all.empty()) return;
     state.counters["calls_per_s"] = static_cast<double>(all.size()) / seconds;
@@ -374,6 +435,73 @@ void BM_KeepAlive(benchmark::State& state) {
   }
 }
 
+/// Reads of `kind` (0 /me, 1 /shop, 2 /friends, 3 /notifications) for
+/// `seconds`, each call for the next account but the four heavy clients';
+/// the latencies, sorted.
+std::vector<double> timed_reads(Service& s, int64_t kind, double seconds, std::atomic<int64_t>& failures) {
+  namespace http = boost::beast::http;
+  static const char* const PATHS[] = {"/api/me", "/api/shop", "/api/friends", "/api/notifications"};
+  std::vector<int64_t> accounts(CONNECTIONS);
+  for (int c = 0; c < CONNECTIONS; ++c) accounts[c] = 5 + c;
+  return timed_calls(
+      s, seconds,
+      [&](KeepAliveClient& client, int c) {
+        int64_t& account = accounts[c];
+        const int status = client.call(http::verb::get, PATHS[kind], seeded_token(account), "");
+        account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 5 + c : account + CONNECTIONS;
+        return status;
+      },
+      failures);
+}
+
+void BM_BesideAbuse(benchmark::State& state) {
+  namespace http = boost::beast::http;
+  Service& s = service(2, SEEDED_ACCOUNTS, Seed::FULL_LISTS);
+  const int64_t kind = state.range(0);
+  const double seconds = 3.0;
+  for (auto _ : state) {
+    std::atomic<int64_t> failures{0};
+    const std::vector<double> alone = timed_reads(s, kind, seconds, failures);
+    // Beside them: account 3 writes to its friend 4 without pause, account 1
+    // reads its 40,000-message thread with 2 without pause.
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> sent{0}, refused{0}, reads{0};
+    std::thread sender([&] {
+      KeepAliveClient client(s.port(), "127.0.0.20");
+      const std::string body = R"({"pseudo": "Bench4", "body": ")" + std::string(500, 'y') + R"("})";
+      while (!stop) {
+        const int status = client.call(http::verb::post, "/api/messages", seeded_token(3), body);
+        (status == 200 ? sent : refused)++;
+      }
+    });
+    std::thread reader([&] {
+      KeepAliveClient client(s.port(), "127.0.0.21");
+      while (!stop)
+        if (client.call(http::verb::get, "/api/messages/Bench2", seeded_token(1), "") == 200) ++reads;
+    });
+    while (reads == 0) std::this_thread::yield();
+    const int64_t reads_before = reads, sent_before = sent, refused_before = refused;
+    const std::vector<double> beside = timed_reads(s, kind, seconds, failures);
+    const int64_t reads_during = reads - reads_before, sent_during = sent - sent_before,
+                  refused_during = refused - refused_before;
+    stop = true;
+    sender.join();
+    reader.join();
+    if (alone.empty() || beside.empty() || failures > 0) state.SkipWithError("calls failed");
+    if (alone.empty() || beside.empty()) return;
+    const double alone_rate = static_cast<double>(alone.size()) / seconds;
+    const double beside_rate = static_cast<double>(beside.size()) / seconds;
+    state.counters["alone_per_s"] = alone_rate;
+    state.counters["beside_per_s"] = beside_rate;
+    state.counters["ratio"] = beside_rate / alone_rate;
+    state.counters["alone_p99_ms"] = alone[alone.size() * 99 / 100] * 1e3;
+    state.counters["beside_p99_ms"] = beside[beside.size() * 99 / 100] * 1e3;
+    state.counters["heavy_reads_per_s"] = static_cast<double>(reads_during) / seconds;
+    state.counters["heavy_sent"] = static_cast<double>(sent_during);
+    state.counters["heavy_refused_per_s"] = static_cast<double>(refused_during) / seconds;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadsAlone)->UseRealTime()->MinTime(2.0);
@@ -382,5 +510,6 @@ BENCHMARK(BM_LoginsOnPool)->Arg(1)->Arg(2)->Arg(4)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LoginLatency)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK(BM_KeepAlive)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_BesideAbuse)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -1,11 +1,15 @@
 // The backend's social side against the real service: friends and their
 // limits, messages and the counts they raise, blocks, squads queued and
 // seated together, private lobbies with their rights and a match against
-// bots. Cases that take two or three accounts use one service each.
+// bots, and the bounds that keep one account from degrading the others
+// (message pace, thread tails, idle lobbies, throttled lobbies and codes,
+// capped requests). Cases that take two or three accounts use one service
+// each.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -421,7 +425,8 @@ TEST(BackendSquadQueue, ASquadOfTwoIsSeatedOnOneTeamOfOneMatch) {
 // --- private lobbies ------------------------------------------------------------------------------------
 
 TEST_F(BackendSocial, LobbyRightsAndEveryCallAnsweringTheCallersState) {
-  Player host = player(), guest = player(), late = player();
+  auto [host, guest] = friends();
+  Player late = player();
   const HttpReply made = call(host, "POST", "/private", Value{{"mode", "1v1"}, {"hero", "melee"}});
   ASSERT_EQ(made.status, 200) << made.body;
   EXPECT_EQ(read_text(made.json, "status"), "lobby");
@@ -433,6 +438,11 @@ TEST_F(BackendSocial, LobbyRightsAndEveryCallAnsweringTheCallersState) {
   EXPECT_FALSE(read_bool(lobby, "ready", true)) << "nobody on the other side";
 
   ASSERT_EQ(call(host, "POST", "/private/invite", Value{{"pseudo", guest.pseudo}}).status, 200);
+  // Only friends are invited: a stranger's notifications never count one.
+  refused(call(host, "POST", "/private/invite", Value{{"pseudo", late.pseudo}}), 403,
+          "seuls tes amis peuvent être invités", "inviting a stranger");
+  EXPECT_EQ(read_whole(call(late, "GET", "/notifications").json, "invites", -1), 0);
+  EXPECT_TRUE(member(call(late, "GET", "/private").json, "invites").empty());
   const Value idle = call(guest, "GET", "/private").json;
   EXPECT_EQ(read_text(idle, "status"), "idle");
   ASSERT_EQ(member(idle, "invites").size(), 1u);
@@ -565,6 +575,313 @@ TEST(BackendLobbyMatch, ALobbyAgainstBotsStartsOnceAndSeatsEveryMemberBesideBots
   EXPECT_EQ(ours, humans);
   EXPECT_EQ(theirs, (std::vector<std::string>{"Bot 1", "Bot 2"}));
   for (auto& c : clients) c->close();
+}
+
+// --- bounds --------------------------------------------------------------------------------------------
+
+/// A signed-in guest of a given backend, from a given loopback address.
+Player guest_of(Backend& b, const std::string& from = "") {
+  auto [token, user] = b.guest(from);
+  return Player{token, read_text(user, "pseudo")};
+}
+
+HttpReply call_on(Backend& b, const Player& p, const std::string& method, const std::string& path,
+                  const Value& body = Value(), const std::string& from = "") {
+  return b.call(method, path, body, p.token, from);
+}
+
+/// Makes two players of a backend friends.
+void befriend(Backend& b, const Player& x, const Player& y) {
+  const HttpReply r = call_on(b, x, "POST", "/friends/request", Value{{"pseudo", y.pseudo}});
+  ASSERT_EQ(r.status, 200) << r.body;
+  ASSERT_EQ(call_on(b, y, "POST", "/friends/accept", Value{{"id", read_whole(r.json, "id", 0)}}).status, 200);
+}
+
+/// The bodies of a thread reply's messages.
+std::vector<std::string> bodies(const Value& reply) {
+  std::vector<std::string> out;
+  for (const Value& m : member(reply, "messages")) out.push_back(read_text(m, "body"));
+  return out;
+}
+
+TEST_F(BackendSocial, MessagesKeepAPersonsPaceEveryChatAlike) {
+  auto [a, b] = friends();
+  const HttpReply made = call(a, "POST", "/squads", Value{{"size", 2}, {"name", "Duo"}});
+  const std::string squad = std::to_string(read_whole(section(made.json, 2)[0], "id", 0));
+  ASSERT_EQ(call(a, "POST", "/squads/" + squad + "/add", Value{{"pseudo", b.pseudo}}).status, 200);
+  ASSERT_EQ(call(a, "POST", "/private", Value{{"mode", "1v1"}, {"hero", "melee"}}).status, 200);
+
+  // Ten at once pass, as a burst of quick messages does.
+  for (int i = 0; i < 10; ++i)
+    ASSERT_EQ(call(a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", "m" + std::to_string(i)}}).status, 200)
+        << i;
+  // The next one waits, whichever chat it goes to.
+  struct Case {
+    const char* what;
+    std::string path;
+    Value body;
+  };
+  const Case cases[] = {
+      {"to a friend", "/messages", Value{{"pseudo", b.pseudo}, {"body", "encore"}}},
+      {"to the squad", "/squads/" + squad + "/messages", Value{{"body", "encore"}}},
+      {"to the lobby room", "/private/messages", Value{{"body", "encore"}}},
+  };
+  int64_t wait = 0;
+  for (const Case& k : cases) {
+    const HttpReply r = call(a, "POST", k.path, k.body);
+    EXPECT_EQ(r.status, 429) << k.what << ": " << r.body;
+    wait = read_whole(r.json, "retry_after", 0);
+    EXPECT_EQ(wait, 2) << k.what;
+    EXPECT_EQ(r.error(), "trop de messages, réessaie dans 2 s") << k.what;
+    ASSERT_EQ(r.headers.count("retry-after"), 1u) << k.what;
+    EXPECT_EQ(r.headers.at("retry-after"), "2") << k.what;
+  }
+  EXPECT_EQ(bodies(call(b, "GET", "/messages/" + a.pseudo).json).size(), 10u) << "the refused ones were not kept";
+  EXPECT_TRUE(member(call(b, "GET", "/squads/" + squad + "/messages").json, "messages").empty());
+  // The other side writes at his own pace, and the first after the wait passes.
+  EXPECT_EQ(call(b, "POST", "/messages", Value{{"pseudo", a.pseudo}, {"body", "doucement"}}).status, 200);
+  sleep_ms(static_cast<int>(wait * 1000));
+  EXPECT_EQ(call(a, "POST", "/squads/" + squad + "/messages", Value{{"body", "enfin"}}).status, 200);
+}
+
+TEST(BackendSocialBounds, ThreadReadsGiveTheLatestFiftyMessages) {
+  Backend backend({"--message-burst", "1000"});
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  const Player a = guest_of(backend), b = guest_of(backend);
+  befriend(backend, a, b);
+  const HttpReply made = call_on(backend, a, "POST", "/squads", Value{{"size", 2}, {"name", "Duo"}});
+  const std::string squad = std::to_string(read_whole(section(made.json, 2)[0], "id", 0));
+  ASSERT_EQ(call_on(backend, a, "POST", "/squads/" + squad + "/add", Value{{"pseudo", b.pseudo}}).status, 200);
+  const HttpReply lobby = call_on(backend, a, "POST", "/private", Value{{"mode", "1v1"}, {"hero", "melee"}});
+  const std::string code = read_text(object_at(lobby.json, "lobby"), "code");
+  ASSERT_EQ(call_on(backend, b, "POST", "/private/join", Value{{"code", code}, {"hero", "melee"}}).status, 200);
+
+  std::vector<std::string> latest;
+  for (int i = 0; i < 60; ++i) {
+    const std::string body = "message " + std::to_string(i);
+    ASSERT_EQ(call_on(backend, a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", body}}).status, 200);
+    ASSERT_EQ(call_on(backend, a, "POST", "/squads/" + squad + "/messages", Value{{"body", body}}).status, 200);
+    ASSERT_EQ(call_on(backend, a, "POST", "/private/messages", Value{{"body", body}}).status, 200);
+    if (i >= 10) latest.push_back(body);
+  }
+  // Counts tell every unread message of a thread, and the room's what it keeps.
+  EXPECT_EQ(read_whole(call_on(backend, b, "GET", "/notifications").json, "messages", 0), 60);
+  EXPECT_EQ(read_whole(section(call_on(backend, b, "GET", "/squads").json, 2)[0], "unread", 0), 60);
+  EXPECT_EQ(read_whole(object_at(call_on(backend, b, "GET", "/private").json, "lobby"), "unread", 0), 50);
+
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"friend thread", "/messages/" + a.pseudo},
+      {"squad thread", "/squads/" + squad + "/messages"},
+      {"lobby room", "/private/messages"},
+  };
+  for (const Case& k : cases) {
+    const HttpReply r = call_on(backend, b, "GET", k.path);
+    ASSERT_EQ(r.status, 200) << k.what << ": " << r.body;
+    EXPECT_EQ(bodies(r.json), latest) << k.what << ": the latest fifty, oldest first";
+  }
+  // Read, nothing is waiting any more, older messages included.
+  EXPECT_EQ(read_whole(call_on(backend, b, "GET", "/notifications").json, "messages", -1), 0);
+  EXPECT_EQ(read_whole(object_at(call_on(backend, b, "GET", "/private").json, "lobby"), "unread", -1), 0);
+  const Value squads = section(call_on(backend, b, "GET", "/squads").json, 2);
+  EXPECT_EQ(read_whole(squads[0], "unread", -1), 0);
+}
+
+TEST_F(BackendSocial, AnInvitationEndsWithTheFriendship) {
+  auto [host, guest] = friends();
+  ASSERT_EQ(call(host, "POST", "/private", Value{{"mode", "1v1"}, {"hero", "melee"}}).status, 200);
+  ASSERT_EQ(call(host, "POST", "/private/invite", Value{{"pseudo", guest.pseudo}}).status, 200);
+  ASSERT_EQ(read_whole(call(guest, "GET", "/notifications").json, "invites", 0), 1);
+  const int64_t link = read_whole(member(call(guest, "GET", "/friends").json, "friends")[0], "id", 0);
+  ASSERT_EQ(call(guest, "DELETE", "/friends/" + std::to_string(link)).status, 200);
+  EXPECT_EQ(read_whole(call(guest, "GET", "/notifications").json, "invites", -1), 0);
+  EXPECT_TRUE(member(call(guest, "GET", "/private").json, "invites").empty());
+  refused(call(host, "POST", "/private/invite", Value{{"pseudo", guest.pseudo}}), 403,
+          "seuls tes amis peuvent être invités", "inviting him again");
+}
+
+TEST(BackendSocialBounds, AnIdleLobbyEndsAndItsMembersAreOutOfIt) {
+  Backend backend({"--lobby-idle", "1"});
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  const Player host = guest_of(backend), guest = guest_of(backend), asked = guest_of(backend);
+  const Player busy = guest_of(backend);
+  befriend(backend, host, asked);
+  const HttpReply made = call_on(backend, host, "POST", "/private", Value{{"mode", "2v2"}, {"hero", "melee"}});
+  const std::string code = read_text(object_at(made.json, "lobby"), "code");
+  ASSERT_EQ(call_on(backend, guest, "POST", "/private/join", Value{{"code", code}, {"hero", "melee"}}).status, 200);
+  ASSERT_EQ(call_on(backend, host, "POST", "/private/invite", Value{{"pseudo", asked.pseudo}}).status, 200);
+  ASSERT_EQ(read_whole(call_on(backend, asked, "GET", "/notifications").json, "invites", 0), 1);
+  // A lobby whose member keeps calling stays.
+  ASSERT_EQ(call_on(backend, busy, "POST", "/private", Value{{"mode", "1v1"}, {"hero", "melee"}}).status, 200);
+
+  // Nobody of the first lobby calls for longer than the idle time.
+  for (int i = 0; i < 8; ++i) {
+    sleep_ms(250);
+    ASSERT_EQ(read_text(call_on(backend, busy, "GET", "/private").json, "status"), "lobby") << i;
+  }
+  for (const Player* p : {&host, &guest}) {
+    const Value state = call_on(backend, *p, "GET", "/private").json;
+    EXPECT_EQ(read_text(state, "status"), "idle") << state.dump();
+    EXPECT_FALSE(has_key(state, "lobby"));
+  }
+  EXPECT_EQ(read_whole(call_on(backend, asked, "GET", "/notifications").json, "invites", -1), 0);
+  EXPECT_TRUE(member(call_on(backend, asked, "GET", "/private").json, "invites").empty());
+  const HttpReply join = call_on(backend, asked, "POST", "/private/join", Value{{"code", code}, {"hero", "melee"}});
+  EXPECT_EQ(join.status, 404) << join.body;
+  EXPECT_EQ(call_on(backend, guest, "GET", "/private/messages").status, 404);
+  // Out of it, each may make a lobby again.
+  EXPECT_EQ(call_on(backend, guest, "POST", "/private", Value{{"mode", "1v1"}, {"hero", "melee"}}).status, 200);
+  EXPECT_NE(backend.child().out().find("private lobby " + code + " ended"), std::string::npos)
+      << backend.child().out();
+}
+
+TEST(BackendSocialBounds, MakingLobbiesAndTryingCodesAreThrottledPerAccountAndAddress) {
+  Backend backend;
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  const Value one{{"mode", "1v1"}, {"hero", "melee"}};
+  const Player owner = guest_of(backend);
+  const std::string code =
+      read_text(object_at(call_on(backend, owner, "POST", "/private", one, "127.0.1.1").json, "lobby"), "code");
+  int wrong = 0;
+  auto make_and_leave = [&](const Player& p, const std::string& from) {
+    const HttpReply r = call_on(backend, p, "POST", "/private", one, from);
+    if (r.status == 200) call_on(backend, p, "DELETE", "/private", Value(), from);
+    return r;
+  };
+  auto wrong_code = [&](const Player& p, const std::string& from) {
+    return call_on(backend, p, "POST", "/private/join",
+                   Value{{"code", "ZZZZ" + std::to_string(10 + wrong++ % 80)}, {"hero", "melee"}}, from);
+  };
+  auto right_code = [&](const Player& p, const std::string& from) {
+    return call_on(backend, p, "POST", "/private/join", Value{{"code", code}, {"hero", "melee"}}, from);
+  };
+
+  struct Case {
+    const char* what;
+    bool per_address;  // else per account
+    int answered;      // requests answered before the throttle, from one address
+    int status;        // their status
+    std::function<HttpReply(const Player&, const std::string&)> request;
+    const char* from;
+  };
+  const Case cases[] = {
+      {"lobbies made by one account", false, 6, 200, make_and_leave, "127.0.1.2"},
+      {"lobbies made from one address", true, 20, 200, make_and_leave, "127.0.1.3"},
+      {"wrong codes of one account", false, 10, 404, wrong_code, "127.0.1.4"},
+      {"wrong codes from one address", true, 30, 404, wrong_code, "127.0.1.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Per address, fresh accounts take turns, each below its own limit.
+    std::vector<Player> players;
+    for (int i = 0; i < (c.per_address ? 6 : 1); ++i) players.push_back(guest_of(backend));
+    for (int i = 0; i < c.answered; ++i) {
+      const HttpReply r = c.request(players[static_cast<size_t>(i) % players.size()], c.from);
+      ASSERT_EQ(r.status, c.status) << "request " << i << ": " << r.body;
+    }
+    // The next one waits: from the same account, or from a fresh account
+    // at the same address.
+    const Player fresh = guest_of(backend);
+    const Player& held = c.per_address ? fresh : players[0];
+    const HttpReply r = c.request(held, c.from);
+    EXPECT_EQ(r.status, 429) << r.body;
+    EXPECT_EQ(r.error().rfind("trop de tentatives, réessaie dans", 0), 0u) << r.body;
+    EXPECT_GT(read_whole(r.json, "retry_after", 0), 0) << r.body;
+    EXPECT_EQ(r.headers.count("retry-after"), 1u);
+    if (c.status == 404) {
+      // Even the right code waits, so that guessing gains nothing.
+      EXPECT_EQ(right_code(held, c.per_address ? c.from : "127.0.1.9").status, 429);
+    }
+    // Another account from another address is not held back.
+    const Player other = guest_of(backend);
+    const HttpReply free = c.status == 404 ? wrong_code(other, "127.0.1.10") : make_and_leave(other, "127.0.1.10");
+    EXPECT_EQ(free.status, c.status) << free.body;
+  }
+  // The owner's lobby could be joined all along by someone with its code.
+  const Player friend_of_owner = guest_of(backend);
+  EXPECT_EQ(right_code(friend_of_owner, "127.0.1.11").status, 200);
+}
+
+TEST(BackendSocialBounds, PendingFriendRequestsAreCappedAtAHundredEachWay) {
+  Backend backend;
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  const Player asker = guest_of(backend), popular = guest_of(backend);
+  std::vector<Player> others;
+  for (int i = 0; i < 101; ++i) others.push_back(guest_of(backend));
+  // A hundred requests sent; the hundred and first waits for one to end.
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(call_on(backend, asker, "POST", "/friends/request", Value{{"pseudo", others[i].pseudo}}).status, 200) << i;
+  const HttpReply over = call_on(backend, asker, "POST", "/friends/request", Value{{"pseudo", others[100].pseudo}});
+  EXPECT_EQ(over.status, 409) << over.body;
+  EXPECT_EQ(over.error(), "trop de demandes en attente (100 au plus) : annule-en d'abord");
+  const Value mine = call_on(backend, asker, "GET", "/friends").json;
+  ASSERT_EQ(member(mine, "outgoing").size(), 100u);
+  const int64_t first = read_whole(member(mine, "outgoing")[0], "id", 0);
+  ASSERT_EQ(call_on(backend, asker, "DELETE", "/friends/" + std::to_string(first)).status, 200);
+  EXPECT_EQ(call_on(backend, asker, "POST", "/friends/request", Value{{"pseudo", others[100].pseudo}}).status, 200);
+
+  // A hundred players ask one: the hundred and first is refused.
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(call_on(backend, others[i], "POST", "/friends/request", Value{{"pseudo", popular.pseudo}}).status, 200)
+        << i;
+  const HttpReply full = call_on(backend, others[100], "POST", "/friends/request", Value{{"pseudo", popular.pseudo}});
+  EXPECT_EQ(full.status, 409) << full.body;
+  EXPECT_EQ(full.error(), "ce joueur a trop de demandes en attente");
+  const Value his = call_on(backend, popular, "GET", "/friends").json;
+  EXPECT_EQ(member(his, "incoming").size(), 100u);
+  EXPECT_EQ(read_whole(call_on(backend, popular, "GET", "/notifications").json, "requests", 0), 100);
+  // Asking back one who asked makes friends, at the cap as well.
+  const HttpReply back = call_on(backend, popular, "POST", "/friends/request", Value{{"pseudo", others[0].pseudo}});
+  EXPECT_EQ(read_text(back.json, "status"), "accepted") << back.body;
+}
+
+TEST_F(BackendSocial, ABlockEndsEverySquadTheTwoShareTheBlockerLeaving) {
+  auto [a, b] = friends();
+  Player lead = player();
+  for (const Player* p : {&a, &b}) {
+    const HttpReply r = call(lead, "POST", "/friends/request", Value{{"pseudo", p->pseudo}});
+    ASSERT_EQ(call(*p, "POST", "/friends/accept", Value{{"id", read_whole(r.json, "id", 0)}}).status, 200);
+  }
+  auto make = [&](const Player& leader, int64_t size, const std::string& name, std::vector<const Player*> members) {
+    const HttpReply made = call(leader, "POST", "/squads", Value{{"size", size}, {"name", name}});
+    int64_t id = 0;
+    for (const Value& s : section(made.json, size))
+      if (read_text(s, "name") == name) id = read_whole(s, "id", 0);
+    for (const Player* m : members)
+      EXPECT_EQ(call(leader, "POST", "/squads/" + std::to_string(id) + "/add", Value{{"pseudo", m->pseudo}}).status, 200);
+    return std::to_string(id);
+  };
+  const std::string a_leads = make(a, 2, "A mène", {&b}), b_leads = make(b, 2, "B mène", {&a});
+  const std::string trio = make(lead, 3, "Trio", {&a, &b}), apart = make(lead, 2, "Sans A", {&b});
+
+  ASSERT_EQ(call(b, "POST", "/friends/block", Value{{"pseudo", a.pseudo}}).status, 200);
+  // The blocker is out of every squad he shared with A, and only of those.
+  std::vector<std::string> bs;
+  for (int64_t size : {2, 3})
+    for (const Value& s : section(call(b, "GET", "/squads").json, size)) bs.push_back(read_text(s, "name"));
+  EXPECT_EQ(bs, std::vector<std::string>{"Sans A"});
+  std::map<std::string, std::vector<std::string>> members_of;
+  std::map<std::string, bool> a_leads_it;
+  for (int64_t size : {2, 3})
+    for (const Value& s : section(call(a, "GET", "/squads").json, size)) {
+      for (const Value& m : member(s, "members")) members_of[read_text(s, "name")].push_back(read_text(m, "pseudo"));
+      a_leads_it[read_text(s, "name")] = read_bool(s, "is_leader", false);
+    }
+  EXPECT_EQ(members_of["A mène"], std::vector<std::string>{a.pseudo});
+  EXPECT_EQ(members_of["B mène"], std::vector<std::string>{a.pseudo});
+  EXPECT_TRUE(a_leads_it["B mène"]) << "the crown passed to the one left";
+  EXPECT_EQ(members_of["Trio"], (std::vector<std::string>{lead.pseudo, a.pseudo}));
+  // A's squad messages no longer reach B.
+  ASSERT_EQ(call(a, "POST", "/squads/" + trio + "/messages", Value{{"body", "tu es là ?"}}).status, 200);
+  refused(call(b, "GET", "/squads/" + trio + "/messages"), 404, "équipe introuvable", "the trio's thread");
+  refused(call(b, "POST", "/squads/" + a_leads + "/messages", Value{{"body", "hé"}}), 404, "équipe introuvable",
+          "writing to A's duo");
+  refused(call(a, "POST", "/squads/" + b_leads + "/add", Value{{"pseudo", b.pseudo}}), 403, "ce joueur est bloqué",
+          "taking him back");
+  EXPECT_EQ(call(b, "GET", "/squads/" + apart + "/messages").status, 200);
 }
 
 }  // namespace

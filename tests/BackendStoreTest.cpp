@@ -742,11 +742,14 @@ TEST_F(StoreTest, APairHasOneLinkWhicheverWayItWasAsked) {
   EXPECT_EQ(store->link_between(b, a)->id, link);
   EXPECT_FALSE(store->link_between(a, c));
   EXPECT_EQ(store->incoming_requests(b), 1);
+  EXPECT_EQ(store->outgoing_requests(a), 1);
+  EXPECT_EQ(store->outgoing_requests(b), 0);
   EXPECT_EQ(store->friend_count(a), 0) << "a request is no friendship";
   store->accept_link(link);
   EXPECT_EQ(store->friend_count(a), 1);
   EXPECT_EQ(store->friend_count(b), 1);
   EXPECT_EQ(store->incoming_requests(b), 0);
+  EXPECT_EQ(store->outgoing_requests(a), 0);
   store->set_favourite(link, b, true);
   const FriendLink l = *store->link_by_id(link);
   EXPECT_TRUE(l.favourite_of(b));
@@ -767,10 +770,16 @@ TEST_F(StoreTest, UnreadCountsFollowTheFriendshipAndTheReading) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].other.pseudo, "Alice");
   EXPECT_EQ(rows[0].unread, 2);
-  const std::vector<MessageRow> thread = store->thread(b, a);
+  const std::vector<MessageRow> thread = store->thread(b, a, 50);
   ASSERT_EQ(thread.size(), 3u);
   EXPECT_EQ(thread[0].body, "un");
   EXPECT_EQ(thread[2].from_pseudo, "Bob");
+  EXPECT_FALSE(thread[1].seen);
+  // A short read gives the latest messages, still oldest first.
+  const std::vector<MessageRow> tail = store->thread(b, a, 2);
+  ASSERT_EQ(tail.size(), 2u);
+  EXPECT_EQ(tail[0].body, "trois");
+  EXPECT_EQ(tail[1].body, "quatre");
   store->mark_seen(b, a);
   EXPECT_EQ(store->unread_from_friends(b), 0);
   EXPECT_EQ(store->unread_from_friends(a), 1) << "only the reader's side is read";
@@ -791,6 +800,10 @@ TEST_F(StoreTest, ASquadKeepsItsMembersInOrderAndTakesThemAndItsThreadWhenDelete
   EXPECT_EQ(store->squad_unread(id, c), 0) << "what was written before he came is not his to read";
   store->add_squad_message(id, b, "salut", 9);
   EXPECT_EQ(store->squad_unread(id, c), 1);
+  const std::vector<MessageRow> tail = store->squad_thread(id, 1);
+  ASSERT_EQ(tail.size(), 1u);
+  EXPECT_EQ(tail[0].body, "salut");
+  EXPECT_EQ(store->squad_thread(id, 50).front().body, "avant");
   EXPECT_EQ(store->squad_unread(id, b), 0) << "one's own messages are not unread";
   store->mark_squad_read(id, c);
   EXPECT_EQ(store->squad_unread(id, c), 0);
@@ -808,7 +821,7 @@ TEST_F(StoreTest, ASquadKeepsItsMembersInOrderAndTakesThemAndItsThreadWhenDelete
   EXPECT_FALSE(store->squad_by_id(id));
   EXPECT_TRUE(store->squads_of(b).empty());
   EXPECT_TRUE(store->squad_members(id).empty());
-  EXPECT_TRUE(store->squad_thread(id).empty());
+  EXPECT_TRUE(store->squad_thread(id, 50).empty());
 }
 
 }  // namespace
