@@ -23,10 +23,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "client/ClientMain.h"
-#include "client/ClientSettings.h"
-#include "client/LanguageBinding.h"
-#include "client/UiTheme.h"
+#include "client/app/ClientMain.h"
+#include "client/services/ClientSettings.h"
+#include "client/kit/LanguageBinding.h"
+#include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "client/KingAvatar.h"
-#include "client/StandardBanner.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/StandardBanner.h"
 
 using namespace vh;
 using namespace vh::client;

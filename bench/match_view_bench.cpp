@@ -12,9 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Scenarios.h"
-#include "client/MapCamera.h"
-#include "client/MapView.h"
-#include "client/MapViewModel.h"
+#include "client/match/MapCamera.h"
+#include "client/match/MapView.h"
+#include "client/match/MapViewModel.h"
 #include "net/NetSnapshot.h"
 #include "platform/Display.h"
 #include "platform/Layer.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "client/PowSolver.h"
+#include "client/services/PowSolver.h"
 
 namespace {
 

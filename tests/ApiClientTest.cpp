@@ -13,9 +13,9 @@
 #include <map>
 
 #include "backend/HttpServer.h"
-#include "client/ApiClient.h"
-#include "client/DesktopHost.h"
-#include "client/PowSolver.h"
+#include "client/services/ApiClient.h"
+#include "client/services/DesktopHost.h"
+#include "client/services/PowSolver.h"
 #include "tests/ChildProcess.h"
 #include "tests/TestSupport.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "client/ClientSettings.h"
-#include "client/I18n.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
 #include "tests/TestSupport.h"
 
 namespace vh::testing_support {

@@ -6,14 +6,14 @@
 // tutorial banner.
 #include <gtest/gtest.h>
 
-#include "client/GameAudio.h"
-#include "client/HomeScene.h"
-#include "client/CampPanel.h"
-#include "client/InfoWindow.h"
-#include "client/MatchHud.h"
-#include "client/NewsDialog.h"
-#include "client/PlayerCard.h"
-#include "client/Progression.h"
+#include "client/audio/GameAudio.h"
+#include "client/pages/HomeScene.h"
+#include "client/hud/CampPanel.h"
+#include "client/hud/InfoWindow.h"
+#include "client/hud/MatchHud.h"
+#include "client/pages/NewsDialog.h"
+#include "client/pages/PlayerCard.h"
+#include "client/services/Progression.h"
 #include "platform/UiScale.h"
 #include "tests/ClientShellSupport.h"
 

@@ -10,13 +10,13 @@
 #include <functional>
 #include <regex>
 
-#include "client/CampPanel.h"
-#include "client/HeroControls.h"
-#include "client/HudParts.h"
-#include "client/InfoWindow.h"
-#include "client/MatchHud.h"
-#include "client/MatchViewController.h"
-#include "client/OrderController.h"
+#include "client/hud/CampPanel.h"
+#include "client/hud/HeroControls.h"
+#include "client/hud/HudParts.h"
+#include "client/hud/InfoWindow.h"
+#include "client/hud/MatchHud.h"
+#include "client/app/MatchViewController.h"
+#include "client/app/OrderController.h"
 #include "tests/ChildProcess.h"
 #include "tests/ClientShellSupport.h"
 

@@ -10,12 +10,12 @@
 #include <set>
 #include <sstream>
 
-#include "client/HudParts.h"
-#include "client/MapCamera.h"
-#include "client/MapView.h"
-#include "client/MapViewModel.h"
-#include "client/SpriteBank.h"
-#include "client/UiTheme.h"
+#include "client/hud/HudParts.h"
+#include "client/match/MapCamera.h"
+#include "client/match/MapView.h"
+#include "client/match/MapViewModel.h"
+#include "client/match/SpriteBank.h"
+#include "client/kit/UiTheme.h"
 #include "platform/AnimatedSprite.h"
 #include "platform/Display.h"
 #include "platform/Image.h"

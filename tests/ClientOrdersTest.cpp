@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "client/MarchPlanner.h"
-#include "client/HeroControls.h"
-#include "client/MatchHud.h"
-#include "client/MatchViewController.h"
-#include "client/OrderController.h"
+#include "client/match/MarchPlanner.h"
+#include "client/hud/HeroControls.h"
+#include "client/hud/MatchHud.h"
+#include "client/app/MatchViewController.h"
+#include "client/app/OrderController.h"
 #include "tests/ClientShellSupport.h"
 
 namespace vh {

@@ -7,12 +7,12 @@
 
 #include <fstream>
 
-#include "client/ClientSettings.h"
-#include "client/EndPage.h"
-#include "client/HeroPage.h"
-#include "client/I18n.h"
-#include "client/LobbyPage.h"
-#include "client/UiTheme.h"
+#include "client/services/ClientSettings.h"
+#include "client/pages/EndPage.h"
+#include "client/pages/HeroPage.h"
+#include "client/services/I18n.h"
+#include "client/pages/LobbyPage.h"
+#include "client/kit/UiTheme.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"

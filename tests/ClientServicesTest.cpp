@@ -10,12 +10,12 @@
 #include <regex>
 #include <sstream>
 
-#include "client/ClientSettings.h"
-#include "client/DesktopHost.h"
-#include "client/Emotes.h"
-#include "client/I18n.h"
-#include "client/Validators.h"
-#include "client/WebAuth.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/DesktopHost.h"
+#include "client/services/Emotes.h"
+#include "client/services/I18n.h"
+#include "client/services/Validators.h"
+#include "client/services/WebAuth.h"
 #include "tests/ClientFixture.h"
 #include "tests/TestSupport.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "client/ClientMain.h"
-#include "client/ClientSettings.h"
-#include "client/I18n.h"
-#include "client/LanguageBinding.h"
-#include "client/UiTheme.h"
+#include "client/app/ClientMain.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
+#include "client/kit/LanguageBinding.h"
+#include "client/kit/UiTheme.h"
 #include "platform/ManualClock.h"
 #include "platform/SceneTree.h"
 #include "tests/TestSupport.h"

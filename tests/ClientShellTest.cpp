@@ -4,7 +4,7 @@
 // and a page freed while a reply is on its way.
 #include <gtest/gtest.h>
 
-#include "client/GameAudio.h"
+#include "client/audio/GameAudio.h"
 #include "tests/ClientShellSupport.h"
 
 namespace vh {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "client/KingAvatar.h"
+#include "client/cosmetics/KingAvatar.h"
 #include "tests/LiveBackend.h"
 
 namespace vh {
@@ -90,8 +90,11 @@ TEST(ClientShopLive, AGuestBuysAPackIsRefusedThenBuysAndWearsAKing) {
   c->_on_ui_action("buy_pack", Value::array({purse, "gold"}));
   ASSERT_TRUE(settle());
   EXPECT_EQ(h.ui().toast_label()->text(), "Ce coffre a déjà été pris");
-  for (PackCard* card : page->pack_cards())
-    if (card->pack_id() == purse) EXPECT_TRUE(card->sold_out()) << "the catalogue came back after the refusal";
+  for (PackCard* card : page->pack_cards()) {
+    if (card->pack_id() == purse) {
+      EXPECT_TRUE(card->sold_out()) << "the catalogue came back after the refusal";
+    }
+  }
   ASSERT_LT(read_whole(object_at(c->api->user_data, "balances"), "gems", -1), 60)
       << "two purses give fewer gems than the Sun King costs";
 

@@ -5,7 +5,7 @@
 // the page host's shop operations.
 #include <gtest/gtest.h>
 
-#include "client/KingAvatar.h"
+#include "client/cosmetics/KingAvatar.h"
 #include "client/pages/ChestWindow.h"
 #include "client/pages/ShopPage.h"
 #include "tests/ClientShellSupport.h"
@@ -176,10 +176,14 @@ TEST_F(Shop, PackCardsFollowTheirEntry) {
     EXPECT_EQ(currencies(c->price_buttons()), k.buttons);
     EXPECT_EQ(c->sold_out(), k.sold_out);
     EXPECT_EQ(c->sold_out_label() != nullptr, k.sold_out);
-    if (k.sold_out) EXPECT_EQ(c->sold_out_label()->text(), "DÉJÀ PRIS");
+    if (k.sold_out) {
+      EXPECT_EQ(c->sold_out_label()->text(), "DÉJÀ PRIS");
+    }
     EXPECT_EQ(c->picture()->self_modulate() == ui::Color(0.55f, 0.55f, 0.6f, 1), k.sold_out);
     EXPECT_EQ(c->badge() != nullptr, k.badge);
-    if (k.badge) EXPECT_EQ(c->badge_count()->text(), k.badge_count);
+    if (k.badge) {
+      EXPECT_EQ(c->badge_count()->text(), k.badge_count);
+    }
   }
   // The art's picture, any unknown art a chest.
   for (const auto& [art, picture] : std::vector<std::pair<std::string, std::string>>{

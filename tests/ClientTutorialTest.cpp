@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "client/ClientSettings.h"
-#include "client/I18n.h"
-#include "client/Tutorial.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
+#include "client/services/Tutorial.h"
 #include "net/NetSnapshot.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"

@@ -11,13 +11,14 @@
 #include <set>
 #include <sstream>
 
-#include "client/ClientSettings.h"
-#include "client/KitGallery.h"
-#include "client/Emotes.h"
-#include "client/I18n.h"
-#include "client/LanguageBinding.h"
-#include "client/LifeBar.h"
-#include "client/UiTheme.h"
+#include "client/services/ClientSettings.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/KitGallery.h"
+#include "client/services/Emotes.h"
+#include "client/services/I18n.h"
+#include "client/kit/LanguageBinding.h"
+#include "client/kit/LifeBar.h"
+#include "client/kit/UiTheme.h"
 #include "platform/Display.h"
 #include "platform/DrawList.h"
 #include "platform/SceneTree.h"
@@ -131,11 +132,11 @@ TEST_F(WidgetKit, BuildersUseTheirPicturesAndProportions) {
   EXPECT_NEAR(edit->position().x, 42, 1e-3);
   EXPECT_NEAR(edit->size().x, 300 - 42 - 14, 1e-3);
 
-  auto avatar = UiTheme::framed_avatar(Value(), 12, 100);
+  auto avatar = KingAvatar::framed_avatar(Value(), 12, 100);
   ASSERT_TRUE(avatar->find<Label>("Level"));
   EXPECT_EQ(avatar->find<Label>("Level")->text(), "12");
   EXPECT_TRUE(avatar->find<TextureRect>("head")->texture());
-  EXPECT_FALSE(UiTheme::framed_avatar(Value(), 0, 100)->find_child("Level")) << "no shield at level 0";
+  EXPECT_FALSE(KingAvatar::framed_avatar(Value(), 0, 100)->find_child("Level")) << "no shield at level 0";
 
   auto tab = UiTheme::skin_tab("hg_emote_gg");
   ASSERT_TRUE(tab->find_child("arrow"));

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <functional>
 
-#include "client/CosmeticArt.h"
-#include "client/KingAvatar.h"
-#include "client/KingSkins.h"
-#include "client/KitGallery.h"
-#include "client/StandardBanner.h"
-#include "client/UiTheme.h"
+#include "client/cosmetics/CosmeticArt.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/KingSkins.h"
+#include "client/cosmetics/KitGallery.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/kit/UiTheme.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "platform/TextureRect.h"
@@ -289,7 +289,7 @@ TEST_F(Portraits, ReadyMadeKingsAndAMissingCatalogue) {
   EXPECT_EQ(KingAvatar::accent_of(Value("king_base")), kTransparent);
   EXPECT_EQ(StandardBanner::texture_of(Value("flag_2~or")), nullptr);
   // The widget kit's avatar still builds, with an empty head.
-  EXPECT_TRUE(UiTheme::framed_avatar(Value("king_base"), 3, 96));
+  EXPECT_TRUE(KingAvatar::framed_avatar(Value("king_base"), 3, 96));
 }
 
 }  // namespace

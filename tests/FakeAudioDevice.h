@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "client/AudioDevice.h"
+#include "client/audio/AudioDevice.h"
 
 namespace vh::testing_support {
 

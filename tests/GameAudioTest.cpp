@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client/ClientSettings.h"
-#include "client/GameAudio.h"
+#include "client/services/ClientSettings.h"
+#include "client/audio/GameAudio.h"
 #include "core/SplitMix64.h"
 #include "tests/FakeAudioDevice.h"
 #include "tests/TestSupport.h"

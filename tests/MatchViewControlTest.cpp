@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "client/MatchViewController.h"
+#include "client/app/MatchViewController.h"
 #include "net/NetSnapshot.h"
 #include "tests/ClientShellSupport.h"
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "client/ClientSettings.h"
-#include "client/GameAudio.h"
-#include "client/OggDecoder.h"
-#include "client/OpenAlDevice.h"
+#include "client/services/ClientSettings.h"
+#include "client/audio/GameAudio.h"
+#include "client/audio/OggDecoder.h"
+#include "client/audio/OpenAlDevice.h"
 #include "tests/OggTestFile.h"
 #include "tests/TestSupport.h"
 

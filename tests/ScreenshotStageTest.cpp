@@ -10,13 +10,13 @@
 #include <fstream>
 #include <regex>
 
-#include "client/ClientMain.h"
-#include "client/ClientSettings.h"
-#include "client/GameUi.h"
-#include "client/I18n.h"
-#include "client/MatchViewController.h"
-#include "client/ScreenshotTool.h"
-#include "client/UiTheme.h"
+#include "client/app/ClientMain.h"
+#include "client/services/ClientSettings.h"
+#include "client/screens/GameUi.h"
+#include "client/services/I18n.h"
+#include "client/app/MatchViewController.h"
+#include "client/screenshot/ScreenshotTool.h"
+#include "client/kit/UiTheme.h"
 #include "platform/ManualClock.h"
 #include "platform/SceneTree.h"
 #include "tests/ChildProcess.h"

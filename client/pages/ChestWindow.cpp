@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
-#include "client/StandardBanner.h"
-#include "client/UiTheme.h"
+#include "client/services/I18n.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/ColorRect.h"
 #include "platform/ScrollContainer.h"

@@ -1,8 +1,8 @@
 #include "client/pages/ShopCards.h"
 
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
-#include "client/UiTheme.h"
+#include "client/services/I18n.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/HBoxContainer.h"
 #include "platform/NinePatchRect.h"

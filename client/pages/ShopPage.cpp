@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/I18n.h"
-#include "client/KingAvatar.h"
-#include "client/UiTheme.h"
+#include "client/services/I18n.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/FlowContainer.h"
 #include "platform/HBoxContainer.h"

@@ -1,8 +1,8 @@
 #include "client/screenshot/ScreenshotShopScenes.h"
 
-#include "client/ClientMain.h"
-#include "client/KingAvatar.h"
-#include "client/ScreenshotTool.h"
+#include "client/app/ClientMain.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/screenshot/ScreenshotTool.h"
 
 namespace vh::client {
 

@@ -1,0 +1,106 @@
+#include "client/cosmetics/KingSkins.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "client/cosmetics/CosmeticArt.h"
+#include "core/ProgramPaths.h"
+#include "core/Value.h"
+
+namespace vh::client {
+
+using namespace vh::ui;
+
+namespace {
+
+struct State {
+  std::string path;  // empty: the packaged file
+  Value file = Value::object();
+  std::map<std::string, std::shared_ptr<Texture>> portraits, heads;
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+/// The file, read again on every call while nothing is loaded.
+const Value& file() {
+  State& s = state();
+  if (!s.file.empty()) return s.file;
+  const std::string path = s.path.empty() ? packaged_data_dir() + "/skins.json" : s.path;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "skins.json missing: run tools/import_king_skins.py\n");
+    return s.file;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Value v = parse_json(text.str());
+  if (v.is_object()) s.file = std::move(v);
+  return s.file;
+}
+
+const Value& entry(const std::string& id) { return object_at(object_at(file(), "skins"), id); }
+
+}  // namespace
+
+std::string KingSkins::default_skin() {
+  const Value& d = member(file(), "default");
+  return d.is_string() ? d.get<std::string>() : "king_base";
+}
+
+std::vector<std::string> KingSkins::ids() {
+  std::vector<std::string> out;
+  for (const auto& [id, v] : object_at(file(), "skins").items()) out.push_back(id);
+  return out;
+}
+
+bool KingSkins::known(const std::string& skin_id) { return has_key(object_at(file(), "skins"), skin_id); }
+
+std::string KingSkins::display_name(const std::string& skin_id) {
+  const Value& name = member(entry(skin_id), "name");
+  return name.is_string() ? name.get<std::string>() : skin_id;
+}
+
+Color KingSkins::accent(const std::string& skin_id) {
+  auto c = cosmetics::parse_color(read_text(entry(skin_id), "accent"));
+  return c ? CosmeticArt::color(*c) : kTransparent;
+}
+
+std::shared_ptr<Texture> KingSkins::portrait(const std::string& skin_id) {
+  State& s = state();
+  auto it = s.portraits.find(skin_id);
+  if (it != s.portraits.end()) return it->second;
+  // Only ids of the file name a picture: other ids never become paths.
+  std::shared_ptr<Texture> tex;
+  if (known(skin_id)) tex = CosmeticArt::texture(read_text(entry(skin_id), "portrait"));
+  s.portraits.emplace(skin_id, tex);
+  return tex;
+}
+
+std::shared_ptr<Texture> KingSkins::head(const std::string& skin_id) {
+  State& s = state();
+  auto it = s.heads.find(skin_id);
+  if (it != s.heads.end()) return it->second;
+  std::shared_ptr<Texture> tex;
+  if (auto p = portrait(skin_id)) {
+    const Image& img = p->image();
+    tex = Texture::from_image(p->name() + "#head",
+                              img.region({0, 0, img.width(), int(std::lround(img.height() * 0.62))}));
+  }
+  s.heads.emplace(skin_id, tex);
+  return tex;
+}
+
+void KingSkins::set_file(const std::string& path) {
+  State& s = state();
+  s.path = path;
+  s.file = Value::object();
+  s.portraits.clear();
+  s.heads.clear();
+}
+
+}  // namespace vh::client

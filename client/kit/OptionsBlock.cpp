@@ -1,0 +1,73 @@
+#include "client/kit/OptionsBlock.h"
+
+#include "client/services/ClientSettings.h"
+#include "client/audio/GameAudio.h"
+#include "client/services/I18n.h"
+#include "client/kit/UiTheme.h"
+#include "platform/HBoxContainer.h"
+#include "core/TextFormat.h"
+
+namespace vh::client {
+
+using namespace vh::ui;
+
+OptionsBlock::OptionsBlock() : VBoxContainer("Options") {
+  set_spacing(12);
+  music_ = volume_row("Musique", "music");
+  sfx_ = volume_row("Effets", "sfx");
+  auto toggle = UiTheme::button("", 22);
+  toggle->set_toggle_mode(true);
+  toggle->set_custom_minimum_size({0, 54});
+  // The text is composed here from two translated parts.
+  toggle->set_auto_translate(false);
+  fullscreen_ = add(std::move(toggle));
+  fullscreen_->toggled.connect([this](bool on) {
+    label_fullscreen();
+    ClientSettings::set_value("fullscreen", on);
+    fullscreen_changed.emit(on);
+  });
+  auto lang = UiTheme::button("", 22);
+  lang->set_custom_minimum_size({0, 54});
+  lang->set_auto_translate(false);
+  language_ = add(std::move(lang));
+  language_->pressed.connect([this] {
+    I18n::apply(I18n::next_locale(), true);
+    language_changed.emit();
+  });
+  sync();
+}
+
+Slider* OptionsBlock::volume_row(const char* text, const char* bus) {
+  auto* row = make_child<HBoxContainer>(std::string("Row_") + bus);
+  row->set_spacing(16);
+  auto* name = row->add(UiTheme::label(text, 22, "lilita_one"));
+  name->set_custom_minimum_size({130, 40});
+  name->set_align(HAlign::Left, VAlign::Center);
+  auto* s = row->make_child<Slider>(std::string("Volume_") + bus);
+  s->set_range(0, 1);
+  s->set_step(VOLUME_STEP);
+  s->set_size_flags(kSizeFill | kSizeExpand, kSizeShrinkCenter);
+  s->set_custom_minimum_size({220, 32});
+  const std::string which = bus;
+  s->value_changed.connect([which](double v) {
+    GameAudio::set_volume(which, v);
+    if (which == "sfx") GameAudio::sfx("ui_click", "ui");
+  });
+  return s;
+}
+
+void OptionsBlock::label_fullscreen() {
+  fullscreen_->set_text(format_text(I18n::t("%s : %s"), {I18n::t("Plein écran"),
+                                                          I18n::t(fullscreen_->is_on() ? "OUI" : "NON")}));
+}
+
+void OptionsBlock::sync() {
+  music_->set_value_no_signal(GameAudio::volume("music"));
+  sfx_->set_value_no_signal(GameAudio::volume("sfx"));
+  const Value fs = ClientSettings::value("fullscreen");
+  fullscreen_->set_on_no_signal(fs.is_boolean() && fs.get<bool>());
+  label_fullscreen();
+  language_->set_text(I18n::name_of(I18n::current()));
+}
+
+}  // namespace vh::client

@@ -1,0 +1,514 @@
+#include "client/pages/HeroPage.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "client/cosmetics/CosmeticArt.h"
+#include "client/services/I18n.h"
+#include "client/match/SpriteBank.h"
+#include "client/kit/UiTheme.h"
+#include "core/ProgramPaths.h"
+#include "core/TextFormat.h"
+#include "platform/HBoxContainer.h"
+#include "platform/SceneTree.h"
+#include "platform/UiScale.h"
+
+namespace vh::client {
+
+using namespace vh::ui;
+
+namespace {
+
+struct Roster {
+  std::string path;  // empty: the packaged file
+  Value file = Value::object();
+};
+Roster& roster() {
+  static Roster r;
+  return r;
+}
+
+const Value& heroes_of(const Value& file) { return object_at(file, "heroes"); }
+const Value& entry(const std::string& id) { return object_at(heroes_of(HeroPage::file()), id); }
+
+int64_t whole_part(const Value& obj, const char* key) {
+  const double v = read_num(obj, key, 0.0);
+  return std::isfinite(v) ? static_cast<int64_t>(std::trunc(v)) : 0;
+}
+
+/// A picture of the hero folder: assets/heroes/<id><suffix>.png; null when
+/// the id is not a roster id or the file is missing.
+std::shared_ptr<Texture> hero_picture(const std::string& id, const std::string& suffix) {
+  if (!HeroPage::has_hero(id)) return nullptr;
+  return CosmeticArt::texture("heroes/" + id + suffix + ".png");
+}
+
+TextureButton* picture_button(Control* parent, const std::string& picture, Vec2 size) {
+  auto b = std::make_unique<TextureButton>(picture, UiTheme::tex(picture));
+  b->set_ignore_texture_size(true);
+  b->set_stretch(Stretch::Scale);
+  b->set_custom_minimum_size(size);
+  b->set_size(size);
+  return parent->add(std::move(b));
+}
+
+TextureRect* picture(Control* parent, const std::string& name, std::shared_ptr<Texture> t, const Rect2& r) {
+  auto p = std::make_unique<TextureRect>(name, std::move(t));
+  p->set_ignore_texture_size(true);
+  p->set_stretch(Stretch::KeepAspectCentered);
+  p->set_mouse_filter(MouseFilter::Ignore);
+  p->set_rect(r);
+  return parent->add(std::move(p));
+}
+
+}  // namespace
+
+const std::vector<HeroPage::Stat>& HeroPage::STATS() {
+  static const std::vector<Stat> stats{
+      {"hg_stat_hp", "Point de vie", "hp"},          {"hg_stat_dmg", "Dégâts", "damage"},
+      {"hg_stat_def", "Mana", "mana"},               {"hg_stat_range", "Portée", "attack_range"},
+      {"hg_stat_speed", "Vitesse", "move_speed"},    {"hg_stat_dps", "Dégâts par sec", "dps"},
+  };
+  return stats;
+}
+
+const std::vector<HeroPage::Slot>& HeroPage::SLOTS() {
+  static const std::vector<Slot> slots{
+      {"actif", "hg_stat_dmg", "ACTIF"},
+      {"passif", "hg_stat_def", "PASSIF"},
+      {"maitrise", "hg_lvl_shield", "MAÎTRISE"},
+  };
+  return slots;
+}
+
+// --- the roster --------------------------------------------------------------------------------
+
+const Value& HeroPage::file() {
+  Roster& r = roster();
+  if (!heroes_of(r.file).empty()) return r.file;
+  // Missing or unreadable: tried again at the next use.
+  std::ifstream in(r.path.empty() ? packaged_data_dir() + "/heroes.json" : r.path, std::ios::binary);
+  if (!in) return r.file;
+  std::stringstream text;
+  text << in.rdbuf();
+  Value v = parse_json(text.str());
+  if (v.is_object()) r.file = std::move(v);
+  return r.file;
+}
+
+void HeroPage::set_file(const std::string& path) {
+  roster().path = path;
+  roster().file = Value::object();
+}
+
+bool HeroPage::has_hero(const std::string& hero_id) {
+  const Value& h = heroes_of(file());
+  return !hero_id.empty() && h.contains(hero_id);
+}
+
+std::string HeroPage::display_name(const std::string& hero_id) {
+  const std::string name = read_text(entry(hero_id), "display_fr");
+  return name.empty() ? hero_id : name;
+}
+
+std::string HeroPage::default_hero() { return read_text(file(), "default_hero", "melee"); }
+
+std::vector<std::string> HeroPage::roster_ids() {
+  std::vector<std::string> ids;
+  for (const auto& [id, v] : heroes_of(file()).items()) ids.push_back(id);
+  return ids;
+}
+
+std::shared_ptr<Texture> HeroPage::art_of(const std::string& hero_id) { return hero_picture(hero_id, ""); }
+
+std::string HeroPage::_money(int64_t amount) {
+  const bool negative = amount < 0;
+  // The magnitude as unsigned, so the lowest whole number has one too.
+  uint64_t m = negative ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
+  std::string digits = std::to_string(m);
+  std::string out;
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return negative ? "-" + out : out;
+}
+
+std::string HeroPage::stat_value(const Value& hero, const std::string& key) {
+  if (key == "mana")
+    return format_text("%d  +%d/s", {whole_part(hero, "mana_max"), whole_part(hero, "mana_regen_per_sec")});
+  if (key == "dps") {
+    const double period = read_num(hero, "attack_period", 0.0);
+    if (!(period > 0)) return "—";
+    const double dps = std::round(read_num(hero, "damage", 0.0) / period * 10.0) / 10.0;
+    return format_text("%.1f", {dps});
+  }
+  return std::to_string(whole_part(hero, key.c_str()));
+}
+
+std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, const std::string& slot) {
+  if (slot == "passif") {
+    const Value& p = object_at(hero, "passive");
+    std::string text = I18n::t(read_text(p, "text_fr"));
+    if (!read_bool(p, "live", false)) text += "\n" + I18n::t("(pas encore actif en partie)");
+    return {I18n::t(read_text(p, "display_fr")), text};
+  }
+  if (slot == "maitrise") {
+    const Value& f = file();
+    const int64_t gain = static_cast<int64_t>(std::llround((read_num(f, "level_stat_ratio", 1.0) - 1.0) * 100.0));
+    const Value& thresholds = member(f, "xp_level_thresholds");
+    const int64_t top = thresholds.is_array() ? static_cast<int64_t>(thresholds.size()) : 0;
+    return {I18n::t("Maîtrise"),
+            format_text(
+                // One literal, so the catalogue check finds the whole text.
+                I18n::t("Chaque niveau gagné en tuant des ennemis ajoute %d %% de points de vie et de dégâts, jusqu'au niveau %d. L'Autel de ton camp multiplie le tout."),
+                        {gain, top})};
+  }
+  const Value& s = object_at(hero, "skill");
+  const std::string effect =
+      read_text(s, "effect") == "shield"
+          ? format_text(I18n::t("Absorbe %d dégâts avant ses points de vie."), {whole_part(s, "shield")})
+          : format_text(I18n::t("Frappe jusqu'à %d ennemis autour de lui pour %d dégâts."),
+                        {whole_part(s, "max_targets"), whole_part(s, "damage")});
+  return {I18n::t(read_text(s, "display_fr")),
+          format_text(I18n::t("%d mana, %d s de recharge. %s"),
+                      {whole_part(s, "mana_cost"), whole_part(s, "cooldown"), effect})};
+}
+
+// --- the page ----------------------------------------------------------------------------------
+
+HeroPage::HeroPage() : Control("HeroPage") {
+  set_anchors_preset(Preset::FullRect);
+  set_mouse_filter(MouseFilter::Ignore);
+}
+
+HeroPage::~HeroPage() {
+  if (language_listener_) I18n::remove_listener(language_listener_);
+}
+
+void HeroPage::build() {
+  if (built_) return;
+  built_ = true;
+  // The composed texts (stats, slots, notes) follow the language.
+  language_listener_ = I18n::add_listener([this] { refresh(); });
+  // The large art, with the padlock over it.
+  art_ = picture(this, "Art", nullptr, {{250, 210}, {450, 580}});
+  padlock_ = UiTheme::sprite("hg_padlock", {150, 190}, {150, 200}).release();
+  art_->add(std::unique_ptr<TextureRect>(padlock_));
+
+  // The left column: crest and title, intro, stats plate.
+  auto* left = make_child<VBoxContainer>("Left");
+  left_ = left;
+  left->set_spacing(10);
+  auto* title_row = left->make_child<HBoxContainer>("TitleRow");
+  title_row->set_spacing(12);
+  auto crest = UiTheme::sprite("hg_hero_icon", {0, 0}, {64, 64});
+  crest->set_custom_minimum_size({64, 64});
+  title_row->add(std::move(crest));
+  title_row->add(UiTheme::label("HÉROS", 46, "lilita_one"));
+  auto intro = UiTheme::label(
+      "Chacun a son passif, son actif et sa maîtrise. Le premier est offert, les autres s'achètent en pièces d'or.",
+      17);
+  intro->set_autowrap(true);
+  intro->set_custom_minimum_size({310, 0});
+  intro_ = left->add(std::move(intro));
+  auto plate = UiTheme::plate(true);
+  plate->set_name("StatsPlate");
+  plate->set_custom_minimum_size({310, 320});
+  auto* plate_node = left->add(std::move(plate));
+  stats_ = plate_node->make_child<VBoxContainer>("Stats");
+  stats_->set_anchors_preset(Preset::FullRect);
+  stats_->set_offsets(22, 22, -22, -22);
+  stats_->set_spacing(4);
+  stats_->set_mouse_filter(MouseFilter::Ignore);
+
+  // Between the art and the parchment: the preview, "SKILLS", the slots.
+  auto* skills = make_child<VBoxContainer>("Skills");
+  skills_ = skills;
+  skills->set_spacing(8);
+  auto preview = UiTheme::ig_preview_panel();
+  preview->set_custom_minimum_size({150, 150});
+  preview->set_size_flags_h(kSizeShrinkCenter);
+  preview_box_ = skills->add(std::move(preview));
+  preview_ = picture(preview_box_, "Preview", nullptr, {{12, 12}, {126, 126}});
+  auto skills_title = UiTheme::label("SKILLS", 30, "lilita_one");
+  skills_title->set_align(HAlign::Center, VAlign::Center);
+  skills->add(std::move(skills_title));
+  auto* slot_row = skills->make_child<HBoxContainer>("Slots");
+  slot_row->set_spacing(10);
+  slot_row->set_alignment(BoxAlign::Center);
+  for (const Slot& s : SLOTS()) {
+    TextureButton* cell = picture_button(slot_row, "hg_cell_icon_bg", {86, 86});
+    cell->set_name(s.key);
+    cell->set_tooltip(I18n::t(s.tooltip));
+    auto glyph = UiTheme::sprite(s.glyph, {16, 16}, {54, 54});
+    cell->add(std::move(glyph));
+    const std::string key = s.key;
+    cell->pressed.connect([this, key] { show_slot(key); });
+    slot_cells_.push_back(cell);
+  }
+  slot_name_ = skills->add(UiTheme::label("", 22, "lilita_one"));
+  slot_name_->set_align(HAlign::Center, VAlign::Top);
+  auto slot_text = UiTheme::label("", 17);
+  slot_text->set_autowrap(true);
+  slot_text->set_align(HAlign::Center, VAlign::Top);
+  slot_text->set_custom_minimum_size({300, 0});
+  slot_text_ = skills->add(std::move(slot_text));
+
+  // The parchment: name, role, story, the grid, the price and the action.
+  auto parchment = std::make_unique<TextureRect>("panel", UiTheme::tex("hg_parchment"));
+  parchment->set_ignore_texture_size(true);
+  parchment->set_stretch(Stretch::Scale);
+  panel_ = add(std::move(parchment));
+  auto* column = panel_->make_child<VBoxContainer>("Column");
+  column->set_anchors_preset(Preset::FullRect);
+  column->set_offsets(110, 70, -110, -60);
+  column->set_spacing(8);
+  name_ = column->add(UiTheme::label("", 38, "lilita_one"));
+  name_->set_align(HAlign::Center, VAlign::Center);
+  role_ = column->add(UiTheme::label("", 19, "lilita_one"));
+  role_->set_align(HAlign::Center, VAlign::Center);
+  auto blurb = UiTheme::label("", 17, "plz", UiTheme::TEXT_DARK, 0);
+  blurb->set_autowrap(true);
+  blurb->set_align(HAlign::Center, VAlign::Top);
+  blurb_ = column->add(std::move(blurb));
+  auto grid = std::make_unique<GridContainer>("Grid");
+  grid->set_columns(COLUMNS);
+  grid->set_separation(22, 18);
+  grid->set_size_flags_h(kSizeShrinkCenter);
+  grid_ = column->add(std::move(grid));
+  auto* price_row = column->make_child<HBoxContainer>("PriceRow");
+  price_row->set_alignment(BoxAlign::Center);
+  price_row->set_spacing(8);
+  price_row_ = price_row;
+  price_ = price_row->add(UiTheme::label("", 30, "lilita_one", UiTheme::TEXT_DARK, 0));
+  auto coin = UiTheme::sprite("hg_hero_coin", {0, 0}, {40, 40});
+  coin->set_custom_minimum_size({40, 40});
+  price_row->add(std::move(coin));
+  auto action = UiTheme::plate_button("Choisir", 28);
+  action->set_custom_minimum_size({320, 72});
+  action->set_size_flags_h(kSizeShrinkCenter);
+  action_ = column->add(std::move(action));
+  action_->pressed.connect([this] { on_action(); });
+  note_ = column->add(UiTheme::label("", 17, "plz", UiTheme::TEXT_DARK, 0));
+  note_->set_align(HAlign::Center, VAlign::Center);
+
+  picked_ = default_hero();
+  if (has_hero(picked_)) {
+    viewed_ = picked_;
+  } else {
+    const std::vector<std::string> ids = roster_ids();
+    viewed_ = ids.empty() ? "" : ids.front();
+  }
+  refresh();
+  layout_changed();
+}
+
+void HeroPage::layout_changed() {
+  if (!built_) return;
+  const Window* w = tree() ? &tree()->window() : nullptr;
+  const bool compact = w && UiScale::compact(w);
+  if (!compact) {
+    panel_->set_anchors(1, 0, 1, 0);
+    panel_->set_offsets(-900, 0, 0, 1040);
+    art_->set_anchors(0, 0.5f, 0, 0.5f);
+    art_->set_offsets(250, -330, 700, 250);
+    left_->set_anchors(0, 0, 0, 0);
+    // Left of the art's figure, which stands in the middle of its box.
+    left_->set_offsets(30, 112, 340, 900);
+    skills_->set_anchors(0, 0.5f, 0, 0.5f);
+    skills_->set_offsets(700, -300, 1010, 420);
+    intro_->show();
+  } else {
+    panel_->set_anchors(0, 0, 0, 0);
+    panel_->set_offsets(440, 150, 1070, 1050);
+    art_->set_anchors(0, 0, 0, 0);
+    art_->set_offsets(120, 230, 420, 650);
+    left_->set_anchors(0, 0, 0, 0);
+    // Under the page's back flag and wallet.
+    left_->set_offsets(20, 170, 440, 620);
+    skills_->set_anchors(0, 0, 0, 0);
+    skills_->set_offsets(40, 660, 420, 1060);
+    intro_->hide();
+  }
+}
+
+void HeroPage::show_heroes(const Value& catalog) {
+  owned_.clear();
+  prices_.clear();
+  const Value& list = member(catalog, "heroes");
+  if (list.is_array()) {
+    for (const Value& e : list) {
+      if (!e.is_object()) continue;
+      const std::string id = read_text(e, "id");
+      prices_[id] = read_whole(e, "price", 0);
+      if (read_bool(e, "owned", false)) owned_.insert(id);
+    }
+  }
+  const std::string selected = read_text(catalog, "selected");
+  if (has_hero(selected)) picked_ = selected;
+  refresh();
+}
+
+void HeroPage::set_picked(const std::string& hero_id) {
+  if (!has_hero(hero_id)) return;
+  picked_ = hero_id;
+  refresh();
+}
+
+void HeroPage::view(const std::string& hero_id) {
+  if (!has_hero(hero_id)) return;
+  viewed_ = hero_id;
+  refresh();
+}
+
+void HeroPage::show_slot(const std::string& slot) {
+  slot_ = slot;
+  if (built_) fill_slots();
+}
+
+bool HeroPage::owns(const std::string& hero_id) const {
+  if (owned_.empty()) return read_whole(entry(hero_id), "price_gold", 0) == 0;
+  return owned_.count(hero_id) > 0;
+}
+
+int64_t HeroPage::price_of(const std::string& hero_id) const {
+  const auto it = prices_.find(hero_id);
+  if (it != prices_.end()) return it->second;
+  return read_whole(entry(hero_id), "price_gold", 0);
+}
+
+void HeroPage::refresh() {
+  if (order_.empty()) order_ = roster_ids();
+  if (viewed_.empty() || !has_hero(viewed_)) viewed_ = order_.empty() ? "" : order_.front();
+  if (!built_) return;
+  fill_head();
+  fill_stats();
+  fill_art();
+  fill_slots();
+  fill_grid();
+  fill_action();
+}
+
+void HeroPage::fill_head() {
+  const Value& h = entry(viewed_);
+  name_->set_text(read_text(h, "display_fr"));
+  role_->set_text(read_text(h, "role_fr"));
+  blurb_->set_text(read_text(h, "blurb_fr"));
+}
+
+void HeroPage::fill_stats() {
+  for (size_t i = stats_->child_count(); i-- > 0;) stats_->child(i)->queue_free();
+  stat_values_.clear();
+  const Value& h = entry(viewed_);
+  for (const Stat& s : STATS()) {
+    auto* row = stats_->make_child<HBoxContainer>(s.key);
+    row->set_spacing(10);
+    row->set_mouse_filter(MouseFilter::Ignore);
+    auto icon = UiTheme::sprite(s.icon, {0, 0}, {36, 36});
+    icon->set_custom_minimum_size({36, 36});
+    row->add(std::move(icon));
+    auto label = UiTheme::label(s.label, 15);
+    label->set_size_flags_h(kSizeFill | kSizeExpand);
+    label->set_align(HAlign::Left, VAlign::Center);
+    row->add(std::move(label));
+    auto value = UiTheme::label(viewed_.empty() ? "" : stat_value(h, s.key), 20, "lilita_one");
+    value->set_align(HAlign::Right, VAlign::Center);
+    stat_values_.push_back(row->add(std::move(value)));
+  }
+}
+
+void HeroPage::fill_art() {
+  const bool owned = !viewed_.empty() && owns(viewed_);
+  art_->set_texture(hero_picture(viewed_, owned ? "" : "_locked"));
+  padlock_->set_visible(!viewed_.empty() && !owned);
+  std::shared_ptr<Texture> sheet;
+  Rect2 region;
+  if (!viewed_.empty()) {
+    if (auto frames = SpriteBank::walk_frames(viewed_)) {
+      if (const SpriteAnimation* walk = frames->animation("walk"); walk && !walk->frames.empty()) {
+        sheet = walk->sheet;
+        region = walk->frames.front();
+      }
+    }
+  }
+  preview_->set_texture(sheet);
+  if (sheet) preview_->set_region(region);
+}
+
+void HeroPage::fill_slots() {
+  // Only the shown slot's cell at full brightness (none for another key).
+  for (size_t i = 0; i < slot_cells_.size(); ++i) slot_cells_[i]->set_modulate(SLOTS()[i].key == slot_ ? kWhite : DIMMED);
+  const auto [title, text] = slot_texts(entry(viewed_), slot_);
+  slot_name_->set_text(viewed_.empty() ? "" : title);
+  slot_text_->set_text(viewed_.empty() ? "" : text);
+}
+
+void HeroPage::fill_grid() {
+  for (size_t i = grid_->child_count(); i-- > 0;) grid_->child(i)->queue_free();
+  cells_.clear();
+  stars_.clear();
+  for (const std::string& id : order_) {
+    const bool owned = owns(id);
+    auto cell = std::make_unique<TextureButton>(id, UiTheme::tex(id == viewed_ ? "hg_cell_sel" : "hg_cell"));
+    cell->set_ignore_texture_size(true);
+    cell->set_stretch(Stretch::Scale);
+    cell->set_custom_minimum_size(CELL);
+    cell->set_tooltip(I18n::t(display_name(id)));
+    TextureButton* c = grid_->add(std::move(cell));
+    picture(c, "Face", hero_picture(id, owned ? "_face" : "_face_locked"), {{14, 10}, {122, 122}});
+    if (!owned) c->add(UiTheme::sprite("hg_padlock", {8, 8}, {34, 40}));
+    TextureButton* star = picture_button(c, "hg_fav", {30, 30});
+    star->set_position({CELL.x - 38, CELL.y - 38});
+    star->set_tooltip(I18n::t("Emmener ce héros en partie"));
+    star->set_modulate(id == picked_ ? kWhite : Color{1, 1, 1, 0.25f});
+    c->pressed.connect([this, id] { view(id); });
+    star->pressed.connect([this, id] { choose(id); });
+    cells_.push_back(c);
+    stars_.push_back(star);
+  }
+}
+
+void HeroPage::fill_action() {
+  const bool owned = !viewed_.empty() && owns(viewed_);
+  const int64_t price = viewed_.empty() ? 0 : price_of(viewed_);
+  price_row_->set_visible(!viewed_.empty() && !owned && price > 0);
+  price_->set_text(_money(price));
+  if (!owned) {
+    action_->set_text("Acheter Héro");
+    action_->set_disabled(false);
+    note_->set_text("");
+  } else if (viewed_ == picked_) {
+    action_->set_text("En jeu");
+    action_->set_disabled(true);
+    note_->set_text("C'est lui qui part avec ton armée.");
+  } else {
+    action_->set_text("Choisir");
+    action_->set_disabled(false);
+    note_->set_text("Déjà à toi.");
+  }
+}
+
+void HeroPage::on_action() {
+  if (viewed_.empty()) return;
+  if (owns(viewed_)) {
+    choose(viewed_);
+  } else {
+    buy.emit(viewed_);
+  }
+}
+
+void HeroPage::choose(const std::string& hero_id) {
+  if (!owns(hero_id)) {
+    buy.emit(hero_id);
+    return;
+  }
+  picked_ = hero_id;
+  viewed_ = hero_id;
+  refresh();
+  pick.emit(hero_id);
+}
+
+}  // namespace vh::client

@@ -1,0 +1,89 @@
+#include "client/pages/NewsDialog.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "client/kit/DialogParts.h"
+#include "client/kit/UiTheme.h"
+#include "platform/MarginContainer.h"
+#include "platform/ScrollContainer.h"
+#include "core/TextFormat.h"
+
+namespace vh::client {
+
+using namespace vh::ui;
+
+std::string NewsDialog::Entry::heading() const { return format_text("%s · %s", {date, title}); }
+
+std::vector<NewsDialog::Entry> NewsDialog::parse(const std::string& text, std::string* problem) {
+  std::vector<Entry> out;
+  auto fail = [&](const char* why) {
+    if (problem) *problem = why;
+    return std::vector<Entry>{};
+  };
+  if (problem) problem->clear();
+  if (text.empty()) return fail("missing or empty");
+  const Value doc = parse_json(text);
+  if (doc.is_discarded()) return fail("not valid JSON");
+  if (!doc.is_object()) return fail("not a JSON object");
+  const Value& entries = member(doc, "entries");
+  if (entries.is_null()) return out;
+  if (!entries.is_array()) return fail("\"entries\" is not a list");
+  for (const Value& e : entries) {
+    // Anything but an object in the list is skipped: the rest still shows.
+    if (!e.is_object()) continue;
+    out.push_back(Entry{read_text(e, "date"), read_text(e, "title"), read_text(e, "body")});
+  }
+  return out;
+}
+
+NewsDialog::NewsDialog(const std::string& path) : Control("NewsDialog") {
+  set_anchors_preset(Preset::FullRect);
+  set_mouse_filter(MouseFilter::Ignore);
+  std::string text;
+  if (std::ifstream in{path, std::ios::binary}) {
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+  std::string problem;
+  entries_ = parse(text, &problem);
+  if (!problem.empty()) std::fprintf(stderr, "[client] news: %s is %s; no news shown\n", path.c_str(), problem.c_str());
+
+  auto* dim = add(DialogParts::dim_layer(0.55f));
+  dim->pressed.connect([this] { close(); });
+  auto* panel = add(DialogParts::panel(Color{0.13f, 0.25f, 0.75f, 0.97f}, 18));
+  panel->set_anchors_preset(Preset::Center);
+  panel->set_offsets(-400, -280, 400, 280);
+  auto* margins = panel->make_child<MarginContainer>("Margins");
+  margins->set_anchors_preset(Preset::FullRect);
+  margins->set_margin_all(26);
+  auto* column = margins->make_child<VBoxContainer>("Column");
+  column->set_spacing(10);
+  auto* title = column->add(UiTheme::label("NOUVEAUTÉS", 34, "lilita_one"));
+  title->set_align(HAlign::Center, VAlign::Center);
+  auto* scroll = column->make_child<ScrollContainer>("Scroll");
+  scroll->set_scroll_modes(false, true);
+  scroll->set_size_flags(kSizeFill, kSizeFill | kSizeExpand);
+  list_ = scroll->make_child<VBoxContainer>("Entries");
+  list_->set_spacing(14);
+  for (const Entry& e : entries_) {
+    auto* item = list_->make_child<VBoxContainer>("Entry");
+    item->set_spacing(4);
+    auto* heading = item->add(UiTheme::label(e.heading(), 20, "lilita_one", Color{1, 0.9f, 0.55f, 1}));
+    heading->set_auto_translate(false);
+    auto* body = item->add(UiTheme::label(e.body, 17, "plz", kWhite, 3));
+    body->set_auto_translate(false);
+    body->set_autowrap(true);
+    body->set_custom_minimum_size({700, 0});
+    body->set_size_flags_h(kSizeShrinkCenter);
+  }
+  auto close_button = UiTheme::button("Fermer", 24);
+  close_button->set_custom_minimum_size({220, 54});
+  close_button->set_size_flags_h(kSizeShrinkCenter);
+  column->add(std::move(close_button))->pressed.connect([this] { close(); });
+  hide();
+}
+
+}  // namespace vh::client

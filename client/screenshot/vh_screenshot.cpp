@@ -1,0 +1,163 @@
+// The screenshot tool: starts the whole client headless with no player and
+// no backend, stages one scene, lets the client draw ten frames on a fixed
+// step of 1/60 s and writes the rendered window as a PNG image. Each run has
+// a fresh private user folder (removed at the end), so the same scene always
+// gives the same image and the player's own settings are never touched.
+//
+//   vh_screenshot --scene march --size 1920x1080 --out march.png
+//
+// Exit code 0 when the image was written; 1 for a refused size, a demo
+// command the rules engine refused, or an image that could not be written.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "client/app/ClientMain.h"
+#include "client/services/ClientSettings.h"
+#include "client/kit/LanguageBinding.h"
+#include "client/screenshot/ScreenshotTool.h"
+#include "core/ProgramPaths.h"
+#include "platform/Display.h"
+#include "platform/ManualClock.h"
+#include "platform/SceneTree.h"
+
+using namespace vh;
+using client::ScreenshotTool;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int DEFAULT_W = 1920, DEFAULT_H = 1080;
+
+struct Option {
+  const char* name;
+  std::string client::ScreenshotOptions::*field;
+  const char* shown;  ///< the option with its default, as the help shows it
+  const char* help;
+};
+
+// One row an option: the parser and the help read this table.
+const std::vector<Option>& OPTIONS() {
+  static const std::vector<Option> options = {
+      {"out", &client::ScreenshotOptions::out, "--out FILE.png  ",
+       "path of the PNG image (default: client_screenshot.png in the user data folder)"},
+      {"scene", &client::ScreenshotOptions::scene, "--scene overview", "scene to stage (listed below)"},
+      {"size", &client::ScreenshotOptions::size, "--size 1920x1080", "window size, 64 to 8192 pixels per side"},
+      {"locale", &client::ScreenshotOptions::locale, "--locale \"\"     ",
+       "language of this run, fr or en (empty: the client's own)"},
+  };
+  return options;
+}
+
+void help() {
+  std::printf("usage: vh_screenshot [--scene NAME] [--size WxH] [--out FILE.png] [--locale fr|en]\n"
+              "Renders one scene of the client headless and writes it as a PNG image.\n\noptions (default shown):\n");
+  for (const Option& o : OPTIONS()) std::printf("  %s  %s\n", o.shown, o.help);
+  std::printf("  --help, -h        print this help and exit\n");
+  for (bool menu : {false, true}) {
+    std::printf("\n%s scenes:", menu ? "menu" : "match");
+    for (const auto& s : ScreenshotTool::SCENES())
+      if (s.menu == menu) std::printf(" %s", s.name);
+    std::printf("\n");
+  }
+}
+
+/// A fresh private user folder: $XDG_DATA_HOME points into it for the run.
+std::string private_user_folder() {
+  char pattern[] = "/tmp/vh_screenshot.XXXXXX";
+  if (!mkdtemp(pattern)) return "";
+  setenv("XDG_DATA_HOME", pattern, 1);
+  return pattern;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  client::ScreenshotOptions options;
+  bool out_given = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      help();
+      return 0;
+    }
+    const Option* found = nullptr;
+    for (const Option& o : OPTIONS())
+      if (a == std::string("--") + o.name) found = &o;
+    if (!found || i + 1 >= argc) {
+      std::fprintf(stderr, "unknown option or missing value: %s\n", a.c_str());
+      continue;
+    }
+    options.*(found->field) = argv[++i];
+    out_given = out_given || std::string(found->name) == "out";
+  }
+  int w = DEFAULT_W, h = DEFAULT_H;
+  if (ScreenshotTool::read_size(options.size, w, h) &&
+      (w < ScreenshotTool::MIN_SIDE || w > ScreenshotTool::MAX_SIDE || h < ScreenshotTool::MIN_SIDE ||
+       h > ScreenshotTool::MAX_SIDE)) {
+    std::fprintf(stderr, "vh_screenshot: size \"%s\" refused: each side must be %d to %d pixels\n",
+                 options.size.c_str(), ScreenshotTool::MIN_SIDE, ScreenshotTool::MAX_SIDE);
+    return 1;
+  }
+  if (!ScreenshotTool::scene(options.scene))
+    std::fprintf(stderr, "vh_screenshot: warning: unknown scene \"%s\", showing the overview\n", options.scene.c_str());
+  // The default image goes to the player's own data folder, chosen before
+  // the run switches to its private one.
+  if (!out_given) {
+    const fs::path real = user_data_dir();
+    std::error_code ec;
+    fs::create_directories(real, ec);
+    options.out = (real / "client_screenshot.png").string();
+  }
+  const std::string user_root = private_user_folder();
+  if (user_root.empty()) {
+    std::fprintf(stderr, "vh_screenshot: cannot make a private user folder in /tmp\n");
+    return 1;
+  }
+  client::ClientSettings::set_folder(user_data_dir());
+
+  int code = 1;
+  {
+    // The tree outlives the display, which lets go of the tree's window
+    // when it closes.
+    ui::ManualClock clock;
+    ui::SceneTree tree;
+    tree.set_clock(&clock);
+    // The controls' fixed texts follow the run's language, as in the game.
+    client::LanguageBinding language(tree);
+    std::string error;
+    auto display = ui::Display::open({w, h, true, "Vh — capture"}, &error);
+    if (!display) {
+      std::fprintf(stderr, "vh_screenshot: cannot open the display: %s\n", error.c_str());
+    } else {
+      display->attach(tree);
+      tree.set_clipboard(display->make_clipboard());
+      auto* tool = tree.root().make_child<ScreenshotTool>(options, packaged_data_dir(), user_data_dir());
+      while (!tool->finished() && tool->error().empty()) {
+        clock.advance(ScreenshotTool::FRAME_STEP);
+        tree.frame(ScreenshotTool::FRAME_STEP);
+        display->render();
+      }
+      if (!tool->error().empty()) {
+        std::fprintf(stderr, "vh_screenshot: %s\n", tool->error().c_str());
+        std::printf("[screenshot] %s (%s) -> %s\n", options.out.c_str(), options.scene.c_str(), "not written");
+      } else {
+        const bool saved = display->save_png(options.out);
+        std::printf("[screenshot] %s (%s) -> %s\n", options.out.c_str(), options.scene.c_str(),
+                    saved ? "OK" : "error: cannot write the image there");
+        code = saved ? 0 : 1;
+      }
+      std::fflush(stdout);
+      // Routines still waiting end before the client goes.
+      if (tool->main()) tool->main()->shut_down(60);
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(user_root, ec);
+  return code;
+}

@@ -1,0 +1,151 @@
+#include "client/services/Tutorial.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
+#include "core/ProgramPaths.h"
+#include "core/TextFormat.h"
+
+namespace vh::client {
+
+namespace {
+
+/// My entry of the snapshot's "players", or an empty object.
+const Value& my_entry(const Value& state, int64_t my_id) {
+  const Value& players = member(state, "players");
+  if (players.is_array())
+    for (const Value& p : players)
+      if (p.is_object() && read_whole(p, "id", -1) == my_id) return p;
+  return empty_object();
+}
+
+/// Entries of a list (or of a dictionary keyed by id, as "nodes" is) that
+/// pass the test.
+template <typename F>
+int64_t count_of(const Value& list, F&& pred) {
+  int64_t n = 0;
+  if (list.is_array() || list.is_object())
+    for (const Value& e : list)
+      if (e.is_object() && pred(e)) ++n;
+  return n;
+}
+
+bool any_grade_above_zero(const Value& grades) {
+  if (!grades.is_object()) return false;
+  for (const auto& [k, v] : grades.items())
+    if (num_of(v, 0.0) > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Tutorial::was_completed() {
+  const Value v = ClientSettings::value(DONE_KEY);
+  return v.is_boolean() && v.get<bool>();
+}
+
+void Tutorial::mark_completed(bool done) { ClientSettings::set_value(DONE_KEY, done); }
+
+bool Tutorial::goal_met(const Value& goal, const Value& state, int64_t my_id) {
+  const std::string type = read_text(goal, "type");
+  const int64_t count = read_whole(goal, "count", 1);
+  const Value& me = my_entry(state, my_id);
+  auto mine = [&](const Value& e) { return read_whole(e, "owner", -2) == my_id; };
+  if (type == "garrison") {
+    const std::string castle = read_text(me, "castle");
+    int64_t units = 0;
+    const Value& groups = member(state, "groups");
+    if (groups.is_array() && !castle.empty())
+      for (const Value& g : groups)
+        if (g.is_object() && mine(g) && read_text(g, "node") == castle) {
+          const Value& by_type = member(g, "units");
+          if (by_type.is_object())
+            for (const auto& [t, n] : by_type.items()) units += whole_of(n, 0);
+        }
+    return units >= count;
+  }
+  if (type == "group_on_road")
+    return count_of(member(state, "groups"), [&](const Value& g) { return mine(g) && read_whole(g, "state", -1) == 1; }) > 0;
+  if (type == "nodes_owned") return count_of(member(state, "nodes"), mine) >= count;
+  if (type == "building_owned") return count_of(member(state, "buildings"), mine) >= count;
+  if (type == "any_upgrade")
+    return any_grade_above_zero(member(me, "unit_grades")) || any_grade_above_zero(member(me, "building_grades"));
+  if (type == "match_over") return read_bool(state, "match_over", false);
+  return false;  // "acknowledge" and anything unknown never fall on a snapshot
+}
+
+bool Tutorial::start() {
+  const std::string path = script_path.empty() ? packaged_data_dir() + "/tutorial.json" : script_path;
+  steps.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << format_text("tutorial: no script at %s", {path}) << "\n";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  const Value script = parse_json(text.str());
+  if (!script.is_object()) {
+    std::cerr << format_text("tutorial: %s is not a JSON object", {path}) << "\n";
+    return false;
+  }
+  const Value& list = member(script, "steps");
+  if (list.is_array())
+    for (const Value& s : list)
+      if (s.is_object() && has_key(s, "title") && has_key(s, "goal")) steps.push_back(s);
+  if (steps.empty()) return false;
+  index = 0;
+  running = true;
+  return true;
+}
+
+void Tutorial::skip() {
+  stop();
+  mark_completed(true);
+}
+
+void Tutorial::advance() {
+  if (!running) return;
+  ++index;
+  if (index >= static_cast<int64_t>(steps.size())) {
+    running = false;
+    mark_completed(true);
+  }
+}
+
+Value Tutorial::current() const {
+  if (!running || index < 0 || index >= static_cast<int64_t>(steps.size())) return Value::object();
+  return steps[static_cast<size_t>(index)];
+}
+
+std::string Tutorial::title() const {
+  const Value c = current();
+  return c.empty() ? "" : I18n::t(read_text(c, "title"));
+}
+
+std::string Tutorial::text() const {
+  const Value c = current();
+  return c.empty() ? "" : I18n::t(read_text(c, "text"));
+}
+
+std::string Tutorial::progress_text() const {
+  const int64_t n = static_cast<int64_t>(steps.size());
+  return format_text("%d/%d", {std::min(index + 1, n), n});
+}
+
+bool Tutorial::waits_for_click() const { return read_text(object_at(current(), "goal"), "type") == "acknowledge"; }
+
+bool Tutorial::on_snapshot(const Value& state, int64_t my_id) {
+  if (!running || !state.is_object() || state.empty()) return false;
+  bool fell = false;
+  while (running && !waits_for_click() && goal_met(object_at(current(), "goal"), state, my_id)) {
+    advance();
+    fell = true;
+  }
+  return fell;
+}
+
+}  // namespace vh::client
