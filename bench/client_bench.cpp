@@ -18,6 +18,9 @@
 //                               three gem bundles in the other sections
 //   BM_ShowShop                 `show_shop` of that whole catalogue: every
 //                               card of the three shelves built again
+//   BM_ShowShopAndFrame         the same, then the frame that lays the new
+//                               cards out and draws them (their texts
+//                               rasterised anew)
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -168,6 +171,20 @@ void BM_ShowShop(benchmark::State& state) {
     r.tree.flush_frees();
     state.ResumeTiming();
   }
+  if (m->shop_page->pack_cards().size() != 6 || m->shop_page->outfit_cards().size() != 6)
+    state.SkipWithError("the catalogue is not shown");
+}
+
+void BM_ShowShopAndFrame(benchmark::State& state) {
+  Running r;
+  MenuScreens* m = r.root->ui()->menus();
+  m->show_page("shop");
+  const Value shop = full_catalogue();
+  for (auto _ : state) {
+    m->show_shop(shop);
+    r.tree.frame(1.0 / 60);
+    r.display->render();
+  }
 }
 
 }  // namespace
@@ -177,4 +194,5 @@ BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaitFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShopPageFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowShop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowShopAndFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
