@@ -101,26 +101,26 @@ void chest(cairo_t* cr, double x, double y, double w, double h) {
   cairo_curve_to(cr, x, y - lid * 0.1, x + w, y - lid * 0.1, x + w, y + lid * 0.45);
   cairo_line_to(cr, x + w, y + lid);
   cairo_close_path(cr);
-  vgrad(cr, y, y + lid, WOOD.k(1.55), WOOD);
+  vgrad(cr, y, y + lid, WOOD.scaled(1.55), WOOD);
   cairo_fill_preserve(cr);
   stroke(cr, WOOD_DARK, w * 0.03);
   // Body.
   rounded(cr, x, y + lid, w, h - lid, w * 0.04);
-  vgrad(cr, y + lid, y + h, WOOD.k(1.3), WOOD_DARK);
+  vgrad(cr, y + lid, y + h, WOOD.scaled(1.3), WOOD_DARK);
   cairo_fill_preserve(cr);
   stroke(cr, WOOD_DARK, w * 0.03);
   // Gold bands and the rim between lid and body.
   for (double bx : {0.16, 0.76}) {
     cairo_rectangle(cr, x + w * bx, y + lid * 0.05, w * 0.08, h - lid * 0.05);
-    vgrad(cr, y, y + h, GOLD.k(1.2), GOLD_DARK);
+    vgrad(cr, y, y + h, GOLD.scaled(1.2), GOLD_DARK);
     cairo_fill(cr);
   }
   cairo_rectangle(cr, x, y + lid - h * 0.04, w, h * 0.08);
-  vgrad(cr, y + lid - h * 0.04, y + lid + h * 0.04, GOLD.k(1.2), GOLD_DARK);
+  vgrad(cr, y + lid - h * 0.04, y + lid + h * 0.04, GOLD.scaled(1.2), GOLD_DARK);
   cairo_fill(cr);
   // Lock plate and keyhole.
   rounded(cr, x + w * 0.41, y + lid - h * 0.08, w * 0.18, h * 0.24, w * 0.03);
-  vgrad(cr, y + lid - h * 0.08, y + lid + h * 0.16, GOLD.k(1.3), GOLD_DARK);
+  vgrad(cr, y + lid - h * 0.08, y + lid + h * 0.16, GOLD.scaled(1.3), GOLD_DARK);
   cairo_fill_preserve(cr);
   stroke(cr, WOOD_DARK, w * 0.015);
   cairo_arc(cr, x + w * 0.5, y + lid + h * 0.02, w * 0.025, 0, 2 * M_PI);
@@ -139,7 +139,7 @@ void cut_gem(cairo_t* cr, double x, double y, double w, double h, const Rgb& lig
   cairo_close_path(cr);
   vgrad(cr, y, y + h, light, dark);
   cairo_fill_preserve(cr);
-  stroke(cr, dark.k(0.5), std::max(1.5, w * 0.04));
+  stroke(cr, dark.scaled(0.5), std::max(1.5, w * 0.04));
   cairo_move_to(cr, x, y + h * 0.32);
   cairo_line_to(cr, x + w, y + h * 0.32);
   cairo_move_to(cr, x + w * 0.3, y + h * 0.32);
@@ -155,10 +155,10 @@ const Rgb GEM_LIGHT{0.6, 0.95, 1.0}, GEM_DARK{0.08, 0.47, 0.86};
 void shop_pictures(const PictureAdder& add) {
   add("hg_shop_header", 960, 110, [](cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, 0, 0, w, h - 10);
-    vgrad(cr, 0, h - 10, WOOD.k(1.1), WOOD_DARK);
+    vgrad(cr, 0, h - 10, WOOD.scaled(1.1), WOOD_DARK);
     cairo_fill(cr);
     cairo_rectangle(cr, 0, h - 12, w, 8);
-    vgrad(cr, h - 12, h - 4, GOLD.k(1.2), GOLD_DARK);
+    vgrad(cr, h - 12, h - 4, GOLD.scaled(1.2), GOLD_DARK);
     cairo_fill(cr);
     cairo_rectangle(cr, 0, h - 4, w, 4);
     set(cr, Rgb{0, 0, 0}, 0.35);
@@ -166,7 +166,7 @@ void shop_pictures(const PictureAdder& add) {
   });
   add("hg_skins_left_bg", 220, 720, [](cairo_t* cr, double w, double h) {
     rounded(cr, -30, 0, w + 26, h, 26);
-    vgrad(cr, 0, h, BLUE_DARK.k(1.5), BLUE_DARK.k(0.7), 0.92);
+    vgrad(cr, 0, h, BLUE_DARK.scaled(1.5), BLUE_DARK.scaled(0.7), 0.92);
     cairo_fill_preserve(cr);
     stroke(cr, GOLD_DARK, 5);
   });
@@ -183,7 +183,7 @@ void shop_pictures(const PictureAdder& add) {
     cairo_curve_to(cr, w * 0.8, h * 0.02, w * 0.9, h * 0.2, w * 0.78, h * 0.34);
     cairo_curve_to(cr, w * 0.7, h * 0.22, w * 0.6, h * 0.2, w * 0.5, h * 0.24);
     cairo_close_path(cr);
-    vgrad(cr, 0, h * 0.35, RED.k(1.3), RED_DARK);
+    vgrad(cr, 0, h * 0.35, RED.scaled(1.3), RED_DARK);
     cairo_fill(cr);
     cairo_new_path(cr);
     cairo_move_to(cr, w * 0.2, h * 0.9);
@@ -216,11 +216,11 @@ void shop_pictures(const PictureAdder& add) {
     cairo_line_to(cr, w / 2, h - 34);
     cairo_line_to(cr, 6, h - 6);
     cairo_close_path(cr);
-    vgrad(cr, 0, h, RED.k(1.2), RED_DARK);
+    vgrad(cr, 0, h, RED.scaled(1.2), RED_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, GOLD, 5);
     rounded(cr, 0, 0, w, 20, 10);
-    vgrad(cr, 0, 20, WOOD.k(1.5), WOOD_DARK);
+    vgrad(cr, 0, 20, WOOD.scaled(1.5), WOOD_DARK);
     cairo_fill(cr);
   });
   add("hg_buy_btn", 140, 82, [](cairo_t* cr, double w, double h) { face(cr, w, h, 18, GREEN, Rgb{0.08, 0.3, 0.08}, 5); });
@@ -232,13 +232,13 @@ void shop_pictures(const PictureAdder& add) {
       cairo_line_to(cr, w / 2 + r * std::cos(a), h / 2 + r * std::sin(a));
     }
     cairo_close_path(cr);
-    vgrad(cr, 0, h, GOLD.k(1.2), Rgb{0.9, 0.45, 0.05});
+    vgrad(cr, 0, h, GOLD.scaled(1.2), Rgb{0.9, 0.45, 0.05});
     cairo_fill_preserve(cr);
     stroke(cr, RED_DARK, 3);
   });
   add("hg_coin_small", 40, 40, [](cairo_t* cr, double w, double h) {
     cairo_arc(cr, w / 2, h / 2, w * 0.42, 0, 2 * M_PI);
-    vgrad(cr, 0, h, GOLD.k(1.25), GOLD_DARK);
+    vgrad(cr, 0, h, GOLD.scaled(1.25), GOLD_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, WOOD_DARK, 2);
     cairo_arc(cr, w / 2, h / 2, w * 0.27, 0, 2 * M_PI);
