@@ -18,6 +18,12 @@ void toast(ClientMain& root, const std::string& text, bool ok = false) {
   if (GameUi* u = root.ui()) u->toast(text, ok);
 }
 
+/// The ready-made king's name, as the toasts give it.
+std::string skin_name(ClientMain& root, const std::string& skin_id) {
+  KingSkins* skins = root.context().skins;
+  return skins ? skins->display_name(skin_id) : skin_id;
+}
+
 /// The reply's value under `key`, or an empty object.
 Value object_or_empty(const Value& reply, const char* key) {
   const Value& v = member(reply, key);
@@ -121,7 +127,7 @@ Task<bool> ShopFlow::run_buy_skin(std::string skin_id, std::string currency) {
       if (member(r.json, "king_pieces").is_object()) user["king_pieces"] = member(r.json, "king_pieces");
       if (GameUi* u = root_.ui()) u->set_account(user);
     }
-    const std::string name = KingSkins::display_name(skin_id);
+    const std::string name = skin_name(root_, skin_id);
     if (read_bool(r.json, "already_owned", false))
       toast(root_, format_text(I18n::t("Tu possèdes déjà « %s »"), {name}), true);
     else
@@ -160,7 +166,7 @@ Task<bool> ShopFlow::run_equip(std::string skin_id) {
   ApiResult r = co_await root_.api->equip_skin(skin_id);
   if (!self) co_return false;
   if (r.ok)
-    toast(root_, format_text(I18n::t("« %s » équipé"), {KingSkins::display_name(skin_id)}), true);
+    toast(root_, format_text(I18n::t("« %s » équipé"), {skin_name(root_, skin_id)}), true);
   else
     toast(root_, I18n::t("Équipement impossible : ") + r.error);
   co_await refresh_after();
