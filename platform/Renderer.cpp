@@ -589,6 +589,10 @@ void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod
       float sy[4] = {src.pos.y, src.pos.y + st, src.end().y - sb, src.end().y};
       float dx[4] = {dst.pos.x, dst.pos.x + dl, dst.end().x - dr, dst.end().x};
       float dy[4] = {dst.pos.y, dst.pos.y + dt, dst.end().y - db, dst.end().y};
+      // Every edge on a whole pixel, so that neighbouring patches meet with
+      // no seam between them when the box is scaled by a fraction.
+      for (float& e : dx) e = std::round(e);
+      for (float& e : dy) e = std::round(e);
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
           if (i == 1 && j == 1 && !d.draw_center) continue;

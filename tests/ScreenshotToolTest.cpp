@@ -85,6 +85,8 @@ INSTANTIATE_TEST_SUITE_P(MatchScenes, StagedScenes,
 INSTANTIATE_TEST_SUITE_P(PageScenes, StagedScenes,
                          testing::Values("lobby", "lobbyia", "party", "heropage", "herolocked", "podium",
                                          "podiumlost"));
+// The shop on its three sections and its chest window.
+INSTANTIATE_TEST_SUITE_P(ShopScenes, StagedScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
 TEST(ScreenshotTool, ScenesDifferAndAnUnknownSceneFallsBackToTheOverviewWithAWarning) {
   ScratchDir dir;
@@ -170,9 +172,9 @@ TEST(ScreenshotTool, HelpListsTheOptionsAndTheStagedScenesOnly) {
       std::istringstream words(line.substr(line.find(':') + 1));
       for (std::string w; words >> w;) listed.push_back(w);
     }
-  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins"})
+  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins", "shop"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), staged), listed.end()) << staged;
-  for (const char* unstaged : {"shop", "social", "ladder", "profile", "season", "partydoor"})
+  for (const char* unstaged : {"social", "squads", "ladder", "profile", "season", "partydoor"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), unstaged), listed.end()) << unstaged;
 }
 
@@ -180,7 +182,7 @@ TEST(ScreenshotTool, AnUnstagedSceneOfTheCatalogueEndsWithCodeOneAndNoImage) {
   ScratchDir dir;
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> pngs;
-  const std::vector<std::string> names{"shop", "ladder", "season"};
+  const std::vector<std::string> names{"social", "squads", "squadleave"};
   for (const std::string& name : names) {
     pngs.push_back(dir.file(name + ".png"));
     runs.push_back({"--scene", name, "--size", "320x200", "--out", pngs.back()});
@@ -222,6 +224,7 @@ TEST_P(HomeScenes, TwoRunsGiveTheSameImageInFrenchAndInEnglish) {
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
                          testing::Values("home", "options", "auth", "claim", "news", "welcome", "igoptions",
                                          "tutorial"));
+INSTANTIATE_TEST_SUITE_P(ShopScenes, HomeScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
 /// The skins page's scenes: two runs give the same bytes in each language at
 /// a landscape and a portrait size, and the languages differ.

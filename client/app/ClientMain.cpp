@@ -11,6 +11,7 @@
 #include "client/services/I18n.h"
 #include "client/flows/MatchViewController.h"
 #include "client/flows/OrderController.h"
+#include "client/flows/ShopFlow.h"
 #include "client/flows/PendingHandlers.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -40,7 +41,7 @@ ClientMain::ClientMain(ClientOptions options)
   account_ = std::make_unique<AccountFlow>(
       *this, std::make_unique<HeroFlow>(
                  *this, std::make_unique<SkinsFlow>(*this, *api_, [this] { return ui(); },
-                                                     std::make_unique<PendingAccountHandlers>())));
+                                                     std::make_unique<ShopFlow>(*this, std::make_unique<PendingAccountHandlers>()))));
   social_ = std::make_unique<PendingSocialHandlers>();
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);

@@ -36,8 +36,14 @@ void MenuScreens::build(HomePage* home_page) {
   pages_["home"] = home_;
   // The home page's controls belong to the screen host, which connects
   // them itself; the other pages' intents leave through this host's signal.
-  auto* shop = hosted_page("shop", "hg_shop_bg");
-  ribbons_.push_back(shop->make_child<WalletRibbon>(40.0f, 24.0f, false));
+  shop_page = make_child<ShopPage>();
+  shop_page->build();
+  shop_page->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  shop_page->page_wanted.connect([this](const std::string& name) { show_page(name); });
+  pages_["shop"] = shop_page;
+  ribbons_.push_back(shop_page->make_child<WalletRibbon>(40.0f, 24.0f, false));
+  add_back_flag("shop", shop_page);
+  shop_page->hide();
   auto* skins = hosted_page("skins", "hg_skin_bg");
   ribbons_.push_back(skins->make_child<WalletRibbon>(260.0f, 24.0f, true));
   // The hub over its background, under its back flag and wallet.
@@ -137,12 +143,15 @@ void MenuScreens::show_page(const std::string& name) {
   // The windows over the pages close with every switch.
   if (profile_modal) profile_modal->hide();
   close_party();
+  close_chest();
   if (changed && announces(name)) action.emit("page_shown", Value(name));
 }
 
 void MenuScreens::layout_changed() {
   const bool compact = UiScale::compact(tree() ? &tree()->window() : nullptr);
+  if (ChestWindow* chest = chest_.get()) UiScale::fit_modal(chest->panel());
   for (WalletRibbon* r : ribbons_) r->place(compact);
+  if (shop_page) shop_page->layout_changed();
   if (home_) home_->layout_changed();
   if (skins_page) skins_page->layout_changed();
   if (lobby_page) lobby_page->layout_changed();
@@ -184,6 +193,38 @@ void MenuScreens::show_standard(const Value& config, const Value& owned) {
 
 void MenuScreens::show_party(const Value& state) {
   if (lobby_page) lobby_page->show_party(state);
+}
+
+void MenuScreens::open_shop_section(const std::string& section) {
+  if (!shop_page) return;
+  if (current_page != "shop") show_page("shop");
+  shop_page->open_section(section);
+}
+
+void MenuScreens::shop_note(const std::string& text) {
+  if (shop_page) shop_page->shop_note(text);
+}
+
+void MenuScreens::show_shop(const Value& shop) {
+  if (!shop_page) return;
+  set_wallet(object_at(shop, "balances"));
+  shop_page->show_shop(shop);
+}
+
+void MenuScreens::close_chest() {
+  // Hidden at once, freed once the handler that may be running returns.
+  if (ChestWindow* chest = chest_.get()) {
+    chest->hide();
+    chest->queue_free();
+  }
+  chest_ = ui::NodeRef<ChestWindow>();
+}
+
+void MenuScreens::show_pack_reward(const std::string& pack_id, const Value& contents) {
+  close_chest();
+  auto* chest = make_child<ChestWindow>(pack_id, contents);
+  UiScale::fit_modal(chest->panel());
+  chest_ = chest->ref<ChestWindow>();
 }
 
 void MenuScreens::show_heroes(const Value& catalog) {

@@ -6,6 +6,7 @@
 #include "client/app/ClientMain.h"
 #include "client/flows/MatchViewController.h"
 #include "client/screenshot/ScreenshotPageScenes.h"
+#include "client/screenshot/ScreenshotShopScenes.h"
 #include "client/screenshot/ScreenshotTool.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
@@ -188,10 +189,10 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
 
       // Menu scenes: a page, window or dialog over the home screen.
       {.name = "home", .menu = true, .stage = home_stage},
-      {.name = "shop", .menu = true},
-      {.name = "shopatelier", .menu = true},
-      {.name = "shopgems", .menu = true},
-      {.name = "shopreward", .menu = true},
+      {.name = "shop", .menu = true, .stage = stage_shop},
+      {.name = "shopatelier", .menu = true, .stage = stage_shopatelier},
+      {.name = "shopgems", .menu = true, .stage = stage_shopgems},
+      {.name = "shopreward", .menu = true, .stage = stage_shopreward},
       {.name = "skins", .menu = true, .stage = stage_skins},
       {.name = "kinghair", .menu = true, .stage = stage_kinghair},
       {.name = "social", .menu = true},
