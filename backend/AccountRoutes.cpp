@@ -312,7 +312,8 @@ Value BackendService::route_register(Ctx& c) {
   });
   if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
   check_pseudo_free(pseudo, 0);
-  off_loop(c, [password] { return hash_password(password); }, [this, email, pseudo](const std::string& hash) {
+  const std::string address = c.req.remote_address;
+  off_loop(c, [password] { return hash_password(password); }, [this, email, pseudo, address](const std::string& hash) {
     if (hash.empty()) throw ApiError{503, BUSY, 2};
     Value reply;
     Account a;
@@ -330,10 +331,18 @@ Value BackendService::route_register(Ctx& c) {
       reply = session_reply(a);
       return true;
     });
+    remember_sign_in(email, address);
     std::cout << "[backend] account " << a.id << " registered\n";
     return reply;
   });
   return Value();
+}
+
+void BackendService::refuse_taken_email(int64_t account_id, const std::string& address) {
+  const double now = clock_();
+  claim_taken_by_account_.hit(std::to_string(account_id), now);
+  claim_taken_by_address_.hit(address, now);
+  throw ApiError{409, "e-mail déjà utilisé"};
 }
 
 Value BackendService::route_claim(Ctx& c) {
@@ -346,16 +355,24 @@ Value BackendService::route_claim(Ctx& c) {
   const std::string email = checked_email(typed_email);
   if (!valid_password(password)) throw ApiError{400, "mot de passe trop court (8 caractères minimum)"};
   if (!pseudo.empty() && !valid_pseudo(pseudo)) throw ApiError{400, PSEUDO_RULES};
-  if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
-  off_loop(c, [password] { return hash_password(password); }, [this, me, email, pseudo](const std::string& hash) {
+  // The pseudo is checked before the e-mail, so a taken pseudo gets the
+  // same answer whatever the address; and the answers that say an address
+  // is in use are counted, so addresses cannot be tried one after another.
+  if (!pseudo.empty()) check_pseudo_free(pseudo, me.id);
+  const std::string address = c.req.remote_address;
+  check_throttle(claim_taken_by_account_, std::to_string(me.id), "claim account",
+                 "claims of account " + std::to_string(me.id));
+  check_throttle(claim_taken_by_address_, address, "claim address", "claims from " + address);
+  if (store_.account_by_email(email)) refuse_taken_email(me.id, address);
+  off_loop(c, [password] { return hash_password(password); }, [this, me, email, pseudo, address](const std::string& hash) {
     if (hash.empty()) throw ApiError{503, BUSY, 2};
     Value reply;
     Account a = store_.account_by_id(me.id).value_or(me);
     store_.transaction([&] {
       if (!a.express) throw ApiError{409, "compte déjà sécurisé"};
-      if (store_.account_by_email(email)) throw ApiError{409, "e-mail déjà utilisé"};
+      if (!pseudo.empty()) check_pseudo_free(pseudo, a.id);
+      if (store_.account_by_email(email)) refuse_taken_email(a.id, address);
       if (!pseudo.empty()) {
-        check_pseudo_free(pseudo, a.id);
         a.pseudo = pseudo;
         a.pseudo_skeleton = pseudo_skeleton(pseudo);
       }
@@ -370,41 +387,78 @@ Value BackendService::route_claim(Ctx& c) {
       reply = session_reply(a);
       return true;
     });
+    remember_sign_in(email, address);
     std::cout << "[backend] guest account " << a.id << " secured\n";
     return reply;
   });
   return Value();
 }
 
+void BackendService::remember_sign_in(const std::string& email, const std::string& address) {
+  constexpr size_t KEPT = 8;  // addresses remembered per account
+  auto& seen = signed_in_from_[email];
+  const double now = clock_();
+  std::erase_if(seen, [&](const auto& s) { return s.first == address; });
+  if (seen.size() >= KEPT) seen.erase(seen.begin());
+  seen.emplace_back(address, now);
+}
+
+bool BackendService::signed_in_from(const std::string& email, const std::string& address) const {
+  const auto it = signed_in_from_.find(email);
+  if (it == signed_in_from_.end()) return false;
+  const double now = clock_();
+  return std::any_of(it->second.begin(), it->second.end(), [&](const auto& s) {
+    return s.first == address && now - s.second <= cfg_.login_trust_s;
+  });
+}
+
 Value BackendService::route_login(Ctx& c) {
   const std::string email = identity_email(text_field(c.body, "email"));
   const std::string password = text_field(c.body, "password");
   const std::string address = c.req.remote_address;
+  const std::string pair = address + " " + email;
   // A throttled attempt is refused before any hashing, whether or not the
-  // address has an account.
-  check_throttle(login_by_address_, address, "login address", "log-in from " + address);
-  check_throttle(login_by_account_, email, "login account", "log-in to one account");
+  // address has an account. An address that signed in to this account
+  // before answers only to its own count.
+  const bool known = signed_in_from(email, address);
+  check_throttle(login_by_pair_, pair, "login pair", "log-in from " + address + " to one account");
+  if (!known) {
+    check_throttle(login_by_address_, address, "login address", "log-in from " + address);
+    check_throttle(login_by_account_, email, "login account", "log-in to one account");
+  }
+  // Counted now, before the hashing: attempts in flight count too, so many
+  // sent at once cannot all be checked. A right password takes its count
+  // back.
+  const double started = clock_();
+  auto count = [this, pair, email, address, known](bool add, double now) {
+    std::vector<std::pair<Throttle*, const std::string*>> keys{{&login_by_pair_, &pair}};
+    if (!known) keys.insert(keys.end(), {{&login_by_address_, &address}, {&login_by_account_, &email}});
+    for (auto [throttle, key] : keys) add ? throttle->hit(*key, now) : throttle->unhit(*key, now);
+  };
+  count(true, started);
   const auto a = store_.account_by_email(email);
   const std::string hash = a && !a->password_hash.empty() ? a->password_hash : dummy_hash_;
   const int64_t id = a ? a->id : 0;
-  off_loop(c, [password, hash] { return std::string(password_matches(password, hash) ? "1" : ""); },
-           [this, email, address, id](const std::string& matched) {
-             const double now = clock_();
-             std::optional<Account> a;
-             if (matched == "1" && id > 0) a = store_.account_by_id(id);
-             if (!a) {
-               login_by_account_.hit(email, now);
-               login_by_address_.hit(address, now);
-               throw ApiError{401, "e-mail ou mot de passe incorrect"};
-             }
-             login_by_account_.clear(email);
-             Value reply;
-             store_.transaction([&] {
-               reply = session_reply(*a);
-               return true;
+  try {
+    off_loop(c, [password, hash] { return std::string(password_matches(password, hash) ? "1" : ""); },
+             [this, email, address, pair, id, count, started](const std::string& matched) {
+               std::optional<Account> a;
+               if (matched == "1" && id > 0) a = store_.account_by_id(id);
+               if (!a) throw ApiError{401, "e-mail ou mot de passe incorrect"};
+               count(false, started);
+               login_by_pair_.clear(pair);
+               remember_sign_in(email, address);
+               Value reply;
+               store_.transaction([&] {
+                 reply = session_reply(*a);
+                 return true;
+               });
+               return reply;
              });
-             return reply;
-           });
+  } catch (const ApiError&) {
+    count(false, started);  // never checked (the hashing is saturated)
+    throw;
+  }
   return Value();
 }
 

@@ -32,10 +32,13 @@ BackendService::BackendService(Store& store, MatchLauncher& launcher, BackendCon
       launcher_(launcher),
       cfg_(std::move(config)),
       clock_(std::move(clock)),
-      login_by_account_(cfg_.login_fails_per_account, cfg_.login_window_s),
-      login_by_address_(cfg_.login_fails_per_address, cfg_.login_window_s),
+      login_by_pair_(cfg_.login_tries_per_pair, cfg_.login_window_s),
+      login_by_account_(cfg_.login_tries_per_account, cfg_.login_window_s),
+      login_by_address_(cfg_.login_tries_per_address, cfg_.login_window_s),
       mail_by_account_(cfg_.mails_per_account, cfg_.mail_window_s),
       mail_by_address_(cfg_.mails_per_address, cfg_.mail_window_s),
+      claim_taken_by_account_(cfg_.claims_taken_per_account, cfg_.claim_window_s),
+      claim_taken_by_address_(cfg_.claims_taken_per_address, cfg_.claim_window_s),
       message_pace_(cfg_.message_burst, cfg_.message_every_s),
       lobby_by_account_(cfg_.lobbies_per_account, cfg_.lobby_window_s),
       lobby_by_address_(cfg_.lobbies_per_address, cfg_.lobby_window_s),
@@ -342,9 +345,15 @@ void BackendService::tick_once() {
     const int64_t sessions = store_.delete_idle_sessions(static_cast<int64_t>(now - cfg_.session_idle_s));
     if (links > 0 || sessions > 0)
       std::cout << "[backend] purged " << links << " expired mail links and " << sessions << " idle sessions\n";
-    for (Throttle* t : {&login_by_account_, &login_by_address_, &mail_by_account_, &mail_by_address_}) t->purge(now);
-    for (Throttle* t : {&lobby_by_account_, &lobby_by_address_, &code_by_account_, &code_by_address_}) t->purge(now);
+    for (Throttle* t : {&login_by_pair_, &login_by_account_, &login_by_address_, &mail_by_account_,
+                        &mail_by_address_, &claim_taken_by_account_, &claim_taken_by_address_, &lobby_by_account_,
+                        &lobby_by_address_, &code_by_account_, &code_by_address_})
+      t->purge(now);
     message_pace_.purge(now);
+    for (auto it = signed_in_from_.begin(); it != signed_in_from_.end();) {
+      std::erase_if(it->second, [&](const auto& seen) { return now - seen.second > cfg_.login_trust_s; });
+      it = it->second.empty() ? signed_in_from_.erase(it) : std::next(it);
+    }
     // A pack's purchases count within its rotation; the one before stays
     // known so that a late purchase of it is told apart from an unknown one.
     store_.delete_packs_bought_before(shop_.rotation_at(now) - 1);

@@ -50,6 +50,7 @@ struct BackendConfig {
   double match_wait_timeout_s = 120.0;     ///< real seconds for every seat to be taken
   double match_abandon_timeout_s = 60.0;   ///< match seconds before an absent team forfeits
   double match_linger_s = 5.0;
+  double match_report_retry_s = 600.0;     ///< how long a match server sends a report the backend missed again
   double bot_warmup_s = 30.0;       ///< head start of the training bots
   double start_timeout_s = 20.0;    ///< longest wait for a match server's listening line
   double queue_stale_s = 30.0;      ///< a queued player who stops polling this long is dropped
@@ -62,17 +63,28 @@ struct BackendConfig {
   int64_t elo_k = 24;               ///< rating step of a placed player
   int64_t elo_k_placement = 48;     ///< rating step during the placement games
 
-  // Limits against abuse. Failed logins: per account (its e-mail) and per
-  // client address, each in windows of `login_window_s`; mails likewise per
-  // account and per address.
+  // Limits against abuse. Log-in attempts are counted when they start, in
+  // windows of `login_window_s`: per pair of client address and account
+  // (its e-mail), and with far higher ceilings per account alone (guesses
+  // spread over many addresses) and per address alone (one address trying
+  // many accounts). An address that signed in to the account within
+  // `login_trust_s` is held only by its pair's count, so failures elsewhere,
+  // or another player behind the same address, never keep the owner out.
+  // Mails per account and per address; claims refused for an e-mail already
+  // in use per account and per address.
   double session_idle_s = 30 * 86400.0;   ///< a session unused this long ends
   int64_t hash_threads = 2;               ///< password hashing workers
   int64_t hash_queue_max = 64;            ///< hashing jobs waiting; past it 503
   int64_t matches_per_address = 8;        ///< live matches and queue places of one client address
   double training_wait_timeout_s = 20.0;  ///< a training nobody joins frees its port after this
-  int64_t login_fails_per_account = 5;
-  int64_t login_fails_per_address = 20;
+  int64_t login_tries_per_pair = 5;
+  int64_t login_tries_per_account = 50;
+  int64_t login_tries_per_address = 100;
   double login_window_s = 300.0;
+  double login_trust_s = 30 * 86400.0;
+  int64_t claims_taken_per_account = 5;
+  int64_t claims_taken_per_address = 20;
+  double claim_window_s = 3600.0;
   int64_t mails_per_account = 3;
   int64_t mails_per_address = 10;
   double mail_window_s = 3600.0;
@@ -414,6 +426,13 @@ class BackendService {
   Value progression_value(const Account& a, const std::vector<Rating>& stored);
   Value session_reply(const Account& a);
   void check_pow(const Value& body);
+  /// The address signed in to the account of that e-mail just now.
+  void remember_sign_in(const std::string& email, const std::string& address);
+  /// Whether it did within the trust period.
+  bool signed_in_from(const std::string& email, const std::string& address) const;
+  /// Refuses a claim for an e-mail already in use, counted per account and
+  /// address (past their share, 429 before the e-mail is looked up).
+  void refuse_taken_email(int64_t account_id, const std::string& address);
   std::string fresh_guest_pseudo();
   /// A new account's starting record (gold, default hero, friend code).
   Account fresh_account();
@@ -471,7 +490,11 @@ class BackendService {
   int64_t mail_serial_ = 0;
   std::unique_ptr<HashPool> pool_;
   std::string dummy_hash_;  ///< checked against for an unknown e-mail, so that it costs the same
-  Throttle login_by_account_, login_by_address_, mail_by_account_, mail_by_address_;
+  Throttle login_by_pair_, login_by_account_, login_by_address_, mail_by_account_, mail_by_address_;
+  Throttle claim_taken_by_account_, claim_taken_by_address_;
+  /// E-mail -> the client addresses that signed in to that account, with
+  /// when they last did (a few per account, the latest kept).
+  std::unordered_map<std::string, std::vector<std::pair<std::string, double>>> signed_in_from_;
   LogGate log_gate_;
   std::vector<std::string> emotes_;            ///< emote ids of data/emotes.json
   std::unordered_map<int64_t, double> last_seen_;  ///< account -> last request, for presence

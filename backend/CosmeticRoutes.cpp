@@ -99,9 +99,10 @@ Value BackendService::save_look(Ctx& c, const Look& look) {
   // Every key sent must be a key of the catalogue with a value it knows;
   // keys left out keep the default.
   for (const auto& [key, value] : config.items()) {
-    if (cat.key_index(key) < 0) throw ApiError{400, "pièce inconnue : " + key};
+    if (cat.key_index(key) < 0) throw ApiError{400, "pièce inconnue : " + echoed(key)};
     if (!value.is_string() || !cat.valid(key, value.get<std::string>()))
-      throw ApiError{400, "pièce inconnue : " + key + "=" + (value.is_string() ? value.get<std::string>() : value.dump())};
+      throw ApiError{400, "pièce inconnue : " +
+                           echoed(key + "=" + (value.is_string() ? value.get<std::string>() : value.dump()))};
   }
   const cosmetics::Normalized normalized = cat.normalized(config);
   Account a;
@@ -133,8 +134,8 @@ Value BackendService::buy_piece(Ctx& c, const Look& look) {
   const CosmeticCatalog& cat = catalog_of(look);
   const std::string slot = text_field(c.body, "slot");
   const std::string piece = text_field(c.body, "piece");
-  if (cat.key_index(slot) < 0 || !cat.slot(slot)) throw ApiError{400, "emplacement inconnu : " + slot};
-  if (!cat.piece(slot, piece)) throw ApiError{400, "pièce inconnue : " + slot + "=" + piece};
+  if (cat.key_index(slot) < 0 || !cat.slot(slot)) throw ApiError{400, "emplacement inconnu : " + echoed(slot)};
+  if (!cat.piece(slot, piece)) throw ApiError{400, "pièce inconnue : " + echoed(slot + "=" + piece)};
   Account a;
   bool already = false;
   store_.transaction([&] {

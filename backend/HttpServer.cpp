@@ -56,6 +56,12 @@ struct HttpServer::Impl {
   std::map<std::string, size_t> per_address;  // slots held by each client address
   size_t held = 0;                            // sessions holding a slot
   size_t refusing = 0;                        // sessions being answered 503
+  // Sessions waiting for a request head (its first bytes or the rest of
+  // it, or the next one on a kept-alive connection), oldest first: when
+  // every slot is taken, the oldest makes room for a newcomer.
+  std::map<uint64_t, std::weak_ptr<Session>> heads;
+  uint64_t head_serial = 0;
+  int64_t made_room = 0;
   std::optional<asio::steady_timer> accept_pause;
   LogGate log_gate;
 
@@ -77,6 +83,7 @@ struct HttpServer::Impl {
     bool refused = false;     // counted in `refusing`
     std::string address;
     uint64_t request_serial = 0;
+    uint64_t head_key = 0;  // its key in `heads` while it waits for a head, else 0
 
     Session(Impl& o, tcp::socket s, std::string addr) : owner(o), stream(std::move(s)), address(std::move(addr)) {}
 
@@ -92,14 +99,25 @@ struct HttpServer::Impl {
       parser->header_limit(static_cast<std::uint32_t>(owner.limits.header_max));
       stream.expires_after(ms(owner.limits.head_timeout_s));
       auto self = shared_from_this();
+      if (holds_slot) {
+        head_key = ++owner.head_serial;
+        owner.heads.emplace(head_key, self);
+      }
       http::async_read_header(stream, buffer, *parser, [self](beast::error_code ec, size_t) {
         if (self->closed) return;
+        self->head_done();
         if (ec) return self->on_read(ec);
         if (self->parser->is_done()) return self->on_read(ec);
         self->stream.expires_after(ms(self->owner.limits.read_timeout_s));
         http::async_read(self->stream, self->buffer, *self->parser,
                          [self](beast::error_code ec2, size_t) { self->on_read(ec2); });
       });
+    }
+
+    void head_done() {
+      if (head_key == 0) return;
+      owner.heads.erase(head_key);
+      head_key = 0;
     }
 
     void on_read(beast::error_code ec) {
@@ -196,6 +214,7 @@ struct HttpServer::Impl {
     void close() {
       if (closed) return;
       closed = true;
+      head_done();
       beast::error_code ec;
       stream.socket().shutdown(tcp::socket::shutdown_both, ec);
       stream.socket().close(ec);
@@ -212,6 +231,23 @@ struct HttpServer::Impl {
       owner.sessions.erase(shared_from_this());
     }
   };
+
+  void make_room() {
+    while (!heads.empty()) {
+      const auto oldest = heads.begin();
+      const std::shared_ptr<Session> s = oldest->second.lock();
+      heads.erase(oldest);
+      if (!s || s->closed) continue;
+      s->head_key = 0;
+      ++made_room;
+      if (log_allowed("room"))
+        std::cerr << "[backend] " << limits.name << ": every connection slot is taken: the connection from "
+                  << s->address << " that waited longest for its request is closed for a newcomer (" << made_room
+                  << " so far)\n";
+      s->close();
+      return;
+    }
+  }
 
   void accept() {
     if (!acceptor) return;
@@ -240,9 +276,15 @@ struct HttpServer::Impl {
     if (ec) return;  // already gone
     const std::string address = remote.address().to_string();
     socket.set_option(tcp::no_delay(true), ec);
+    const auto share = per_address.find(address);
+    const bool greedy = share != per_address.end() && share->second >= limits.max_per_address;
+    // Every slot taken: the connection that has waited longest for its
+    // request head is closed for the newcomer. Slow or idle clients, from
+    // however many addresses, cannot keep everyone else out; a connection
+    // whose request is being answered is never the one closed.
+    if (!greedy && held >= limits.max_connections) make_room();
     size_t& mine = per_address[address];
     const bool full = held >= limits.max_connections;
-    const bool greedy = mine >= limits.max_per_address;
     if (!full && !greedy) {
       ++mine;
       ++held;

@@ -50,8 +50,9 @@ using Responder = std::function<void(HttpResponse)>;
 /// idle connections, must not keep others out: the head of each request
 /// (the wait for it on a kept-alive connection included) has a short
 /// deadline, one client address holds only part of the connection slots,
-/// and a connection that finds no slot is answered 503 with Retry-After
-/// instead of being reset.
+/// when every slot is taken the connection that has waited longest for its
+/// request head is closed to make room, and a connection that still finds
+/// no slot is answered 503 with Retry-After instead of being reset.
 struct HttpLimits {
   size_t body_max = 64 * 1024;      ///< larger bodies get 413
   size_t header_max = 16 * 1024;    ///< larger headers get 431

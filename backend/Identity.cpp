@@ -64,25 +64,38 @@ std::string fold_identity(const std::string& text) {
   return normalize_with(U_SUCCESS(status) ? norm : nullptr, text);
 }
 
-std::string pseudo_skeleton(const std::string& pseudo) {
-  const std::string folded = fold_identity(trim_spaces(pseudo));
-  if (!is_utf8(folded)) return "";
+namespace {
+
+/// ICU's confusable skeleton of valid UTF-8 text; the text itself when the
+/// checker cannot be had.
+std::string skeleton_of(const std::string& text) {
   USpoofChecker* sc = spoof_checker();
-  if (!sc) return folded;
+  if (!sc) return text;
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t n = static_cast<int32_t>(folded.size());
+  const int32_t n = static_cast<int32_t>(text.size());
   std::string out(static_cast<size_t>(n) * 4 + 16, '\0');
-  int32_t len = uspoof_getSkeletonUTF8(sc, 0, folded.data(), n, out.data(), static_cast<int32_t>(out.size()), &status);
+  int32_t len = uspoof_getSkeletonUTF8(sc, 0, text.data(), n, out.data(), static_cast<int32_t>(out.size()), &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     status = U_ZERO_ERROR;
     out.assign(static_cast<size_t>(len) + 1, '\0');
-    len = uspoof_getSkeletonUTF8(sc, 0, folded.data(), n, out.data(), static_cast<int32_t>(out.size()), &status);
+    len = uspoof_getSkeletonUTF8(sc, 0, text.data(), n, out.data(), static_cast<int32_t>(out.size()), &status);
   }
-  if (U_FAILURE(status)) return folded;
+  if (U_FAILURE(status)) return text;
   out.resize(static_cast<size_t>(len));
-  // The skeleton keeps case distinctions of its own; folding it again
-  // makes "l" typed as "I" and its lower-case look-alikes meet.
-  return fold_identity(out);
+  return out;
+}
+
+}  // namespace
+
+std::string pseudo_skeleton(const std::string& pseudo) {
+  // The look-alike classes are taken on the letters as typed, before any
+  // case folding: a capital I looks like a small l, but once folded it is
+  // a small i, which does not. The skeleton is then folded (case left in
+  // it must not tell two pseudos apart) and reduced once more, so that the
+  // small letters' own look-alikes meet as well.
+  const std::string typed = nfkc(trim_spaces(pseudo));
+  if (!is_utf8(typed)) return "";
+  return skeleton_of(fold_identity(skeleton_of(typed)));
 }
 
 std::string identity_email(const std::string& email) { return fold_identity(trim_spaces(email)); }
@@ -107,6 +120,33 @@ bool email_is_clean(const std::string& email) {
   const std::string domain = email.substr(static_cast<size_t>(at) + 1);
   if (domain.empty() || domain.front() == '.' || domain.back() == '.') return false;
   return domain.find("..") == std::string::npos;
+}
+
+namespace {
+
+/// Whether `keep` holds for every code point of the text; false at the
+/// first invalid sequence.
+template <class Keep>
+bool every_code_point(const std::string& text, Keep keep) {
+  const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t n = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < n;) {
+    UChar32 c;
+    U8_NEXT(s, i, n, c);
+    if (c < 0 || !keep(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool has_control_characters(const std::string& text) {
+  return !every_code_point(text, [](UChar32 c) { return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c <= 0x9f); });
+}
+
+bool shows_nothing(const std::string& text) {
+  return every_code_point(
+      text, [](UChar32 c) { return u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT); });
 }
 
 }  // namespace vh::backend

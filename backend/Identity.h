@@ -17,8 +17,9 @@ namespace vh::backend {
 std::string nfkc(const std::string& text);
 /// NFKC with full case folding: the form in which two identities are equal.
 std::string fold_identity(const std::string& text);
-/// The confusable skeleton of a pseudo's folded form: two pseudos with the
-/// same skeleton look alike. Empty for invalid UTF-8.
+/// The confusable skeleton of a pseudo, taken on its letters as typed and
+/// then on their folded form, so that "AIice" (a capital I) meets "Alice":
+/// two pseudos with the same skeleton look alike. Empty for invalid UTF-8.
 std::string pseudo_skeleton(const std::string& pseudo);
 
 /// The e-mail address as stored and compared: white space trimmed, NFKC,
@@ -29,5 +30,14 @@ std::string identity_email(const std::string& email);
 /// "a@b..c" and "a@b.c." are refused). The shape rules (one '@', a dot in
 /// the domain) are `valid_email`'s.
 bool email_is_clean(const std::string& email);
+
+/// Whether a line a player typed holds a control character: C0 (below
+/// U+0020), DEL, or C1 (U+0080 to U+009F, a line break U+0085 among them).
+/// Invalid UTF-8 counts as one.
+bool has_control_characters(const std::string& text);
+/// Whether the text shows nothing: only white space and characters that
+/// are invisible by default (zero-width spaces and joiners, soft hyphens,
+/// word joiners, variation selectors and the like).
+bool shows_nothing(const std::string& text);
 
 }  // namespace vh::backend

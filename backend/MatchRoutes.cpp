@@ -91,8 +91,10 @@ void BackendService::close_stale_matches() {
   for (const char* status : {"starting", "running"})
     for (const MatchRow& m : store_.matches_with_status(status)) {
       // The longest a server of this match may run: its wait for players,
-      // then the longest match, measured from its creation.
-      const double deadline = static_cast<double>(m.created_at) + cfg_.match_wait_timeout_s + cfg_.match_max_s;
+      // then the longest match and the time it may spend sending its
+      // report again, measured from its creation.
+      const double deadline =
+          static_cast<double>(m.created_at) + cfg_.match_wait_timeout_s + cfg_.match_max_s + cfg_.match_report_retry_s;
       const bool alive = match_process_alive(static_cast<int>(m.pid), m.id);
       if (alive && now < deadline) {
         LiveMatch live;
@@ -425,7 +427,8 @@ bool BackendService::launch(LiveMatch& live) {
       "--wait-timeout", std::to_string(m->training ? cfg_.training_wait_timeout_s : cfg_.match_wait_timeout_s),
       "--abandon-timeout", std::to_string(cfg_.match_abandon_timeout_s),
       "--time-scale", std::to_string(cfg_.match_time_scale),
-      "--linger", std::to_string(cfg_.match_linger_s)};
+      "--linger", std::to_string(cfg_.match_linger_s),
+      "--report-retry-for", std::to_string(cfg_.match_report_retry_s)};
   const std::string error = launcher_.start(m->id, args, secrets_.at(m->id));
   ++live.attempts;
   live.started_at = clock_();
@@ -683,7 +686,11 @@ Value BackendService::take_result(Ctx& c) {
   if (!m) throw ApiError{404, "partie inconnue"};
   const std::string secret = c.req.header("x-report-secret").value_or("");
   if (!same_secret(sha256_hex(secret), m->secret_hash)) throw ApiError{403, "secret de partie invalide"};
-  if (m->status != "starting" && m->status != "running") throw ApiError{409, "résultat déjà enregistré"};
+  // A match closed as abandoned because its server seemed gone without a
+  // word (closing credits nobody) still takes the server's late report:
+  // the real result then stands. A recorded result is never replaced.
+  const bool late = m->status == "abandoned";
+  if (m->status != "starting" && m->status != "running" && !late) throw ApiError{409, "résultat déjà enregistré"};
   if (whole_field(c.body, "match_id") != id) throw ApiError{400, "champ invalide : match_id"};
   const int64_t winner = whole_field(c.body, "winner_team");
   const std::string reason = text_field(c.body, "reason");
@@ -698,7 +705,8 @@ Value BackendService::take_result(Ctx& c) {
     return true;
   });
   if (auto it = live_.find(id); it != live_.end()) it->second.open = false;
-  std::cout << "[backend] match " << id << " result: " << reason << ", winner team " << winner << "\n";
+  std::cout << "[backend] match " << id << " result: " << reason << ", winner team " << winner
+            << (late ? " (a late report: the match had been closed as abandoned)" : "") << "\n";
   return Value{{"recorded", true}};
 }
 

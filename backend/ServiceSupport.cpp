@@ -6,11 +6,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/Utf8.h"
+
 namespace vh::backend {
 
 namespace fs = std::filesystem;
 
 Value balances_of(const Account& a) { return Value{{"gold", a.gold}, {"gems", a.gems}, {"trophy", a.trophy}}; }
+
+std::string echoed(const std::string& input) {
+  const size_t end = utf8::offset_of(input, ECHO_MAX_CHARS);
+  if (end >= input.size()) return input;
+  return input.substr(0, end) + "…";
+}
 
 bool is_mode(const std::string& m) { return std::find(MODES.begin(), MODES.end(), m) != MODES.end(); }
 

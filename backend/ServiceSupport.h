@@ -53,6 +53,11 @@ std::string text_field(const Value& body, const std::string& key);
 bool bool_field(const Value& body, const std::string& key);
 int64_t whole_field(const Value& body, const std::string& key);
 
+/// Input repeated in an error text: its first ECHO_MAX_CHARS characters,
+/// and "…" when it had more, so a refusal never sends a long input back.
+inline constexpr size_t ECHO_MAX_CHARS = 32;
+std::string echoed(const std::string& input);
+
 Value error_value(const std::string& text);
 HttpResponse json_response(int status, const Value& v);
 HttpResponse error_response(const ApiError& e);

@@ -45,7 +45,7 @@ const char* broke_text(const std::string& currency) {
 std::string currency_field(const Value& body) {
   const std::string currency = text_field(body, "currency");
   if (std::find(CURRENCIES.begin(), CURRENCIES.end(), currency) == CURRENCIES.end())
-    throw ApiError{400, "devise inconnue : " + currency};
+    throw ApiError{400, "devise inconnue : " + echoed(currency)};
   return currency;
 }
 
@@ -111,7 +111,7 @@ Value BackendService::route_buy_skin(Ctx& c) {
   const std::string id = text_field(c.body, "skin_id");
   const std::string currency = currency_field(c.body);
   const Outfit* outfit = shop_.outfit(id);
-  if (!outfit) throw ApiError{400, "tenue inconnue : " + id};
+  if (!outfit) throw ApiError{400, "tenue inconnue : " + echoed(id)};
   Account a;
   bool already = false;
   store_.transaction([&] {
@@ -142,7 +142,7 @@ Value BackendService::route_equip_skin(Ctx& c) {
   const std::string id = text_field(c.body, "skin_id");
   const Outfit* outfit = shop_.outfit(id);
   const auto* preset = king_catalog_->preset_normalized(id);
-  if (!outfit || !preset) throw ApiError{400, "tenue inconnue : " + id};
+  if (!outfit || !preset) throw ApiError{400, "tenue inconnue : " + echoed(id)};
   Account a;
   store_.transaction([&] {
     a = store_.account_by_id(c.me->id).value_or(*c.me);
@@ -163,7 +163,7 @@ Value BackendService::route_buy_pack(Ctx& c) {
   const int64_t rotation = shop_.rotation_at(clock_());
   bool known = false;
   const std::optional<Offer> offer = shop_.offer(offer_id, rotation, known);
-  if (!known) throw ApiError{400, "coffre inconnu : " + offer_id};
+  if (!known) throw ApiError{400, "coffre inconnu : " + echoed(offer_id)};
   if (!offer) throw ApiError{409, "ce coffre n'est plus en vente"};
   const Pack& pack = *offer->pack;
   Account a;

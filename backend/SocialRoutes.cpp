@@ -62,9 +62,9 @@ std::string checked_line(const std::string& raw, int64_t max_chars, const std::s
                          const std::string& long_error) {
   if (!utf8::valid(raw)) throw ApiError{400, "texte invalide"};
   const std::string text = trim_spaces(raw);
-  for (unsigned char ch : text)
-    if (ch < 0x20 || ch == 0x7f) throw ApiError{400, "texte invalide"};
-  if (text.empty()) throw ApiError{400, empty_error};
+  if (has_control_characters(text)) throw ApiError{400, "texte invalide"};
+  // A text of zero-width characters alone would show as an empty line.
+  if (shows_nothing(text)) throw ApiError{400, empty_error};
   if (static_cast<int64_t>(utf8::length(text)) > max_chars) throw ApiError{400, long_error};
   return text;
 }

@@ -15,8 +15,9 @@ inline constexpr int64_t THREAD_TAIL = 50;
 std::string iso_time(int64_t unix_s);
 
 /// A one-line text typed by a player, trimmed of spaces: refused (400)
-/// when it is not valid UTF-8, holds control characters, is empty
-/// (`empty_error`) or longer than `max_chars` characters (`long_error`).
+/// when it is not valid UTF-8, holds control characters (C1 included),
+/// shows nothing (`empty_error`: empty, or only invisible characters) or
+/// is longer than `max_chars` characters (`long_error`).
 std::string checked_line(const std::string& raw, int64_t max_chars, const std::string& empty_error,
                          const std::string& long_error);
 

@@ -1,8 +1,8 @@
 #pragma once
-// Counts what one key (an account, a client address) did in fixed windows
-// of time: once a key has reached its limit, it waits until its window
-// ends. Used for failed logins and mails. Memory stays bounded: keys whose
-// window has ended are forgotten by `purge`.
+// Counts what one key (an account, a client address, a pair of both) did in
+// fixed windows of time: once a key has reached its limit, it waits until
+// its window ends. Used for log-ins, mails and refused claims. Memory stays
+// bounded: keys whose window has ended are forgotten by `purge`.
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +27,14 @@ class Throttle {
     if (w.count == 0 || now - w.start >= window_s_) w = Window{now, 0};
     ++w.count;
   }
-  /// Forgets the key (a successful login ends its account's count).
+  /// Takes back one count of the key's current window (an attempt counted
+  /// when it started that turned out to be allowed, or was never made).
+  void unhit(const std::string& key, double now) {
+    auto it = keys_.find(key);
+    if (it == keys_.end() || now - it->second.start >= window_s_) return;
+    if (--it->second.count <= 0) keys_.erase(it);
+  }
+  /// Forgets the key (a successful login ends its pair's count).
   void clear(const std::string& key) { keys_.erase(key); }
   /// Forgets every key whose window has ended.
   void purge(double now) {

@@ -52,6 +52,8 @@ const CliTable OPTIONS{
     {"match-wait-timeout", 120.0, "seconds a match server waits for its players (0: the default)"},
     {"match-abandon-timeout", 60.0, "seconds a team may stay away before it forfeits (0: the default)"},
     {"match-linger", 5.0, "seconds a match server stays up after the end"},
+    {"match-report-retry", 600.0,
+     "seconds a match server keeps sending a result the backend did not take (down or restarting)"},
     {"bot-warmup", 30.0, "head start of training bots, in seconds"},
     {"starting-gold", int64_t{200}, "gold of a new account"},
     {"placement-games", int64_t{5}, "ranked games before a player is placed on the ladder"},
@@ -89,6 +91,7 @@ std::string out_of_range(const Value& opt) {
       {"match-wait-timeout", 0, 1e9, "be 0 or more"},
       {"match-abandon-timeout", 0, 1e9, "be 0 or more"},
       {"match-linger", 0, 1e9, "be 0 or more"},
+      {"match-report-retry", 0, 1e9, "be 0 or more"},
       {"bot-warmup", 0, 1e9, "be 0 or more"},
       {"starting-gold", 0, 1e15, "be 0 or more"},
       {"placement-games", 0, 1e9, "be 0 or more"},
@@ -192,6 +195,7 @@ int main(int argc, char** argv) {
   cfg.match_wait_timeout_s = read_num(opt, "match-wait-timeout", 120.0);
   cfg.match_abandon_timeout_s = read_num(opt, "match-abandon-timeout", 60.0);
   cfg.match_linger_s = read_num(opt, "match-linger", 5.0);
+  cfg.match_report_retry_s = read_num(opt, "match-report-retry", 600.0);
   cfg.bot_warmup_s = std::max(0.0, read_num(opt, "bot-warmup", 30.0));
   cfg.starting_gold = std::max<int64_t>(0, read_whole(opt, "starting-gold", 200));
   cfg.placement_games = std::max<int64_t>(0, read_whole(opt, "placement-games", 5));

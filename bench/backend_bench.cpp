@@ -196,7 +196,7 @@ class Service {
     cfg.report_base = cfg.result_base = "http://127.0.0.1:" + std::to_string(http_.port()) + "/api";
     cfg.hash_threads = hash_threads;
     // Measured here: the hashing, not the throttles.
-    cfg.login_fails_per_account = cfg.login_fails_per_address = int64_t{1} << 40;
+    cfg.login_tries_per_pair = cfg.login_tries_per_account = cfg.login_tries_per_address = int64_t{1} << 40;
     service_ = std::make_unique<BackendService>(*store_, launcher_, cfg, [] {
       timespec ts{};
       clock_gettime(CLOCK_REALTIME, &ts);

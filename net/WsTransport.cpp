@@ -83,6 +83,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool gone() const { return gone_; }
   /// Whether a message has come from the peer.
   bool heard() const { return heard_any_; }
+  /// Whether any byte has come from the peer (its WebSocket handshake is
+  /// under way, or done).
+  bool spoke() const { return spoke_; }
+  void mark_spoke() { spoke_ = true; }
   Clock::time_point accepted_at = Clock::now();
   std::string close_reason;  ///< set by the server before it drops the connection
 
@@ -144,6 +148,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Clock::time_point heard_at_{};
   bool pinged_ = false;
   bool heard_any_ = false;
+  bool spoke_ = false;
 
   void arm_keep_alive(Clock::time_point at) {
     keep_alive_timer_.expires_at(at);
@@ -276,23 +281,37 @@ struct WsServer::Impl {
     c->drop();
   }
 
-  // At the cap: the oldest connection that has sent nothing makes room.
+  // At the cap: the oldest connection that has sent nothing at all makes
+  // room, else the oldest open WebSocket that has sent no message. A
+  // connection in its opening handshake (it has sent bytes) and one that
+  // has spoken (a player in his seat) are never closed for a newcomer: a
+  // flood of bare connects cannot push a player out while he joins.
   bool make_room() {
     std::shared_ptr<Connection> oldest;
     for (const auto& c : handshaking)
-      if (!oldest || c->accepted_at < oldest->accepted_at) oldest = c;
-    for (const auto& [id, c] : conns)
-      if (!c->heard() && (!oldest || c->accepted_at < oldest->accepted_at)) oldest = c;
+      if (!c->spoke() && (!oldest || c->accepted_at < oldest->accepted_at)) oldest = c;
+    if (!oldest)
+      for (const auto& [id, c] : conns)
+        if (!c->heard() && (!oldest || c->accepted_at < oldest->accepted_at)) oldest = c;
     if (!oldest) return false;
     drop_silent(oldest, "closed to make room for a newcomer (it had sent nothing)");
     return true;
   }
 
-  // Connections that have sent nothing within the time allowed are dropped.
+  // Connections that have sent nothing within the time allowed are dropped;
+  // one that has not begun its handshake within the handshake time-out too
+  // (that time-out runs inside the handshake only once bytes came).
   void sweep_silent() {
-    if (!(limits.first_message_timeout_s > 0)) return;
-    const auto limit = std::chrono::milliseconds(static_cast<int64_t>(limits.first_message_timeout_s * 1000));
     const Clock::time_point now = Clock::now();
+    auto after = [](double s) { return std::chrono::milliseconds(static_cast<int64_t>(s * 1000)); };
+    const double handshake_s = limits.handshake_timeout_s > 0 ? limits.handshake_timeout_s : 30.0;
+    std::vector<std::shared_ptr<Connection>> mute;
+    for (const auto& c : handshaking)
+      if (!c->spoke() && now - c->accepted_at > after(handshake_s)) mute.push_back(c);
+    for (const auto& c : mute)
+      drop_silent(c, "began no handshake within " + std::to_string(static_cast<int64_t>(handshake_s)) + " s");
+    if (!(limits.first_message_timeout_s > 0)) return;
+    const auto limit = after(limits.first_message_timeout_s);
     std::vector<std::shared_ptr<Connection>> late;
     for (const auto& c : handshaking)
       if (now - c->accepted_at > limit) late.push_back(c);
@@ -332,25 +351,40 @@ struct WsServer::Impl {
       set_no_delay(socket);
       auto c = std::make_shared<Connection>(std::move(socket), limits);
       handshaking.push_back(c);
-      c->ws().async_accept([this, c](error_code hec) {
+      // The handshake is read once the first bytes are there, so that a
+      // connection that has begun it is told apart from one that is silent.
+      beast::get_lowest_layer(c->ws()).async_wait(tcp::socket::wait_read, [this, c](error_code wec) {
         if (std::find(handshaking.begin(), handshaking.end(), c) == handshaking.end()) return;  // dropped
-        forget_handshake(c);
-        if (hec || !listening) return;
-        const int64_t id = next_id++;
-        conns[id] = c;
-        c->on_message = [this, id](std::string data) {
-          ++received;
-          events.push_back({WsServerEvent::Kind::MESSAGE, id, std::move(data)});
-        };
-        Connection* raw = c.get();
-        c->on_close = [this, id, raw]() {
-          events.push_back({WsServerEvent::Kind::CLOSED, id, raw->close_reason});
-          conns.erase(id);
-        };
-        events.push_back({WsServerEvent::Kind::OPENED, id, {}});
-        c->start_reading();
+        if (wec) {
+          forget_handshake(c);
+          c->drop();
+          return;
+        }
+        c->mark_spoke();
+        accept_websocket(c);
       });
       do_accept();
+    });
+  }
+
+  void accept_websocket(const std::shared_ptr<Connection>& c) {
+    c->ws().async_accept([this, c](error_code hec) {
+      if (std::find(handshaking.begin(), handshaking.end(), c) == handshaking.end()) return;  // dropped
+      forget_handshake(c);
+      if (hec || !listening) return;
+      const int64_t id = next_id++;
+      conns[id] = c;
+      c->on_message = [this, id](std::string data) {
+        ++received;
+        events.push_back({WsServerEvent::Kind::MESSAGE, id, std::move(data)});
+      };
+      Connection* raw = c.get();
+      c->on_close = [this, id, raw]() {
+        events.push_back({WsServerEvent::Kind::CLOSED, id, raw->close_reason});
+        conns.erase(id);
+      };
+      events.push_back({WsServerEvent::Kind::OPENED, id, {}});
+      c->start_reading();
     });
   }
 };

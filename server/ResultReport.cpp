@@ -17,8 +17,10 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-void post_result_report(const std::string& url, const std::string& secret, const Value& body,
-                        const std::string& reason, int64_t winner, int deadline_ms) {
+bool report_worth_retrying(int status) { return status == 0 || status == 429 || status >= 500; }
+
+int post_result_report(const std::string& url, const std::string& secret, const Value& body,
+                       const std::string& reason, int64_t winner, int deadline_ms) {
   UrlError error = UrlError::NONE;
   const std::optional<HttpUrl> parsed = parse_http_url(url, &error);
   if (!parsed) {
@@ -26,7 +28,7 @@ void post_result_report(const std::string& url, const std::string& secret, const
       std::cerr << format_text("[server] result report: cannot reach %s", {url}) << "\n";
     else
       std::cerr << format_text("[server] --report-url must be http:// (got %s)", {url}) << "\n";
-    return;
+    return -1;
   }
   const std::string& host = parsed->host;
   const std::string& path = parsed->target;
@@ -38,7 +40,7 @@ void post_result_report(const std::string& url, const std::string& secret, const
   auto endpoints = resolver.resolve(host, std::to_string(port), ec);
   if (ec) {
     std::cerr << format_text("[server] result report: cannot reach %s:%d", {host, port}) << "\n";
-    return;
+    return 0;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
   beast::tcp_stream stream(ioc);
@@ -61,11 +63,11 @@ void post_result_report(const std::string& url, const std::string& secret, const
   });
   if (!run_until(connected)) {
     std::cerr << "[server] result report: connect timeout\n";
-    return;
+    return 0;
   }
   if (connect_ec) {
     std::cerr << format_text("[server] result report: connection failed (status %d)", {connect_ec.value()}) << "\n";
-    return;
+    return 0;
   }
 
   http::request<http::string_body> req{http::verb::post, path, 11};
@@ -83,7 +85,7 @@ void post_result_report(const std::string& url, const std::string& secret, const
   });
   if (!run_until(written) || write_ec) {
     std::cerr << "[server] result report: request failed\n";
-    return;
+    return 0;
   }
 
   beast::flat_buffer buffer;
@@ -96,16 +98,17 @@ void post_result_report(const std::string& url, const std::string& secret, const
   });
   if (!run_until(answered)) {
     std::cerr << "[server] result report: response timeout\n";
-    return;
+    return 0;
   }
   if (read_ec) {
     std::cerr << "[server] result report: no valid response (" << read_ec.message() << ")\n";
-    return;
+    return 0;
   }
   std::cout << format_text("[server] result reported (%s, winner %d) -> HTTP %d",
                            {reason, winner, static_cast<int64_t>(res.result_int())})
             << std::endl;
   stream.socket().shutdown(tcp::socket::shutdown_both, ec);
+  return static_cast<int>(res.result_int());
 }
 
 }  // namespace vh

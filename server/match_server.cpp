@@ -12,7 +12,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "net/BotPlayer.h"
 #include "net/MatchServer.h"
@@ -53,6 +55,9 @@ const CliTable OPTIONS{
     {"match-id", int64_t{0}, "the match's number in the result report"},
     {"report-url", "", "where the result is posted (empty: not posted)"},
     {"report-secret", "", "secret signing the report (else MATCH_REPORT_SECRET)"},
+    {"report-retry-for", 600.0,
+     "seconds a report that found the receiver down is sent again, with growing pauses, before the "
+     "server gives up (0: sent once)"},
     {"seats-file", "", "JSON array of seats, read once then deleted"},
 };
 
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
   std::string report_secret = read_text(opt, "report-secret");
   if (report_secret.empty())
     if (const char* env = std::getenv("MATCH_REPORT_SECRET")) report_secret = env;
+  const double report_retry_for = std::max(read_num(opt, "report-retry-for", 600.0), 0.0);
   const std::string seats_file = read_text(opt, "seats-file");
   const std::string map_id = read_text(opt, "map");
   const int64_t port = read_whole(opt, "port", 8910);
@@ -213,6 +219,12 @@ int main(int argc, char** argv) {
   bool started = false, countdown_running = false, reported = false;
   double waited = 0.0, countdown = 0.0;
   int exit_code = 0;
+  // A report the receiver did not take (down, restarting, busy) is kept
+  // and sent again once the match is closed, so a result is not lost to a
+  // backend that is back a little later.
+  std::optional<Value> unsent;
+  std::string unsent_reason;
+  int64_t unsent_winner = -1;
   auto report = [&](const std::string& reason, int64_t winner) {
     if (report_url.empty() || reported) return;
     reported = true;
@@ -221,11 +233,37 @@ int main(int argc, char** argv) {
     const double duration = std::round(static_cast<double>(server.sim->tick) / 20.0 * 10.0) / 10.0;
     Value body = {{"match_id", match_id}, {"winner_team", winner}, {"duration_s", duration},
                   {"reason", reason},     {"teams", teams}};
-    post_result_report(report_url, report_secret, body, reason, winner);
+    if (report_worth_retrying(post_result_report(report_url, report_secret, body, reason, winner)) &&
+        report_retry_for > 0) {
+      unsent = std::move(body);
+      unsent_reason = reason;
+      unsent_winner = winner;
+    }
+  };
+  // Pauses from half a second, doubling up to half a minute, until the
+  // report is taken or `report_retry_for` seconds have passed.
+  auto send_unsent = [&]() {
+    if (!unsent) return;
+    const auto since = std::chrono::steady_clock::now();
+    double pause = 0.5;
+    int tries = 1;
+    for (;;) {
+      const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+      if (spent + pause > report_retry_for) break;
+      std::cerr << format_text("[server] result report not delivered; trying again in %.1f s", {pause}) << "\n";
+      std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int64_t>(pause * 1000)));
+      ++tries;
+      if (!report_worth_retrying(post_result_report(report_url, report_secret, *unsent, unsent_reason, unsent_winner)))
+        return;
+      pause = std::min(pause * 2.0, 30.0);
+    }
+    std::cerr << format_text("[server] result report given up after %d tries in %.0f s", {int64_t{tries}, report_retry_for})
+              << "\n";
   };
   auto shut_down = [&]() {
     server.stop();
     for (Bot& b : bots) b.client->close();
+    send_unsent();
   };
 
   while (true) {

@@ -16,6 +16,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -150,6 +153,63 @@ TEST(BackendAbuse, SlowClientsCannotShutANormalClientOut) {
       << "the refusals are logged at a limited rate";
 }
 
+TEST(BackendAbuse, SlowClientsFromManyAddressesMakeRoomForANewcomer) {
+  // Sixteen addresses with their 32 slots each hold all 512.
+  constexpr int ADDRESSES = 16, EACH = 32;
+  raise_file_limit(4 * ADDRESSES * EACH);
+  Backend backend;
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  const std::string partial = "GET /api/ladder?mode=1v1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  std::vector<int> slow;
+  auto address = [](int a) { return "127.0.10." + std::to_string(a + 1); };
+  for (int a = 0; a < ADDRESSES; ++a)
+    for (int i = 0; i < EACH; ++i) {
+      const int fd = raw_connect(backend.port(), address(a));
+      ASSERT_GE(fd, 0) << address(a) << " connection " << i;
+      ::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
+      slow.push_back(fd);
+    }
+  // The last address's next connection is refused for its share: every
+  // slow connection before it holds its slot.
+  const HttpReply over = backend.call("GET", "/ladder?mode=1v1", Value(), "", address(ADDRESSES - 1));
+  ASSERT_EQ(over.status, 503) << over.body;
+
+  // Newcomers are answered every time: the oldest slow connections make
+  // room, closed without a reply. Thirty of them keep their connections
+  // open, so each took a slot of its own.
+  const std::string request = "GET /api/ladder?mode=1v1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<int> kept;
+  for (int i = 0; i < 30; ++i) {
+    const int fd = raw_connect(backend.port(), "127.0.0.1");
+    ASSERT_GE(fd, 0);
+    kept.push_back(fd);
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    timeval wait{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char buf[64] = {};
+    const ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0).rfind("HTTP/1.1 200", 0), 0u) << "newcomer " << i;
+  }
+  for (int i = 0; i < 20; ++i) {
+    const HttpReply r = backend.call("GET", "/ladder?mode=1v1", Value(), "", "127.0.11.1");
+    EXPECT_EQ(r.status, 200) << "try " << i << ": " << r.body;
+  }
+  for (int fd : kept) ::close(fd);
+  int closed = 0;
+  for (int fd : slow) {
+    char buf[256];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    EXPECT_LE(n, 0) << "a slow client got a reply: " << std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    closed += n == 0;
+    ::close(fd);
+  }
+  EXPECT_GE(closed, 30);
+  EXPECT_NE(backend.child().err().find("every connection slot is taken: the connection from 127.0.10.1 that waited "
+                                       "longest for its request is closed for a newcomer"),
+            std::string::npos)
+      << backend.child().err();
+}
+
 TEST(BackendAbuse, ReadsKeepAThirdOfTheirRateDuringALoginFlood) {
   // In a sanitizer build, the address sanitizer's large quarantine of freed
   // memory makes the service's thread map fresh pages while the hashing
@@ -216,7 +276,7 @@ TEST(BackendAbuse, ThrottlesOfLoginsMailsAndTrainings) {
   const Case cases[] = {
       {"wrong password for one account", 5, 401, "trop de tentatives, réessaie dans",
        [&] { return backend.call("POST", "/login", credentials("dana@example.org", "wrong horse"), "", "127.0.0.3"); }},
-      {"wrong passwords from one address", 20, 401, "trop de tentatives, réessaie dans",
+      {"wrong passwords from one address", 100, 401, "trop de tentatives, réessaie dans",
        [&] {
          return backend.call("POST", "/login",
                              credentials("nobody" + std::to_string(++unknown) + "@example.org", "whatever1"), "",
@@ -242,9 +302,10 @@ TEST(BackendAbuse, ThrottlesOfLoginsMailsAndTrainings) {
     EXPECT_EQ(r.headers.count("retry-after"), 1u);
   }
 
-  // A locked account stays locked for the right password and from elsewhere;
-  // another address is not held back by the first one's failures.
-  EXPECT_EQ(backend.call("POST", "/login", credentials("dana@example.org", "correct horse"), "", "127.0.0.9").status, 429);
+  // The failures held that address for that account only: the right
+  // password from elsewhere gets in, and another address is not held back
+  // by the first one's failures.
+  EXPECT_EQ(backend.call("POST", "/login", credentials("dana@example.org", "correct horse"), "", "127.0.0.9").status, 200);
   EXPECT_EQ(backend.call("POST", "/login", credentials("nobody@example.org", "whatever1"), "", "127.0.0.9").status, 401);
   // Erin had one verification mail; of the ten resets two more were written.
   EXPECT_EQ(count_files(backend.dir().file("outbox"), "-reset.eml"), 2);
@@ -271,6 +332,134 @@ TEST(BackendAbuse, ThrottlesOfLoginsMailsAndTrainings) {
   EXPECT_EQ(backend.child().out().find("wrong horse"), std::string::npos);
 }
 
+/// A log-in from `from`.
+HttpReply login(Backend& b, const std::string& email, const std::string& password, const std::string& from) {
+  return b.call("POST", "/login", credentials(email, password), "", from);
+}
+
+/// `n` log-ins sent at once, `threads` at a time; how many got each status.
+std::map<int, int> logins_at_once(Backend& b, int n, int threads,
+                                  const std::function<HttpReply(int)>& one) {
+  std::mutex m;
+  std::map<int, int> statuses;
+  std::atomic<int> next{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (int i = next++; i < n; i = next++) {
+        const int status = one(i).status;
+        std::lock_guard<std::mutex> lock(m);
+        ++statuses[status];
+      }
+    });
+  for (std::thread& t : pool) t.join();
+  return statuses;
+}
+
+TEST(BackendAbuse, TheLogInThrottleCountsAttemptsAsTheyStartAndNeverLocksTheOwnerOut) {
+  Backend backend;
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  const std::string alice = "alice@example.org", right = "correct horse", wrong = "wrong horse";
+  auto sign_up = [&](const std::string& email, const std::string& pseudo, const std::string& from) {
+    const HttpReply r = backend.call(
+        "POST", "/register", Value{{"email", email}, {"pseudo", pseudo}, {"password", right}, {"pow", backend.pow()}},
+        "", from);
+    ASSERT_EQ(r.status, 200) << r.body;
+  };
+  sign_up(alice, "Alice", "127.0.1.1");
+
+  // Someone who knows her address guesses from his: after five tries his
+  // address is held for her account, the right password included...
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(login(backend, alice, wrong, "127.0.2.1").status, 401) << "try " << i;
+  const HttpReply held = login(backend, alice, right, "127.0.2.1");
+  EXPECT_EQ(held.status, 429) << held.body;
+  EXPECT_EQ(held.error().rfind("trop de tentatives, réessaie dans", 0), 0u) << held.body;
+  // ...while she signs in from an address she never used.
+  EXPECT_EQ(login(backend, alice, right, "127.0.3.1").status, 200);
+
+  // Guesses spread over nine more addresses reach the ceiling of the
+  // account alone (fifty): an address that never signed in to it is then
+  // held, the two she signed up and signed in from are not.
+  const auto spread = logins_at_once(backend, 45, 6, [&](int i) {
+    return login(backend, alice, wrong, "127.0.4." + std::to_string(1 + i / 5));
+  });
+  EXPECT_EQ(spread, (std::map<int, int>{{401, 45}}));
+  EXPECT_EQ(login(backend, alice, right, "127.0.5.1").status, 429);
+  EXPECT_EQ(login(backend, alice, right, "127.0.1.1").status, 200);
+  EXPECT_EQ(login(backend, alice, right, "127.0.3.1").status, 200);
+
+  // Thirty wrong passwords sent at once for one account: five are checked,
+  // the others refused before any hashing.
+  sign_up("bob@example.org", "Bob", "127.0.6.9");
+  const auto burst = logins_at_once(backend, 30, 30, [&](int) { return login(backend, "bob@example.org", wrong, "127.0.6.1"); });
+  EXPECT_EQ(burst, (std::map<int, int>{{401, 5}, {429, 25}}));
+
+  // A shared address: one player trying a hundred accounts from it is held
+  // there, and a player who signed in from it before still gets in.
+  sign_up("carol@example.org", "Carol", "127.0.8.1");
+  sign_up("dave@example.org", "Dave", "127.0.8.2");
+  EXPECT_EQ(login(backend, "carol@example.org", right, "127.0.7.1").status, 200);
+  const auto many = logins_at_once(backend, 100, 6, [&](int i) {
+    return login(backend, "nobody" + std::to_string(i) + "@example.org", wrong, "127.0.7.1");
+  });
+  EXPECT_EQ(many, (std::map<int, int>{{401, 100}}));
+  EXPECT_EQ(login(backend, "nobody@example.org", wrong, "127.0.7.1").status, 429);
+  EXPECT_EQ(login(backend, "carol@example.org", right, "127.0.7.1").status, 200);
+  EXPECT_EQ(login(backend, "dave@example.org", right, "127.0.7.1").status, 429)
+      << "a player new to the address waits like the one who tried the hundred accounts";
+  EXPECT_EQ(login(backend, "dave@example.org", right, "127.0.8.2").status, 200);
+  const std::string err = backend.child().err();
+  EXPECT_NE(err.find("log-in to one account throttled"), std::string::npos) << err;
+  EXPECT_NE(err.find("log-in from 127.0.7.1 throttled"), std::string::npos) << err;
+}
+
+TEST(BackendAbuse, SecuringAGuestTellsNothingOfOtherAccountsAddresses) {
+  Backend backend;
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  register_account(backend, "alice@example.org", "Alice");
+  auto [guest, user] = backend.guest("127.0.9.1");
+  auto claim = [&](const std::string& token, const std::string& email, const std::string& pseudo,
+                   const std::string& from) {
+    Value body{{"email", email}, {"password", "correct horse"}};
+    if (!pseudo.empty()) body["pseudo"] = pseudo;
+    return backend.call("POST", "/claim", body, token, from);
+  };
+  // With a pseudo that is taken, the answer is the same whether the
+  // address is in use or not.
+  for (const char* email : {"alice@example.org", "free@example.org"}) {
+    const HttpReply r = claim(guest, email, "Alice", "127.0.9.1");
+    EXPECT_EQ(r.status, 409) << email << ": " << r.body;
+    EXPECT_EQ(r.error(), "pseudo déjà pris") << email;
+  }
+  // The answer that an address is in use is kept (the player must know
+  // why his save failed), five times for one account...
+  for (int i = 0; i < 5; ++i) {
+    const HttpReply r = claim(guest, "alice@example.org", "", "127.0.9.1");
+    ASSERT_EQ(r.status, 409) << "try " << i << ": " << r.body;
+    EXPECT_EQ(r.error(), "e-mail déjà utilisé");
+  }
+  const HttpReply held = claim(guest, "someone@example.org", "", "127.0.9.1");
+  EXPECT_EQ(held.status, 429) << held.body;
+  EXPECT_EQ(held.error().rfind("trop de tentatives, réessaie dans", 0), 0u) << held.body;
+  EXPECT_GT(read_whole(held.json, "retry_after", 0), 0);
+  // ...and twenty times for one address, whatever the guest.
+  int answered = 5;
+  for (int g = 0; g < 3; ++g) {
+    auto [other, u] = backend.guest("127.0.9.1");
+    for (int i = 0; i < 5 && answered < 20; ++i, ++answered)
+      ASSERT_EQ(claim(other, "alice@example.org", "", "127.0.9.1").status, 409) << answered;
+  }
+  auto [fresh, u2] = backend.guest("127.0.9.1");
+  EXPECT_EQ(claim(fresh, "alice@example.org", "", "127.0.9.1").status, 429);
+  // Elsewhere a guest still secures his account.
+  auto [elsewhere, u3] = backend.guest("127.0.9.2");
+  EXPECT_EQ(claim(elsewhere, "alice@example.org", "", "127.0.9.2").status, 409);
+  const HttpReply ok = claim(elsewhere, "erin@example.org", "Erin", "127.0.9.2");
+  EXPECT_EQ(ok.status, 200) << ok.body;
+  EXPECT_TRUE(read_bool(object_at(backend.call("GET", "/me", Value(), guest).json, "user"), "express", false))
+      << "the held guest is as it was";
+}
+
 // --- identities -------------------------------------------------------------------------------------
 
 TEST(BackendAbuse, IdentitiesCompareAsAPersonReadsThem) {
@@ -282,6 +471,8 @@ TEST(BackendAbuse, IdentitiesCompareAsAPersonReadsThem) {
   ASSERT_EQ(backend.call("POST", "/profile", Value{{"pseudo", "Élodie"}}, elodie).status, 200);
   ASSERT_EQ(backend.call("POST", "/profile", Value{{"pseudo", "Admin"}}, admin).status, 200);
   register_account(backend, "alice@example.org", "Alice");
+  register_account(backend, "paypal@example.org", "Paypal");
+  register_account(backend, "known@example.org", "Known");
 
   struct PseudoCase {
     const char* pseudo;
@@ -295,6 +486,15 @@ TEST(BackendAbuse, IdentitiesCompareAsAPersonReadsThem) {
       {"\xef\xbc\xa1\xef\xbd\x84\xef\xbd\x8d\xef\xbd\x89\xef\xbd\x8e", 409, "pseudo déjà pris"},  // Ａｄｍｉｎ
       {"\xd0\x90" "dmin", 409, "pseudo trop proche d'un pseudo existant"},  // Cyrillic А
       {"Adm\xd1\x96n", 409, "pseudo trop proche d'un pseudo existant"},     // Cyrillic і
+      // Look-alikes taken on the letters as typed: a capital I for a small l.
+      {"AIice", 409, "pseudo trop proche d'un pseudo existant"},
+      {"aIice", 409, "pseudo trop proche d'un pseudo existant"},
+      {"PayPaI", 409, "pseudo trop proche d'un pseudo existant"},
+      {"PAYPAL", 409, "pseudo déjà pris"},
+      {"\xd0\x9a" "nown", 409, "pseudo trop proche d'un pseudo existant"},  // Cyrillic К
+      {"Kn0wn", 409, "pseudo trop proche d'un pseudo existant"},             // a zero for an o
+      {"Alicia", 200, ""},
+      {"Knowing", 200, ""},
       {"Ad\x07min", 400, "pseudo invalide (3 à 24 lettres, chiffres, - ou _)"},
       {"Admiral", 200, ""},
   };

@@ -587,6 +587,99 @@ TEST(BackendRestart, AMatchWhoseServerOutlivesAKilledBackendHasItsRealResultReco
   EXPECT_EQ(read_text(second.call("GET", "/queue", Value(), tb).json, "status"), "idle");
 }
 
+/// Whether the process runs (neither gone nor a zombie).
+bool process_running(int pid) {
+  const std::string stat = read_all("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
+}
+
+TEST(BackendRestart, AMatchThatEndsWhileTheBackendIsDownHasItsResultRecordedWhenItIsBack) {
+  ScratchDir dir;
+  const std::string db = dir.file("db.sqlite3");
+  const int report_port = free_loopback_port();
+  const std::vector<std::string> options{"--report-port", std::to_string(report_port), "--match-time-scale", "16",
+                                         "--match-abandon-timeout", "16", "--match-linger", "0.5",
+                                         "--match-report-retry", "60"};
+  auto first = std::make_unique<Backend>(options, db);
+  ASSERT_NE(first->port(), 0) << first->child().describe();
+  auto [token, user] = first->guest();
+  const HttpReply t = first->call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, token);
+  ASSERT_EQ(t.status, 200) << t.body << first->child().describe();
+  const Value seat = object_at(t.json, "match");
+  const int server = match_server_of(first->child().pid(), read_whole(seat, "match_id", 0));
+  ASSERT_GT(server, 0);
+  auto me = join(seat, "player");
+  ASSERT_TRUE(poll_until({me.get()}, [&] { return me->status == Status::PLAYING; }, 30));
+
+  // The backend dies; the player leaves, his team forfeits and the server
+  // finds nobody to take its report.
+  ::kill(first->child().pid(), SIGKILL);
+  first->child().wait();
+  me->close();
+  for (int i = 0; i < 100; ++i) {
+    me->poll();
+    sleep_ms(40);
+  }
+  ASSERT_TRUE(process_running(server)) << "the server keeps its report";
+  // Back four seconds later, the backend takes the report it missed.
+  Backend second(options, db);
+  ASSERT_NE(second.port(), 0) << second.child().describe();
+  const Value rec = recorded_match(second, token, 60);
+  EXPECT_EQ(read_text(rec, "status"), "finished") << rec.dump() << second.child().describe();
+  EXPECT_EQ(read_text(rec, "reason"), "abandoned") << rec.dump();
+  EXPECT_EQ(read_text(rec, "result"), "loss");
+  EXPECT_TRUE(same_value(member(object_at(second.call("GET", "/me", Value(), token).json, "user"), "xp"), 40));
+}
+
+TEST(BackendMatches, ALateReportOfAMatchClosedAsAbandonedIsRecordedOnce) {
+  Backend backend({"--match-time-scale", "1"});
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  std::vector<std::string> lines;
+  const std::smatch m = find_line(backend.child().out(), R"(\[backend\] reports from match servers on http://127\.0\.0\.1:(\d+)/api)", &lines);
+  ASSERT_FALSE(m.empty()) << backend.child().out();
+  const int reports = std::stoi(m[1]);
+  auto [token, user] = backend.guest();
+  const HttpReply t = backend.call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, token);
+  ASSERT_EQ(t.status, 200) << t.body << backend.child().describe();
+  const int64_t match_id = read_whole(object_at(t.json, "match"), "match_id", 0);
+  const int64_t team = read_whole(object_at(t.json, "match"), "team", -1);
+  const int server = match_server_of(backend.child().pid(), match_id);
+  ASSERT_GT(server, 0);
+  std::string secret;
+  for (const std::string& e : proc_fields(server, "environ"))
+    if (e.rfind("MATCH_REPORT_SECRET=", 0) == 0) secret = e.substr(20);
+  ASSERT_FALSE(secret.empty());
+
+  // Its server vanishes without a word: the match is closed as abandoned,
+  // crediting nobody.
+  ::kill(server, SIGKILL);
+  ASSERT_TRUE(wait_until([&] { return backend.child().out().find("ended without a result") != std::string::npos; },
+                         [] { sleep_ms(20); }, 20))
+      << backend.child().describe();
+  EXPECT_EQ(read_text(backend.call("GET", "/queue", Value(), token).json, "status"), "idle");
+  const Value before = object_at(backend.call("GET", "/me", Value(), token).json, "user");
+  EXPECT_TRUE(same_value(member(before, "xp"), 0));
+
+  // The server's report comes after all: the real result stands, paid once.
+  const std::string path = "/api/matches/" + std::to_string(match_id) + "/result";
+  const std::string report = Value{{"match_id", match_id}, {"winner_team", team}, {"duration_s", 42.0},
+                                   {"reason", "victory"}, {"teams", Value{0, 1}}}.dump();
+  const HttpReply late = http_call(reports, "POST", path, report, {{"X-Report-Secret", secret}});
+  EXPECT_EQ(late.status, 200) << late.body;
+  const Value rec = recorded_match(backend, token, 5);
+  EXPECT_EQ(read_text(rec, "status"), "finished") << rec.dump();
+  EXPECT_EQ(read_text(rec, "reason"), "victory");
+  EXPECT_EQ(read_text(rec, "result"), "win");
+  const Value after = object_at(backend.call("GET", "/me", Value(), token).json, "user");
+  EXPECT_TRUE(same_value(member(after, "xp"), 100)) << after.dump();
+  EXPECT_TRUE(same_value(member(object_at(after, "balances"), "gold"), read_whole(before, "gold", 0) + 15));
+  // Sent again, it is refused and pays nothing more.
+  EXPECT_EQ(http_call(reports, "POST", path, report, {{"X-Report-Secret", secret}}).status, 409);
+  EXPECT_TRUE(same_value(member(object_at(backend.call("GET", "/me", Value(), token).json, "user"), "xp"), 100));
+  EXPECT_NE(backend.child().out().find("(a late report: the match had been closed as abandoned)"), std::string::npos);
+}
+
 TEST(BackendMatches, AMatchServerThatCannotStartLosesNobodysPlace) {
   Backend backend({"--match-server", "/nonexistent/match_server"});
   ASSERT_NE(backend.port(), 0) << backend.child().describe();

@@ -430,12 +430,27 @@ TEST_F(BackendShop, ConfigsAreCheckedAgainstTheCataloguesAndWhatTheAccountOwns) 
   struct Case {
     const char* name;
     const char* route;
-    const char* body;
+    std::string body;
     int status;
-    const char* error;
+    std::string error;
+  };
+  // Input repeated in an error is cut to its first 32 characters.
+  const std::string long_id(60000, 'h');
+  auto repeat = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
   };
   const Case cases[] = {
       {"not_an_object", "/king", R"({"king": "face_1~"})", 400, "champ invalide : king"},
+      {"long_piece_id", "/king", R"({"king": {"hair": ")" + long_id + R"("}})", 400,
+       "pièce inconnue : hair=" + std::string(27, 'h') + "…"},
+      {"long_key", "/king", R"({"king": {")" + long_id + R"(": "x"}})", 400,
+       "pièce inconnue : " + std::string(32, 'h') + "…"},
+      {"long_slot", "/king/buy", R"({"slot": ")" + long_id + R"(", "piece": "x"})", 400,
+       "emplacement inconnu : " + std::string(32, 'h') + "…"},
+      {"accented_id_cut_between_characters", "/king", R"({"king": {"hair": ")" + repeat("é", 40) + R"("}})", 400,
+       "pièce inconnue : hair=" + repeat("é", 27) + "…"},
       {"missing", "/king", R"({})", 400, "champ manquant : king"},
       {"unknown_key", "/king", R"({"king": {"wings": "wings_1"}})", 400, "pièce inconnue : wings"},
       {"unknown_piece", "/king", R"({"king": {"hair": "hair_99"}})", 400, "pièce inconnue : hair=hair_99"},
@@ -454,7 +469,7 @@ TEST_F(BackendShop, ConfigsAreCheckedAgainstTheCataloguesAndWhatTheAccountOwns) 
     auto [token, id] = player(100);
     const Value before = object_at(backend.call("GET", "/me", Value(), token).json, "user");
     const HttpReply r = backend.call("POST", k.route, parse_json(k.body), token);
-    EXPECT_EQ(r.status, k.status) << r.body;
+    EXPECT_EQ(r.status, k.status) << r.body.substr(0, 200);
     EXPECT_EQ(r.error(), k.error);
     EXPECT_TRUE(same_value(object_at(backend.call("GET", "/me", Value(), token).json, "user"), before));
   }

@@ -216,12 +216,33 @@ TEST_F(BackendSocial, RefusalsChangeNothing) {
       {"control characters", &a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", "a\x01"}}, 400,
        "texte invalide"},
       {"no body field", &a, "POST", "/messages", Value{{"pseudo", b.pseudo}}, 400, "champ manquant : body"},
+      // C1 controls: U+0085 is a line break, U+009B a terminal escape.
+      {"a C1 line break", &a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", "a\xc2\x85" "b"}}, 400,
+       "texte invalide"},
+      {"a C1 escape", &a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", "\xc2\x9b" "31m"}}, 400,
+       "texte invalide"},
+      // Bodies that show nothing: zero-width spaces; a word joiner, a byte
+      // order mark and spaces; a soft hyphen; a variation selector.
+      {"zero-width spaces", &a, "POST", "/messages",
+       Value{{"pseudo", b.pseudo}, {"body", "\xe2\x80\x8b\xe2\x80\x8b\xe2\x80\x8b"}}, 400, "message vide"},
+      {"joiners and spaces", &a, "POST", "/messages",
+       Value{{"pseudo", b.pseudo}, {"body", " \xe2\x81\xa0 \xef\xbb\xbf "}}, 400, "message vide"},
+      {"a soft hyphen", &a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", "\xc2\xad"}}, 400,
+       "message vide"},
+      {"a variation selector", &a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", "\xef\xb8\x8f"}}, 400,
+       "message vide"},
   };
   for (const Case& k : cases) refused(call(*k.who, k.method, k.path, k.body), k.status, k.error, k.what);
   // 500 characters, accented ones counted as one each, pass.
   std::string longest;
   for (int i = 0; i < 500; ++i) longest += "é";
   EXPECT_EQ(call(a, "POST", "/messages", Value{{"pseudo", b.pseudo}, {"body", longest}}).status, 200);
+  // Invisible characters beside visible ones are kept: a family emoji is
+  // joined by zero-width joiners.
+  EXPECT_EQ(call(a, "POST", "/messages",
+                 Value{{"pseudo", b.pseudo}, {"body", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9"}})
+                .status,
+            200);
   EXPECT_TRUE(same_value(call(c, "GET", "/friends").json, before_c));
   const Value after_a = call(a, "GET", "/friends").json;
   EXPECT_EQ(pseudos(member(after_a, "outgoing")), pseudos(member(before_a, "outgoing")));

@@ -49,7 +49,9 @@ class Backend {
                                   "--pow-bits", "8", "--auto-verify", "1", "--outbox", dir_.file("outbox"),
                                   "--run-dir", dir_.file("run"), "--match-time-scale", "40",
                                   "--match-linger", "0.2", "--bot-warmup", "0", "--match-port",
-                                  std::to_string(match_port_base()), "--match-ports", "40", "--report-port", "0"};
+                                  std::to_string(match_port_base()), "--match-ports", "40", "--report-port", "0",
+                                  // A match server left behind by a killed backend gives up its report soon.
+                                  "--match-report-retry", "20"};
     args.insert(args.end(), extra.begin(), extra.end());
     child_ = std::make_unique<Child>("backend_server", args, ChildOptions{std::move(env), "", 170.0});
     if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {

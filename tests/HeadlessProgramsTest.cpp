@@ -83,7 +83,7 @@ std::string ws_url(int port) { return "ws://127.0.0.1:" + std::to_string(port) +
 // --- the report receiver ---------------------------------------------------------------
 
 /// An HTTP/1.1 receiver on a free loopback port: reads each request whole,
-/// answers 200 and keeps what it got.
+/// answers 200 (503 to the first `refusals`) and keeps what it got.
 class ReportReceiver {
  public:
   struct Request {
@@ -96,7 +96,8 @@ class ReportReceiver {
     }
   };
 
-  ReportReceiver() : acceptor_(ioc_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+  explicit ReportReceiver(int refusals = 0)
+      : acceptor_(ioc_, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)), refusals_(refusals) {
     accept_next();
     thread_ = std::thread([this] { ioc_.run(); });
   }
@@ -128,11 +129,13 @@ class ReportReceiver {
         r.target = std::string(self->req.target());
         r.body = self->req.body();
         for (const auto& f : self->req) r.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+        bool refused = false;
         {
           std::lock_guard<std::mutex> lock(self->owner.mutex_);
           self->owner.requests_.push_back(std::move(r));
+          refused = static_cast<int>(self->owner.requests_.size()) <= self->owner.refusals_;
         }
-        self->res = http::response<http::string_body>(http::status::ok, 11);
+        self->res = http::response<http::string_body>(refused ? http::status::service_unavailable : http::status::ok, 11);
         self->res.set(http::field::content_type, "text/plain");
         self->res.keep_alive(false);
         self->res.body() = "ok";
@@ -157,6 +160,7 @@ class ReportReceiver {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<Request> requests_;
+  int refusals_;
 };
 
 /// Checks one report: a POST of JSON to `target` carrying `secret`, whose
@@ -580,12 +584,44 @@ INSTANTIATE_TEST_SUITE_P(
                    ""},
         ReportCase{"receiver_not_listening",
                    "http://127.0.0.1:{closed}/r",
-                   {},
+                   {"--report-retry-for", "0"},
                    std::nullopt,
                    std::nullopt,
                    "",
                    "[server] result report: "}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
+
+// A report the receiver did not take is sent again, with growing pauses,
+// until it is taken or the retry time is spent; the match's end is not
+// held up meanwhile.
+TEST(MatchServerReportRetry, ARefusedReportIsSentAgainUntilTaken) {
+  ReportReceiver receiver(2);
+  Child server("match_server",
+               {"--port", "0", "--wait-timeout", "0.2", "--match-id", "77", "--report-url", receiver.url("/r"),
+                "--report-retry-for", "60"},
+               ChildOptions{{}, "", 30.0});
+  EXPECT_EQ(server.wait(), 1) << server.describe();
+  const auto requests = receiver.requests();
+  ASSERT_EQ(requests.size(), 3u) << server.describe();
+  for (const auto& r : requests) EXPECT_EQ(r.body, requests[0].body) << "the same report each time";
+  const std::string out = server.out(), err = server.err();
+  EXPECT_EQ(count_lines_containing(out, "[server] result reported (never_started, winner -1) -> HTTP 503"), 2) << out;
+  EXPECT_TRUE(has_line(out, "[server] result reported (never_started, winner -1) -> HTTP 200")) << out;
+  EXPECT_TRUE(has_line(err, "[server] result report not delivered; trying again in 0.5 s")) << err;
+  EXPECT_TRUE(has_line(err, "[server] result report not delivered; trying again in 1.0 s")) << err;
+  EXPECT_EQ(err.find("given up"), std::string::npos) << err;
+}
+
+TEST(MatchServerReportRetry, AReceiverThatStaysDownIsGivenUpAfterTheRetryTime) {
+  Child server("match_server",
+               {"--port", "0", "--wait-timeout", "0.2", "--match-id", "77", "--report-url",
+                "http://127.0.0.1:" + std::to_string(closed_port()) + "/r", "--report-retry-for", "1.2"},
+               ChildOptions{{}, "", 30.0});
+  EXPECT_EQ(server.wait(), 1) << server.describe();
+  const std::string err = server.err();
+  EXPECT_EQ(count_lines_containing(err, "[server] result report: connection failed"), 2) << err;
+  EXPECT_TRUE(has_line(err, "[server] result report given up after 2 tries in 1 s")) << err;
+}
 
 // --- match server: abandoned and deserted matches ---------------------------------------------
 

@@ -25,7 +25,7 @@ class LiveBackend {
                                   "1", "--outbox", dir_.file("outbox"), "--run-dir", dir_.file("run"),
                                   "--match-time-scale", time_scale, "--match-linger", "2", "--bot-warmup", "0",
                                   "--match-port", std::to_string(match_port), "--match-wait-timeout", "20",
-                                  "--report-port", "0"};
+                                  "--report-port", "0", "--match-report-retry", "20"};
     args.insert(args.end(), extra.begin(), extra.end());
     child_ = std::make_unique<Child>("backend_server", std::move(args), ChildOptions{{}, "", 400.0});
     if (child_->wait_for_output("[backend] listening on http://127.0.0.1:")) {

@@ -26,6 +26,7 @@
 
 #include <boost/asio.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -1304,6 +1305,16 @@ TEST_F(NetServerTest, OversizeSnapshotIsNotSentAndIsLoggedOncePerConnection) {
 namespace vh {
 namespace {
 
+/// A match server process seating the tokens "tok-a" and "tok-b", its
+/// seats file in `dir`.
+std::unique_ptr<testing_support::Child> two_seat_server(const ScratchDir& dir) {
+  const std::string seats = dir.file("seats.json");
+  testing_support::write_all(seats, R"([{"token": "tok-a", "slot": 0}, {"token": "tok-b", "slot": 1}])");
+  return std::make_unique<testing_support::Child>(
+      "match_server", std::vector<std::string>{"--port", "0", "--seats-file", seats, "--wait-timeout", "60"},
+      testing_support::ChildOptions{{}, "", 60.0});
+}
+
 // The match server process at its connection cap: sockets that never open
 // a WebSocket, and WebSockets that never say hello, fill every slot; a
 // player who arrives is still seated (the oldest silent connection makes
@@ -1311,10 +1322,8 @@ namespace {
 // and kicks are logged per connection.
 TEST(MatchServerProcess, AtItsConnectionCapStillSeatsANewPlayer) {
   ScratchDir dir;
-  const std::string seats = dir.file("seats.json");
-  testing_support::write_all(seats, R"([{"token": "tok-a", "slot": 0}, {"token": "tok-b", "slot": 1}])");
-  testing_support::Child server("match_server", {"--port", "0", "--seats-file", seats, "--wait-timeout", "60"},
-                                {{}, "", 60.0});
+  const std::unique_ptr<testing_support::Child> child = two_seat_server(dir);
+  testing_support::Child& server = *child;
   const int port = server.listening_port();
   ASSERT_GT(port, 0) << server.describe();
   const int64_t cap = MatchServer::connection_cap(2);
@@ -1366,6 +1375,56 @@ TEST(MatchServerProcess, AtItsConnectionCapStillSeatsANewPlayer) {
   EXPECT_LE(testing_support::count_lines_containing(err, "dropped:"), 20) << "rate-limited";
 }
 
+// The match server process under a flood of bare connects, several times
+// its cap: a player whose WebSocket handshake is under way and a player in
+// his seat are never the connections closed to make room, so both go on to
+// start the match.
+TEST(MatchServerProcess, AConnectFloodClosesNeitherAHandshakeUnderWayNorASeatedPlayer) {
+  ScratchDir dir;
+  const std::unique_ptr<testing_support::Child> child = two_seat_server(dir);
+  testing_support::Child& server = *child;
+  const int port = server.listening_port();
+  ASSERT_GT(port, 0) << server.describe();
+  const int64_t cap = MatchServer::connection_cap(2);
+
+  NetClient a;
+  a.join_token = "tok-a";
+  ASSERT_EQ(a.connect_to("ws://127.0.0.1:" + std::to_string(port) + "/"), "");
+  const std::string upgrade = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                              "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                              "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  TcpPeer joining(port);
+  std::vector<std::unique_ptr<TcpPeer>> flood;
+  const auto until = [&](const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      a.poll();
+      joining.drain();
+      for (auto& p : flood) p->drain();
+      testing_support::sleep_ms(5);
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return a.status == Status::WAITING; }, 10)) << server.describe();
+  // The second player has sent half of his handshake when the flood comes.
+  joining.write(upgrade.substr(0, upgrade.size() / 2));
+  until([] { return false; }, 0.3);
+  for (int64_t i = 0; i < 3 * cap; ++i) {
+    flood.push_back(std::make_unique<TcpPeer>(port));
+    if (i % 8 == 7) until([] { return false; }, 0.02);
+  }
+  EXPECT_TRUE(until([&] {
+    return std::count_if(flood.begin(), flood.end(), [](const auto& p) { return p->ended(); }) >= 2 * cap;
+  }, 10)) << "the flood made room for itself";
+  joining.write(upgrade.substr(upgrade.size() / 2));
+  ASSERT_TRUE(until([&] { return joining.upgraded() || joining.ended(); }, 10)) << server.describe();
+  EXPECT_EQ(joining.status_line(), "HTTP/1.1 101 Switching Protocols");
+  joining.write(TcpPeer::frame(
+      0x2, NetProtocol::encode({{"t", "hello"}, {"version", NetProtocol::VERSION}, {"name", "b"}, {"token", "tok-b"}})));
+  EXPECT_TRUE(until([&] { return a.status == Status::PLAYING; }, 10)) << server.describe();
+  EXPECT_FALSE(joining.ended()) << server.describe();
+  EXPECT_EQ(a.player_id, 0);
+}
 
 // The same process out of file descriptors: the accept loop waits between
 // tries instead of spinning, a silent connection gives up its descriptor,

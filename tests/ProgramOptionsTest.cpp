@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HelpCase{"match_server",
                  {"port", "players", "map", "time-scale", "linger", "abandon-timeout", "wait-timeout", "match-id",
-                  "report-url", "report-secret", "seats-file"}},
+                  "report-url", "report-secret", "report-retry-for", "seats-file"}},
         HelpCase{"bot_runner", {"url", "role", "name", "timeout", "token", "drop-after"}},
         HelpCase{"balance_runner", {"map", "runs", "comps", "seed", "max-sim-minutes", "out", "port"}},
         HelpCase{"replay_tool", {"map", "ticks", "out", "data"}},
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"backend_server",
                  {"port", "db", "pow-bits", "pow-ttl", "auto-verify", "outbox", "run-dir", "match-server",
                   "match-port", "match-ports", "match-time-scale", "match-wait-timeout", "match-abandon-timeout",
-                  "match-linger", "bot-warmup", "starting-gold", "placement-games", "season-name", "season-end"}},
+                  "match-linger", "match-report-retry", "bot-warmup", "starting-gold", "placement-games", "season-name", "season-end"}},
         HelpCase{"ui_gallery", {"screenshot", "size", "font", "page"}},
         HelpCase{"vh_screenshot", {"out", "scene", "size", "locale"}},
         HelpCase{"asset_gen", {}},
