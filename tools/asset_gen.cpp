@@ -24,6 +24,7 @@
 #include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
 #include "tools/page_art.h"
+#include "tools/meta_art.h"
 
 namespace {
 
@@ -940,6 +941,7 @@ std::vector<Picture> pictures() {
   });
   // The hero, play and end-of-match pages.
   vh::tools::page_pictures(add);
+  vh::tools::meta_pictures(add);
   return out;
 }
 
