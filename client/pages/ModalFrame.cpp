@@ -1,0 +1,30 @@
+#include "client/pages/ModalFrame.h"
+
+#include "client/kit/DialogParts.h"
+#include "platform/UiScale.h"
+
+namespace vh::client {
+
+using namespace vh::ui;
+
+ModalFrame::ModalFrame(std::string name, float dim_alpha, Vec2 design, std::unique_ptr<Control> panel)
+    : Control(std::move(name)) {
+  set_anchors_preset(Preset::FullRect);
+  set_mouse_filter(MouseFilter::Ignore);
+  // The dim swallows presses and does nothing with them.
+  dim_ = add(DialogParts::dim_layer(dim_alpha));
+  panel_ = add(std::move(panel));
+  panel_->set_name("Panel");
+  panel_->set_mouse_filter(MouseFilter::Stop);
+  panel_->set_anchors_preset(Preset::Center);
+  panel_->set_offsets(-design.x / 2, -design.y / 2, design.x / 2, design.y / 2);
+  panel_->set_meta(UiScale::DESIGN_SIZE_KEY, Value::array({design.x, design.y}));
+  hide();
+}
+
+void ModalFrame::set_design_size(Vec2 design) {
+  panel_->set_meta(UiScale::DESIGN_SIZE_KEY, Value::array({design.x, design.y}));
+  UiScale::fit_modal(panel_);
+}
+
+}  // namespace vh::client

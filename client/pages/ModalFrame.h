@@ -1,0 +1,30 @@
+#pragma once
+// What the windows over the home pages share: a full-canvas root, hidden
+// at first, over a black dim that takes every press (the page beneath
+// cannot be used and a press outside the panel does nothing), and a panel
+// centred at its design size, which the page host refits to the screen.
+
+#include <memory>
+#include <string>
+
+#include "platform/Button.h"
+#include "platform/Control.h"
+#include "platform/Vec2.h"
+
+namespace vh::client {
+
+class ModalFrame : public ui::Control {
+ public:
+  /// `panel` becomes the centred panel of `design` size.
+  ModalFrame(std::string name, float dim_alpha, ui::Vec2 design, std::unique_ptr<ui::Control> panel);
+  ui::Control* panel() const { return panel_; }
+  ui::Button* dim() const { return dim_; }
+  /// Sets a new design size (kept for the refit) and refits the panel.
+  void set_design_size(ui::Vec2 design);
+
+ private:
+  ui::Button* dim_ = nullptr;
+  ui::Control* panel_ = nullptr;
+};
+
+}  // namespace vh::client
