@@ -394,15 +394,42 @@ Task<bool> ClientMain::_ensure_guest() {
 void ClientMain::_maybe_season_recap() {
   if (_season_recap_shown || !api->logged_in()) return;
   const Value& recap = member(api->user_data, "season_recap");
-  if (!recap.is_object() || recap.empty()) return;
+  const bool held = recap.is_object() && !recap.empty();
+  // An acknowledgement that failed on an earlier run for this account is
+  // sent again instead of announcing the recap a second time.
+  const Value pending = ClientSettings::value(SEASON_ACK_PENDING_KEY);
+  if (pending.is_object() && read_text(pending, "friend_code") == read_text(api->user_data, "friend_code")) {
+    if (!held) {
+      ClientSettings::set_value(SEASON_ACK_PENDING_KEY, Value());
+      return;
+    }
+    _season_recap_shown = true;
+    _ack_season();
+    return;
+  }
+  if (!held) return;
   _season_recap_shown = true;
   if (GameUi* u = ui()) u->show_season_recap(recap);
 }
 
 Task<bool> ClientMain::_ack_season() {
   if (!api->logged_in()) co_return false;
+  auto self = alive();
+  // Remembered before the call, so a failure or a client closed meanwhile
+  // sends it again at the next start.
+  Value pending = Value::object();
+  pending["friend_code"] = read_text(api->user_data, "friend_code");
+  pending["season"] = member(member(api->user_data, "season_recap"), "season");
+  ClientSettings::set_value(SEASON_ACK_PENDING_KEY, pending);
   ApiResult r = co_await api->season_ack();
-  co_return r.ok;
+  if (!self) co_return false;
+  if (r.ok) {
+    ClientSettings::set_value(SEASON_ACK_PENDING_KEY, Value());
+    co_return true;
+  }
+  toast(format_text(I18n::t("Récompense de saison non confirmée (%s) : nouvel essai au prochain lancement"),
+                    {account_error(r)}));
+  co_return false;
 }
 
 void ClientMain::_logout() {

@@ -69,6 +69,9 @@ class ClientMain : public ui::Node {
   static constexpr const char* FIRST_MAP = "map_1v1";
   /// The process-wide flag of a host program that embeds the client.
   static constexpr const char* NO_AUTO_GUEST_FLAG = "vh_no_auto_guest";
+  /// The setting that holds a season acknowledgement still to be sent
+  /// ({"friend_code", "season"} of the account), null when none.
+  static constexpr const char* SEASON_ACK_PENDING_KEY = "season_ack_pending";
 
   /// The armed order.
   enum class Act : int { NONE = 0, SEND = 1, HERO = 2, KING = 3, DRAGON = 4 };
