@@ -159,6 +159,11 @@ void news_stage(ScreenshotTool& t);
 void welcome_stage(ScreenshotTool& t);
 void igoptions_stage(ScreenshotTool& t);
 void tutorial_stage(ScreenshotTool& t);
+// The windows over the home page (ScreenshotMetaScenes.cpp).
+void ladder_stage(ScreenshotTool& t);
+void profile_stage(ScreenshotTool& t);
+void profilefriend_stage(ScreenshotTool& t);
+void season_stage(ScreenshotTool& t);
 
 const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
   // One row a scene. A scene's staging functions are written above (or in
@@ -197,9 +202,9 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "lobby", .menu = true, .stage = stage_lobby},
       {.name = "lobbyia", .menu = true},
       {.name = "lobbychat", .menu = true},
-      {.name = "ladder", .menu = true},
-      {.name = "profile", .menu = true},
-      {.name = "profilefriend", .menu = true},
+      {.name = "ladder", .menu = true, .stage = ladder_stage},
+      {.name = "profile", .menu = true, .stage = profile_stage},
+      {.name = "profilefriend", .menu = true, .stage = profilefriend_stage},
       {.name = "podium", .menu = true, .stage = stage_podium},
       {.name = "podiumlost", .menu = true, .stage = stage_podiumlost},
       {.name = "options", .menu = true, .stage = options_stage},
@@ -209,7 +214,7 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "partydoor", .menu = true},
       {.name = "news", .menu = true, .stage = news_stage},
       {.name = "welcome", .menu = true, .stage = welcome_stage},
-      {.name = "season", .menu = true},
+      {.name = "season", .menu = true, .stage = season_stage},
       {.name = "standard", .menu = true},
       {.name = "unitskins", .menu = true},
       {.name = "bldskins", .menu = true},
