@@ -16,7 +16,7 @@ struct Rgb {
 
 const Rgb GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08}, BLUE{0.16, 0.36, 0.85}, BLUE_DARK{0.05, 0.14, 0.42},
     RED{0.84, 0.2, 0.17}, RED_DARK{0.42, 0.07, 0.05}, WHITE{1, 1, 1}, INK{0.12, 0.08, 0.05},
-    SILVER{0.78, 0.81, 0.86}, BRONZE{0.85, 0.54, 0.28}, MASTER{0.55, 0.85, 1.0}, OFF{0.18, 0.26, 0.55};
+    SILVER{0.78, 0.81, 0.86}, BRONZE{0.85, 0.54, 0.28}, MASTER{0.55, 0.85, 1.0}, OFF{0.56, 0.62, 0.86};
 
 void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
@@ -68,9 +68,9 @@ void medal(cairo_t* cr, double w, double h, const Rgb& metal) {
 void grade_tab(cairo_t* cr, double w, double h, const Rgb& body, bool lit) {
   rounded(cr, 1, 1, w - 2, h - 2, h * 0.4);
   if (lit) vgrad(cr, 0, h, body.k(1.15), body.k(0.75));
-  else vgrad(cr, 0, h, OFF.k(1.3), OFF.k(0.8));
+  else vgrad(cr, 0, h, OFF.k(1.12), OFF.k(0.9));
   cairo_fill_preserve(cr);
-  stroke(cr, lit ? body.k(0.45) : BLUE_DARK, 2.5);
+  stroke(cr, lit ? body.k(0.45) : OFF.k(0.6), 2.5);
   rounded(cr, 5, 4, w - 10, h * 0.34, h * 0.2);
   set(cr, WHITE, lit ? 0.25 : 0.12);
   cairo_fill(cr);
@@ -92,9 +92,10 @@ void meta_pictures(const PictureAdder& add) {
   });
   add("hg_ladder_row", 920, 80, [](cairo_t* cr, double w, double h) {
     rounded(cr, 2, 2, w - 4, h - 4, 14);
-    vgrad(cr, 0, h, Rgb{0.3, 0.45, 0.9}, Rgb{0.14, 0.24, 0.6});
+    // Pale slate, so the player's own row multiplied towards gold reads gold.
+    vgrad(cr, 0, h, Rgb{0.56, 0.62, 0.8}, Rgb{0.36, 0.42, 0.64});
     cairo_fill_preserve(cr);
-    stroke(cr, Rgb{0.55, 0.7, 1.0}, 3, 0.9);
+    stroke(cr, Rgb{0.72, 0.78, 0.95}, 3, 0.9);
   });
   add("hg_medal_gold", 64, 64, [](cairo_t* cr, double w, double h) { medal(cr, w, h, GOLD); });
   add("hg_medal_silver", 64, 64, [](cairo_t* cr, double w, double h) { medal(cr, w, h, SILVER); });

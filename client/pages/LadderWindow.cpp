@@ -92,7 +92,7 @@ LadderWindow::LadderWindow() : ModalFrame("LadderWindow", 0.5f, DESIGN, ladder_p
     trophies_[i]->set_stretch(Stretch::KeepAspectCentered);
     trophies_[i]->set_mouse_filter(MouseFilter::Ignore);
     trophies_[i]->set_anchors(0.5f, 0, 0.5f, 0);
-    const float x = i == 0 ? -420.0f : 330.0f;
+    const float x = i == 0 ? -325.0f : 235.0f;
     trophies_[i]->set_offsets(x, 14, x + 90, 94);
   }
   // One tab a mode.

@@ -5,6 +5,7 @@
 #include "client/services/I18n.h"
 #include "core/TextFormat.h"
 #include "platform/HBoxContainer.h"
+#include "platform/Panel.h"
 #include "platform/ScrollContainer.h"
 
 namespace vh::client {
@@ -81,8 +82,8 @@ void MatchHistory::fill(const Value& matches, Node* emitter) {
 
 Control* MatchHistory::make_row(const Value& match, Node* emitter) {
   const RowText t = row_text(match);
-  auto* row = list_->add(UiTheme::plate(true));
-  row->set_name("Row");
+  auto* row = list_->make_child<Panel>("Row");
+  row->set_style(UiTheme::panel_style(Color{0.12f, 0.2f, 0.5f, 0.92f}, 10));
   row->set_custom_minimum_size({0, ROW_HEIGHT});
   row->set_mouse_filter(MouseFilter::Ignore);
   LadderWindow::row_opens_profile(row, t.opens, emitter);

@@ -19,7 +19,7 @@ class MatchHistory : public ui::VBoxContainer {
  public:
   static constexpr ui::Color ACCENT{1, 0.9f, 0.55f, 1};
   static constexpr ui::Color DRAW_GREY{0.85f, 0.85f, 0.85f, 1};
-  static constexpr float ROW_HEIGHT = 44;
+  static constexpr float ROW_HEIGHT = 36;
 
   /// What one row reads.
   struct RowText {

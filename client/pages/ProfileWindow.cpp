@@ -7,6 +7,7 @@
 #include "client/services/I18n.h"
 #include "client/services/Progression.h"
 #include "core/TextFormat.h"
+#include "platform/Panel.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
 
@@ -97,8 +98,8 @@ ProfileWindow::ProfileWindow() : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiThe
   auto* identity = content_->make_child<VBoxContainer>("Identity");
   identity->set_mouse_filter(MouseFilter::Ignore);
   identity->set_spacing(8);
-  auto* badge = identity->add(UiTheme::plate(true));
-  badge->set_name("Online");
+  auto* badge = identity->make_child<Panel>("Online");
+  badge->set_style(UiTheme::panel_style(Color{0.12f, 0.2f, 0.5f, 0.92f}, 12));
   badge->set_custom_minimum_size({AVATAR, 38});
   badge->add(UiTheme::sprite("hg_online", {14, 10}, {18, 18}));
   Label* online_text = badge->add(UiTheme::label("EN LIGNE", 15, "lilita_one", kWhite, 3));

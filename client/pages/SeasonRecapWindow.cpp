@@ -83,7 +83,7 @@ void SeasonRecapWindow::add_row(const Value& entry) {
     badge->set_custom_minimum_size({56, 52});
     badge->set_size_flags_v(kSizeShrinkCenter);
   } else {
-    Label* badge = line->add(UiTheme::label(format_text("#%d", {rank}), 24, "luckiest_guy"));
+    Label* badge = line->add(UiTheme::label(format_text("#%d", {rank}), 24, "lilita_one"));
     badge->set_name("Badge");
     badge->set_auto_translate(false);
     badge->set_custom_minimum_size({56, 0});
@@ -97,12 +97,12 @@ void SeasonRecapWindow::add_row(const Value& entry) {
   name->set_auto_translate(false);
   name->set_custom_minimum_size({160, 0});
   name->set_align(HAlign::Left, VAlign::Center);
-  Label* rating = line->add(UiTheme::label(std::to_string(read_whole(entry, "rating", 0)), 24, "luckiest_guy"));
+  Label* rating = line->add(UiTheme::label(std::to_string(read_whole(entry, "rating", 0)), 24, "lilita_one"));
   rating->set_name("Rating");
   rating->set_auto_translate(false);
   rating->set_size_flags_h(kSizeFill | kSizeExpand);
   rating->set_align(HAlign::Left, VAlign::Center);
-  Label* gold = line->add(UiTheme::label(format_text("+%d", {read_whole(entry, "gold", 0)}), 24, "luckiest_guy",
+  Label* gold = line->add(UiTheme::label(format_text("+%d", {read_whole(entry, "gold", 0)}), 24, "lilita_one",
                                          GOLD_INK));
   gold->set_name("Gold");
   gold->set_auto_translate(false);
