@@ -334,7 +334,9 @@ TEST_F(Meta, HistoryRowsReadTheirMatch) {
     EXPECT_EQ(t.opponents, k.opponents);
     EXPECT_EQ(t.duration, k.duration);
     EXPECT_EQ(t.delta, k.delta);
-    if (!t.delta.empty()) EXPECT_EQ(t.delta_color.r, k.delta_color.r);
+    if (!t.delta.empty()) {
+      EXPECT_EQ(t.delta_color.r, k.delta_color.r);
+    }
     EXPECT_EQ(t.opens, k.opens);
   }
   // The friendly suffix is never translated.
@@ -621,6 +623,100 @@ TEST(MetaHost, APendingAcknowledgementOfAnotherAccountLeavesTheRecapShown) {
   c->api->user_data = Value{{"pseudo", "Moi"}, {"friend_code", "42"}, {"season_recap", {{"name", "Saison 1"}}}};
   c->_apply_session(true);
   EXPECT_TRUE(h.ui().menus()->season_modal->visible());
+}
+
+// --- the handlers behind the windows -----------------------------------------------------------
+
+/// Frames until a request reaches the held server; its text ("" if none came).
+std::string next_request(testing_support::ShellHarness& h, testing_support::HeldServer& server) {
+  for (int i = 0; i < 60; ++i) {
+    h.frame();
+    if (server.requests_seen() > 0) return server.received_text();
+  }
+  return "";
+}
+
+void settle(testing_support::ShellHarness& h, ClientMain* c) {
+  for (int i = 0; i < 60 && c->api->in_flight() > 0; ++i) h.frame();
+  h.frame();
+}
+
+TEST(MetaHandlers, TheLadderOpensEvenWhenItsFetchFails) {
+  using testing_support::HeldServer;
+  struct Case {
+    const char* what;
+    Value ratings;  ///< the account's "ratings"
+    int status;
+    const char* reply;
+    size_t rows;
+    const char* footer;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"a failure: the toast, no rows, my own placement count", Value{{"2v2", {{"placement_left", 2}}}}, 500,
+       R"({"error": "en panne"})", 0, "Placement en Duo : encore 2 parties classées", "Classement indisponible : en panne"},
+      {"no count of mine: the body's", Value::object(), 200,
+       R"({"ladder": [{"rank": 1, "pseudo": "Ana", "rating": 1200}], "season": {"name": "Saison 2", "days_left": 3},
+           "placement_games": 4})",
+       1, "Placement en Duo : encore 4 parties classées", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    HeldServer server;
+    testing_support::ShellHarness h(server.url());
+    ClientMain* c = h.start(false);
+    h.frame();
+    c->api->token = "held-token";
+    c->api->pseudo = "Moi";
+    c->api->user_data = Value{{"pseudo", "Moi"}, {"ratings", k.ratings}};
+    c->_on_ui_action("open_ladder", Value("2v2"));
+    EXPECT_NE(next_request(h, server).find("GET /api/ladder?mode=2v2"), std::string::npos);
+    server.answer_all(k.status, k.reply);
+    settle(h, c);
+    LadderWindow* w = h.ui().menus()->ladder_modal;
+    EXPECT_TRUE(w->visible());
+    EXPECT_EQ(w->rows()->child_count(), k.rows);
+    EXPECT_EQ(w->footer()->text(), k.footer);
+    if (*k.toast) {
+      EXPECT_EQ(h.ui().toast_label()->text(), k.toast);
+    }
+  }
+}
+
+TEST(MetaHandlers, MyOwnPseudoOpensMyProfileAndAnotherIsFetchedByItsEncodedPseudo) {
+  using testing_support::HeldServer;
+  HeldServer server;
+  testing_support::ShellHarness h(server.url());
+  ClientMain* c = h.start(false);
+  h.frame();
+  c->api->token = "held-token";
+  c->api->pseudo = "Moi";
+  c->api->user_data = Value{{"pseudo", "Moi"}, {"email", "moi@example.com"}};
+  MenuScreens* m = h.ui().menus();
+  // My own pseudo: my record, then my matches; never the public profile.
+  c->_on_ui_action("open_player", Value("Moi"));
+  EXPECT_NE(next_request(h, server).find("GET /api/me"), std::string::npos);
+  server.answer_all(200, R"({"user": {"pseudo": "Moi", "email": "moi@example.com", "bio": "Salut"}})");
+  EXPECT_NE(next_request(h, server).find("GET /api/matches"), std::string::npos);
+  server.answer_all(200, R"({"matches": [{"result": "win", "opponents": ["Zoé"]}]})");
+  settle(h, c);
+  EXPECT_TRUE(m->profile_modal->visible());
+  EXPECT_TRUE(m->profile_modal->own());
+  EXPECT_EQ(m->profile_modal->bio_label()->text(), "Salut");
+  EXPECT_EQ(m->profile_modal->history()->row_count(), 1u);
+  // Another player: the pseudo is encoded in the path; a refusal is told.
+  m->profile_modal->hide();
+  c->_on_ui_action("open_player", Value("Zoé ü/x"));
+  EXPECT_NE(next_request(h, server).find("GET /api/players/Zo%C3%A9%20%C3%BC%2Fx"), std::string::npos)
+      << server.received_text();
+  server.answer_all(404, R"({"error": "joueur introuvable"})");
+  settle(h, c);
+  EXPECT_FALSE(m->profile_modal->visible());
+  EXPECT_EQ(h.ui().toast_label()->text(), "Profil indisponible : joueur introuvable");
+  // An empty pseudo asks nothing.
+  c->_on_ui_action("open_player", Value(""));
+  for (int i = 0; i < 10; ++i) h.frame();
+  EXPECT_EQ(server.requests_seen(), 0);
 }
 
 }  // namespace
