@@ -178,6 +178,9 @@ Control* LadderWindow::make_row(int64_t rank, const std::string& pseudo, int64_t
   }
   row->set_custom_minimum_size({0, ROW_HEIGHT});
   row->set_mouse_filter(MouseFilter::Ignore);
+  // A row clips its own contents: scrolled out of the list, it is skipped
+  // whole when drawing (a long ladder draws only the rows in view).
+  row->set_clip_contents(true);
   if (own) row->set_self_modulate(OWN_TINT);
   row_opens_profile(row, pseudo, this);
   auto* line = row->make_child<HBoxContainer>("Line");

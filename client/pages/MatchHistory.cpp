@@ -86,6 +86,8 @@ Control* MatchHistory::make_row(const Value& match, Node* emitter) {
   row->set_style(UiTheme::panel_style(Color{0.12f, 0.2f, 0.5f, 0.92f}, 10));
   row->set_custom_minimum_size({0, ROW_HEIGHT});
   row->set_mouse_filter(MouseFilter::Ignore);
+  // Scrolled out of the list, a row is skipped whole when drawing.
+  row->set_clip_contents(true);
   LadderWindow::row_opens_profile(row, t.opens, emitter);
   auto* line = row->make_child<HBoxContainer>("Line");
   line->set_mouse_filter(MouseFilter::Ignore);
