@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 
 #include "backend/Crypto.h"
@@ -15,6 +14,7 @@
 #include "core/KingModel.h"
 #include "core/StandardModel.h"
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 #include "sim/SimMap.h"
 
 namespace vh::backend {
@@ -64,9 +64,7 @@ std::string BackendService::load_data() {
     if (info.slot_teams.size() < 2) return "map " + map_id + " has fewer than two start slots";
     modes_[mode] = info;
   }
-  std::ifstream heroes_in(cfg_.data_dir + "/heroes.json");
-  std::string text((std::istreambuf_iterator<char>(heroes_in)), std::istreambuf_iterator<char>());
-  const Value heroes = parse_json(text);
+  const Value heroes = read_json_file(cfg_.data_dir + "/heroes.json").value;
   const std::string def_hero = read_text(heroes, "default_hero");
   for (const auto& [id, def] : object_at(heroes, "heroes").items()) {
     roster_.push_back(id);
@@ -80,14 +78,11 @@ std::string BackendService::load_data() {
   // The default hero comes first: it is free and every account owns it.
   auto it = std::find(roster_.begin(), roster_.end(), def_hero);
   if (it != roster_.end()) std::rotate(roster_.begin(), it, it + 1);
-  std::ifstream prog_in(cfg_.data_dir + "/progression.json");
-  std::string prog((std::istreambuf_iterator<char>(prog_in)), std::istreambuf_iterator<char>());
-  progression_ = parse_json(prog);
+  progression_ = read_json_file(cfg_.data_dir + "/progression.json").value;
   if (!progression_.is_object()) progression_ = Value::object();
   // The emote ids whose tokens mark a message as that emote; without the
   // catalogue every message is text.
-  std::ifstream emotes_in(cfg_.data_dir + "/emotes.json");
-  const Value emotes = parse_json(std::string((std::istreambuf_iterator<char>(emotes_in)), std::istreambuf_iterator<char>()));
+  const Value emotes = read_json_file(cfg_.data_dir + "/emotes.json").value;
   const Value& list = member(emotes, "emotes");
   if (list.is_array())
     for (const Value& e : list)
@@ -106,12 +101,8 @@ std::string BackendService::load_shop() {
   for (const std::string& e : StandardModel::load_errors()) errors.push_back(e);
   if (!king_catalog_->loaded()) errors.push_back("no king catalogue in " + cfg_.data_dir + "/king_pieces.json");
   if (!standard_catalog_->loaded()) errors.push_back("no banner catalogue in " + cfg_.data_dir + "/standard.json");
-  auto read_file = [](const std::string& path) {
-    std::ifstream in(path);
-    return parse_json(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-  };
-  const Value skins = read_file(cfg_.data_dir + "/skins.json");
-  shop_ = ShopCatalog::read(read_file(cfg_.data_dir + "/shop.json"), skins, *king_catalog_, *standard_catalog_, errors);
+  const Value skins = read_json_file(cfg_.data_dir + "/skins.json").value;
+  shop_ = ShopCatalog::read(read_json_file(cfg_.data_dir + "/shop.json").value, skins, *king_catalog_, *standard_catalog_, errors);
   default_skin_ = read_text(skins, "default", "king_base");
   if (!shop_.outfit(default_skin_)) errors.push_back("shop.json: the default ready-made king " + default_skin_ + " is no outfit");
   if (errors.empty()) return "";

@@ -10,13 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <set>
 
 #include "backend/Crypto.h"
 #include "backend/ServiceSupport.h"
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 
 namespace vh::backend {
 
@@ -45,13 +45,11 @@ Reward reward_for(bool training, bool ranked, bool won) {
 bool match_process_alive(int pid, int64_t match_id) {
   if (pid <= 0) return false;
   const std::string base = "/proc/" + std::to_string(pid);
-  std::ifstream stat_in(base + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(stat_in)), std::istreambuf_iterator<char>());
+  const std::string stat = read_whole_file(base + "/stat").value_or("");
   const size_t close = stat.rfind(')');
   if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' || stat[close + 2] == 'X')
     return false;
-  std::ifstream cmd_in(base + "/cmdline");
-  std::string cmd((std::istreambuf_iterator<char>(cmd_in)), std::istreambuf_iterator<char>());
+  const std::string cmd = read_whole_file(base + "/cmdline").value_or("");
   const std::string wanted = std::string("--match-id") + '\0' + std::to_string(match_id) + '\0';
   return cmd.find(wanted) != std::string::npos;
 }

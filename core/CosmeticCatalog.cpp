@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "core/Bits.h"
 #include "core/ProgramPaths.h"
+#include "core/WholeFile.h"
 
 namespace vh::cosmetics {
 
@@ -518,16 +517,14 @@ CatalogStore::CatalogStore(CatalogRules rules, std::string file_name, std::strin
 const CosmeticCatalog& CatalogStore::get() {
   if (catalog_.loaded()) return catalog_;
   const std::string path = path_.empty() ? packaged_data_dir() + "/" + file_name_ : path_;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = read_whole_file(path);
+  if (!text) {
     if (!warned_) std::fprintf(stderr, "%s\n", missing_warning_.c_str());
     warned_ = true;
     return catalog_;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   errors_.clear();
-  const Value root = parse_json(text.str());
+  const Value root = parse_json(*text);
   if (root.is_discarded()) {
     errors_.push_back(file_name_ + ": not valid JSON");
     return catalog_;

@@ -89,7 +89,7 @@ void NetClient::handle(WireMessage& msg) {
 
 int64_t NetClient::send_cmd(const std::string& command, const Value& args) {
   if (status != Status::PLAYING && status != Status::OVER) return -1;
-  if (!NetProtocol::command(command)) return -1;
+  if (!find_command(command)) return -1;
   const int64_t seq = next_seq_++;
   transport_.send(NetProtocol::encode({{"t", "cmd"}, {"seq", seq}, {"name", command}, {"args", args}}));
   return seq;

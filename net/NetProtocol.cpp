@@ -9,29 +9,6 @@
 
 namespace vh {
 
-const std::vector<CommandSpec>& NetProtocol::COMMANDS() {
-  using K = ArgKind;
-  static const std::vector<CommandSpec> table = {
-      {"create_units", {K::TEXT, K::WHOLE}},
-      {"send_group", {K::WHOLE, K::TEXT}},
-      {"split", {K::WHOLE, K::DICT, K::TEXT}},
-      {"upgrade_unit", {K::TEXT}},
-      {"upgrade_building", {K::TEXT}},
-      {"build", {K::TEXT, K::TEXT}},
-      {"send_hero", {K::TEXT}},
-      {"send_king", {K::TEXT}},
-      {"cast_hero", {}},
-      {"summon_dragon", {K::TEXT}},
-  };
-  return table;
-}
-
-const CommandSpec* NetProtocol::command(std::string_view name) {
-  for (const CommandSpec& c : COMMANDS())
-    if (name == c.name) return &c;
-  return nullptr;
-}
-
 std::string NetProtocol::encode(const WireMessage& message) {
   CborWriter w;
   w.value(message);
@@ -178,7 +155,7 @@ std::string NetProtocol::cmd_shape_error(const WireMessage& cmd) {
   const Value& seq = member(cmd, "seq");
   if (!seq.is_number_integer() || !is_whole_64(seq)) return "cmd: missing or invalid seq";
   const Value& name = member(cmd, "name");
-  const CommandSpec* spec = name.is_string() ? command(name.get<std::string>()) : nullptr;
+  const CommandSpec* spec = name.is_string() ? find_command(name.get<std::string>()) : nullptr;
   if (!spec) return "cmd: unknown command";
   const Value& args = member(cmd, "args");
   if (!args.is_array()) return "cmd: args must be an Array";
@@ -193,7 +170,7 @@ std::string NetProtocol::cmd_shape_error(const WireMessage& cmd) {
 
 Value NetProtocol::normalized_args(const WireMessage& cmd) {
   Value args = member(cmd, "args").is_array() ? member(cmd, "args") : Value::array();
-  const CommandSpec* spec = command(read_text(cmd, "name"));
+  const CommandSpec* spec = find_command(read_text(cmd, "name"));
   if (!spec) return args;
   for (size_t i = 0; i < args.size() && i < spec->args.size(); ++i)
     if (spec->args[i] == ArgKind::WHOLE && args[i].is_number())

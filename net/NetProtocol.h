@@ -1,8 +1,8 @@
 #pragma once
 // What travels between a match connector and the match server: the protocol
-// version, the largest packet, the command table with the kinds of its
-// arguments, the shape check of commands, and the encoding of one message
-// (a dictionary with a text "t") into one packet.
+// version, the largest packet, the shape check of commands against the
+// engine's command table (sim/SimCommandTable.h), and the encoding of one
+// message (a dictionary with a text "t") into one packet.
 //
 // The encoding is CBOR (RFC 8949): whole numbers are CBOR integers, reals
 // CBOR floats, dictionaries CBOR maps with text keys in insertion order, so
@@ -14,20 +14,12 @@
 #include <vector>
 
 #include "core/Value.h"
+#include "sim/SimCommandTable.h"
 
 namespace vh {
 
 /// One message on the match wire.
 using WireMessage = Value;
-
-/// The kind of one command argument.
-enum class ArgKind { TEXT, WHOLE, DICT };
-
-/// One row of the command table.
-struct CommandSpec {
-  const char* name;
-  std::vector<ArgKind> args;
-};
 
 /// The match wire protocol. Stateless; both ends call the same functions.
 class NetProtocol {
@@ -36,10 +28,6 @@ class NetProtocol {
   static constexpr size_t MAX_PACKET_SIZE = 65536;
   /// Deepest nesting of arrays and dictionaries a packet may have.
   static constexpr int MAX_DEPTH = 64;
-
-  /// The commands a connector may send, in table order.
-  static const std::vector<CommandSpec>& COMMANDS();
-  static const CommandSpec* command(std::string_view name);
 
   /// The message as CBOR bytes (the size is not checked).
   static std::string encode(const WireMessage& message);

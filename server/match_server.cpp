@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -24,6 +23,7 @@
 #include "server/FrameClock.h"
 #include "server/ResultReport.h"
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 
 using namespace vh;
 
@@ -79,11 +79,8 @@ std::string decimal(double v) {
 
 // Reads, checks whole, then deletes the seats file; false (file kept) on any problem.
 bool load_seats(const std::string& path, MatchServer& server, std::vector<BotSeat>& bots) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
-  if (!in.is_open() || text.empty()) {
+  const std::string text = read_whole_file(path).value_or("");
+  if (text.empty()) {
     std::cerr << format_text("[server] seats file unreadable or empty: %s", {path}) << "\n";
     return false;
   }

@@ -7,13 +7,12 @@
 // `--help` lists the options.
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "core/AtomicFile.h"
 #include "core/ProgramPaths.h"
+#include "core/WholeFile.h"
 #include "server/CliArgs.h"
 #include "server/ScriptedPlayer.h"
 #include "sim/SimReplay.h"
@@ -87,11 +86,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "check") {
-    std::ifstream f(file);
-    std::stringstream ss;
-    ss << f.rdbuf();
     std::string error;
-    auto r = Replay::from_value(parse_json(ss.str()), error);
+    auto r = Replay::from_value(parse_json(read_whole_file(file).value_or("")), error);
     if (!r) {
       std::cerr << "[replay] " << file << ": " << error << "\n";
       return 1;

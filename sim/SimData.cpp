@@ -1,10 +1,8 @@
 #include "sim/SimData.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 
 namespace vh {
 
@@ -12,24 +10,14 @@ namespace {
 
 // Reads one data file into `out`; adds the file's error and returns false on failure.
 bool read_object_file(const std::string& path, Value& out, std::vector<std::string>& errors) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    errors.push_back("missing file: " + path);
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (!in.good() && !in.eof()) {
-    errors.push_back("invalid JSON: " + path);
-    return false;
-  }
-  out = parse_json(ss.str());
-  if (!out.is_object()) {
-    errors.push_back("invalid JSON: " + path);
+  JsonFile file = read_json_file(path);
+  if (file.ok() && !file.value.is_object()) file.fault = JsonFile::Fault::NOT_JSON;
+  if (!file.ok()) {
+    errors.push_back(file.error());
     out = Value::object();
     return false;
   }
+  out = std::move(file.value);
   return true;
 }
 

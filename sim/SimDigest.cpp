@@ -1,6 +1,8 @@
 // A hash over every field of the match state, in a fixed order, so that two
-// runs can be compared tick by tick.
+// runs can be compared tick by tick. The records' fields come from their
+// `each_field` walks.
 #include <cstring>
+#include <type_traits>
 
 #include "sim/Simulation.h"
 
@@ -29,26 +31,42 @@ struct Hasher {
     i(static_cast<int64_t>(v.size()));
     bytes(v.data(), v.size());
   }
-  void traveller(const SimTraveller& t) {
-    s(t.node_id);
-    s(t.edge_id);
-    s(t.from_node);
-    s(t.to_node);
-    d(t.progress);
+
+  // One field of a record walk: numbers, flags, states and texts as such;
+  // a list as its length, then its items; a record by its own walk.
+  template <class T>
+  void operator()(const char*, const T& v) {
+    field(v);
   }
-  void counts(const TypeCounts& c) {
-    i(static_cast<int64_t>(c.entries.size()));
-    for (const auto& [k, v] : c.entries) {
-      s(k);
+  template <class T>
+  void field(const T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+      b(v);
+    } else if constexpr (std::is_enum_v<T>) {
+      i(static_cast<int64_t>(v));
+    } else if constexpr (std::is_integral_v<T>) {
       i(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      d(v);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      s(v);
+    } else {
+      T::each_field(v, *this);
     }
   }
-  void grades(const std::vector<std::pair<std::string, int64_t>>& g) {
-    i(static_cast<int64_t>(g.size()));
-    for (const auto& [k, v] : g) {
-      s(k);
-      i(v);
-    }
+  template <class T>
+  void field(const std::shared_ptr<T>& p) {
+    field(*p);
+  }
+  template <class A, class B>
+  void field(const std::pair<A, B>& kv) {
+    field(kv.first);
+    field(kv.second);
+  }
+  template <class T>
+  void field(const std::vector<T>& list) {
+    i(static_cast<int64_t>(list.size()));
+    for (const T& item : list) field(item);
   }
 };
 
@@ -61,84 +79,17 @@ uint64_t Simulation::state_digest() const {
   x.i(winner_team);
   x.i(_next_group_id);
   x.i(_next_building_id);
-  x.i(static_cast<int64_t>(players.size()));
-  for (const SimPlayer& p : players) {
-    x.i(p.id);
-    x.i(p.team);
-    x.s(p.castle_id);
-    x.s(p.king);
-    x.s(p.standard);
-    x.s(p.pseudo);
-    x.s(p.hero);
-    x.i(p.level);
-    x.d(p.gold);
-    x.d(p.bravery);
-    x.b(p.alive);
-    x.i(p.dragon_charges);
-    x.grades(p.unit_grades);
-    x.grades(p.building_grades);
-    x.d(p.stats.gold_earned);
-    x.d(p.stats.gold_spent);
-    x.d(p.stats.bravery_spent);
-    x.counts(p.stats.units_created);
-    x.counts(p.stats.units_lost);
-    x.counts(p.stats.units_killed);
-    x.i(p.stats.camps_captured);
-  }
+  x.field(players);
+  // Groups and buildings by ascending id, each record holding its own id.
   x.i(static_cast<int64_t>(groups.size()));
-  for (const auto& [id, g] : groups) {
-    x.i(id);
-    x.i(g.owner_id);
-    x.i(static_cast<int64_t>(g.state));
-    x.traveller(g);
-    x.i(g.unit_count());
-    for (const UnitPtr& u : g.units) {
-      x.s(u->type);
-      x.d(u->hp_lost);
-      x.d(u->cooldown);
-    }
-  }
+  for (const auto& [id, g] : groups) x.field(g);
   x.i(static_cast<int64_t>(buildings.size()));
-  for (const auto& [id, b] : buildings) {
-    x.i(id);
-    x.s(b.type_id);
-    x.i(b.owner_id);
-    x.s(b.site);
-    x.s(b.node_id);
-    x.s(b.edge_id);
-    x.d(b.edge_pos);
-    x.d(b.hp_lost);
-    x.d(b.income_timer);
-    x.d(b.cooldown);
-  }
-  for (const SimHero& h : heroes) {
-    x.i(h.owner_id);
-    x.s(h.archetype);
-    x.i(static_cast<int64_t>(h.state));
-    x.traveller(h);
-    x.d(h.hp_lost);
-    x.d(h.xp);
-    x.d(h.cooldown);
-    x.d(h.mana);
-    x.d(h.skill_cooldown);
-    x.d(h.shield);
-    x.d(h.respawn_timer);
-    x.b(h.dead_forever);
-  }
-  for (const SimKing& k : kings) {
-    x.i(k.owner_id);
-    x.i(static_cast<int64_t>(k.state));
-    x.traveller(k);
-    x.d(k.hp_lost);
-    x.b(k.alive);
-  }
+  for (const auto& [id, b] : buildings) x.field(b);
+  // One hero and one king per player: their lists carry no length of their own.
+  for (const SimHero& h : heroes) x.field(h);
+  for (const SimKing& k : kings) x.field(k);
   x.b(dragon.has_value());
-  if (dragon) {
-    x.s(dragon->node_id);
-    x.b(dragon->alive);
-    x.d(dragon->hp_lost);
-    x.d(dragon->cooldown);
-  }
+  if (dragon) x.field(*dragon);
   for (size_t n = 0; n < node_owners.size(); ++n) {
     x.i(node_owners[n]);
     x.d(node_hp_lost[n]);

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 
 namespace vh {
 
@@ -103,22 +101,14 @@ float SimMap::footprint_radius_of(std::string_view type) {
 }
 
 SimMap SimMap::load_from_file(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  JsonFile file = read_json_file(path);
+  if (file.ok() && !file.value.is_object()) file.fault = JsonFile::Fault::NOT_JSON;
+  if (!file.ok()) {
     SimMap m;
-    m.errors.push_back("missing file: " + path);
+    m.errors.push_back(file.error());
     return m;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Value d = parse_json(ss.str());
-  if (!d.is_object()) {
-    SimMap m;
-    m.errors.push_back("invalid JSON: " + path);
-    return m;
-  }
-  return from_dict(d);
+  return from_dict(file.value);
 }
 
 SimMap SimMap::from_dict(const Value& d) {

@@ -4,35 +4,6 @@
 
 namespace vh {
 
-namespace {
-const Value& arg(const Value& args, size_t i) {
-  return args.is_array() && i < args.size() ? args[i] : null_value();
-}
-std::string text_arg(const Value& args, size_t i) {
-  const Value& v = arg(args, i);
-  return v.is_string() ? v.get<std::string>() : "";
-}
-int64_t whole_arg(const Value& args, size_t i) { return whole_of(arg(args, i), 0); }
-}  // namespace
-
-CommandResult run_command(Simulation& sim, int64_t player, const std::string& name, const Value& args) {
-  if (name == "create_units") return sim.cmd_create_units(player, text_arg(args, 0), whole_arg(args, 1));
-  if (name == "send_group") return sim.cmd_send_group(player, whole_arg(args, 0), text_arg(args, 1));
-  if (name == "split") {
-    const Value& counts = arg(args, 1);
-    return sim.cmd_split(player, whole_arg(args, 0), counts.is_object() ? counts : empty_object(),
-                         text_arg(args, 2));
-  }
-  if (name == "upgrade_unit") return sim.cmd_upgrade_unit(player, text_arg(args, 0));
-  if (name == "upgrade_building") return sim.cmd_upgrade_building(player, text_arg(args, 0));
-  if (name == "build") return sim.cmd_build(player, text_arg(args, 0), text_arg(args, 1));
-  if (name == "send_hero") return sim.cmd_send_hero(player, text_arg(args, 0));
-  if (name == "send_king") return sim.cmd_send_king(player, text_arg(args, 0));
-  if (name == "cast_hero") return sim.cmd_cast_hero(player);
-  if (name == "summon_dragon") return sim.cmd_summon_dragon(player, text_arg(args, 0));
-  return Simulation::_fail("unknown command: " + name);
-}
-
 std::string digest_hex(uint64_t digest) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(digest));

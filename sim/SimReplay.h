@@ -1,5 +1,5 @@
 #pragma once
-// Commands by name, and recorded matches that can be played back.
+// Recorded matches that can be played back (commands by name: SimCommandTable.h).
 //
 // A replay file is one JSON object:
 //   {
@@ -21,20 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/SimCommandTable.h"
 #include "sim/Simulation.h"
 #include "core/Value.h"
 
 namespace vh {
-
-/// Names of the ten commands, in their table order.
-inline constexpr const char* COMMAND_NAMES[] = {
-    "create_units", "send_group", "split", "upgrade_unit", "upgrade_building",
-    "build", "send_hero", "send_king", "cast_hero", "summon_dragon"};
-
-/// Calls the command `cmd_<name>` with positional arguments. Arguments of the
-/// wrong kind read as their defaults (0, "", an empty record); an unknown name
-/// is refused with "unknown command: " and the name.
-CommandResult run_command(Simulation& sim, int64_t player, const std::string& name, const Value& args);
 
 /// One recorded command.
 struct ReplayCommand {

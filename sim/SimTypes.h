@@ -1,6 +1,14 @@
 #pragma once
 // The entity records of one match. Plain data: the rules live in Simulation,
 // SimCombat and SimVision.
+//
+// Each record lists its match-state fields once, in `each_field(record, f)`:
+// `f(name, field)` is called for every field in a fixed order, with `record`
+// const or not. The state digest is built from these walks, and the tests
+// check against them that the snapshot shows what it should. A record's
+// members that are not match state (caches) are listed in
+// `each_scratch_field` instead, so that every member is named in one of the
+// two and a test can tell when a new one is in neither.
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +56,20 @@ struct SimTraveller {
   // part of the match state.
   mutable Location loc_cache;
   mutable uint64_t loc_stamp = 0;
+
+  template <class Self, class F>
+  static void each_field(Self& t, F&& f) {
+    f("node_id", t.node_id);
+    f("edge_id", t.edge_id);
+    f("from_node", t.from_node);
+    f("to_node", t.to_node);
+    f("progress", t.progress);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self& t, F&& f) {
+    f("loc_cache", t.loc_cache);
+    f("loc_stamp", t.loc_stamp);
+  }
 };
 
 /// One unit: its type and its own damage taken and attack cooldown. Units are
@@ -56,6 +78,15 @@ struct SimUnit {
   std::string type;
   double hp_lost = 0.0;
   double cooldown = 0.0;
+
+  template <class Self, class F>
+  static void each_field(Self& u, F&& f) {
+    f("type", u.type);
+    f("hp_lost", u.hp_lost);
+    f("cooldown", u.cooldown);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self&, F&&) {}
 };
 using UnitPtr = std::shared_ptr<SimUnit>;
 
@@ -80,6 +111,19 @@ struct SimGroup : SimTraveller {
   int64_t count_of_type(std::string_view unit_id) const;
   double engage_range_vs_units(const SimData& data) const;
   double engage_range_vs_buildings(const SimData& data) const;
+
+  template <class Self, class F>
+  static void each_field(Self& g, F&& f) {
+    f("id", g.id);
+    f("owner_id", g.owner_id);
+    f("state", g.state);
+    SimTraveller::each_field(g, f);
+    f("units", g.units);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self& g, F&& f) {
+    SimTraveller::each_scratch_field(g, f);
+  }
 };
 
 /// One player's hero.
@@ -98,6 +142,26 @@ struct SimHero : SimTraveller {
 
   bool is_alive() const { return state != HeroState::DEAD; }
   int64_t level(const SimData& data) const;
+
+  template <class Self, class F>
+  static void each_field(Self& h, F&& f) {
+    f("owner_id", h.owner_id);
+    f("archetype", h.archetype);
+    f("state", h.state);
+    SimTraveller::each_field(h, f);
+    f("hp_lost", h.hp_lost);
+    f("xp", h.xp);
+    f("cooldown", h.cooldown);
+    f("mana", h.mana);
+    f("skill_cooldown", h.skill_cooldown);
+    f("shield", h.shield);
+    f("respawn_timer", h.respawn_timer);
+    f("dead_forever", h.dead_forever);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self& h, F&& f) {
+    SimTraveller::each_scratch_field(h, f);
+  }
 };
 
 /// One player's king. He never attacks; his death eliminates his player.
@@ -106,6 +170,19 @@ struct SimKing : SimTraveller {
   KingState state = KingState::AT_NODE;
   double hp_lost = 0.0;
   bool alive = true;
+
+  template <class Self, class F>
+  static void each_field(Self& k, F&& f) {
+    f("owner_id", k.owner_id);
+    f("state", k.state);
+    SimTraveller::each_field(k, f);
+    f("hp_lost", k.hp_lost);
+    f("alive", k.alive);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self& k, F&& f) {
+    SimTraveller::each_scratch_field(k, f);
+  }
 };
 
 /// The dragon at its lair. It never moves and never respawns.
@@ -114,6 +191,16 @@ struct SimDragon {
   bool alive = true;
   double hp_lost = 0.0;
   double cooldown = 0.0;
+
+  template <class Self, class F>
+  static void each_field(Self& d, F&& f) {
+    f("node_id", d.node_id);
+    f("alive", d.alive);
+    f("hp_lost", d.hp_lost);
+    f("cooldown", d.cooldown);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self&, F&&) {}
 };
 
 /// A building on a camp or on a road.
@@ -132,6 +219,25 @@ struct SimBuilding {
   // Combat's cached location, as for travellers. Not part of the match state.
   mutable Location loc_cache;
   mutable uint64_t loc_stamp = 0;
+
+  template <class Self, class F>
+  static void each_field(Self& b, F&& f) {
+    f("id", b.id);
+    f("type_id", b.type_id);
+    f("owner_id", b.owner_id);
+    f("site", b.site);
+    f("node_id", b.node_id);
+    f("edge_id", b.edge_id);
+    f("edge_pos", b.edge_pos);
+    f("hp_lost", b.hp_lost);
+    f("income_timer", b.income_timer);
+    f("cooldown", b.cooldown);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self& b, F&& f) {
+    f("loc_cache", b.loc_cache);
+    f("loc_stamp", b.loc_stamp);
+  }
 };
 
 /// A per-type counter table that keeps the order in which types first appear.
@@ -140,6 +246,13 @@ struct TypeCounts {
   void add(const std::string& type, int64_t count);
   int64_t get(std::string_view type) const;
   Value to_value() const;
+
+  template <class Self, class F>
+  static void each_field(Self& c, F&& f) {
+    f("entries", c.entries);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self&, F&&) {}
 };
 
 /// Match counters of one player, for reports.
@@ -154,6 +267,19 @@ struct SimStats {
 
   /// The counters as a record with keys in their fixed order.
   Value to_value() const;
+
+  template <class Self, class F>
+  static void each_field(Self& s, F&& f) {
+    f("gold_earned", s.gold_earned);
+    f("gold_spent", s.gold_spent);
+    f("bravery_spent", s.bravery_spent);
+    f("units_created", s.units_created);
+    f("units_lost", s.units_lost);
+    f("units_killed", s.units_killed);
+    f("camps_captured", s.camps_captured);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self&, F&&) {}
 };
 
 /// One seated player.
@@ -182,6 +308,27 @@ struct SimPlayer {
   int64_t building_grade_of(std::string_view type_id) const;
   void set_grade(const std::string& unit_id, int64_t grade);
   void set_building_grade(const std::string& type_id, int64_t grade);
+
+  template <class Self, class F>
+  static void each_field(Self& p, F&& f) {
+    f("id", p.id);
+    f("team", p.team);
+    f("castle_id", p.castle_id);
+    f("king", p.king);
+    f("standard", p.standard);
+    f("pseudo", p.pseudo);
+    f("hero", p.hero);
+    f("level", p.level);
+    f("gold", p.gold);
+    f("bravery", p.bravery);
+    f("alive", p.alive);
+    f("dragon_charges", p.dragon_charges);
+    f("unit_grades", p.unit_grades);
+    f("building_grades", p.building_grades);
+    f("stats", p.stats);
+  }
+  template <class Self, class F>
+  static void each_scratch_field(Self&, F&&) {}
 };
 
 /// The per-seat record given at creation. Missing keys give "" (0 for level).

@@ -421,7 +421,7 @@ TEST_F(ApiClientTest, ASessionReplyIsKeptAndItsTokenStoredPrivately) {
   EXPECT_TRUE(api.logged_in());
 
   const std::string file = dir.file("session.json");
-  EXPECT_TRUE(same_value(parse_json(read_all(file)), Value{{"token", "T-1"}}));
+  EXPECT_TRUE(same_value(parse_json(read_text_file(file)), Value{{"token", "T-1"}}));
   struct stat st{};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);

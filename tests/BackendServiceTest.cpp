@@ -133,7 +133,7 @@ TEST(BackendMail, UnverifiedAccountsGetALinkThatVerifiesThemOnce) {
   EXPECT_EQ(q.status, 403);
 
   std::string mail;
-  for (const auto& e : fs::directory_iterator(backend.dir().file("outbox"))) mail = read_all(e.path().string());
+  for (const auto& e : fs::directory_iterator(backend.dir().file("outbox"))) mail = read_text_file(e.path().string());
   std::smatch m;
   ASSERT_TRUE(std::regex_search(mail, m, std::regex(R"(/api(/verify-email\?token=[0-9a-f]+))"))) << mail;
   EXPECT_EQ(backend.child().out().find(m[1].str().substr(20)), std::string::npos) << "the link must not be logged";
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BackendHeroes, PricedByTheDataCanBeBoughtWithEnoughGoldAndThenChosen) {
   // The prices are the packaged data's "price_gold"; the default hero is free.
-  const Value heroes = object_at(parse_json(read_all(std::string(VH_SOURCE_DATA_DIR) + "/heroes.json")), "heroes");
+  const Value heroes = object_at(parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/heroes.json")), "heroes");
   auto price_in_data = [&](const std::string& id) { return read_whole(object_at(heroes, id), "price_gold", -1); };
   const int64_t tank = price_in_data("tank"), ranged = price_in_data("ranged");
   ASSERT_GT(tank, 0);
@@ -295,7 +295,7 @@ TEST(BackendRestart, SessionsAndAccountsSurviveARestart) {
 /// The NUL-separated fields of a /proc file of a process.
 std::vector<std::string> proc_fields(int pid, const char* file) {
   std::vector<std::string> out;
-  std::string text = read_all("/proc/" + std::to_string(pid) + "/" + file);
+  std::string text = read_text_file("/proc/" + std::to_string(pid) + "/" + file);
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i)
     if (i == text.size() || text[i] == '\0') {
@@ -311,7 +311,7 @@ std::vector<int> children_of(int parent) {
   for (const auto& e : fs::directory_iterator("/proc")) {
     const std::string name = e.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = read_all(e.path().string() + "/stat");
+    const std::string stat = read_text_file(e.path().string() + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream rest(stat.substr(close + 2));
@@ -592,7 +592,7 @@ TEST(BackendRestart, AMatchWhoseServerOutlivesAKilledBackendHasItsRealResultReco
 
 /// Whether the process runs (neither gone nor a zombie).
 bool process_running(int pid) {
-  const std::string stat = read_all("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
   const size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
 }

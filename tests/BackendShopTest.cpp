@@ -53,7 +53,7 @@ TEST(BackendRoutes, EveryCallOfTheClientIsServed) {
 
 // --- helpers -------------------------------------------------------------------------------
 
-Value data_file(const std::string& name) { return parse_json(read_all(std::string(VH_SOURCE_DATA_DIR) + "/" + name)); }
+Value data_file(const std::string& name) { return parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/" + name)); }
 
 /// Sets an account's wallets straight in the service's database; the
 /// service reads the account again at every request.

@@ -23,13 +23,6 @@ extern char** environ;
 
 namespace vh::testing_support {
 
-inline std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 inline void write_all(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -176,8 +169,8 @@ class Child {
     std::smatch m = find_line(out(), R"(\[server\] listening on ws://127\.0\.0\.1:(\d+) .*)", &lines);
     return m.empty() ? 0 : std::stoi(m[1]);
   }
-  std::string out() const { return read_all(out_path_); }
-  std::string err() const { return read_all(err_path_); }
+  std::string out() const { return read_text_file(out_path_); }
+  std::string err() const { return read_text_file(err_path_); }
   bool killed() const { return killed_; }
   Clock::time_point ended_at() const { return ended_at_; }
   /// For failure messages: the command line and both outputs.

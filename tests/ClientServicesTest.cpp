@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "client/services/ClientSettings.h"
 #include "client/services/DesktopHost.h"
@@ -24,14 +23,8 @@ namespace {
 
 using namespace client;
 using testing_support::ScratchDir;
+using testing_support::read_text_file;
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 using testing_support::ClientServices;
 
@@ -54,7 +47,7 @@ TEST_F(ClientServices, SettingsDefaultsWritesAndBadFiles) {
   ClientSettings::reset();
   EXPECT_TRUE(same_value(ClientSettings::value("music_volume"), 0.8));
   ClientSettings::set_value("fullscreen", true);
-  EXPECT_TRUE(same_value(parse_json(read_file(dir.file("settings.json"))), Value{{"fullscreen", true}}));
+  EXPECT_TRUE(same_value(parse_json(read_text_file(dir.file("settings.json"))), Value{{"fullscreen", true}}));
 }
 
 // --- translation ---------------------------------------------------------------------------
@@ -145,7 +138,7 @@ std::string unescape(const std::string& literal) {
 }
 
 TEST(ClientCatalogue, EveryTextTheClientLooksUpHasAnEnglishEntryWithTheSamePlaceholders) {
-  const Value en = parse_json(read_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
+  const Value en = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
   ASSERT_TRUE(en.is_object());
   for (const auto& [k, v] : en.items()) {
     if (k.rfind("_", 0) == 0) continue;
@@ -159,18 +152,18 @@ TEST(ClientCatalogue, EveryTextTheClientLooksUpHasAnEnglishEntryWithTheSamePlace
   for (const auto& e : fs::recursive_directory_iterator(std::string(VH_SOURCE_DATA_DIR) + "/../client")) {
     const std::string ext = e.path().extension().string();
     if (ext != ".cpp" && ext != ".h") continue;
-    const std::string text = read_file(e.path().string());
+    const std::string text = read_text_file(e.path().string());
     for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)
       looked_up.push_back(unescape((*it)[1].str()));
   }
   EXPECT_GT(looked_up.size(), 10u);
   // Texts of the data files that the client shows through the lookup.
-  const Value script = parse_json(read_file(std::string(VH_SOURCE_DATA_DIR) + "/tutorial.json"));
+  const Value script = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/tutorial.json"));
   for (const Value& s : member(script, "steps")) {
     looked_up.push_back(read_text(s, "title"));
     looked_up.push_back(read_text(s, "text"));
   }
-  const Value emotes = parse_json(read_file(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json"));
+  const Value emotes = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json"));
   for (const Value& e : member(emotes, "emotes")) looked_up.push_back(read_text(e, "label"));
   for (const std::string& key : looked_up) EXPECT_TRUE(en.contains(key)) << "no English for \"" << key << "\"";
 }

@@ -21,7 +21,7 @@ using S = NetClient::Status;
 using SteadyClock = std::chrono::steady_clock;
 
 std::string stored_token(const std::string& user_dir) {
-  const Value v = parse_json(read_all(user_dir + "/session.json"));
+  const Value v = parse_json(read_text_file(user_dir + "/session.json"));
   return read_text(v, "token");
 }
 

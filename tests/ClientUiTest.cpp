@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 
 #include "client/services/ClientSettings.h"
 #include "client/cosmetics/KingAvatar.h"
@@ -33,15 +31,9 @@ using namespace client;
 using namespace vh::ui;
 namespace fs = std::filesystem;
 using testing_support::ScratchDir;
+using testing_support::read_text_file;
 
 const std::string ASSETS = std::string(VH_BUILD_DIR) + "/assets";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class WidgetKit : public ::testing::Test {
  protected:
@@ -208,7 +200,7 @@ TEST_F(WidgetKit, EveryPictureTheClientAsksForWasMadeByTheBuild) {
   // The kit's lookups, not the map view's own `_map_tex` (its art is under assets/map).
   const std::regex call(R"((?:^|[^_A-Za-z0-9])tex\(\"([A-Za-z0-9_]+)\"\))");
   for (const auto& e : fs::recursive_directory_iterator(std::string(VH_SOURCE_DATA_DIR) + "/../client")) {
-    const std::string text = read_file(e.path().string());
+    const std::string text = read_text_file(e.path().string());
     for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)
       names.push_back((*it)[1].str());
   }
@@ -241,7 +233,7 @@ TEST_F(WidgetKit, TheFontsCoverEveryCharacterOfTheTexts) {
       << "plz falls back on lilita_one";
   for (const auto& f : UiTheme::font("lilita_one")->fallbacks())
     EXPECT_NE(f, UiTheme::font("lilita_one")) << "lilita_one does not fall back on itself";
-  const Value en = parse_json(read_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
+  const Value en = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
   std::string all;
   for (const auto& [k, v] : en.items()) all += k + (v.is_string() ? v.get<std::string>() : "");
   const auto plz = UiTheme::font("plz");

@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ScratchDir;
+using testing_support::read_text_file;
 
 /// A process started with an argument vector and extra environment, ended
 /// by its own pid.
@@ -88,11 +89,6 @@ class Process {
   pid_t pid_ = -1;
   int exit_status_ = -1;
 };
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t be32(const std::string& s, size_t at) {
   return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
@@ -153,7 +149,7 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   if (!fs::exists(xvfb) || !fs::exists(xwd)) GTEST_SKIP() << "Xvfb or xwd is not installed (xvfb, x11-apps)";
   ScratchDir dir;
   PrivateX x(dir, 60);
-  if (!x.up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
+  if (!x.up) GTEST_SKIP() << "no X server could start: " << read_text_file(dir.file("xvfb.log"));
   const std::string name = x.name;
 
   fs::create_directories(dir.file("home/vh"));
@@ -179,7 +175,7 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
     const std::string xwd_path = dir.file("shot.xwd");
     const std::string cmd = "DISPLAY=" + name + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) continue;
-    shot = from_xwd(read_file(xwd_path));
+    shot = from_xwd(read_text_file(xwd_path));
     if (shot.empty()) continue;
     // Sampled where the home frame leaves the background open: the sky
     // right of the player card and under the currency banners, the grass
@@ -189,11 +185,11 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
     for (int x : {200, 300, 400, 500, 1150, 1250, 1350}) hits += grass(shot.at(x, 886));
     home = hits >= 12;
   }
-  ASSERT_FALSE(shot.empty()) << "no capture of the screen: " << read_file(dir.file("vh.log"));
+  ASSERT_FALSE(shot.empty()) << "no capture of the screen: " << read_text_file(dir.file("vh.log"));
   const std::string png = std::string(VH_BUILD_DIR) + "/vh_window_home.png";
   shot.save_png(png);
   ASSERT_TRUE(home) << "the capture (" << png << ") does not show the home screen; vh said: "
-                    << read_file(dir.file("vh.log"));
+                    << read_text_file(dir.file("vh.log"));
   // The play button's orange in the bottom-right quarter.
   int orange = 0;
   for (int y = 450; y < 900; y += 4)
@@ -201,7 +197,7 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   EXPECT_GT(orange, 50) << png;
   const int status = game.stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "vh ended with status " << status << ": "
-                                                             << read_file(dir.file("vh.log"));
+                                                             << read_text_file(dir.file("vh.log"));
   x.server->stop();
 }
 
@@ -227,7 +223,7 @@ TEST(GameWindow, VhAnswersHelpAndRefusesBadOptionsWithoutOpeningAWindow) {
     Process game(argv, {"DISPLAY=", "SDL_VIDEODRIVER=none", "XDG_DATA_HOME=" + dir.file("home")}, dir.file("vh.log"));
     for (int i = 0; i < 200 && game.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     const int status = game.stop();
-    const std::string said = read_file(dir.file("vh.log"));
+    const std::string said = read_text_file(dir.file("vh.log"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == k.exit_code) << status << " " << said;
     EXPECT_NE(said.find(k.said), std::string::npos) << said;
     EXPECT_FALSE(fs::exists(dir.file("home/vh"))) << "nothing written";
@@ -255,7 +251,7 @@ TEST(GameWindow, VhRefusesToStartOnBadGameDataOrABadFirstMap) {
                  dir.file("vh.log"));
     for (int i = 0; i < 600 && game.running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const int status = game.stop();
-    const std::string said = read_file(dir.file("vh.log"));
+    const std::string said = read_text_file(dir.file("vh.log"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << said;
     EXPECT_NE(said.find(k.said), std::string::npos) << said;
   }
@@ -333,7 +329,7 @@ TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
   const ui::Vec2 play_block = play_block_in_window();
   ScratchDir dir;
   PrivateX x(dir, 70);
-  if (!x.up) GTEST_SKIP() << "no X server could start: " << read_file(dir.file("xvfb.log"));
+  if (!x.up) GTEST_SKIP() << "no X server could start: " << read_text_file(dir.file("xvfb.log"));
   const std::string name = x.name;
   FakePointer pointer(name);
   if (!pointer.ready()) GTEST_SKIP() << "no X test extension to press with (libXtst.so.6)";
@@ -360,7 +356,7 @@ TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
     const std::string xwd_path = dir.file("shot.xwd");
     const std::string cmd = "DISPLAY=" + name + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return ui::Image();
-    return from_xwd(read_file(xwd_path));
+    return from_xwd(read_text_file(xwd_path));
   };
   auto sky = [](ui::Rgba c) { return c.b > c.r + 40 && c.b > c.g; };
   auto grass = [](ui::Rgba c) { return c.g > c.r + 30 && c.g > c.b + 30; };
@@ -378,7 +374,7 @@ TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
   }
   const std::string home_png = std::string(VH_BUILD_DIR) + "/vh_window_start_home.png";
   if (!shot.empty()) shot.save_png(home_png);
-  ASSERT_TRUE(home) << "no home screen (" << home_png << "): " << read_file(dir.file("vh.log"));
+  ASSERT_TRUE(home) << "no home screen (" << home_png << "): " << read_text_file(dir.file("vh.log"));
   ASSERT_TRUE(backend.wait_for_output("[backend] guest account")) << backend.describe();
 
   // A press on the play block: the play page, blue allies on the left and
@@ -400,7 +396,7 @@ TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
   const std::string play_png = std::string(VH_BUILD_DIR) + "/vh_window_play_page.png";
   if (!shot.empty()) shot.save_png(play_png);
   EXPECT_TRUE(play) << "the press at " << play_block.x << "," << play_block.y << " shows no play page (" << play_png
-                    << "): " << read_file(dir.file("vh.log"));
+                    << "): " << read_text_file(dir.file("vh.log"));
   const int status = game.stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "vh ended with status " << status;
   x.server->stop();

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/AtomicFile.h"
 #include "core/Bits.h"
@@ -14,6 +12,7 @@
 #include "core/SplitMix64.h"
 #include "core/Url.h"
 #include "core/Utf8.h"
+#include "core/WholeFile.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -97,19 +96,12 @@ TEST(Bits, LeadingZeroBits) {
   EXPECT_EQ(leading_zero_bits(""), 0);
 }
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(AtomicFile, ReplacesWholeWithItsModeAndKeepsTheOldFileOnFailure) {
   testing_support::ScratchDir dir;
   const fs::path path = fs::path(dir.str()) / "deep" / "settings.json";
   ASSERT_TRUE(write_file_atomically(path.string(), "first", 0600));
   ASSERT_TRUE(write_file_atomically(path.string(), "second, longer", 0600));
-  EXPECT_EQ(slurp(path), "second, longer");
+  EXPECT_EQ(testing_support::read_text_file(path.string()), "second, longer");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -118,7 +110,45 @@ TEST(AtomicFile, ReplacesWholeWithItsModeAndKeepsTheOldFileOnFailure) {
   // A target whose folder is a file cannot be written, and says so.
   const fs::path blocked = path / "under_a_file.json";
   EXPECT_FALSE(write_file_atomically(blocked.string(), "x", 0600));
-  EXPECT_EQ(slurp(path), "second, longer");
+  EXPECT_EQ(testing_support::read_text_file(path.string()), "second, longer");
+}
+
+TEST(WholeFile, ReadsBytesAndTellsWhyAJsonFileIsMissingOrBad) {
+  testing_support::ScratchDir dir;
+  const std::string bytes("line one\r\n\0line two", 19);
+  testing_support::write_text_file(dir.file("bytes.bin"), bytes);
+  testing_support::write_text_file(dir.file("empty.txt"), "");
+  testing_support::write_text_file(dir.file("list.json"), "[1, 2.5]");
+  testing_support::write_text_file(dir.file("broken.json"), "{\"a\": ");
+  fs::create_directories(dir.file("folder.json"));
+
+  EXPECT_EQ(read_whole_file(dir.file("bytes.bin")), bytes);  // binary, unchanged
+  EXPECT_EQ(read_whole_file(dir.file("empty.txt")), "");
+  EXPECT_EQ(read_whole_file(dir.file("absent.txt")), std::nullopt);
+  EXPECT_EQ(read_whole_file(dir.file("folder.json")), std::nullopt);
+
+  struct Case {
+    std::string name;
+    JsonFile::Fault fault;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"list.json", JsonFile::Fault::NONE, ""},
+      {"broken.json", JsonFile::Fault::NOT_JSON, "invalid JSON: "},
+      {"empty.txt", JsonFile::Fault::NOT_JSON, "invalid JSON: "},
+      {"absent.json", JsonFile::Fault::MISSING, "missing file: "},
+      {"folder.json", JsonFile::Fault::MISSING, "missing file: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JsonFile file = read_json_file(dir.file(c.name));
+    EXPECT_EQ(file.path, dir.file(c.name));
+    EXPECT_EQ(file.fault, c.fault);
+    EXPECT_EQ(file.ok(), c.fault == JsonFile::Fault::NONE);
+    EXPECT_EQ(file.error(), c.error.empty() ? "" : c.error + dir.file(c.name));
+    EXPECT_EQ(file.value.is_discarded(), !file.ok());
+  }
+  EXPECT_TRUE(same_value(read_json_file(dir.file("list.json")).value, Value{1, 2.5}));
 }
 
 TEST(SplitMix64, KnownOutputsAndRanges) {

@@ -352,7 +352,7 @@ TEST_P(MatchServerSeatsRefused, ExitsWithoutListeningAndKeepsTheFile) {
   EXPECT_EQ(server.out().find("listening"), std::string::npos) << server.describe();
   if (c.content) {
     EXPECT_TRUE(fs::exists(path));
-    EXPECT_EQ(read_all(path), *c.content);
+    EXPECT_EQ(read_text_file(path), *c.content);
   }
 }
 
@@ -896,7 +896,7 @@ TEST_P(HeadlessLongRuns, BalanceRunnerWritesTheSameFileForTheSameOptions) {
     for (const auto& e : fs::directory_iterator(dirs[k]->file("balance_out")))
       in_folder.push_back(e.path().filename().string());
     EXPECT_EQ(in_folder, std::vector<std::string>{"map_1v1_mixed-idle_seed1.json"});
-    texts[k] = read_all(dirs[k]->file(name));
+    texts[k] = read_text_file(dirs[k]->file(name));
   }
   EXPECT_FALSE(texts[0].empty());
   EXPECT_EQ(texts[0], texts[1]) << "two batches with the same options differ";

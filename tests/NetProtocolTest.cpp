@@ -735,31 +735,42 @@ TEST(NetProtocolShape, NormalisedWholeNumbersAreOfTheWholeKind) {
 
 // --- the command table -------------------------------------------------------------------------
 
-TEST(NetProtocolCommands, TableHoldsTheTenCommandsInOrder) {
-  using K = ArgKind;
-  const std::vector<std::pair<std::string, std::vector<ArgKind>>> expected = {
-      {"create_units", {K::TEXT, K::WHOLE}},
-      {"send_group", {K::WHOLE, K::TEXT}},
-      {"split", {K::WHOLE, K::DICT, K::TEXT}},
-      {"upgrade_unit", {K::TEXT}},
-      {"upgrade_building", {K::TEXT}},
-      {"build", {K::TEXT, K::TEXT}},
-      {"send_hero", {K::TEXT}},
-      {"send_king", {K::TEXT}},
-      {"cast_hero", {}},
-      {"summon_dragon", {K::TEXT}},
+TEST(NetProtocolCommands, EveryRowIsFoundByNameAndCheckedByItsKinds) {
+  // An argument of each kind, and one of another kind for each.
+  auto sample = [](ArgKind k) -> Value {
+    switch (k) {
+      case ArgKind::TEXT: return "r0a";
+      case ArgKind::WHOLE: return 3;
+      case ArgKind::DICT: return Value{{"fighter", 2}};
+    }
+    return nullptr;
   };
-  const auto& table = NetProtocol::COMMANDS();
-  ASSERT_EQ(table.size(), expected.size());
-  for (size_t i = 0; i < table.size(); ++i) {
-    SCOPED_TRACE(expected[i].first);
-    EXPECT_EQ(table[i].name, expected[i].first);
-    EXPECT_EQ(table[i].args, expected[i].second);
-    EXPECT_EQ(NetProtocol::command(expected[i].first), &table[i]);
-    EXPECT_EQ(std::string(COMMAND_NAMES[i]), table[i].name);  // the engine's own list agrees
+  auto other = [](ArgKind k) -> Value { return k == ArgKind::TEXT ? Value(3) : Value("3"); };
+  const auto& table = command_table();
+  ASSERT_EQ(table.size(), 10u);
+  for (const CommandSpec& row : table) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(find_command(row.name), &row);  // names are unique
+    Value args = Value::array();
+    for (ArgKind k : row.args) args.push_back(sample(k));
+    EXPECT_EQ(NetProtocol::cmd_shape_error(cmd(row.name, args)), "");
+    Value more = args;
+    more.push_back(1);
+    EXPECT_NE(NetProtocol::cmd_shape_error(cmd(row.name, more)), "");
+    if (!args.empty()) {
+      Value fewer = args;
+      fewer.erase(fewer.size() - 1);
+      EXPECT_NE(NetProtocol::cmd_shape_error(cmd(row.name, fewer)), "");
+    }
+    for (size_t i = 0; i < row.args.size(); ++i) {
+      Value wrong = args;
+      wrong[i] = other(row.args[i]);
+      EXPECT_EQ(NetProtocol::cmd_shape_error(cmd(row.name, wrong)),
+                std::string("cmd ") + row.name + ": arg #" + std::to_string(i) + " has the wrong type");
+    }
   }
-  EXPECT_EQ(NetProtocol::command("eliminate_player"), nullptr);
-  EXPECT_EQ(NetProtocol::command(""), nullptr);
+  EXPECT_EQ(find_command("eliminate_player"), nullptr);
+  EXPECT_EQ(find_command(""), nullptr);
   EXPECT_EQ(NetProtocol::VERSION, 2);
   EXPECT_EQ(NetProtocol::MAX_PACKET_SIZE, 65536u);
 }
@@ -804,11 +815,13 @@ TEST(NetProtocolCommands, EveryNameReachesItsOwnEngineCommand) {
       {"cast_hero", Value::array(), [](Simulation& s) { return s.cmd_cast_hero(0); }},
       {"summon_dragon", {"camp_a"}, [](Simulation& s) { return s.cmd_summon_dragon(0, "camp_a"); }},
   };
-  ASSERT_EQ(cases.size(), NetProtocol::COMMANDS().size());
+  // The names, their order and (through the shape check) their argument
+  // kinds are those of the command table.
+  ASSERT_EQ(cases.size(), command_table().size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(c.name, NetProtocol::COMMANDS()[i].name);
+    ASSERT_EQ(c.name, command_table()[i].name);
     const Value message = {{"t", "cmd"}, {"seq", 1}, {"name", c.name}, {"args", c.args}};
     ASSERT_EQ(NetProtocol::cmd_shape_error(message), "");
     Simulation by_name = setup();
@@ -823,7 +836,7 @@ TEST(NetProtocolCommands, EveryNameReachesItsOwnEngineCommand) {
   for (const char* name : {"eliminate_player", "forfeit", "spawn_group", "set_node_owner", "apply_node_capture",
                            "kill_hero", "step"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(NetProtocol::command(name), nullptr);
+    EXPECT_EQ(find_command(name), nullptr);
     Simulation sim = setup();
     EXPECT_EQ(read_text(run_command(sim, 0, name, Value::array()), "error"), std::string("unknown command: ") + name);
   }

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"ui_gallery", {"screenshot", "size", "font", "page"}},
         HelpCase{"vh_screenshot", {"out", "scene", "size", "locale"}},
         HelpCase{"asset_gen", {}},
-        HelpCase{"sound_gen", {}}),
+        HelpCase{"sound_gen", {}},
+        HelpCase{"contact_sheet", {"out", "columns", "width"}}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.program); });
 
 TEST(ProgramHelp, AnOptionsValueSpelledHelpIsAValue) {
@@ -165,7 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "[server] unknown map 'nosuch' (packaged maps: map_1v1, map_2v2, map_3v3)"},
         StartErrorCase{"missing_replay", "replay_tool", {"check", "/nonexistent/replay.json"},
                        "[replay] /nonexistent/replay.json: no such file"},
-        StartErrorCase{"replay_that_is_a_folder", "replay_tool", {"check", "/"}, "[replay] /: not a file"}),
+        StartErrorCase{"replay_that_is_a_folder", "replay_tool", {"check", "/"}, "[replay] /: not a file"},
+        StartErrorCase{"unreadable_picture", "contact_sheet", {"--out", "/nonexistent/sheet.png", "/nonexistent/a.png"},
+                       "contact_sheet: cannot read /nonexistent/a.png: file not found"}),
     [](const ::testing::TestParamInfo<StartErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST(ScreenshotStage, ADemoCommandTheRulesRefuseIsTheRunsError) {
   const std::string data = dir.file("data");
   fs::copy(VH_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
   const std::string map = data + "/maps/map_1v1.json";
-  write_all(map, std::regex_replace(read_all(map), std::regex("\"r_s2\""), "\"r_s2b\""));
+  write_all(map, std::regex_replace(read_text_file(map), std::regex("\"r_s2\""), "\"r_s2b\""));
   ToolRun r("overview", data);
   r.run_to(1);
   EXPECT_NE(r.tool->error().find("refused a tower on r_s2"), std::string::npos) << r.tool->error();
@@ -263,7 +263,7 @@ TEST(ScreenshotStage, TheTutorialSceneWithAOneStepScriptShowsNoBanner) {
   ScratchDir dir;
   const std::string data = dir.file("data");
   fs::copy(VH_SOURCE_DATA_DIR, data, fs::copy_options::recursive);
-  const Value script = parse_json(read_all(data + "/tutorial.json"));
+  const Value script = parse_json(read_text_file(data + "/tutorial.json"));
   Value one = script;
   one["steps"] = Value::array({member(script, "steps")[0]});
   write_all(data + "/tutorial.json", one.dump());

@@ -32,7 +32,7 @@ std::vector<Shot> shoot_all(const std::vector<std::vector<std::string>>& runs, c
     shots[i].code = children[i]->wait();
     shots[i].out = children[i]->out();
     shots[i].err = children[i]->err();
-    shots[i].png = pngs[i].empty() ? "" : read_all(pngs[i]);
+    shots[i].png = pngs[i].empty() ? "" : read_text_file(pngs[i]);
   }
   return shots;
 }
@@ -144,7 +144,7 @@ TEST(ScreenshotTool, TheDefaultImageGoesToTheUserFolderAndTheRunLeavesNothingEls
   ASSERT_EQ(s[0].code, 0) << s[0].err;
   const std::string png = home + "/vh/client_screenshot.png";
   EXPECT_TRUE(has_line(s[0].out, "[screenshot] " + png + " (overview) -> OK")) << s[0].out;
-  EXPECT_EQ(png_size(read_all(png)), std::make_pair(320u, 200u));
+  EXPECT_EQ(png_size(read_text_file(png)), std::make_pair(320u, 200u));
   // Neither settings nor a session reach the player's folder: the image only.
   std::vector<std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(home))

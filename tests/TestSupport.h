@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the tests: a scratch folder that removes itself,
-// writing a text or a JSON value to a file in it, numbered ids, and waiting
-// on a deadline.
+// writing a text or a JSON value to a file in it and reading one back,
+// numbered ids, and waiting on a deadline.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
 #include "core/Value.h"
+#include "core/WholeFile.h"
 
 namespace vh::testing_support {
 
@@ -79,10 +79,8 @@ inline void write_text_file(const std::string& path, const std::string& text) {
   ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
-inline std::string read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+/// The file's bytes; "" when it cannot be read.
+inline std::string read_text_file(const std::string& path) { return read_whole_file(path).value_or(""); }
 
 inline void write_json_file(const std::string& path, const Value& v) {
   write_text_file(path, v.dump(2));

@@ -16,6 +16,9 @@
 
 #include "core/SplitMix64.h"
 #include "core/Value.h"
+#include "core/WholeFile.h"
+#include "tools/cairo_shapes.h"
+#include "tools/palette.h"
 
 namespace vh::art {
 namespace {
@@ -24,40 +27,12 @@ namespace fs = std::filesystem;
 
 // --- paint helpers --------------------------------------------------------------------------
 
-/// A colour, channels 0..1.
-struct Tone {
-  double r, g, b;
-  Tone lit(double k) const { return {std::min(1.0, r * k), std::min(1.0, g * k), std::min(1.0, b * k)}; }
-  Tone toward(const Tone& o, double t) const { return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t}; }
-};
-
-// The palette: the widget kit's blues, reds, golds and woods, plus the
-// stones, grasses and skins of the map.
-const Tone INK{0.14, 0.09, 0.06}, WHITE{1, 1, 1}, GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08},
-    WOOD{0.52, 0.33, 0.17}, WOOD_DARK{0.3, 0.18, 0.08}, STONE{0.76, 0.74, 0.69}, STONE_DARK{0.47, 0.45, 0.42},
-    EARTH{0.64, 0.52, 0.34}, GRASS{0.435, 0.62, 0.29}, CLOTH{0.93, 0.9, 0.82}, STEEL{0.78, 0.8, 0.84},
-    SKIN{0.96, 0.77, 0.6}, LEATHER{0.55, 0.36, 0.2}, TEAM_BLUE{0.2, 0.44, 0.92}, TEAM_RED{0.88, 0.24, 0.2};
-
-void paint(cairo_t* cr, const Tone& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
-}
-
-void round_box(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::min(r, std::min(w, h) / 2);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
+// The map's colours; shapes from the shared header.
+using namespace tools::palette::maps;
+using tools::ellipse;
+using tools::Rgb;
+using tools::rounded;
+using tools::set;
 
 void poly(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
   cairo_new_sub_path(cr);
@@ -72,16 +47,16 @@ void poly(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
 
 /// Fills the current path with a vertical gradient from `c` lit to `c`
 /// shaded between y0 and y1, then outlines it in ink `lw` wide.
-void shade(cairo_t* cr, const Tone& c, double y0, double y1, double lw, double alpha = 1.0) {
+void shade(cairo_t* cr, const Rgb& c, double y0, double y1, double lw, double alpha = 1.0) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  const Tone top = c.toward(WHITE, 0.22), bottom = c.lit(0.72);
+  const Rgb top = c.mixed(WHITE, 0.22), bottom = c.scaled(0.72);
   cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);
   cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, alpha);
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
   if (lw > 0) {
     cairo_fill_preserve(cr);
-    paint(cr, INK, alpha);
+    set(cr, INK, alpha);
     cairo_set_line_width(cr, lw);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
@@ -91,16 +66,16 @@ void shade(cairo_t* cr, const Tone& c, double y0, double y1, double lw, double a
 }
 
 /// A thick stroke with an ink rim: a limb, a pole, a blade.
-void limb(cairo_t* cr, double x0, double y0, double x1, double y1, double w, const Tone& c, double rim = 2.5) {
+void limb(cairo_t* cr, double x0, double y0, double x1, double y1, double w, const Rgb& c, double rim = 2.5) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_move_to(cr, x0, y0);
   cairo_line_to(cr, x1, y1);
-  paint(cr, INK);
+  set(cr, INK);
   cairo_set_line_width(cr, w + 2 * rim);
   cairo_stroke(cr);
   cairo_move_to(cr, x0, y0);
   cairo_line_to(cr, x1, y1);
-  paint(cr, c);
+  set(cr, c);
   cairo_set_line_width(cr, w);
   cairo_stroke(cr);
 }
@@ -122,8 +97,8 @@ void ground_shadow(cairo_t* cr, double cx, double cy, double rx, double ry, doub
 
 /// A highlight along the top of a shape: the kit's glossy shine.
 void shine(cairo_t* cr, double x, double y, double w, double h) {
-  round_box(cr, x, y, w, h, h / 2);
-  paint(cr, WHITE, 0.25);
+  rounded(cr, x, y, w, h, h / 2);
+  set(cr, WHITE, 0.25);
   cairo_fill(cr);
 }
 
@@ -183,7 +158,7 @@ class Output {
 // --- castles and camps ------------------------------------------------------------------------
 
 /// A round tower standing on `base`, `w` wide, with a cone roof.
-void tower(cairo_t* cr, double cx, double base, double w, double h, const Tone& roof) {
+void tower(cairo_t* cr, double cx, double base, double w, double h, const Rgb& roof) {
   const double top = base - h;
   cairo_new_path(cr);
   cairo_move_to(cr, cx - w / 2, top);
@@ -193,7 +168,7 @@ void tower(cairo_t* cr, double cx, double base, double w, double h, const Tone& 
   cairo_close_path(cr);
   shade(cr, STONE, top, base, 4);
   // Stone courses.
-  paint(cr, STONE_DARK, 0.55);
+  set(cr, STONE_DARK, 0.55);
   cairo_set_line_width(cr, 2);
   for (double y = top + 22; y < base - 6; y += 22) {
     cairo_move_to(cr, cx - w / 2 + 3, y);
@@ -201,19 +176,19 @@ void tower(cairo_t* cr, double cx, double base, double w, double h, const Tone& 
   }
   cairo_stroke(cr);
   // A window.
-  round_box(cr, cx - w * 0.1, top + h * 0.32, w * 0.2, h * 0.22, w * 0.1);
-  paint(cr, INK, 0.85);
+  rounded(cr, cx - w * 0.1, top + h * 0.32, w * 0.2, h * 0.22, w * 0.1);
+  set(cr, INK, 0.85);
   cairo_fill(cr);
   // The roof, overhanging.
   poly(cr, {{cx - w * 0.66, top + 6}, {cx, top - w * 1.15}, {cx + w * 0.66, top + 6}});
   shade(cr, roof, top - w * 1.15, top + 6, 4);
   poly(cr, {{cx - w * 0.2, top - w * 0.45}, {cx, top - w * 1.05}, {cx - w * 0.05, top - w * 0.3}});
-  paint(cr, WHITE, 0.28);
+  set(cr, WHITE, 0.28);
   cairo_fill(cr);
 }
 
 /// A pennant on a pole whose foot is (x, y).
-void pennant(cairo_t* cr, double x, double y, double h, const Tone& c) {
+void pennant(cairo_t* cr, double x, double y, double h, const Rgb& c) {
   limb(cr, x, y, x, y - h, 4, WOOD_DARK, 2);
   poly(cr, {{x + 2, y - h}, {x + h * 0.55, y - h * 0.86}, {x + 2, y - h * 0.7}});
   shade(cr, c, y - h, y - h * 0.7, 3);
@@ -228,7 +203,7 @@ void wall(cairo_t* cr, double x0, double x1, double base, double h) {
     cairo_rectangle(cr, x, base - h - 14, 16, 16);
     shade(cr, STONE, base - h - 14, base - h, 3);
   }
-  paint(cr, STONE_DARK, 0.5);
+  set(cr, STONE_DARK, 0.5);
   cairo_set_line_width(cr, 2);
   for (double y = base - h + 20; y < base - 4; y += 20) {
     cairo_move_to(cr, x0 + 3, y);
@@ -238,13 +213,13 @@ void wall(cairo_t* cr, double x0, double x1, double base, double h) {
 }
 
 /// A castle (800 × 640; its node at the middle) with roofs in a team colour.
-void draw_castle(cairo_t* cr, const Tone& team) {
+void draw_castle(cairo_t* cr, const Rgb& team) {
   // The mound it stands on, with a grass rim.
   ground_shadow(cr, 400, 470, 390, 170, 0.35);
   ellipse(cr, 400, 440, 360, 150);
   shade(cr, EARTH, 290, 590, 5);
   ellipse(cr, 400, 430, 330, 125);
-  paint(cr, EARTH.toward(WHITE, 0.18));
+  set(cr, EARTH.mixed(WHITE, 0.18));
   cairo_fill(cr);
   // Back wall between the back towers, then the towers behind the keep.
   wall(cr, 235, 565, 330, 70);
@@ -254,14 +229,14 @@ void draw_castle(cairo_t* cr, const Tone& team) {
   cairo_rectangle(cr, 320, 200, 160, 190);
   shade(cr, STONE, 200, 390, 5);
   for (double x : {345.0, 455.0}) {
-    round_box(cr, x - 12, 240, 24, 40, 12);
-    paint(cr, INK, 0.85);
+    rounded(cr, x - 12, 240, 24, 40, 12);
+    set(cr, INK, 0.85);
     cairo_fill(cr);
   }
   poly(cr, {{300, 206}, {400, 78}, {500, 206}});
   shade(cr, team, 78, 206, 5);
   poly(cr, {{372, 150}, {400, 98}, {392, 170}});
-  paint(cr, WHITE, 0.3);
+  set(cr, WHITE, 0.3);
   cairo_fill(cr);
   pennant(cr, 400, 84, 70, team);
   // Front wall with its gate, and the front towers.
@@ -273,7 +248,7 @@ void draw_castle(cairo_t* cr, const Tone& team) {
   cairo_line_to(cr, 440, 480);
   cairo_close_path(cr);
   shade(cr, WOOD, 380, 480, 4);
-  paint(cr, GOLD_DARK);
+  set(cr, GOLD_DARK);
   cairo_set_line_width(cr, 4);
   for (double y : {430.0, 455.0}) {
     cairo_move_to(cr, 362, y);
@@ -295,7 +270,7 @@ void draw_castle(cairo_t* cr, const Tone& team) {
 
 /// A camp (400 × 320; its node at the middle): palisade, tents and a
 /// pennant in a team colour.
-void draw_camp(cairo_t* cr, const Tone& team) {
+void draw_camp(cairo_t* cr, const Rgb& team) {
   ground_shadow(cr, 200, 215, 195, 95, 0.3);
   ellipse(cr, 200, 200, 180, 85);
   shade(cr, EARTH, 115, 285, 4);
@@ -310,35 +285,35 @@ void draw_camp(cairo_t* cr, const Tone& team) {
     poly(cr, {{cx - w / 2, base}, {cx, base - h}, {cx + w / 2, base}});
     shade(cr, team, base - h, base, 4);
     poly(cr, {{cx - w * 0.12, base}, {cx, base - h * 0.55}, {cx + w * 0.12, base}});
-    paint(cr, INK, 0.75);
+    set(cr, INK, 0.75);
     cairo_fill(cr);
     poly(cr, {{cx - w * 0.08, base - h * 0.62}, {cx, base - h}, {cx - w * 0.3, base - h * 0.3}});
-    paint(cr, WHITE, 0.3);
+    set(cr, WHITE, 0.3);
     cairo_fill(cr);
   };
   tent(140, 200, 120, 100);
   tent(262, 188, 104, 88);
   ellipse(cr, 205, 228, 24, 10);
-  paint(cr, INK, 0.6);
+  set(cr, INK, 0.6);
   cairo_fill(cr);
   poly(cr, {{190, 228}, {205, 196}, {220, 228}});
-  shade(cr, Tone{1.0, 0.55, 0.1}, 196, 228, 2);
+  shade(cr, Rgb{1.0, 0.55, 0.1}, 196, 228, 2);
   pennant(cr, 318, 200, 110, team);
   // Front stakes.
   for (int i = 1; i < 12; ++i) {
     const double a = M_PI * i / 12.0;
     const double x = 200 + 176 * std::cos(a), y = 205 + 82 * std::sin(a);
     if (std::abs(x - 200) < 30) continue;  // the way in
-    limb(cr, x, y, x, y - 40, 11, WOOD.lit(1.1), 2);
+    limb(cr, x, y, x, y - 40, 11, WOOD.scaled(1.1), 2);
     poly(cr, {{x - 5.5, y - 40}, {x, y - 52}, {x + 5.5, y - 40}});
-    shade(cr, WOOD.lit(1.1), y - 52, y - 40, 2);
+    shade(cr, WOOD.scaled(1.1), y - 52, y - 40, 2);
   }
 }
 
 // --- buildings --------------------------------------------------------------------------------
 
 /// A little house: walls from x0 to x1 standing on `base`, a gable roof.
-void house(cairo_t* cr, double x0, double x1, double base, double h, const Tone& walls, const Tone& roof) {
+void house(cairo_t* cr, double x0, double x1, double base, double h, const Rgb& walls, const Rgb& roof) {
   cairo_rectangle(cr, x0, base - h, x1 - x0, h);
   shade(cr, walls, base - h, base, 4);
   const double mid = (x0 + x1) / 2, w = x1 - x0;
@@ -352,7 +327,7 @@ void draw_building(cairo_t* cr, const std::string& kind) {
   ground_shadow(cr, 200, 300, 180, 55, 0.35);
   if (kind != "rampart" && kind != "tower") {
     ellipse(cr, 200, 282, 175, 62);
-    shade(cr, STONE.toward(EARTH, 0.5), 220, 344, 4);
+    shade(cr, STONE.mixed(EARTH, 0.5), 220, 344, 4);
   }
   if (kind == "market") {
     // A stall under a striped awning, crates and a heap of gold.
@@ -362,48 +337,48 @@ void draw_building(cairo_t* cr, const std::string& kind) {
     for (int i = 0; i < 6; ++i) {
       const double x = 76 + i * 41.3;
       poly(cr, {{x, 170}, {x + 20, 100}, {x + 41.3, 100}, {x + 41.3 + 0, 170}});
-      shade(cr, i % 2 ? CLOTH : Tone{0.95, 0.72, 0.2}, 100, 170, 3);
+      shade(cr, i % 2 ? CLOTH : Rgb{0.95, 0.72, 0.2}, 100, 170, 3);
     }
     for (int i = 0; i < 6; ++i) {  // the scalloped edge
       cairo_new_sub_path(cr);
       cairo_arc(cr, 96.6 + i * 41.3, 170, 20.6, 0, M_PI);
-      shade(cr, i % 2 ? CLOTH : Tone{0.95, 0.72, 0.2}, 170, 190, 3);
+      shade(cr, i % 2 ? CLOTH : Rgb{0.95, 0.72, 0.2}, 170, 190, 3);
     }
     cairo_rectangle(cr, 60, 240, 56, 50);
-    shade(cr, WOOD.lit(1.2), 240, 290, 3);
+    shade(cr, WOOD.scaled(1.2), 240, 290, 3);
     for (int i = 0; i < 7; ++i) {
       ellipse(cr, 250 + (i % 4) * 18 - (i / 4) * -9, 268 - (i / 4) * 14, 14, 7);
       shade(cr, GOLD, 250, 280, 2);
     }
   } else if (kind == "forge") {
     // A stone smithy with its chimney and glowing hearth, an anvil before it.
-    house(cr, 100, 300, 280, 120, STONE, Tone{0.45, 0.3, 0.25});
+    house(cr, 100, 300, 280, 120, STONE, Rgb{0.45, 0.3, 0.25});
     cairo_rectangle(cr, 250, 70, 40, 110);
     shade(cr, STONE_DARK, 70, 180, 4);
     for (int i = 0; i < 3; ++i) {
       cairo_arc(cr, 270 + i * 14, 52 - i * 18, 16 + i * 5, 0, 2 * M_PI);
-      paint(cr, Tone{0.55, 0.55, 0.58}, 0.5 - i * 0.12);
+      set(cr, Rgb{0.55, 0.55, 0.58}, 0.5 - i * 0.12);
       cairo_fill(cr);
     }
-    round_box(cr, 150, 200, 70, 80, 30);
-    shade(cr, Tone{1.0, 0.55, 0.12}, 200, 280, 4);
+    rounded(cr, 150, 200, 70, 80, 30);
+    shade(cr, Rgb{1.0, 0.55, 0.12}, 200, 280, 4);
     ellipse(cr, 185, 258, 22, 14);
-    paint(cr, Tone{1.0, 0.92, 0.5});
+    set(cr, Rgb{1.0, 0.92, 0.5});
     cairo_fill(cr);
     poly(cr, {{250, 300}, {262, 260}, {238, 250}, {320, 250}, {300, 262}, {312, 300}});
-    shade(cr, Tone{0.36, 0.38, 0.42}, 250, 300, 3);
+    shade(cr, Rgb{0.36, 0.38, 0.42}, 250, 300, 3);
   } else if (kind == "armory") {
     // A timber hall with crossed swords and shields on its front.
-    house(cr, 90, 310, 285, 130, Tone{0.86, 0.78, 0.62}, WOOD);
+    house(cr, 90, 310, 285, 130, Rgb{0.86, 0.78, 0.62}, WOOD);
     for (double x : {90.0, 200.0, 310.0}) limb(cr, x, 285, x, 155, 8, WOOD_DARK, 2);
     limb(cr, 150, 260, 250, 170, 8, STEEL, 2.5);
     limb(cr, 250, 260, 150, 170, 8, STEEL, 2.5);
     for (double x : {130.0, 270.0}) {
       cairo_new_path(cr);
       cairo_arc(cr, x, 235, 26, 0, 2 * M_PI);
-      shade(cr, Tone{0.75, 0.25, 0.2}, 209, 261, 4);
+      shade(cr, Rgb{0.75, 0.25, 0.2}, 209, 261, 4);
       cairo_arc(cr, x, 235, 8, 0, 2 * M_PI);
-      paint(cr, GOLD);
+      set(cr, GOLD);
       cairo_fill(cr);
     }
   } else if (kind == "altar") {
@@ -426,9 +401,9 @@ void draw_building(cairo_t* cr, const std::string& kind) {
     cairo_fill(cr);
     cairo_pattern_destroy(glow);
     poly(cr, {{200, 80}, {232, 150}, {200, 215}, {168, 150}});
-    shade(cr, Tone{0.45, 0.75, 1.0}, 80, 215, 4);
+    shade(cr, Rgb{0.45, 0.75, 1.0}, 80, 215, 4);
     poly(cr, {{200, 92}, {214, 150}, {200, 140}});
-    paint(cr, WHITE, 0.55);
+    set(cr, WHITE, 0.55);
     cairo_fill(cr);
   } else if (kind == "rampart") {
     // A stone wall across the road, spiked stakes in front.
@@ -437,7 +412,7 @@ void draw_building(cairo_t* cr, const std::string& kind) {
     wall(cr, 40, 360, 280, 110);
     for (int i = 0; i < 7; ++i) {
       const double x = 60 + i * 47;
-      limb(cr, x, 318, x + 22, 262, 10, WOOD.lit(1.1), 2);
+      limb(cr, x, 318, x + 22, 262, 10, WOOD.scaled(1.1), 2);
     }
   } else if (kind == "tower") {
     // A watchtower: a stone shaft, a wooden platform and a roof.
@@ -450,13 +425,13 @@ void draw_building(cairo_t* cr, const std::string& kind) {
     cairo_line_to(cr, 250, 130);
     cairo_close_path(cr);
     shade(cr, STONE, 130, 310, 4);
-    round_box(cr, 186, 190, 28, 44, 14);
-    paint(cr, INK, 0.85);
+    rounded(cr, 186, 190, 28, 44, 14);
+    set(cr, INK, 0.85);
     cairo_fill(cr);
     cairo_rectangle(cr, 124, 106, 152, 30);
     shade(cr, WOOD, 106, 136, 4);
     poly(cr, {{110, 110}, {200, 20}, {290, 110}});
-    shade(cr, Tone{0.75, 0.3, 0.22}, 20, 110, 4);
+    shade(cr, Rgb{0.75, 0.3, 0.22}, 20, 110, 4);
   }
 }
 
@@ -464,7 +439,7 @@ void draw_building(cairo_t* cr, const std::string& kind) {
 void draw_ruin(cairo_t* cr) {
   ground_shadow(cr, 80, 92, 72, 30, 0.3);
   ellipse(cr, 80, 88, 62, 26);
-  shade(cr, EARTH.lit(0.9), 62, 114, 3);
+  shade(cr, EARTH.scaled(0.9), 62, 114, 3);
   poly(cr, {{34, 90}, {36, 50}, {52, 58}, {60, 36}, {74, 52}, {86, 44}, {100, 66}, {118, 54}, {124, 90},
             {100, 102}, {60, 102}});
   shade(cr, STONE, 36, 102, 3.5);
@@ -483,7 +458,7 @@ constexpr double LAIR_BACK_W = 3497, LAIR_BACK_H = 3707, LAIR_FRONT_W = 3409, LA
 constexpr double LAIR_PICTURE_SCALE = 0.25;  // picture pixels per world unit
 
 /// One jagged rock, `s` across, centred on (x, y).
-void rock(cairo_t* cr, SplitMix64& rng, double x, double y, double s, const Tone& c, double lw) {
+void rock(cairo_t* cr, SplitMix64& rng, double x, double y, double s, const Rgb& c, double lw) {
   const int corners = 6 + int(rng.below(3));
   cairo_new_sub_path(cr);
   for (int i = 0; i < corners; ++i) {
@@ -510,7 +485,7 @@ void draw_lair_back(cairo_t* cr) {
   cairo_pattern_destroy(p);
   // The crater's floor with lava cracks.
   ellipse(cr, x, y + 120, 640, 420);
-  shade(cr, Tone{0.34, 0.27, 0.26}, y - 300, y + 540, 20);
+  shade(cr, Rgb{0.34, 0.27, 0.26}, y - 300, y + 540, 20);
   SplitMix64 rng(0x1a1f);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   for (int i = 0; i < 9; ++i) {
@@ -521,13 +496,13 @@ void draw_lair_back(cairo_t* cr) {
       cy += rng.between(-70, 70);
       cairo_line_to(cr, cx, cy);
     }
-    paint(cr, Tone{1.0, 0.45, 0.1}, 0.85);
+    set(cr, Rgb{1.0, 0.45, 0.1}, 0.85);
     cairo_set_line_width(cr, 16);
     cairo_stroke(cr);
   }
   // The nest of bones and gold under the dragon.
   ellipse(cr, x, y + 230, 420, 150);
-  shade(cr, Tone{0.55, 0.4, 0.25}, y + 80, y + 380, 16);
+  shade(cr, Rgb{0.55, 0.4, 0.25}, y + 80, y + 380, 16);
   for (int i = 0; i < 40; ++i) {
     ellipse(cr, x + rng.between(-330, 330), y + 230 + rng.between(-90, 90), 26, 13);
     shade(cr, GOLD, y + 140, y + 320, 6);
@@ -536,7 +511,7 @@ void draw_lair_back(cairo_t* cr) {
   for (int i = 0; i <= 14; ++i) {
     const double a = M_PI * (1.05 + 0.9 * i / 14.0);
     const double s = rng.between(240, 380);
-    rock(cr, rng, x + 700 * std::cos(a), y + 90 + 470 * std::sin(a) - s * 0.2, s, Tone{0.5, 0.44, 0.42}, 18);
+    rock(cr, rng, x + 700 * std::cos(a), y + 90 + 470 * std::sin(a) - s * 0.2, s, Rgb{0.5, 0.44, 0.42}, 18);
   }
 }
 
@@ -549,7 +524,7 @@ void draw_lair_front(cairo_t* cr) {
     const double a = M_PI * (0.02 + 0.96 * i / 16.0);
     if (std::abs(std::cos(a)) < 0.16) continue;
     const double s = rng.between(200, 300);
-    rock(cr, rng, x + 700 * std::cos(a), y + 160 + 440 * std::sin(a), s, Tone{0.56, 0.5, 0.47}, 18);
+    rock(cr, rng, x + 700 * std::cos(a), y + 160 + 440 * std::sin(a), s, Rgb{0.56, 0.5, 0.47}, 18);
   }
   for (double side : {-1.0, 1.0}) {  // two fangs of rock on the flanks
     cairo_new_path(cr);
@@ -557,13 +532,13 @@ void draw_lair_front(cairo_t* cr) {
     cairo_line_to(cr, x + side * 760, y - 380);
     cairo_line_to(cr, x + side * 860, y + 420);
     cairo_close_path(cr);
-    shade(cr, Tone{0.48, 0.42, 0.4}, y - 380, y + 420, 18);
+    shade(cr, Rgb{0.48, 0.42, 0.4}, y - 380, y + 420, 18);
   }
 }
 
 /// The resting dragon, 520 × 406, facing right (also the strike's flyer).
 void draw_dragon(cairo_t* cr) {
-  const Tone hide{0.62, 0.16, 0.34}, belly{1.0, 0.78, 0.36}, wing{0.45, 0.12, 0.3};
+  const Rgb hide{0.62, 0.16, 0.34}, belly{1.0, 0.78, 0.36}, wing{0.45, 0.12, 0.3};
   ground_shadow(cr, 260, 360, 220, 40, 0.4);
   // Tail curling to the left.
   cairo_new_path(cr);
@@ -574,11 +549,11 @@ void draw_dragon(cairo_t* cr) {
   cairo_close_path(cr);
   shade(cr, hide, 220, 350, 6);
   poly(cr, {{40, 250}, {14, 226}, {52, 232}});
-  shade(cr, hide.lit(0.8), 226, 250, 4);
+  shade(cr, hide.scaled(0.8), 226, 250, 4);
   // The far wing, raised.
   // A bat wing raised over the back: an arm from the shoulder to the wrist,
   // three fingers fanning back from it, the membrane scalloped between them.
-  auto wing_shape = [&](double ox, double lift, const Tone& c) {
+  auto wing_shape = [&](double ox, double lift, const Rgb& c) {
     const double sx = 250 + ox, sy = 225;              // shoulder
     const double wx = 300 + ox, wy = 40 - lift;        // wrist
     const double fingers[3][2] = {{150 + ox, 20 - lift}, {150 + ox, 110 - lift / 2}, {190 + ox, 185}};
@@ -596,23 +571,23 @@ void draw_dragon(cairo_t* cr) {
     }
     cairo_close_path(cr);
     shade(cr, c, wy, sy, 6);
-    for (const auto& f : fingers) limb(cr, wx, wy, f[0], f[1], 5, c.lit(0.7), 2);
-    limb(cr, sx, sy, wx, wy, 9, c.lit(0.85), 3);
+    for (const auto& f : fingers) limb(cr, wx, wy, f[0], f[1], 5, c.scaled(0.7), 2);
+    limb(cr, sx, sy, wx, wy, 9, c.scaled(0.85), 3);
     poly(cr, {{wx - 6, wy + 2}, {wx + 4, wy - 22}, {wx + 8, wy + 4}});
-    shade(cr, Tone{1.0, 0.78, 0.36}.toward(WHITE, 0.4), wy - 22, wy + 4, 3);
+    shade(cr, Rgb{1.0, 0.78, 0.36}.mixed(WHITE, 0.4), wy - 22, wy + 4, 3);
   };
-  wing_shape(-40, 0, wing.lit(0.8));
+  wing_shape(-40, 0, wing.scaled(0.8));
   // Body and legs.
   ellipse(cr, 250, 270, 120, 72);
   shade(cr, hide, 198, 342, 6);
   ellipse(cr, 262, 300, 88, 36);
   shade(cr, belly, 264, 336, 4);
   for (double lx : {180.0, 310.0}) {
-    round_box(cr, lx - 22, 290, 44, 70, 20);
-    shade(cr, hide.lit(0.9), 290, 360, 5);
+    rounded(cr, lx - 22, 290, 44, 70, 20);
+    shade(cr, hide.scaled(0.9), 290, 360, 5);
     for (int k = 0; k < 3; ++k) {
       poly(cr, {{lx - 20 + k * 14, 358}, {lx - 14 + k * 14, 372}, {lx - 8 + k * 14, 358}});
-      paint(cr, WHITE);
+      set(cr, WHITE);
       cairo_fill(cr);
     }
   }
@@ -636,16 +611,16 @@ void draw_dragon(cairo_t* cr) {
   shade(cr, hide, 100, 185, 6);
   for (double hx : {405.0, 430.0}) {
     poly(cr, {{hx, 118}, {hx - 30, 70}, {hx + 12, 112}});
-    shade(cr, belly.toward(WHITE, 0.4), 70, 118, 4);
+    shade(cr, belly.mixed(WHITE, 0.4), 70, 118, 4);
   }
   ellipse(cr, 452, 132, 9, 7);
-  paint(cr, Tone{1.0, 0.95, 0.3});
+  set(cr, Rgb{1.0, 0.95, 0.3});
   cairo_fill(cr);
   ellipse(cr, 454, 132, 3, 6);
-  paint(cr, INK);
+  set(cr, INK);
   cairo_fill(cr);
   poly(cr, {{496, 150}, {506, 158}, {494, 160}});
-  paint(cr, INK);
+  set(cr, INK);
   cairo_fill(cr);
   // Spikes along the back.
   for (int i = 0; i < 6; ++i) {
@@ -669,10 +644,7 @@ struct MapShape {
 };
 
 bool read_map(const fs::path& file, MapShape& m, std::string& why) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const Value d = parse_json(text.str());
+  const Value d = read_json_file(file.string()).value;
   if (!d.is_object()) {
     why = "cannot read map " + file.string();
     return false;
@@ -731,7 +703,7 @@ uint64_t seed_of(const std::string& s) {
 
 constexpr double BACKGROUND_SCALE = 0.25;  // picture pixels per world unit
 
-void draw_tree(cairo_t* cr, double x, double y, double r, const Tone& leaf) {
+void draw_tree(cairo_t* cr, double x, double y, double r, const Rgb& leaf) {
   ground_shadow(cr, x + r * 0.25, y + r * 0.15, r * 1.1, r * 0.45, 0.35);
   limb(cr, x, y, x, y - r * 0.6, r * 0.28, WOOD, r * 0.06);
   cairo_new_path(cr);
@@ -743,20 +715,20 @@ void draw_tree(cairo_t* cr, double x, double y, double r, const Tone& leaf) {
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   shade(cr, leaf, y - r * 1.95, y - r * 0.2, r * 0.08);
   cairo_arc(cr, x - r * 0.2, y - r * 1.45, r * 0.26, 0, 2 * M_PI);
-  paint(cr, WHITE, 0.18);
+  set(cr, WHITE, 0.18);
   cairo_fill(cr);
 }
 
 void draw_background(cairo_t* cr, const MapShape& m) {
   cairo_scale(cr, BACKGROUND_SCALE, BACKGROUND_SCALE);
   SplitMix64 rng(seed_of(m.id));
-  paint(cr, GRASS);
+  set(cr, GRASS);
   cairo_paint(cr);
   // Soft patches of lighter and darker grass.
   const int patches = int(m.w * m.h / 180000);
   for (int i = 0; i < patches; ++i) {
     const double x = rng.between(0, m.w), y = rng.between(0, m.h), r = rng.between(220, 700);
-    const Tone c = rng.below(2) ? GRASS.lit(1.13) : GRASS.lit(0.86);
+    const Rgb c = rng.below(2) ? GRASS.scaled(1.13) : GRASS.scaled(0.86);
     cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
     cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.45);
     cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
@@ -769,7 +741,7 @@ void draw_background(cairo_t* cr, const MapShape& m) {
   for (const auto& n : m.nodes) {
     const bool castle = n.type == "castle", lair = n.type == "lair";
     const double r = castle ? 900 : lair ? 1150 : 360;
-    const Tone c = lair ? Tone{0.32, 0.3, 0.22} : EARTH.toward(GRASS, 0.45);
+    const Rgb c = lair ? Rgb{0.32, 0.3, 0.22} : EARTH.mixed(GRASS, 0.45);
     cairo_pattern_t* p = cairo_pattern_create_radial(n.x, n.y, r * 0.3, n.x, n.y, r);
     cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.7);
     cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
@@ -787,7 +759,7 @@ void draw_background(cairo_t* cr, const MapShape& m) {
     cairo_move_to(cr, road[0].first, road[0].second);
     for (size_t i = 1; i < road.size(); ++i) cairo_line_to(cr, road[i].first, road[i].second);
   }
-  paint(cr, EARTH);
+  set(cr, EARTH);
   cairo_set_line_width(cr, 130);
   cairo_stroke(cr);
   cairo_pop_group_to_source(cr);
@@ -831,7 +803,7 @@ void draw_background(cairo_t* cr, const MapShape& m) {
     if (clear) props.push_back({x, y, r, kind, shade_pick});
   }
   std::stable_sort(props.begin(), props.end(), [](const Prop& a, const Prop& b) { return a.y < b.y; });
-  const Tone leaves[3] = {{0.24, 0.5, 0.2}, {0.3, 0.58, 0.22}, {0.2, 0.44, 0.24}};
+  const Rgb leaves[3] = {{0.24, 0.5, 0.2}, {0.3, 0.58, 0.22}, {0.2, 0.44, 0.24}};
   for (const Prop& p : props) {
     switch (p.kind) {
       case 0:
@@ -844,7 +816,7 @@ void draw_background(cairo_t* cr, const MapShape& m) {
           cairo_new_sub_path(cr);
           cairo_arc(cr, p.x + dx * p.r, p.y - p.r * (dx == 0 ? 0.75 : 0.5), p.r * 0.6, 0, 2 * M_PI);
         }
-        shade(cr, leaves[p.shade].lit(1.1), p.y - p.r * 1.4, p.y, 6);
+        shade(cr, leaves[p.shade].scaled(1.1), p.y - p.r * 1.4, p.y, 6);
         break;
       case 2: {
         ground_shadow(cr, p.x, p.y, p.r * 1.1, p.r * 0.4, 0.3);
@@ -853,11 +825,11 @@ void draw_background(cairo_t* cr, const MapShape& m) {
         break;
       }
       default: {
-        const Tone petals[3] = {{1.0, 0.9, 0.4}, {1.0, 0.6, 0.7}, {0.95, 0.95, 1.0}};
+        const Rgb petals[3] = {{1.0, 0.9, 0.4}, {1.0, 0.6, 0.7}, {0.95, 0.95, 1.0}};
         SplitMix64 spots(seed_of(m.id) ^ uint64_t(p.x * 17 + p.y));
         for (int k = 0; k < 7; ++k) {
           cairo_arc(cr, p.x + spots.between(-p.r, p.r), p.y + spots.between(-p.r / 2, p.r / 2), 12, 0, 2 * M_PI);
-          paint(cr, petals[p.shade]);
+          set(cr, petals[p.shade]);
           cairo_fill(cr);
         }
       }
@@ -893,12 +865,12 @@ enum class Shield { None, Round, Tower };
 struct Figure {
   double size = 1.0;  // height factor
   double bulk = 1.0;  // width factor of the body
-  Tone skin = SKIN, cloth = CLOTH, trim = LEATHER, metal = STEEL;
+  Rgb skin = SKIN, cloth = CLOTH, trim = LEATHER, metal = STEEL;
   Head head = Head::Helmet;
   Weapon weapon = Weapon::Sword;
   Shield shield = Shield::None;
   bool cape = false;
-  Tone cape_tone = TEAM_RED;
+  Rgb cape_tone = TEAM_RED;
   bool beard = false;
 };
 
@@ -909,12 +881,12 @@ void draw_walker(cairo_t* cr, const Figure& f, double p) {
   const double hip = FOOT_Y - 40 * s + bob, shoulder = FOOT_Y - 72 * s + bob, head_y = FOOT_Y - 86 * s + bob;
   const double leg = 40 * s, arm = 30 * s, tw = 24 * s * f.bulk;
   ground_shadow(cr, cx, FOOT_Y, 26 * s * std::max(1.0, f.bulk * 0.8), 6, 0.35);
-  auto leg_at = [&](double a, const Tone& c) {
+  auto leg_at = [&](double a, const Rgb& c) {
     const double fx = cx + leg * std::sin(a), fy = hip + leg * std::cos(a) - bob;
     limb(cr, cx, hip, fx, std::min(fy, FOOT_Y - 3), 10 * s * std::sqrt(f.bulk), c);
-    limb(cr, fx, std::min(fy, FOOT_Y - 3), fx + 6 * s, std::min(fy, FOOT_Y - 3), 8 * s, f.trim.lit(0.7), 2);
+    limb(cr, fx, std::min(fy, FOOT_Y - 3), fx + 6 * s, std::min(fy, FOOT_Y - 3), 8 * s, f.trim.scaled(0.7), 2);
   };
-  auto arm_at = [&](double a, const Tone& c) {
+  auto arm_at = [&](double a, const Rgb& c) {
     const double hx = cx + arm * std::sin(a), hy = shoulder + 4 + arm * std::cos(a);
     limb(cr, cx, shoulder + 4, hx, hy, 8 * s * std::sqrt(f.bulk), c);
     cairo_arc(cr, hx, hy, 4.5 * s, 0, 2 * M_PI);
@@ -930,27 +902,27 @@ void draw_walker(cairo_t* cr, const Figure& f, double p) {
     cairo_close_path(cr);
     shade(cr, f.cape_tone, shoulder, FOOT_Y, 2.5);
   }
-  const auto back_hand = arm_at(-swing * 0.8 + 0.3, f.cloth.lit(0.8));
-  leg_at(-swing, f.cloth.lit(0.75).toward(f.trim, 0.4));
+  const auto back_hand = arm_at(-swing * 0.8 + 0.3, f.cloth.scaled(0.8));
+  leg_at(-swing, f.cloth.scaled(0.75).mixed(f.trim, 0.4));
   // Body.
-  round_box(cr, cx - tw / 2, shoulder - 2, tw, hip - shoulder + 8, 8 * s);
+  rounded(cr, cx - tw / 2, shoulder - 2, tw, hip - shoulder + 8, 8 * s);
   shade(cr, f.cloth, shoulder, hip, 2.5);
   cairo_rectangle(cr, cx - tw / 2, hip - 6 * s, tw, 5 * s);
-  paint(cr, f.trim);
+  set(cr, f.trim);
   cairo_fill(cr);
-  leg_at(swing, f.cloth.lit(0.9).toward(f.trim, 0.4));
+  leg_at(swing, f.cloth.scaled(0.9).mixed(f.trim, 0.4));
   // Head.
   const double hr = 13 * s;
   cairo_new_path(cr);
   cairo_arc(cr, cx + 2, head_y, hr, 0, 2 * M_PI);
   shade(cr, f.skin, head_y - hr, head_y + hr, 2.5);
   cairo_arc(cr, cx + 2 + hr * 0.45, head_y - hr * 0.1, 2 * s, 0, 2 * M_PI);
-  paint(cr, INK);
+  set(cr, INK);
   cairo_fill(cr);
   if (f.beard) {
     cairo_new_path(cr);
     cairo_arc(cr, cx + 4, head_y + hr * 0.45, hr * 0.7, 0, M_PI);
-    shade(cr, Tone{0.75, 0.72, 0.68}, head_y, head_y + hr * 1.2, 2);
+    shade(cr, Rgb{0.75, 0.72, 0.68}, head_y, head_y + hr * 1.2, 2);
   }
   switch (f.head) {
     case Head::Helmet:
@@ -987,7 +959,7 @@ void draw_walker(cairo_t* cr, const Figure& f, double p) {
       cairo_arc(cr, cx + 1, head_y - 1, hr + 2, M_PI * 0.95, M_PI * 1.95);
       cairo_curve_to(cr, cx - 4, head_y - hr * 0.5, cx - 10, head_y + hr, cx - hr - 6, head_y + hr * 1.6);
       cairo_close_path(cr);
-      shade(cr, Tone{0.85, 0.55, 0.2}, head_y - hr, head_y + hr * 1.6, 2);
+      shade(cr, Rgb{0.85, 0.55, 0.2}, head_y - hr, head_y + hr * 1.6, 2);
       break;
     case Head::Ears:
       for (double side : {-1.0, 1.0}) {
@@ -1000,7 +972,7 @@ void draw_walker(cairo_t* cr, const Figure& f, double p) {
       break;
   }
   // Front arm with the weapon.
-  const auto [hx, hy] = arm_at(swing * 0.8 + 0.5, f.cloth.lit(0.95));
+  const auto [hx, hy] = arm_at(swing * 0.8 + 0.5, f.cloth.scaled(0.95));
   switch (f.weapon) {
     case Weapon::Sword:
       limb(cr, hx, hy, hx + 14 * s, hy - 30 * s, 5 * s, f.metal, 2);
@@ -1013,32 +985,32 @@ void draw_walker(cairo_t* cr, const Figure& f, double p) {
       break;
     case Weapon::Hammer:
       limb(cr, hx, hy + 8 * s, hx + 6 * s, hy - 30 * s, 4 * s, WOOD, 2);
-      round_box(cr, hx - 4 * s, hy - 40 * s, 22 * s, 14 * s, 3 * s);
+      rounded(cr, hx - 4 * s, hy - 40 * s, 22 * s, 14 * s, 3 * s);
       shade(cr, f.metal, hy - 40 * s, hy - 26 * s, 2);
       break;
     case Weapon::Club:
       limb(cr, hx, hy + 4 * s, hx + 12 * s, hy - 26 * s, 6 * s, WOOD, 2);
-      limb(cr, hx + 10 * s, hy - 20 * s, hx + 14 * s, hy - 30 * s, 12 * s, WOOD.lit(1.1), 2);
+      limb(cr, hx + 10 * s, hy - 20 * s, hx + 14 * s, hy - 30 * s, 12 * s, WOOD.scaled(1.1), 2);
       break;
     case Weapon::Staff: {
       limb(cr, hx, hy + 24 * s, hx + 4 * s, hy - 36 * s, 4 * s, WOOD, 2);
       cairo_new_path(cr);
       cairo_arc(cr, hx + 4 * s, hy - 40 * s, 6 * s, 0, 2 * M_PI);
-      shade(cr, Tone{0.5, 1.0, 0.5}, hy - 46 * s, hy - 34 * s, 2);
+      shade(cr, Rgb{0.5, 1.0, 0.5}, hy - 46 * s, hy - 34 * s, 2);
       break;
     }
     case Weapon::Bow:
       cairo_new_path(cr);
       cairo_arc(cr, hx - 4 * s, hy, 24 * s, -M_PI * 0.42, M_PI * 0.42);
-      paint(cr, INK);
+      set(cr, INK);
       cairo_set_line_width(cr, 6 * s);
       cairo_stroke_preserve(cr);
-      paint(cr, WOOD.lit(1.2));
+      set(cr, WOOD.scaled(1.2));
       cairo_set_line_width(cr, 3 * s);
       cairo_stroke(cr);
       cairo_move_to(cr, hx - 4 * s + 24 * s * std::cos(-M_PI * 0.42), hy + 24 * s * std::sin(-M_PI * 0.42));
       cairo_line_to(cr, hx - 4 * s + 24 * s * std::cos(M_PI * 0.42), hy + 24 * s * std::sin(M_PI * 0.42));
-      paint(cr, WHITE, 0.9);
+      set(cr, WHITE, 0.9);
       cairo_set_line_width(cr, 1.2);
       cairo_stroke(cr);
       break;
@@ -1047,15 +1019,15 @@ void draw_walker(cairo_t* cr, const Figure& f, double p) {
   if (f.shield == Shield::Round) {
     cairo_new_path(cr);
     cairo_arc(cr, back_hand.first + 6, back_hand.second - 6 * s, 13 * s, 0, 2 * M_PI);
-    shade(cr, WOOD.lit(1.15), back_hand.second - 19 * s, back_hand.second + 7 * s, 2.5);
+    shade(cr, WOOD.scaled(1.15), back_hand.second - 19 * s, back_hand.second + 7 * s, 2.5);
     cairo_arc(cr, back_hand.first + 6, back_hand.second - 6 * s, 4 * s, 0, 2 * M_PI);
-    paint(cr, f.metal);
+    set(cr, f.metal);
     cairo_fill(cr);
   } else if (f.shield == Shield::Tower) {
-    round_box(cr, cx + 6 * s, shoulder - 6 * s, 22 * s, 46 * s, 6 * s);
+    rounded(cr, cx + 6 * s, shoulder - 6 * s, 22 * s, 46 * s, 6 * s);
     shade(cr, f.metal, shoulder - 6 * s, shoulder + 40 * s, 2.5);
     cairo_rectangle(cr, cx + 15 * s, shoulder, 4 * s, 34 * s);
-    paint(cr, GOLD);
+    set(cr, GOLD);
     cairo_fill(cr);
   }
 }
@@ -1063,16 +1035,16 @@ void draw_walker(cairo_t* cr, const Figure& f, double p) {
 /// A rider on a trotting horse, lance forward.
 void draw_rider(cairo_t* cr, double p) {
   const double bob = -2.5 * std::abs(std::sin(p));
-  const Tone horse{0.72, 0.52, 0.34};
+  const Rgb horse{0.72, 0.52, 0.34};
   ground_shadow(cr, 62, FOOT_Y, 46, 7, 0.35);
-  auto leg = [&](double x, double phase, const Tone& c) {
+  auto leg = [&](double x, double phase, const Rgb& c) {
     const double a = 0.45 * std::sin(p + phase);
     const double kx = x + 10 * std::sin(a), ky = 92 + 14 * std::cos(a) + bob;
     limb(cr, x, 84 + bob, kx, ky, 7, c, 2);
     limb(cr, kx, ky, kx + 8 * std::sin(a * 1.6), FOOT_Y - 3, 6, c, 2);
   };
-  leg(36, M_PI, horse.lit(0.8));
-  leg(84, 0, horse.lit(0.8));
+  leg(36, M_PI, horse.scaled(0.8));
+  leg(84, 0, horse.scaled(0.8));
   // Tail, body, neck and head.
   cairo_new_path(cr);
   cairo_move_to(cr, 26, 72 + bob);
@@ -1092,16 +1064,16 @@ void draw_rider(cairo_t* cr, double p) {
   shade(cr, horse, 48, 84, 2.5);
   limb(cr, 96, 50 + bob, 84, 70 + bob, 4, WOOD_DARK, 1.5);
   cairo_arc(cr, 106, 54 + bob, 1.8, 0, 2 * M_PI);
-  paint(cr, INK);
+  set(cr, INK);
   cairo_fill(cr);
   leg(44, 0, horse);
   leg(90, M_PI, horse);
   // Saddle cloth and rider.
-  round_box(cr, 44, 64 + bob, 32, 16, 4);
+  rounded(cr, 44, 64 + bob, 32, 16, 4);
   shade(cr, CLOTH, 64, 80, 2);
-  round_box(cr, 50, 38 + bob, 20, 30, 6);
+  rounded(cr, 50, 38 + bob, 20, 30, 6);
   shade(cr, CLOTH, 38, 68, 2.5);
-  limb(cr, 58, 66 + bob, 66, 82 + bob, 7, CLOTH.lit(0.85), 2);
+  limb(cr, 58, 66 + bob, 66, 82 + bob, 7, CLOTH.scaled(0.85), 2);
   cairo_new_path(cr);
   cairo_arc(cr, 61, 28 + bob, 10, 0, 2 * M_PI);
   shade(cr, SKIN, 18, 38, 2.5);
@@ -1109,12 +1081,12 @@ void draw_rider(cairo_t* cr, double p) {
   cairo_arc(cr, 61, 27 + bob, 11.5, M_PI * 1.02, M_PI * 1.98);
   cairo_close_path(cr);
   shade(cr, STEEL, 16, 27, 2.5);
-  limb(cr, 40, 58 + bob, 124, 30 + bob, 3.5, WOOD.lit(1.2), 1.8);
+  limb(cr, 40, 58 + bob, 124, 30 + bob, 3.5, WOOD.scaled(1.2), 1.8);
   poly(cr, {{118, 28 + bob}, {127, 29 + bob}, {121, 36 + bob}});
   shade(cr, STEEL, 28, 36, 1.5);
   cairo_new_path(cr);
   cairo_arc(cr, 52, 56 + bob, 9, 0, 2 * M_PI);
-  shade(cr, WOOD.lit(1.15), 47, 65, 2.5);
+  shade(cr, WOOD.scaled(1.15), 47, 65, 2.5);
 }
 
 /// A battering ram under a wooden roof on turning wheels.
@@ -1127,8 +1099,8 @@ void draw_ram(cairo_t* cr, double p) {
   shade(cr, STEEL, 72, 92, 2.5);
   // The shed.
   poly(cr, {{16, 98}, {28, 56}, {100, 56}, {112, 98}});
-  shade(cr, WOOD.lit(1.1), 56, 98, 3);
-  paint(cr, WOOD_DARK, 0.7);
+  shade(cr, WOOD.scaled(1.1), 56, 98, 3);
+  set(cr, WOOD_DARK, 0.7);
   cairo_set_line_width(cr, 2);
   for (double y : {68.0, 80.0}) {
     cairo_move_to(cr, 24 - (y - 56) * 0.25, y);
@@ -1136,7 +1108,7 @@ void draw_ram(cairo_t* cr, double p) {
   }
   cairo_stroke(cr);
   poly(cr, {{8, 60}, {64, 34}, {120, 60}});
-  shade(cr, Tone{0.62, 0.42, 0.3}, 34, 60, 3);
+  shade(cr, Rgb{0.62, 0.42, 0.3}, 34, 60, 3);
   // Wheels with spokes turned by the phase.
   for (double wx : {34.0, 94.0}) {
     cairo_new_path(cr);
@@ -1147,7 +1119,7 @@ void draw_ram(cairo_t* cr, double p) {
       cairo_move_to(cr, wx - 11 * std::cos(a), 106 - 11 * std::sin(a));
       cairo_line_to(cr, wx + 11 * std::cos(a), 106 + 11 * std::sin(a));
     }
-    paint(cr, WOOD_DARK);
+    set(cr, WOOD_DARK);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
   }
@@ -1168,62 +1140,62 @@ std::vector<WalkType> walk_types() {
   Figure shooter;
   shooter.head = Head::Hood;
   shooter.weapon = Weapon::Bow;
-  shooter.trim = Tone{0.42, 0.55, 0.28};
+  shooter.trim = Rgb{0.42, 0.55, 0.28};
   Figure knight;
   knight.head = Head::Plume;
   knight.cape = true;
-  knight.cape_tone = Tone{0.85, 0.2, 0.2};
+  knight.cape_tone = Rgb{0.85, 0.2, 0.2};
   knight.shield = Shield::Round;
-  knight.metal = STEEL.toward(WHITE, 0.3);
+  knight.metal = STEEL.mixed(WHITE, 0.3);
   Figure archer;
   archer.head = Head::LongHair;
   archer.weapon = Weapon::Bow;
   archer.cape = true;
-  archer.cape_tone = Tone{0.3, 0.62, 0.3};
-  archer.trim = Tone{0.42, 0.55, 0.28};
+  archer.cape_tone = Rgb{0.3, 0.62, 0.3};
+  archer.trim = Rgb{0.42, 0.55, 0.28};
   Figure guard;
   guard.bulk = 1.3;
   guard.weapon = Weapon::Hammer;
   guard.shield = Shield::Tower;
   guard.cape = true;
-  guard.cape_tone = Tone{0.25, 0.4, 0.8};
+  guard.cape_tone = Rgb{0.25, 0.4, 0.8};
   Figure golden = guard;
   golden.head = Head::Horns;
   golden.metal = GOLD;
-  golden.cape_tone = Tone{0.95, 0.95, 0.9};
+  golden.cape_tone = Rgb{0.95, 0.95, 0.9};
   Figure veteran = guard;
-  veteran.metal = Tone{0.5, 0.52, 0.58};
+  veteran.metal = Rgb{0.5, 0.52, 0.58};
   veteran.weapon = Weapon::Axe;
   veteran.shield = Shield::Round;
   veteran.beard = true;
-  veteran.cape_tone = Tone{0.5, 0.3, 0.2};
-  const Tone green_skin{0.55, 0.78, 0.35}, grey_skin{0.6, 0.66, 0.52};
+  veteran.cape_tone = Rgb{0.5, 0.3, 0.2};
+  const Rgb green_skin{0.55, 0.78, 0.35}, grey_skin{0.6, 0.66, 0.52};
   Figure goblin;
   goblin.size = 0.78;
   goblin.skin = green_skin;
-  goblin.cloth = Tone{0.7, 0.56, 0.38};
+  goblin.cloth = Rgb{0.7, 0.56, 0.38};
   goblin.head = Head::Ears;
   goblin.weapon = Weapon::Club;
   Figure brute;
   brute.bulk = 1.4;
   brute.skin = grey_skin;
-  brute.cloth = Tone{0.62, 0.48, 0.34};
+  brute.cloth = Rgb{0.62, 0.48, 0.34};
   brute.head = Head::Horns;
-  brute.metal = Tone{0.55, 0.52, 0.5};
+  brute.metal = Rgb{0.55, 0.52, 0.5};
   brute.weapon = Weapon::Axe;
   Figure shaman;
   shaman.size = 0.82;
   shaman.skin = green_skin;
   shaman.head = Head::Hood;
-  shaman.trim = Tone{0.55, 0.3, 0.6};
-  shaman.cloth = Tone{0.78, 0.66, 0.82};
+  shaman.trim = Rgb{0.55, 0.3, 0.6};
+  shaman.cloth = Rgb{0.78, 0.66, 0.82};
   shaman.weapon = Weapon::Staff;
   Figure ogre;
   ogre.size = 1.12;
   ogre.bulk = 1.8;
-  ogre.skin = Tone{0.6, 0.72, 0.5};
-  ogre.cloth = Tone{0.45, 0.31, 0.19};
-  ogre.trim = Tone{0.3, 0.2, 0.12};
+  ogre.skin = Rgb{0.6, 0.72, 0.5};
+  ogre.cloth = Rgb{0.45, 0.31, 0.19};
+  ogre.trim = Rgb{0.3, 0.2, 0.12};
   ogre.head = Head::Bare;
   ogre.weapon = Weapon::Club;
   return {
@@ -1256,11 +1228,11 @@ std::string sheet_meta(double fps) {
 void draw_plus_icon(cairo_t* cr, double w, double h) {
   cairo_new_path(cr);
   cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);
-  shade(cr, Tone{0.3, 0.78, 0.3}, h * 0.06, h * 0.94, w * 0.04);
+  shade(cr, Rgb{0.3, 0.78, 0.3}, h * 0.06, h * 0.94, w * 0.04);
   shine(cr, w * 0.25, h * 0.14, w * 0.5, h * 0.16);
   for (int pass = 0; pass < 2; ++pass) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    paint(cr, pass ? WHITE : INK, pass ? 1.0 : 0.7);
+    set(cr, pass ? WHITE : INK, pass ? 1.0 : 0.7);
     cairo_set_line_width(cr, pass ? w * 0.12 : w * 0.18);
     cairo_move_to(cr, w * 0.5, h * 0.27);
     cairo_line_to(cr, w * 0.5, h * 0.73);
@@ -1274,8 +1246,8 @@ void draw_king_icon(cairo_t* cr, double w, double h) {
   poly(cr, {{w * 0.12, h * 0.78}, {w * 0.08, h * 0.3}, {w * 0.32, h * 0.5}, {w * 0.5, h * 0.16},
             {w * 0.68, h * 0.5}, {w * 0.92, h * 0.3}, {w * 0.88, h * 0.78}});
   shade(cr, GOLD, h * 0.16, h * 0.78, w * 0.045);
-  round_box(cr, w * 0.12, h * 0.74, w * 0.76, h * 0.14, h * 0.04);
-  shade(cr, GOLD_DARK.toward(GOLD, 0.5), h * 0.74, h * 0.88, w * 0.035);
+  rounded(cr, w * 0.12, h * 0.74, w * 0.76, h * 0.14, h * 0.04);
+  shade(cr, GOLD_DARK.mixed(GOLD, 0.5), h * 0.74, h * 0.88, w * 0.035);
   for (auto [x, c] : {std::pair{0.3, TEAM_RED}, {0.5, TEAM_BLUE}, {0.7, TEAM_RED}}) {
     cairo_new_path(cr);
     cairo_arc(cr, w * x, h * 0.81, w * 0.045, 0, 2 * M_PI);
@@ -1284,14 +1256,14 @@ void draw_king_icon(cairo_t* cr, double w, double h) {
   for (double x : {0.08, 0.5, 0.92}) {
     cairo_new_path(cr);
     cairo_arc(cr, w * x, x == 0.5 ? h * 0.14 : h * 0.28, w * 0.055, 0, 2 * M_PI);
-    shade(cr, GOLD.toward(WHITE, 0.4), 0, h * 0.34, w * 0.03);
+    shade(cr, GOLD.mixed(WHITE, 0.4), 0, h * 0.34, w * 0.03);
   }
 }
 
 /// The build-mode button's hammer: a wooden handle leaning right, an iron
 /// head with a flat striking face and a claw, a gold band at the neck.
 void draw_hammer_icon(cairo_t* cr, double w, double h) {
-  limb(cr, w * 0.3, h * 0.86, w * 0.62, h * 0.34, w * 0.11, WOOD.toward(GOLD, 0.2), w * 0.025);
+  limb(cr, w * 0.3, h * 0.86, w * 0.62, h * 0.34, w * 0.11, WOOD.mixed(GOLD, 0.2), w * 0.025);
   limb(cr, w * 0.3, h * 0.86, w * 0.36, h * 0.76, w * 0.12, WOOD_DARK, w * 0.02);
   cairo_save(cr);
   cairo_translate(cr, w * 0.62, h * 0.32);
@@ -1300,14 +1272,14 @@ void draw_hammer_icon(cairo_t* cr, double w, double h) {
   // right (kept short so the head does not read as a pick).
   poly(cr, {{-w * 0.04, -h * 0.09}, {w * 0.2, -h * 0.07}, {w * 0.24, h * 0.04}, {w * 0.15, -h * 0.005},
             {w * 0.2, h * 0.09}, {-w * 0.04, h * 0.07}});
-  shade(cr, STEEL.lit(0.75), -h * 0.09, h * 0.09, w * 0.03);
-  round_box(cr, -w * 0.32, -h * 0.14, w * 0.28, h * 0.28, w * 0.04);
+  shade(cr, STEEL.scaled(0.75), -h * 0.09, h * 0.09, w * 0.03);
+  rounded(cr, -w * 0.32, -h * 0.14, w * 0.28, h * 0.28, w * 0.04);
   shade(cr, STEEL, -h * 0.14, h * 0.14, w * 0.03);
-  round_box(cr, -w * 0.08, -h * 0.14, w * 0.12, h * 0.28, w * 0.03);
+  rounded(cr, -w * 0.08, -h * 0.14, w * 0.12, h * 0.28, w * 0.03);
   shade(cr, GOLD, -h * 0.14, h * 0.14, w * 0.025);
   // A glint along the face block's top.
-  round_box(cr, -w * 0.3, -h * 0.09, w * 0.2, h * 0.05, h * 0.025);
-  paint(cr, WHITE, 0.55);
+  rounded(cr, -w * 0.3, -h * 0.09, w * 0.2, h * 0.05, h * 0.025);
+  set(cr, WHITE, 0.55);
   cairo_fill(cr);
   cairo_restore(cr);
 }
@@ -1329,12 +1301,12 @@ void draw_dragon_icon(cairo_t* cr, double w, double h) {
 
 /// The capsule above a selected node: parchment inside a wooden rim.
 void draw_overhead_base(cairo_t* cr, double w, double h) {
-  round_box(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
+  rounded(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
   shade(cr, WOOD, 0, h, 4);
-  round_box(cr, 10, 10, w - 20, h - 20, h / 2 - 10);
-  shade(cr, Tone{0.96, 0.88, 0.7}, 10, h - 10, 2);
-  round_box(cr, 10, 10, w - 20, h - 20, h / 2 - 10);
-  paint(cr, GOLD_DARK, 0.8);
+  rounded(cr, 10, 10, w - 20, h - 20, h / 2 - 10);
+  shade(cr, Rgb{0.96, 0.88, 0.7}, 10, h - 10, 2);
+  rounded(cr, 10, 10, w - 20, h - 20, h / 2 - 10);
+  set(cr, GOLD_DARK, 0.8);
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
 }
@@ -1342,14 +1314,14 @@ void draw_overhead_base(cairo_t* cr, double w, double h) {
 /// The send-all button: a light gold pill with a double arrow on its left
 /// (its label is drawn by the map view from x = 120).
 void draw_overhead_sendall(cairo_t* cr, double w, double h) {
-  round_box(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
+  rounded(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
   shade(cr, GOLD_DARK, 0, h, 4);
-  round_box(cr, 8, 8, w - 16, h - 20, h / 2 - 8);
-  shade(cr, Tone{1.0, 0.93, 0.62}, 8, h - 12, 0);
+  rounded(cr, 8, 8, w - 16, h - 20, h / 2 - 8);
+  shade(cr, Rgb{1.0, 0.93, 0.62}, 8, h - 12, 0);
   shine(cr, 22, 12, w - 44, h * 0.2);
   for (double x0 : {34.0, 62.0}) {
     poly(cr, {{x0, h * 0.24}, {x0 + 26, h * 0.44}, {x0, h * 0.64}, {x0 + 8, h * 0.44}});
-    shade(cr, Tone{0.3, 0.7, 0.3}, h * 0.24, h * 0.64, 2.5);
+    shade(cr, Rgb{0.3, 0.7, 0.3}, h * 0.24, h * 0.64, 2.5);
   }
 }
 

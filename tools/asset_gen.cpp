@@ -25,40 +25,21 @@
 #include "tools/cosmetics_art.h"
 #include "tools/page_art.h"
 #include "tools/meta_art.h"
+#include "tools/palette.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A colour with channels from 0 to 1.
-struct Rgb {
-  double r, g, b;
-  Rgb scaled(double k) const { return {std::min(1.0, r * k), std::min(1.0, g * k), std::min(1.0, b * k)}; }
-  Rgb mixed(const Rgb& o, double t) const { return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t}; }
-};
+using vh::tools::from255;
+using vh::tools::Rgb;
+using vh::tools::rounded;
+using vh::tools::set;
+using vh::tools::vgrad;
+using namespace vh::tools::palette::ui;
 
-Rgb from255(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
-
-const Rgb WOOD{0.42, 0.26, 0.13}, WOOD_DARK{0.22, 0.12, 0.05}, GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08},
-    BLUE{0.16, 0.36, 0.85}, BLUE_DARK{0.06, 0.16, 0.45}, RED{0.86, 0.24, 0.2}, RED_DARK{0.45, 0.08, 0.06},
-    PARCHMENT{0.96, 0.88, 0.7}, WHITE{1, 1, 1}, BLACK{0, 0, 0};
-const Rgb ALLY[3] = {from255(36, 2, 255), from255(72, 145, 255), from255(123, 229, 255)};
-const Rgb ENEMY[3] = {from255(211, 0, 0), from255(255, 82, 115), from255(255, 158, 176)};
 const char* TIERS[4] = {"bronze", "silver", "gold", "master"};
 const Rgb TIER_COLORS[4] = {{0.85, 0.54, 0.28}, {0.78, 0.81, 0.86}, {1.0, 0.79, 0.22}, {0.55, 0.85, 1.0}};
-
-void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-using vh::tools::rounded;
-
-/// A vertical gradient from `top` to `bottom` as the source.
-void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
 
 /// A glossy rounded button face: dark rim, gradient body, light top shine.
 void button_face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w,
@@ -426,19 +407,9 @@ std::vector<Picture> pictures() {
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
   };
-  auto crown_path = [](cairo_t* cr, double x, double y, double w, double h) {
-    cairo_move_to(cr, x, y + h);
-    cairo_line_to(cr, x, y + h * 0.25);
-    cairo_line_to(cr, x + w * 0.25, y + h * 0.6);
-    cairo_line_to(cr, x + w * 0.5, y);
-    cairo_line_to(cr, x + w * 0.75, y + h * 0.6);
-    cairo_line_to(cr, x + w, y + h * 0.25);
-    cairo_line_to(cr, x + w, y + h);
-    cairo_close_path(cr);
-  };
-  add("icon_menu_skins", 128, 128, [medallion, crown_path](cairo_t* cr, double w, double h) {
+  add("icon_menu_skins", 128, 128, [medallion](cairo_t* cr, double w, double h) {
     medallion(cr, w, h, from255(150, 60, 170));
-    crown_path(cr, w * 0.26, h * 0.3, w * 0.48, h * 0.36);
+    vh::tools::crown(cr, w * 0.26, h * 0.3, w * 0.48, h * 0.36, 0.25, 0.6);
     vgrad(cr, h * 0.3, h * 0.66, GOLD.mixed(WHITE, 0.4), GOLD_DARK);
     cairo_fill_preserve(cr);
     set(cr, WOOD_DARK);

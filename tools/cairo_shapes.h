@@ -1,5 +1,6 @@
 #pragma once
-// Path helpers shared by the art generators.
+// Path helpers shared by the art generators: shapes that each drawing fills
+// or strokes as it likes.
 
 #include <cairo.h>
 
@@ -17,6 +18,31 @@ inline void rounded(cairo_t* cr, double x, double y, double w, double h, double 
   cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
   cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
   cairo_close_path(cr);
+}
+
+/// A crown in the box (x, y, w, h) as a new path: its sides end at
+/// `shoulder` and its two notches at `notch` (fractions of the height from
+/// the top); its middle point touches the top.
+inline void crown(cairo_t* cr, double x, double y, double w, double h, double shoulder, double notch) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y + h);
+  cairo_line_to(cr, x, y + h * shoulder);
+  cairo_line_to(cr, x + w * 0.25, y + h * notch);
+  cairo_line_to(cr, x + w * 0.5, y);
+  cairo_line_to(cr, x + w * 0.75, y + h * notch);
+  cairo_line_to(cr, x + w, y + h * shoulder);
+  cairo_line_to(cr, x + w, y + h);
+  cairo_close_path(cr);
+}
+
+/// An ellipse centred on (cx, cy) with radii rx and ry, as a new sub-path.
+inline void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, rx, ry);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
 }
 
 }  // namespace vh::tools

@@ -12,6 +12,7 @@
 
 #include "tools/cosmetics_art.h"
 #include "tools/cairo_shapes.h"
+#include "tools/palette.h"
 
 #include <cairo.h>
 
@@ -19,13 +20,12 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "core/KingModel.h"
 #include "core/StandardModel.h"
 #include "core/ProgramPaths.h"
+#include "core/WholeFile.h"
 
 namespace vh::tools {
 
@@ -36,24 +36,9 @@ using vh::KingModel;
 using vh::StandardModel;
 using cosmetics::CosmeticCatalog;
 
-struct Rgb {
-  double r, g, b;
-};
-constexpr Rgb GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08}, INK{0.2, 0.11, 0.06}, WHITE{1, 1, 1},
-    SILVER{0.82, 0.85, 0.9}, IRON{0.32, 0.33, 0.37};
+using namespace palette::pieces;
 
-void set(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 void grey(cairo_t* cr, double level, double a = 1.0) { cairo_set_source_rgba(cr, level, level, level, a); }
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
-}
-
 
 /// Fills the current path as a mask: white in the middle, a soft grey rim,
 /// and a darker outline so the shape reads on any background.
@@ -1036,10 +1021,7 @@ bool draw_catalog(const CosmeticCatalog& cat, const std::map<std::string, Drawin
 /// same rules as the client, at half size.
 bool draw_portraits(const fs::path& data, std::map<std::string, cairo_surface_t*>& layers, Writer& out) {
   const CosmeticCatalog& cat = KingModel::catalog();
-  std::ifstream in(data / "skins.json", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const Value skins = parse_json(text.str());
+  const Value skins = read_json_file((data / "skins.json").string()).value;
   for (const auto& [id, entry] : object_at(skins, "skins").items()) {
     const std::string path = read_text(entry, "portrait");
     if (path.empty()) continue;

@@ -4,37 +4,16 @@
 #include <string>
 
 #include "tools/cairo_shapes.h"
+#include "tools/palette.h"
 
 namespace vh::tools {
 
 namespace {
 
-struct Rgb {
-  double r, g, b;
-  Rgb k(double f) const { return {std::min(1.0, r * f), std::min(1.0, g * f), std::min(1.0, b * f)}; }
-};
+using namespace palette::pages;
 
-const Rgb GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08}, BLUE{0.16, 0.36, 0.85}, BLUE_DARK{0.05, 0.14, 0.42},
-    RED{0.84, 0.2, 0.17}, RED_DARK{0.42, 0.07, 0.05}, WHITE{1, 1, 1}, INK{0.12, 0.08, 0.05},
-    SILVER{0.78, 0.81, 0.86}, BRONZE{0.85, 0.54, 0.28}, MASTER{0.55, 0.85, 1.0}, OFF{0.56, 0.62, 0.86};
-
-void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom, double a = 1.0) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
-  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
-
-void stroke(cairo_t* cr, const Rgb& c, double width, double a = 1.0) {
-  set(cr, c, a);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
+/// The tiers' metals and the blue-grey of a tier not reached yet.
+constexpr Rgb SILVER{0.78, 0.81, 0.86}, BRONZE{0.85, 0.54, 0.28}, MASTER{0.55, 0.85, 1.0}, OFF{0.56, 0.62, 0.86};
 
 /// A medal: a ribbon behind a round disc of the metal with a star.
 void medal(cairo_t* cr, double w, double h, const Rgb& metal) {
@@ -49,9 +28,9 @@ void medal(cairo_t* cr, double w, double h, const Rgb& metal) {
   set(cr, RED);
   cairo_fill(cr);
   cairo_arc(cr, w / 2, h * 0.62, w * 0.34, 0, 2 * M_PI);
-  vgrad(cr, h * 0.28, h * 0.96, metal.k(1.3), metal.k(0.7));
+  vgrad(cr, h * 0.28, h * 0.96, metal.scaled(1.3), metal.scaled(0.7));
   cairo_fill_preserve(cr);
-  stroke(cr, metal.k(0.45), w * 0.06);
+  stroke(cr, metal.scaled(0.45), w * 0.06);
   cairo_new_path(cr);
   for (int i = 0; i < 10; ++i) {
     const double a = -M_PI / 2 + i * M_PI / 5, rr = (i % 2 ? 0.45 : 1.0) * w * 0.18;
@@ -67,10 +46,10 @@ void medal(cairo_t* cr, double w, double h, const Rgb& metal) {
 /// A grade tab: a rounded bar in the tier's colour, or the blue-tinted one.
 void grade_tab(cairo_t* cr, double w, double h, const Rgb& body, bool lit) {
   rounded(cr, 1, 1, w - 2, h - 2, h * 0.4);
-  if (lit) vgrad(cr, 0, h, body.k(1.15), body.k(0.75));
-  else vgrad(cr, 0, h, OFF.k(1.12), OFF.k(0.9));
+  if (lit) vgrad(cr, 0, h, body.scaled(1.15), body.scaled(0.75));
+  else vgrad(cr, 0, h, OFF.scaled(1.12), OFF.scaled(0.9));
   cairo_fill_preserve(cr);
-  stroke(cr, lit ? body.k(0.45) : OFF.k(0.6), 2.5);
+  stroke(cr, lit ? body.scaled(0.45) : OFF.scaled(0.6), 2.5);
   rounded(cr, 5, 4, w - 10, h * 0.34, h * 0.2);
   set(cr, WHITE, lit ? 0.25 : 0.12);
   cairo_fill(cr);
@@ -81,7 +60,7 @@ void grade_tab(cairo_t* cr, double w, double h, const Rgb& body, bool lit) {
 void meta_pictures(const PictureAdder& add) {
   add("hg_ladder_bg", 1280, 780, [](cairo_t* cr, double w, double h) {
     rounded(cr, 4, 4, w - 8, h - 8, 36);
-    vgrad(cr, 0, h, BLUE.k(1.05), BLUE_DARK);
+    vgrad(cr, 0, h, BLUE.scaled(1.05), BLUE_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, GOLD_DARK, 10);
     rounded(cr, 14, 14, w - 28, h - 28, 28);
@@ -117,7 +96,7 @@ void meta_pictures(const PictureAdder& add) {
     set(cr, RED_DARK);
     cairo_fill(cr);
     rounded(cr, w * 0.08, h * 0.06, w * 0.84, h * 0.76, 10);
-    vgrad(cr, 0, h, RED.k(1.2), RED.k(0.8));
+    vgrad(cr, 0, h, RED.scaled(1.2), RED.scaled(0.8));
     cairo_fill_preserve(cr);
     stroke(cr, GOLD, 4);
   });
@@ -133,7 +112,7 @@ void meta_pictures(const PictureAdder& add) {
     cairo_line_to(cr, w * 0.44, h * 0.62);
     cairo_curve_to(cr, w * 0.38, h * 0.6, w * 0.24, h * 0.5, w * 0.24, h * 0.12);
     cairo_close_path(cr);
-    vgrad(cr, 0, h, GOLD.k(1.2), GOLD_DARK);
+    vgrad(cr, 0, h, GOLD.scaled(1.2), GOLD_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, INK, 4, 0.6);
     for (int side : {-1, 1}) {
@@ -193,7 +172,7 @@ void meta_pictures(const PictureAdder& add) {
         [c](cairo_t* cr, double w, double h) { grade_tab(cr, w, h, c, false); });
     add(std::string("hg_grade_fill_") + t.key, 800, 26, [c](cairo_t* cr, double w, double h) {
       rounded(cr, 3, 3, w - 6, h - 6, (h - 6) / 2);
-      vgrad(cr, 0, h, c.k(1.2), c.k(0.7));
+      vgrad(cr, 0, h, c.scaled(1.2), c.scaled(0.7));
       cairo_fill(cr);
     });
   }

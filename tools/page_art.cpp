@@ -3,29 +3,14 @@
 #include <cmath>
 
 #include "tools/cairo_shapes.h"
+#include "tools/palette.h"
 
 namespace vh::tools {
 
 namespace {
 
-struct Rgb {
-  double r, g, b;
-  Rgb k(double f) const { return {std::min(1.0, r * f), std::min(1.0, g * f), std::min(1.0, b * f)}; }
-};
+using namespace palette::pages;
 
-const Rgb GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08}, BLUE{0.16, 0.36, 0.85}, BLUE_DARK{0.05, 0.14, 0.42},
-    RED{0.84, 0.2, 0.17}, RED_DARK{0.42, 0.07, 0.05}, WOOD{0.45, 0.28, 0.14}, WOOD_DARK{0.22, 0.12, 0.05},
-    PARCHMENT{0.96, 0.89, 0.72}, WHITE{1, 1, 1}, INK{0.12, 0.08, 0.05}, GREEN{0.3, 0.75, 0.3};
-
-void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
-
-void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom, double a = 1.0) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
-  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
 
 /// A glossy rounded face: dark rim, gradient body, a shine on top.
 void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w) {
@@ -33,23 +18,11 @@ void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const
   set(cr, rim);
   cairo_fill(cr);
   rounded(cr, rim_w, rim_w, w - 2 * rim_w, h - 2 * rim_w - rim_w * 0.4, std::max(1.0, radius - rim_w));
-  vgrad(cr, rim_w, h - rim_w, body.k(1.25), body.k(0.8));
+  vgrad(cr, rim_w, h - rim_w, body.scaled(1.25), body.scaled(0.8));
   cairo_fill(cr);
   rounded(cr, rim_w * 1.6, rim_w * 1.4, w - 3.2 * rim_w, (h - 2 * rim_w) * 0.36, std::max(1.0, radius - rim_w * 1.4));
   set(cr, WHITE, 0.2);
   cairo_fill(cr);
-}
-
-void crown(cairo_t* cr, double x, double y, double w, double h) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + h * 0.3);
-  cairo_line_to(cr, x + w * 0.25, y + h * 0.62);
-  cairo_line_to(cr, x + w * 0.5, y);
-  cairo_line_to(cr, x + w * 0.75, y + h * 0.62);
-  cairo_line_to(cr, x + w, y + h * 0.3);
-  cairo_line_to(cr, x + w, y + h);
-  cairo_close_path(cr);
 }
 
 void star(cairo_t* cr, double cx, double cy, double r) {
@@ -79,14 +52,6 @@ void lettering(cairo_t* cr, const char* text, double w, double h, double size, c
   cairo_fill(cr);
 }
 
-void stroke(cairo_t* cr, const Rgb& c, double width, double a = 1.0) {
-  set(cr, c, a);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
-}
-
 /// A ribbon: a band with notched tails.
 void ribbon(cairo_t* cr, double w, double h, const Rgb& body, const Rgb& dark) {
   cairo_new_path(cr);
@@ -105,7 +70,7 @@ void ribbon(cairo_t* cr, double w, double h, const Rgb& body, const Rgb& dark) {
   set(cr, dark);
   cairo_fill(cr);
   rounded(cr, w * 0.09, h * 0.08, w * 0.82, h * 0.74, h * 0.12);
-  vgrad(cr, h * 0.08, h * 0.82, body.k(1.2), body.k(0.8));
+  vgrad(cr, h * 0.08, h * 0.82, body.scaled(1.2), body.scaled(0.8));
   cairo_fill_preserve(cr);
   stroke(cr, dark, h * 0.05);
 }
@@ -115,7 +80,7 @@ void ribbon(cairo_t* cr, double w, double h, const Rgb& body, const Rgb& dark) {
 void page_pictures(const PictureAdder& add) {
   // --- the end-of-match page ---------------------------------------------------------------
   add("hg_crown_motif", 180, 150, [](cairo_t* cr, double w, double h) {
-    crown(cr, w * 0.22, h * 0.28, w * 0.56, h * 0.42);
+    crown(cr, w * 0.22, h * 0.28, w * 0.56, h * 0.42, 0.3, 0.62);
     set(cr, WHITE);
     cairo_fill(cr);
     for (double x : {0.22, 0.5, 0.78}) {
@@ -148,13 +113,13 @@ void page_pictures(const PictureAdder& add) {
     }
   });
   add("hg_victory_gold", 440, 72, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, GOLD, GOLD_DARK); });
-  add("hg_defeat_wood", 440, 72, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, WOOD.k(1.3), WOOD_DARK); });
+  add("hg_defeat_wood", 440, 72, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, WOOD.scaled(1.3), WOOD_DARK); });
   add("hg_sep_white", 6, 64, [](cairo_t* cr, double w, double h) {
     cairo_rectangle(cr, w * 0.25, 0, w * 0.5, h);
     set(cr, WHITE, 0.85);
     cairo_fill(cr);
   });
-  add("hg_winners_banner", 560, 120, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, RED.k(1.05), RED_DARK); });
+  add("hg_winners_banner", 560, 120, [](cairo_t* cr, double w, double h) { ribbon(cr, w, h, RED.scaled(1.05), RED_DARK); });
   add("hg_winners_text", 560, 120, [](cairo_t* cr, double w, double h) {
     cairo_translate(cr, 0, -h * 0.07);
     lettering(cr, "VAINQUEURS", w, h, 44, GOLD, WOOD_DARK);
@@ -165,13 +130,13 @@ void page_pictures(const PictureAdder& add) {
   });
   add("hg_team_blue", 400, 96, [](cairo_t* cr, double w, double h) {
     rounded(cr, 2, 4, w - 4, h - 8, 16);
-    vgrad(cr, 0, h, BLUE.k(1.15), BLUE_DARK, 0.9);
+    vgrad(cr, 0, h, BLUE.scaled(1.15), BLUE_DARK, 0.9);
     cairo_fill_preserve(cr);
     stroke(cr, Rgb{0.5, 0.7, 1.0}, 3, 0.8);
   });
   add("hg_team_red", 400, 96, [](cairo_t* cr, double w, double h) {
     rounded(cr, 2, 4, w - 4, h - 8, 16);
-    vgrad(cr, 0, h, RED.k(1.1), RED_DARK, 0.9);
+    vgrad(cr, 0, h, RED.scaled(1.1), RED_DARK, 0.9);
     cairo_fill_preserve(cr);
     stroke(cr, Rgb{1.0, 0.6, 0.5}, 3, 0.8);
   });
@@ -213,7 +178,7 @@ void page_pictures(const PictureAdder& add) {
     add(blue ? "hg_podium_blue" : "hg_podium_red", 300, 600, [blue](cairo_t* cr, double w, double h) {
       const Rgb body = blue ? BLUE : RED, dark = blue ? BLUE_DARK : RED_DARK;
       rounded(cr, 4, 4, w - 8, h - 8, 26);
-      vgrad(cr, 0, h, body.k(1.35), dark);
+      vgrad(cr, 0, h, body.scaled(1.35), dark);
       cairo_fill_preserve(cr);
       stroke(cr, GOLD, 6);
       // Light rays behind the figures and a pedestal under them.
@@ -252,7 +217,7 @@ void page_pictures(const PictureAdder& add) {
     cairo_line_to(cr, w * 0.14, h * 0.62);
     cairo_line_to(cr, w * 0.08, h * 0.18);
     cairo_close_path(cr);
-    vgrad(cr, 0, h, BLUE.k(1.3), BLUE_DARK);
+    vgrad(cr, 0, h, BLUE.scaled(1.3), BLUE_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, GOLD, 5);
     cairo_move_to(cr, w * 0.5, h * 0.2);
@@ -263,12 +228,12 @@ void page_pictures(const PictureAdder& add) {
   });
   add("hg_parchment", 900, 1040, [](cairo_t* cr, double w, double h) {
     rounded(cr, 40, 20, w - 60, h - 40, 30);
-    vgrad(cr, 0, h, PARCHMENT, PARCHMENT.k(0.86));
+    vgrad(cr, 0, h, PARCHMENT, PARCHMENT.scaled(0.86));
     cairo_fill_preserve(cr);
     stroke(cr, WOOD, 10);
     for (double y : {20.0, h - 20}) {
       rounded(cr, 20, y - 22, w - 20, 44, 22);
-      vgrad(cr, y - 22, y + 22, WOOD.k(1.4), WOOD_DARK);
+      vgrad(cr, y - 22, y + 22, WOOD.scaled(1.4), WOOD_DARK);
       cairo_fill(cr);
     }
   });
@@ -277,7 +242,7 @@ void page_pictures(const PictureAdder& add) {
     cairo_arc(cr, w / 2, h * 0.42, w * 0.27, M_PI, 2 * M_PI);
     stroke(cr, Rgb{0.75, 0.75, 0.78}, w * 0.12);
     rounded(cr, w * 0.1, h * 0.42, w * 0.8, h * 0.52, 10);
-    vgrad(cr, h * 0.42, h * 0.94, GOLD.k(1.1), GOLD_DARK);
+    vgrad(cr, h * 0.42, h * 0.94, GOLD.scaled(1.1), GOLD_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, WOOD_DARK, 4);
     cairo_arc(cr, w / 2, h * 0.64, w * 0.08, 0, 2 * M_PI);
@@ -292,13 +257,13 @@ void page_pictures(const PictureAdder& add) {
   });
   add("hg_fav", 64, 64, [](cairo_t* cr, double w, double h) {
     star(cr, w / 2, h * 0.53, w * 0.46);
-    vgrad(cr, 0, h, GOLD.k(1.2), GOLD_DARK);
+    vgrad(cr, 0, h, GOLD.scaled(1.2), GOLD_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, WOOD_DARK, 3);
   });
   add("hg_hero_coin", 64, 64, [](cairo_t* cr, double w, double h) {
     cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);
-    vgrad(cr, 0, h, GOLD.k(1.2), GOLD_DARK);
+    vgrad(cr, 0, h, GOLD.scaled(1.2), GOLD_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, WOOD_DARK, 3);
     cairo_arc(cr, w / 2, h / 2, w * 0.3, 0, 2 * M_PI);
@@ -308,7 +273,7 @@ void page_pictures(const PictureAdder& add) {
     cairo_move_to(cr, w / 2, h * 0.86);
     cairo_curve_to(cr, w * 0.05, h * 0.55, w * 0.1, h * 0.12, w / 2, h * 0.3);
     cairo_curve_to(cr, w * 0.9, h * 0.12, w * 0.95, h * 0.55, w / 2, h * 0.86);
-    set(cr, RED.k(1.1));
+    set(cr, RED.scaled(1.1));
     cairo_fill_preserve(cr);
     stroke(cr, RED_DARK, 3);
   });
@@ -405,7 +370,7 @@ void page_pictures(const PictureAdder& add) {
     cairo_line_to(cr, w * 0.9, h);
     cairo_line_to(cr, w * 0.1, h);
     cairo_close_path(cr);
-    vgrad(cr, 0, h, WOOD.k(1.2), WOOD_DARK, 0.9);
+    vgrad(cr, 0, h, WOOD.scaled(1.2), WOOD_DARK, 0.9);
     cairo_fill_preserve(cr);
     stroke(cr, GOLD_DARK, 4);
   });
@@ -449,15 +414,15 @@ void page_pictures(const PictureAdder& add) {
       cairo_line_to(cr, w / 2, h - 6);
       cairo_line_to(cr, 8, h - 40);
       cairo_close_path(cr);
-      vgrad(cr, 0, h, body.k(1.3), dark);
+      vgrad(cr, 0, h, body.scaled(1.3), dark);
       cairo_fill_preserve(cr);
       stroke(cr, GOLD, 6);
       rounded(cr, 2, 2, w - 4, 22, 10);
-      vgrad(cr, 0, 24, WOOD.k(1.5), WOOD_DARK);
+      vgrad(cr, 0, 24, WOOD.scaled(1.5), WOOD_DARK);
       cairo_fill(cr);
     });
     add(blue ? "hg_subbanner_blue" : "hg_subbanner_red", 220, 56, [blue](cairo_t* cr, double w, double h) {
-      face(cr, w, h, 18, blue ? BLUE_DARK.k(1.6) : RED_DARK.k(1.6), Rgb{0.05, 0.03, 0.02}, 4);
+      face(cr, w, h, 18, blue ? BLUE_DARK.scaled(1.6) : RED_DARK.scaled(1.6), Rgb{0.05, 0.03, 0.02}, 4);
     });
   }
   add("hg_accept", 64, 64, [](cairo_t* cr, double w, double h) {
@@ -468,7 +433,7 @@ void page_pictures(const PictureAdder& add) {
     cairo_move_to(cr, w * 0.16, h * 0.52);
     cairo_line_to(cr, w * 0.42, h * 0.78);
     cairo_line_to(cr, w * 0.86, h * 0.24);
-    stroke(cr, GREEN.k(1.2), w * 0.13);
+    stroke(cr, GREEN.scaled(1.2), w * 0.13);
   });
   for (const bool white : {false, true}) {
     add(white ? "hg_kick_white" : "hg_kick", 64, 64, [white](cairo_t* cr, double w, double h) {
@@ -484,7 +449,7 @@ void page_pictures(const PictureAdder& add) {
   }
   add("hg_add_red", 96, 96, [](cairo_t* cr, double w, double h) {
     cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);
-    vgrad(cr, 0, h, RED.k(1.25), RED_DARK);
+    vgrad(cr, 0, h, RED.scaled(1.25), RED_DARK);
     cairo_fill_preserve(cr);
     stroke(cr, WHITE, 5);
     cairo_move_to(cr, w / 2, h * 0.26);

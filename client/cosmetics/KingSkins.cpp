@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "client/cosmetics/CosmeticArt.h"
 #include "core/ProgramPaths.h"
 #include "core/Value.h"
+#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -31,14 +30,12 @@ const Value& file() {
   State& s = state();
   if (!s.file.empty()) return s.file;
   const std::string path = s.path.empty() ? packaged_data_dir() + "/skins.json" : s.path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = read_whole_file(path);
+  if (!text) {
     std::fprintf(stderr, "skins.json missing: run tools/import_king_skins.py\n");
     return s.file;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Value v = parse_json(text.str());
+  Value v = parse_json(*text);
   if (v.is_object()) s.file = std::move(v);
   return s.file;
 }

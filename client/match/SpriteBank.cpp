@@ -1,11 +1,10 @@
 #include "client/match/SpriteBank.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "core/ProgramPaths.h"
 #include "core/Value.h"
+#include "core/WholeFile.h"
 #include "platform/AnimatedSprite.h"
 #include "platform/Image.h"
 
@@ -74,10 +73,8 @@ std::shared_ptr<const SpriteFrames> build(const std::string& type, std::pair<dou
   const char* folder = folder_of(type);
   if (!folder) return nullptr;  // no sheet for that type: silently nothing
   const std::string dir = units_dir() + "/" + folder;
-  std::ifstream in(dir + "/meta.json", std::ios::binary);
-  std::stringstream text;
-  if (in) text << in.rdbuf();
-  const Value doc = in ? parse_json(text.str()) : Value();
+  const std::optional<std::string> text = read_whole_file(dir + "/meta.json");
+  const Value doc = text ? parse_json(*text) : Value();
   SheetMeta m;
   if (!doc.is_object() || !read_meta(doc, m)) {
     std::cerr << "SpriteBank: missing or invalid " << dir << "/meta.json\n";

@@ -1,8 +1,6 @@
 #include "client/pages/HeroPage.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "client/cosmetics/CosmeticArt.h"
 #include "client/services/I18n.h"
@@ -10,6 +8,7 @@
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 #include "platform/HBoxContainer.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
@@ -88,11 +87,10 @@ const Value& HeroPage::file() {
   Roster& r = roster();
   if (!heroes_of(r.file).empty()) return r.file;
   // Missing or unreadable: tried again at the next use.
-  std::ifstream in(r.path.empty() ? packaged_data_dir() + "/heroes.json" : r.path, std::ios::binary);
-  if (!in) return r.file;
-  std::stringstream text;
-  text << in.rdbuf();
-  Value v = parse_json(text.str());
+  const std::optional<std::string> text =
+      read_whole_file(r.path.empty() ? packaged_data_dir() + "/heroes.json" : r.path);
+  if (!text) return r.file;
+  Value v = parse_json(*text);
   if (v.is_object()) r.file = std::move(v);
   return r.file;
 }

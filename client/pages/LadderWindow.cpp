@@ -35,13 +35,6 @@ Label* fixed_label(Control* parent, const std::string& text, int size, const std
   return l;
 }
 
-Label* free_label(Control* parent, const std::string& text, int size, const std::string& font, Color color,
-                  float outline = 4) {
-  Label* l = fixed_label(parent, text, size, font, color, outline);
-  l->set_auto_translate(false);
-  return l;
-}
-
 }  // namespace
 
 std::string LadderWindow::footer_text(const std::string& mode, int64_t my_rank, int64_t my_rating,
@@ -108,11 +101,11 @@ LadderWindow::LadderWindow() : ModalFrame("LadderWindow", 0.5f, DESIGN, ladder_p
     tabs_[i]->pressed.connect([this, m] { action.emit("open_ladder", Value(m)); });
   }
   // The season block at the top right.
-  season_title_ = free_label(p, "SAISON 1", 26, "lilita_one", ACCENT);
+  season_title_ = shown_as_is(p, "SAISON 1", 26, "lilita_one", ACCENT);
   season_title_->set_anchors(1, 0, 1, 0);
   season_title_->set_offsets(-330, 92, -40, 124);
   season_title_->set_align(HAlign::Right, VAlign::Center);
-  days_left_ = free_label(p, "", 18, "plz", kWhite, 3);
+  days_left_ = shown_as_is(p, "", 18, "plz", kWhite, 3);
   days_left_->set_anchors(1, 0, 1, 0);
   days_left_->set_offsets(-330, 124, -40, 150);
   days_left_->set_align(HAlign::Right, VAlign::Center);
@@ -129,7 +122,7 @@ LadderWindow::LadderWindow() : ModalFrame("LadderWindow", 0.5f, DESIGN, ladder_p
   empty_ = fixed_label(p, "Personne n'est encore classé cette saison.", 24, "lilita_one", kWhite);
   empty_->set_anchors_preset(Preset::FullRect);
   empty_->set_align(HAlign::Center, VAlign::Center);
-  footer_ = free_label(p, "", 26, "lilita_one", ACCENT);
+  footer_ = shown_as_is(p, "", 26, "lilita_one", ACCENT);
   footer_->set_anchors(0, 1, 1, 1);
   footer_->set_offsets(40, -92, -40, -40);
   footer_->set_align(HAlign::Center, VAlign::Center);
@@ -195,22 +188,23 @@ Control* LadderWindow::make_row(int64_t rank, const std::string& pseudo, int64_t
     badge->set_custom_minimum_size({56, 56});
     badge->set_size_flags_v(kSizeShrinkCenter);
   } else {
-    Label* badge = free_label(line, format_text("#%d", {rank}), 24, "luckiest_guy", kWhite);
+    Label* badge = shown_as_is(line, format_text("#%d", {rank}), 24, "luckiest_guy", kWhite);
     badge->set_name("Badge");
     badge->set_custom_minimum_size({56, 0});
     badge->set_align(HAlign::Center, VAlign::Center);
   }
-  Label* name = free_label(line, own ? format_text(I18n::t("%s (toi)"), {pseudo}) : pseudo, 24, "lilita_one",
-                           own ? Color{1, 0.95f, 0.75f, 1} : kWhite);
+  const std::string shown = own ? format_text(I18n::t("%s (toi)"), {pseudo}) : pseudo;
+  Label* name = shown_as_is(line, shown, 24, "lilita_one", own ? Color{1, 0.95f, 0.75f, 1} : kWhite);
   name->set_name("Name");
   name->set_custom_minimum_size({300, 0});
   name->set_overrun(Overrun::Clip);
   name->set_align(HAlign::Left, VAlign::Center);
-  Label* played = free_label(line, format_text(I18n::t("%d parties"), {games}), 18, "plz", Color{1, 1, 1, 0.8f}, 3);
+  Label* played =
+      shown_as_is(line, format_text(I18n::t("%d parties"), {games}), 18, "plz", Color{1, 1, 1, 0.8f}, 3);
   played->set_name("Games");
   played->set_size_flags_h(kSizeFill | kSizeExpand);
   played->set_align(HAlign::Center, VAlign::Center);
-  Label* value = free_label(line, std::to_string(rating), 28, "luckiest_guy", kWhite);
+  Label* value = shown_as_is(line, std::to_string(rating), 28, "luckiest_guy", kWhite);
   value->set_name("Rating");
   value->set_custom_minimum_size({110, 0});
   value->set_align(HAlign::Right, VAlign::Center);

@@ -1,6 +1,7 @@
 #include "client/pages/ModalFrame.h"
 
 #include "client/kit/DialogParts.h"
+#include "client/kit/UiTheme.h"
 #include "platform/UiScale.h"
 
 namespace vh::client {
@@ -20,6 +21,13 @@ ModalFrame::ModalFrame(std::string name, float dim_alpha, Vec2 design, std::uniq
   panel_->set_offsets(-design.x / 2, -design.y / 2, design.x / 2, design.y / 2);
   panel_->set_meta(UiScale::DESIGN_SIZE_KEY, Value::array({design.x, design.y}));
   hide();
+}
+
+Label* ModalFrame::shown_as_is(Control* parent, const std::string& text, int size, const std::string& font,
+                               Color color, float outline) {
+  Label* l = parent->add(UiTheme::label(text, size, font, color, outline));
+  l->set_auto_translate(false);
+  return l;
 }
 
 void ModalFrame::set_design_size(Vec2 design) {

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/Button.h"
+#include "platform/Color.h"
 #include "platform/Control.h"
+#include "platform/Label.h"
 #include "platform/Vec2.h"
 
 namespace vh::client {
@@ -17,6 +19,11 @@ class ModalFrame : public ui::Control {
  public:
   /// `panel` becomes the centred panel of `design` size.
   ModalFrame(std::string name, float dim_alpha, ui::Vec2 design, std::unique_ptr<ui::Control> panel);
+  /// A widget-kit label under `parent` for a text shown as it comes (a
+  /// name, a number, a text already composed): never looked up again.
+  static ui::Label* shown_as_is(ui::Control* parent, const std::string& text, int size, const std::string& font,
+                                ui::Color color, float outline = 4);
+
   ui::Control* panel() const { return panel_; }
   ui::Button* dim() const { return dim_; }
   /// Sets a new design size (kept for the refit) and refits the panel.

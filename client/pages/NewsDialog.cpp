@@ -1,14 +1,13 @@
 #include "client/pages/NewsDialog.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "client/kit/DialogParts.h"
 #include "client/kit/UiTheme.h"
 #include "platform/MarginContainer.h"
 #include "platform/ScrollContainer.h"
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -41,12 +40,7 @@ std::vector<NewsDialog::Entry> NewsDialog::parse(const std::string& text, std::s
 NewsDialog::NewsDialog(const std::string& path) : Control("NewsDialog") {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
-  std::string text;
-  if (std::ifstream in{path, std::ios::binary}) {
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-  }
+  const std::string text = read_whole_file(path).value_or("");
   std::string problem;
   entries_ = parse(text, &problem);
   if (!problem.empty()) std::fprintf(stderr, "[client] news: %s is %s; no news shown\n", path.c_str(), problem.c_str());

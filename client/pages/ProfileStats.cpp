@@ -2,23 +2,13 @@
 
 #include "client/kit/UiTheme.h"
 #include "client/pages/HeroPage.h"
+#include "client/pages/ModalFrame.h"
 #include "client/services/I18n.h"
 #include "core/TextFormat.h"
 
 namespace vh::client {
 
 using namespace vh::ui;
-
-namespace {
-
-Label* free_label(Control* parent, const std::string& text, int size, const std::string& font, Color color,
-                  float outline = 4) {
-  Label* l = parent->add(UiTheme::label(text, size, font, color, outline));
-  l->set_auto_translate(false);
-  return l;
-}
-
-}  // namespace
 
 ProfileStats::StripRecord ProfileStats::sum_ratings(const Value& ratings) {
   StripRecord r;
@@ -94,14 +84,14 @@ ProfileStats::ProfileStats() : VBoxContainer("ProfileStats") {
   facts->set_mouse_filter(MouseFilter::Ignore);
   facts->set_spacing(6);
   facts_ = facts;
-  best_rating_ = free_label(facts, "", 18, "lilita_one", ACCENT, 3);
+  best_rating_ = ModalFrame::shown_as_is(facts, "", 18, "lilita_one", ACCENT, 3);
   best_rating_->set_autowrap(true);
   auto* season = facts->make_child<HBoxContainer>("Season");
   season->set_mouse_filter(MouseFilter::Ignore);
   season->set_spacing(8);
   auto* cup = season->add(UiTheme::sprite("hg_season_cup", {0, 0}, {40, 40}));
   cup->set_custom_minimum_size({40, 40});
-  best_season_ = free_label(season, "", 17, "lilita_one", ACCENT, 3);
+  best_season_ = ModalFrame::shown_as_is(season, "", 17, "lilita_one", ACCENT, 3);
   best_season_->set_autowrap(true);
   best_season_->set_size_flags_h(kSizeFill | kSizeExpand);
   set_wide(true);
@@ -117,7 +107,7 @@ Label* ProfileStats::score_plate(Control* parent, const std::string& title, Colo
   head->set_anchors(0, 0, 1, 0.45f);
   head->set_offsets(6, 6, -6, 0);
   head->set_align(HAlign::Center, VAlign::Center);
-  Label* value = free_label(plate, "—", 30, "luckiest_guy", value_color);
+  Label* value = ModalFrame::shown_as_is(plate, "—", 30, "luckiest_guy", value_color);
   value->set_anchors(0, 0.45f, 1, 1);
   value->set_offsets(6, 0, -6, -8);
   value->set_align(HAlign::Center, VAlign::Center);
@@ -149,11 +139,11 @@ void ProfileStats::ranked_cell(const std::string& mode, int64_t rating, int64_t 
   cell->set_spacing(0);
   Label* name = cell->add(UiTheme::label(UiTheme::mode_ranked(mode), 17, "lilita_one"));
   name->set_align(HAlign::Center, VAlign::Center);
-  Label* value = free_label(cell, rating > 0 ? std::to_string(rating) : "—", 24, "luckiest_guy",
+  Label* value = ModalFrame::shown_as_is(cell, rating > 0 ? std::to_string(rating) : "—", 24, "luckiest_guy",
                             rating > 0 ? kWhite : Color{1, 1, 1, 0.45f});
   value->set_align(HAlign::Center, VAlign::Center);
   if (placement_left > 0) {
-    Label* left = free_label(cell, placement_text(placement_left), 13, "plz", PLACEMENT_INK, 2);
+    Label* left = ModalFrame::shown_as_is(cell, placement_text(placement_left), 13, "plz", PLACEMENT_INK, 2);
     left->set_align(HAlign::Center, VAlign::Center);
   }
 }

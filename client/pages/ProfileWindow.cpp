@@ -17,13 +17,6 @@ using namespace vh::ui;
 
 namespace {
 
-Label* free_label(Control* parent, const std::string& text, int size, const std::string& font, Color color,
-                  float outline = 4) {
-  Label* l = parent->add(UiTheme::label(text, size, font, color, outline));
-  l->set_auto_translate(false);
-  return l;
-}
-
 /// The wide and compact measures of the fold.
 struct Fold {
   float spacing, middle_spacing, bio_min, content_bottom, track_top, track_bottom, history_top, history_bottom;
@@ -129,7 +122,7 @@ ProfileWindow::ProfileWindow() : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiThe
   Label* code_head = code_plate->add(UiTheme::label("CODE AMI", 14, "lilita_one", ACCENT, 3));
   code_head->set_rect({{12, 6}, {AVATAR - 24, 24}});
   code_head->set_align(HAlign::Center, VAlign::Center);
-  code_ = free_label(code_plate, "#—", 18, "luckiest_guy", kWhite, 3);
+  code_ = ModalFrame::shown_as_is(code_plate, "#—", 18, "luckiest_guy", kWhite, 3);
   code_->set_rect({{8, 32}, {AVATAR - 56, 36}});
   code_->set_align(HAlign::Center, VAlign::Center);
   code_->set_overrun(Overrun::Clip);
@@ -147,7 +140,7 @@ ProfileWindow::ProfileWindow() : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiThe
   auto* name_plate = name_row->add(UiTheme::plate(true));
   name_plate->set_custom_minimum_size({0, 60});
   name_plate->set_size_flags_h(kSizeFill | kSizeExpand);
-  name_ = free_label(name_plate, I18n::t("Joueur"), 28, "lilita_one", kWhite);
+  name_ = ModalFrame::shown_as_is(name_plate, I18n::t("Joueur"), 28, "lilita_one", kWhite);
   name_->set_anchors_preset(Preset::FullRect);
   name_->set_offsets(18, 4, -18, -4);
   name_->set_align(HAlign::Left, VAlign::Center);
@@ -162,7 +155,7 @@ ProfileWindow::ProfileWindow() : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiThe
   level_row->set_spacing(10);
   auto* shield = level_row->add(UiTheme::sprite("hg_lvl_shield", {0, 0}, {56, 56}));
   shield->set_custom_minimum_size({56, 56});
-  level_ = free_label(shield, "1", 24, "luckiest_guy", kWhite);
+  level_ = ModalFrame::shown_as_is(shield, "1", 24, "luckiest_guy", kWhite);
   level_->set_anchors_preset(Preset::FullRect);
   level_->set_align(HAlign::Center, VAlign::Center);
   groove_ = level_row->make_child<Control>("Groove");
@@ -177,14 +170,14 @@ ProfileWindow::ProfileWindow() : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiThe
   xp_clip_->set_clip_contents(true);
   xp_fill_ = xp_clip_->add(UiTheme::sprite("hg_lvl_bar_full", {0, 0}, {0, 0}));
   xp_fill_->set_stretch(Stretch::Scale);
-  xp_text_ = free_label(groove_, "0/0", 18, "luckiest_guy", kWhite, 3);
+  xp_text_ = ModalFrame::shown_as_is(groove_, "0/0", 18, "luckiest_guy", kWhite, 3);
   xp_text_->set_anchors_preset(Preset::FullRect);
   xp_text_->set_align(HAlign::Center, VAlign::Center);
   groove_->resized.connect([this] { resize_xp(); });
   auto* bio_plate = middle_->add(UiTheme::plate(true));
   bio_plate->set_name("BioPlate");
   bio_plate_ = bio_plate;
-  bio_ = free_label(bio_plate, "", 19, "plz", kWhite, 3);
+  bio_ = ModalFrame::shown_as_is(bio_plate, "", 19, "plz", kWhite, 3);
   bio_->set_anchors_preset(Preset::FullRect);
   bio_->set_offsets(20, 10, -56, -10);
   bio_->set_align(HAlign::Center, VAlign::Center);

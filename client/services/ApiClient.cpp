@@ -1,10 +1,9 @@
 #include "client/services/ApiClient.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/AtomicFile.h"
+#include "core/WholeFile.h"
 #include "client/services/PowSolver.h"
 #include "core/TextFormat.h"
 
@@ -136,11 +135,9 @@ void ApiClient::_persist_token() {
 
 std::string ApiClient::_load_persisted_token() {
   if (host_.is_browser()) return host_.storage_get(SESSION_KEY).value_or("");
-  std::ifstream in(session_path(), std::ios::binary);
-  if (!in) return "";
-  std::stringstream s;
-  s << in.rdbuf();
-  const Value v = parse_json(s.str());
+  const std::optional<std::string> text = read_whole_file(session_path());
+  if (!text) return "";
+  const Value v = parse_json(*text);
   return v.is_object() ? read_text(v, "token") : "";
 }
 

@@ -1,11 +1,10 @@
 #include "client/services/ClientSettings.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/AtomicFile.h"
 #include "core/ProgramPaths.h"
+#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -27,11 +26,9 @@ void load() {
   Store& s = store();
   s.loaded = true;  // a failed load is not retried
   s.values = Value::object();
-  std::ifstream in(ClientSettings::path(), std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  Value v = parse_json(text.str());
+  const std::optional<std::string> text = read_whole_file(ClientSettings::path());
+  if (!text) return;
+  Value v = parse_json(*text);
   if (v.is_object()) s.values = std::move(v);
 }
 

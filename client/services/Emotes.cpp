@@ -1,9 +1,8 @@
 #include "client/services/Emotes.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "core/ProgramPaths.h"
+#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -21,11 +20,10 @@ Cache& cache() {
 Value Emotes::all() {
   Cache& c = cache();
   if (!c.list.empty()) return c.list;
-  std::ifstream in(c.path.empty() ? packaged_data_dir() + "/emotes.json" : c.path, std::ios::binary);
-  if (!in) return Value::array();
-  std::stringstream text;
-  text << in.rdbuf();
-  const Value v = parse_json(text.str());
+  const std::optional<std::string> text =
+      read_whole_file(c.path.empty() ? packaged_data_dir() + "/emotes.json" : c.path);
+  if (!text) return Value::array();
+  const Value v = parse_json(*text);
   if (!v.is_object()) return Value::array();
   const Value& list = member(v, "emotes");
   if (list.is_array()) c.list = list;

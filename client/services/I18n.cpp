@@ -1,15 +1,14 @@
 #include "client/services/I18n.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include "client/services/ClientSettings.h"
 #include "core/ProgramPaths.h"
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -52,13 +51,11 @@ const std::optional<Catalogue>& catalogue(const std::string& locale) {
   if (it != state().cache.end()) return it->second;
   const std::string path = data_dir() + "/i18n/" + locale + ".json";
   std::optional<Catalogue> out;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = read_whole_file(path);
+  if (!text) {
     std::cerr << format_text("i18n: no catalogue at %s", {path}) << "\n";
   } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    const Value v = parse_json(text.str());
+    const Value v = parse_json(*text);
     if (!v.is_object()) {
       std::cerr << format_text("i18n: %s is not a JSON object", {path}) << "\n";
     } else {

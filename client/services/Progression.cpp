@@ -1,10 +1,9 @@
 #include "client/services/Progression.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "core/ProgramPaths.h"
+#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -37,11 +36,8 @@ const Value& Progression::config() {
   Store& s = store();
   if (s.loaded) return s.held;
   const std::string dir = s.dir.empty() ? packaged_data_dir() : s.dir;
-  std::ifstream in(dir + "/progression.json", std::ios::binary);
-  if (in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    Value parsed = parse_json(text.str());
+  if (const std::optional<std::string> text = read_whole_file(dir + "/progression.json")) {
+    Value parsed = parse_json(*text);
     if (parsed.is_object() && !parsed.empty()) {
       s.held = std::move(parsed);
       s.loaded = true;

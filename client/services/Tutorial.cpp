@@ -1,13 +1,12 @@
 #include "client/services/Tutorial.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "client/services/ClientSettings.h"
 #include "client/services/I18n.h"
 #include "core/ProgramPaths.h"
 #include "core/TextFormat.h"
+#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -80,14 +79,12 @@ bool Tutorial::goal_met(const Value& goal, const Value& state, int64_t my_id) {
 bool Tutorial::start() {
   const std::string path = script_path.empty() ? packaged_data_dir() + "/tutorial.json" : script_path;
   steps.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = read_whole_file(path);
+  if (!text) {
     std::cerr << format_text("tutorial: no script at %s", {path}) << "\n";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  const Value script = parse_json(text.str());
+  const Value script = parse_json(*text);
   if (!script.is_object()) {
     std::cerr << format_text("tutorial: %s is not a JSON object", {path}) << "\n";
     return false;

@@ -30,7 +30,7 @@ namespace {
 void check_command(const vh::WireMessage& m) {
   const std::string error = vh::NetProtocol::cmd_shape_error(m);
   if (!error.empty()) return;
-  const vh::CommandSpec* row = vh::NetProtocol::command(m["name"].get<std::string>());
+  const vh::CommandSpec* row = vh::find_command(m["name"].get<std::string>());
   if (!row) fail("a well-formed command with an unknown name");
   const vh::Value args = vh::NetProtocol::normalized_args(m);
   if (!args.is_array() || args.size() != row->args.size()) fail("normalised arguments of the wrong count");
