@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
+#include "client/app/ClientServices.h"
 #include "client/kit/UiTheme.h"
 #include "client/pages/GradeTrack.h"
 #include "client/pages/HeroPage.h"
@@ -83,23 +85,27 @@ class Meta : public ::testing::Test {
     I18n::reset();
     I18n::set_system_language("fr");
     UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
-    HeroPage::set_file(std::string(VH_SOURCE_DATA_DIR) + "/heroes.json");
     tree.window().set_pixel_size(1920, 1080);
     tree.set_clipboard(std::make_unique<MemoryClipboard>());
   }
   void TearDown() override {
     tree.root().clear_children();
-    HeroPage::set_file("");
     I18n::reset();
   }
   template <class T>
   T* window() {
-    T* w = tree.root().make_child<T>();
+    T* w = nullptr;
+    if constexpr (std::is_constructible_v<T, ClientContext&>) {
+      w = tree.root().make_child<T>(services.context());
+    } else {
+      w = tree.root().make_child<T>();
+    }
     emitted.watch(w);
     tree.frame(1.0 / 60);
     return w;
   }
   ScratchDir dir;
+  ClientServices services{VH_SOURCE_DATA_DIR};
   SceneTree tree;
   Emitted emitted;
 };
@@ -419,7 +425,7 @@ TEST_F(Meta, ProfileOfMyOwnRecord) {
   EXPECT_EQ(s->strip()->child_count(), 5u);
   EXPECT_TRUE(has_text(s->strip(), "encore 4 parties"));
   EXPECT_EQ(occurrences_of(texts(s->strip()), "—"), 1);
-  EXPECT_EQ(s->hero_name()->text(), HeroPage::display_name("ranged"));
+  EXPECT_EQ(s->hero_name()->text(), services.heroes.display_name("ranged"));
   EXPECT_NE(s->hero_art()->texture(), nullptr);
   EXPECT_EQ(w->history()->row_count(), 1u);
   // The experience clip: 12 in from the groove, times the ratio.
@@ -501,8 +507,8 @@ TEST_F(Meta, ProfileEmptyFriendAndCopy) {
   // Level and XP: a bare top level, and a record with only raw xp.
   w->show_profile(Value{{"pseudo", "Top"}, {"progression", {{"level", 50}, {"xp_in_level", 77}, {"xp_for_level", 0}}}});
   EXPECT_EQ(w->xp_label()->text(), "77");
-  EXPECT_FLOAT_EQ(ProfileWindow::xp_ratio(Progression::of(Value{{"progression", {{"xp_in_level", 77}}}})), 1);
-  w->show_profile(Value{{"pseudo", "New"}, {"xp", Progression::xp_for_level(1)}});
+  EXPECT_FLOAT_EQ(ProfileWindow::xp_ratio(services.progression.of(Value{{"progression", {{"xp_in_level", 77}}}})), 1);
+  w->show_profile(Value{{"pseudo", "New"}, {"xp", services.progression.xp_for_level(1)}});
   EXPECT_EQ(w->level_label()->text(), "2");
 }
 

@@ -3,6 +3,7 @@
 #include "client/kit/UiTheme.h"
 #include "client/pages/HeroPage.h"
 #include "client/pages/ModalFrame.h"
+#include "client/services/HeroRoster.h"
 #include "client/services/I18n.h"
 #include "core/TextFormat.h"
 
@@ -41,7 +42,7 @@ std::string ProfileStats::best_season_text(const Value& best) {
                       I18n::t(UiTheme::mode_ranked(read_text(best, "mode")))});
 }
 
-ProfileStats::ProfileStats() : VBoxContainer("ProfileStats") {
+ProfileStats::ProfileStats(ClientContext& ctx) : VBoxContainer("ProfileStats"), ctx_(ctx) {
   set_mouse_filter(MouseFilter::Ignore);
   set_spacing(10);
   auto* scores = make_child<HBoxContainer>("Scores");
@@ -149,9 +150,9 @@ void ProfileStats::ranked_cell(const std::string& mode, int64_t rating, int64_t 
 }
 
 void ProfileStats::fill_hero(const std::string& hero_id) {
-  if (HeroPage::has_hero(hero_id)) {
-    hero_name_->set_text(HeroPage::display_name(hero_id));
-    hero_art_->set_texture(HeroPage::art_of(hero_id));
+  if (ctx_.heroes && ctx_.heroes->has_hero(hero_id)) {
+    hero_name_->set_text(ctx_.heroes->display_name(hero_id));
+    hero_art_->set_texture(HeroPage::art_of(*ctx_.heroes, hero_id));
   } else {
     hero_name_->set_text("Aucun");
     hero_art_->set_texture(nullptr);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/services/ClientContext.h"
 #include "platform/Color.h"
 #include "platform/HBoxContainer.h"
 #include "platform/Label.h"
@@ -39,7 +40,7 @@ class ProfileStats : public ui::VBoxContainer {
   /// The best-season line of a "best_season" value.
   static std::string best_season_text(const Value& best);
 
-  ProfileStats();
+  explicit ProfileStats(ClientContext& ctx);
   /// Fills everything from a non-empty profile record.
   void fill(const Value& user);
   /// The placeholders of an empty record.
@@ -62,6 +63,7 @@ class ProfileStats : public ui::VBoxContainer {
   void ranked_cell(const std::string& mode, int64_t rating, int64_t placement_left);
   void fill_hero(const std::string& hero_id);
 
+  ClientContext& ctx_;
   ui::Label* wins_ = nullptr;
   ui::Label* losses_ = nullptr;
   ui::HBoxContainer* strip_ = nullptr;

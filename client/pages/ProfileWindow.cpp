@@ -69,7 +69,8 @@ float ProfileWindow::xp_ratio(const Value& block) {
   return std::clamp(float(read_whole(block, "xp_in_level", 0)) / float(need), 0.0f, 1.0f);
 }
 
-ProfileWindow::ProfileWindow() : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiTheme::plate()) {
+ProfileWindow::ProfileWindow(ClientContext& ctx)
+    : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiTheme::plate()), ctx_(ctx) {
   Control* p = panel();
   retired_ = make_child<Node>("Retired");
   auto* band = p->add(UiTheme::modal_band());
@@ -190,7 +191,7 @@ ProfileWindow::ProfileWindow() : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiThe
   pencil_->pressed.connect([this] { toggle_bio_edit(); });
 
   // Stats column.
-  stats_ = content_->make_child<ProfileStats>();
+  stats_ = content_->make_child<ProfileStats>(ctx_);
 
   // Under the columns: the frieze, the history, the relation buttons.
   track_ = p->make_child<GradeTrack>();
@@ -274,7 +275,7 @@ void ProfileWindow::show_profile(const Value& in) {
 }
 
 void ProfileWindow::fill_progression(const Value& user, bool empty_record) {
-  const Value block = Progression::of(user);
+  const Value block = ctx_.progression->of(user);
   level_->set_text(std::to_string(read_whole(block, "level", 1)));
   xp_text_->set_text(xp_text(block));
   xp_ratio_ = xp_ratio(block);

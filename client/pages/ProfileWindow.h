@@ -24,6 +24,7 @@
 #include "platform/TextureButton.h"
 #include "platform/TextureRect.h"
 #include "platform/VBoxContainer.h"
+#include "client/services/ClientContext.h"
 #include "core/Value.h"
 
 namespace vh::client {
@@ -52,7 +53,7 @@ class ProfileWindow : public ModalFrame {
   static std::string xp_text(const Value& block);
   static float xp_ratio(const Value& block);
 
-  ProfileWindow();
+  explicit ProfileWindow(ClientContext& ctx);
 
   void show_profile(const Value& user);
   /// The compact or wide fold, then the panel is refitted.
@@ -100,6 +101,7 @@ class ProfileWindow : public ModalFrame {
   ui::LineEdit* make_field(ui::Control* parent, const std::string& placeholder);
   ui::TextureButton* glyph_button(ui::Control* parent, const std::string& art, ui::Vec2 size);
 
+  ClientContext& ctx_;
   ui::Control* online_ = nullptr;
   ui::TextureRect* head_ = nullptr;
   ui::TextureRect* frame_ = nullptr;

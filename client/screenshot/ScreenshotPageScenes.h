@@ -7,6 +7,7 @@
 
 namespace vh::client {
 
+class HeroRoster;
 class ScreenshotTool;
 
 /// The five players of the end page's scenes: winners 0, 2 and 4 (the
@@ -15,7 +16,7 @@ Value staged_podium_players();
 /// The hero catalogues: `first` owns two heroes and selects the second,
 /// with gold for the third only; the other owns and selects the first and
 /// has less gold than any other price.
-Value staged_hero_catalog(bool first);
+Value staged_hero_catalog(HeroRoster& roster, bool first);
 
 void stage_heropage(ScreenshotTool& t);
 void stage_herolocked(ScreenshotTool& t);
