@@ -30,6 +30,17 @@ Label* ModalFrame::shown_as_is(Control* parent, const std::string& text, int siz
   return l;
 }
 
+Label* ModalFrame::add_title_banner(const std::string& title, Vec2 size, float top, int font_size) {
+  auto* banner = panel_->add(UiTheme::sprite("hg_title_banner", {0, 0}, size));
+  banner->set_anchors(0.5f, 0, 0.5f, 0);
+  banner->set_offsets(-size.x / 2, top, size.x / 2, top + size.y);
+  Label* text = banner->add(UiTheme::label(title, font_size, "lilita_one"));
+  text->set_anchors(0, 0, 1, 0.8f);
+  text->set_offsets(0, 0, 0, 0);
+  text->set_align(HAlign::Center, VAlign::Center);
+  return text;
+}
+
 void ModalFrame::set_design_size(Vec2 design) {
   panel_->set_meta(UiScale::DESIGN_SIZE_KEY, Value::array({design.x, design.y}));
   UiScale::fit_modal(panel_);

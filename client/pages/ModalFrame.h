@@ -24,6 +24,10 @@ class ModalFrame : public ui::Control {
   static ui::Label* shown_as_is(ui::Control* parent, const std::string& text, int size, const std::string& font,
                                 ui::Color color, float outline = 4);
 
+  /// The title banner across the top edge of the panel, `size` large and
+  /// centred, its top `top` from the panel's, reading `title` (translated).
+  ui::Label* add_title_banner(const std::string& title, ui::Vec2 size, float top, int font_size);
+
   ui::Control* panel() const { return panel_; }
   ui::Button* dim() const { return dim_; }
   /// Sets a new design size (kept for the refit) and refits the panel.

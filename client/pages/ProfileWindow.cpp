@@ -76,13 +76,7 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
   auto* band = p->add(UiTheme::modal_band());
   band->set_anchors(0, 0, 1, 0);
   band->set_offsets(18, 16, -18, 76);
-  auto* banner = p->add(UiTheme::sprite("hg_title_banner", {0, 0}, {420, 90}));
-  banner->set_anchors(0.5f, 0, 0.5f, 0);
-  banner->set_offsets(-210, -30, 210, 60);
-  Label* title = banner->add(UiTheme::label("PROFIL", 36, "lilita_one"));
-  title->set_anchors(0, 0, 1, 0.8f);
-  title->set_offsets(0, 0, 0, 0);
-  title->set_align(HAlign::Center, VAlign::Center);
+  add_title_banner("PROFIL", {420, 90}, -30, 36);
 
   content_ = p->make_child<HBoxContainer>("Content");
   content_->set_mouse_filter(MouseFilter::Ignore);

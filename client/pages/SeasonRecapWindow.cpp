@@ -12,13 +12,7 @@ using namespace vh::ui;
 
 SeasonRecapWindow::SeasonRecapWindow() : ModalFrame("SeasonRecapWindow", 0.6f, DESIGN, UiTheme::plate()) {
   Control* p = panel();
-  auto* banner = p->add(UiTheme::sprite("hg_title_banner", {0, 0}, {520, 96}));
-  banner->set_anchors(0.5f, 0, 0.5f, 0);
-  banner->set_offsets(-260, -40, 260, 56);
-  Label* heading = banner->add(UiTheme::label("SAISON TERMINÉE", 34, "lilita_one"));
-  heading->set_anchors(0, 0, 1, 0.8f);
-  heading->set_offsets(0, 0, 0, 0);
-  heading->set_align(HAlign::Center, VAlign::Center);
+  add_title_banner("SAISON TERMINÉE", {520, 96}, -40, 34);
   auto* cup = p->add(UiTheme::sprite("hg_season_cup", {0, 0}, {110, 110}));
   cup->set_anchors(0.5f, 0, 0.5f, 0);
   cup->set_offsets(-55, 62, 55, 172);
