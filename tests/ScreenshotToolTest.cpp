@@ -172,9 +172,9 @@ TEST(ScreenshotTool, HelpListsTheOptionsAndTheStagedScenesOnly) {
       std::istringstream words(line.substr(line.find(':') + 1));
       for (std::string w; words >> w;) listed.push_back(w);
     }
-  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins", "shop"})
+  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins", "shop", "ladder", "profile", "season"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), staged), listed.end()) << staged;
-  for (const char* unstaged : {"social", "squads", "ladder", "profile", "season", "partydoor"})
+  for (const char* unstaged : {"social", "squads", "squadleave", "lobbychat", "partydoor"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), unstaged), listed.end()) << unstaged;
 }
 
@@ -255,6 +255,38 @@ TEST_P(SkinScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
 
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, SkinScenes,
                          testing::Values("skins", "kinghair", "standard", "unitskins", "bldskins"));
+
+/// The windows over the home page: in each language, two runs give the same
+/// bytes at a landscape and a portrait size, and the languages differ.
+class WindowScenes : public testing::TestWithParam<const char*> {};
+
+TEST_P(WindowScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
+  ScratchDir dir;
+  const std::string scene = GetParam();
+  std::vector<std::string> first_of;
+  for (const char* locale : {"fr", "en"}) {
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::string> pngs;
+    for (const char* size : {"1920x1080", "1080x1920"})
+      for (const char* run : {"a", "b"}) {
+        pngs.push_back(dir.file(scene + "_" + locale + "_" + size + "_" + run + ".png"));
+        runs.push_back({"--scene", scene, "--size", size, "--locale", locale, "--out", pngs.back()});
+      }
+    const std::vector<Shot> shots = shoot_all(runs, pngs);
+    for (size_t i = 0; i < shots.size(); ++i) {
+      ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
+      EXPECT_EQ(shots[i].err, "") << pngs[i];
+    }
+    EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
+    EXPECT_EQ(png_size(shots[2].png), std::make_pair(1080u, 1920u));
+    EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " " << locale << " 1920x1080: two runs differ";
+    EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " " << locale << " 1080x1920: two runs differ";
+    first_of.push_back(shots[0].png);
+  }
+  EXPECT_FALSE(first_of[0] == first_of[1]) << scene << ": the English image shows the French texts";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenshotTool, WindowScenes, testing::Values("ladder", "profile", "profilefriend", "season"));
 
 }  // namespace
 }  // namespace vh

@@ -25,6 +25,7 @@
 #include "tools/cosmetics_art.h"
 #include "tools/hud_art.h"
 #include "tools/page_art.h"
+#include "tools/meta_art.h"
 #include "tools/palette.h"
 #include "tools/skins_art.h"
 
@@ -36,19 +37,11 @@ using vh::tools::from255;
 using vh::tools::Rgb;
 using vh::tools::rounded;
 using vh::tools::set;
+using vh::tools::vgrad;
 using namespace vh::tools::palette::ui;
 
 const char* TIERS[4] = {"bronze", "silver", "gold", "master"};
 const Rgb TIER_COLORS[4] = {{0.85, 0.54, 0.28}, {0.78, 0.81, 0.86}, {1.0, 0.79, 0.22}, {0.55, 0.85, 1.0}};
-
-/// A vertical gradient from `top` to `bottom` as the source.
-void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
 
 /// A glossy rounded button face: dark rim, gradient body, light top shine.
 void button_face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w,
@@ -865,6 +858,7 @@ std::vector<Picture> pictures() {
   vh::tools::hud_pictures(add);
   // The skins page.
   vh::tools::skins_pictures(add);
+  vh::tools::meta_pictures(add);
   return out;
 }
 

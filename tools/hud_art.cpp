@@ -34,14 +34,6 @@ const UnitCard CARDS[4] = {{"fighter", {0.62, 0.22, 0.17}},
                            {"rider", {0.22, 0.33, 0.62}},
                            {"ram", {0.52, 0.38, 0.2}}};
 
-void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
-
 /// The current path filled with a vertical gradient and outlined in ink.
 void shade(cairo_t* cr, const Rgb& c, double y0, double y1, double outline) {
   vgrad(cr, y0, y1, c.mixed(WHITE, 0.3), c.scaled(0.72));

@@ -12,14 +12,6 @@ namespace {
 using namespace palette::pages;
 
 
-void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom, double a = 1.0) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
-  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
-
 /// A glossy rounded face: dark rim, gradient body, a shine on top.
 void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w) {
   rounded(cr, 1, 1, w - 2, h - 2, radius);
@@ -58,14 +50,6 @@ void lettering(cairo_t* cr, const char* text, double w, double h, double size, c
   cairo_stroke_preserve(cr);
   set(cr, fill);
   cairo_fill(cr);
-}
-
-void stroke(cairo_t* cr, const Rgb& c, double width, double a = 1.0) {
-  set(cr, c, a);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
 }
 
 /// A ribbon: a band with notched tails.

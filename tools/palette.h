@@ -25,6 +25,24 @@ constexpr Rgb from255(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 2
 /// The colour, with alpha `a`, as the source.
 inline void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
+/// A vertical gradient from `top` at `y0` to `bottom` at `y1`, with alpha `a`, as the source.
+inline void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom, double a = 1.0) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
+  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+/// Strokes the current path in the colour, `width` wide, with round caps and joins.
+inline void stroke(cairo_t* cr, const Rgb& c, double width, double a = 1.0) {
+  set(cr, c, a);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
 namespace palette {
 
 inline constexpr Rgb WHITE{1, 1, 1}, BLACK{0, 0, 0}, GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08};

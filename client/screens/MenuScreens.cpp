@@ -80,6 +80,13 @@ void MenuScreens::build(HomePage* home_page) {
   });
   pages_["lobby"] = lobby_page;
   add_back_flag("lobby", lobby_page);
+  // The windows over the pages; their intents leave through this host.
+  ladder_modal = make_child<LadderWindow>();
+  profile_modal = make_child<ProfileWindow>(ctx_);
+  season_modal = make_child<SeasonRecapWindow>();
+  for (Node* w : std::initializer_list<Node*>{ladder_modal, profile_modal, season_modal})
+    w->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  profile_modal->write_to.connect([this](const std::string& pseudo) { open_thread(pseudo); });
   podium = make_child<EndPage>(ctx_);
   podium->build();
   podium->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
@@ -141,7 +148,8 @@ void MenuScreens::show_page(const std::string& name) {
   for (auto& [page_name, shown] : pages_) shown->set_visible(page_name == name);
   current_page = name;
   // The windows over the pages close with every switch.
-  if (profile_modal) profile_modal->hide();
+  for (Control* w : std::initializer_list<Control*>{ladder_modal, profile_modal, season_modal})
+    if (w) w->hide();
   close_party();
   close_chest();
   if (changed && announces(name)) action.emit("page_shown", Value(name));
@@ -150,8 +158,12 @@ void MenuScreens::show_page(const std::string& name) {
 void MenuScreens::layout_changed() {
   const bool compact = UiScale::compact(tree() ? &tree()->window() : nullptr);
   if (ChestWindow* chest = chest_.get()) UiScale::fit_modal(chest->panel());
+  for (ModalFrame* w : std::initializer_list<ModalFrame*>{ladder_modal, profile_modal, season_modal})
+    if (w) UiScale::fit_modal(w->panel());
   for (WalletRibbon* r : ribbons_) r->place(compact);
   if (shop_page) shop_page->layout_changed();
+  if (ladder_modal) ladder_modal->relayout(compact);
+  if (profile_modal) profile_modal->relayout(compact);
   if (home_) home_->layout_changed();
   if (skins_page) skins_page->layout_changed();
   if (lobby_page) lobby_page->layout_changed();
@@ -225,6 +237,27 @@ void MenuScreens::show_pack_reward(const std::string& pack_id, const Value& cont
   auto* chest = make_child<ChestWindow>(pack_id, contents);
   UiScale::fit_modal(chest->panel());
   chest_ = chest->ref<ChestWindow>();
+}
+
+void MenuScreens::show_ladder(const std::string& mode, const Value& rows, const std::string& my_pseudo,
+                              const Value& season, int64_t placement_left) {
+  if (!ladder_modal) return;
+  ladder_modal->show_ladder(mode, rows, my_pseudo, season, placement_left);
+  profile_modal->hide();
+}
+
+void MenuScreens::show_season_recap(const Value& recap) {
+  if (!season_modal) return;
+  season_modal->show_recap(recap);
+  if (!season_modal->visible()) return;
+  ladder_modal->hide();
+  profile_modal->hide();
+}
+
+void MenuScreens::show_profile(const Value& user) {
+  if (!profile_modal) return;
+  profile_modal->show_profile(user);
+  ladder_modal->hide();
 }
 
 void MenuScreens::show_heroes(const Value& catalog) {

@@ -21,8 +21,11 @@
 #include "client/pages/EndPage.h"
 #include "client/pages/HeroPage.h"
 #include "client/pages/HomePage.h"
+#include "client/pages/LadderWindow.h"
 #include "client/pages/LobbyPage.h"
 #include "client/pages/ShopPage.h"
+#include "client/pages/ProfileWindow.h"
+#include "client/pages/SeasonRecapWindow.h"
 #include "client/match/MatchSnapshot.h"
 #include "client/screens/WalletRibbon.h"
 #include "client/pages/SkinsPage.h"
@@ -56,7 +59,9 @@ class MenuScreens : public ui::Control {
   ShopPage* shop_page = nullptr;    ///< the shop page
   ui::Control* social_page = nullptr;  ///< the social page, once built
   std::string current_page = "home";
-  ui::Control* profile_modal = nullptr;  ///< the profile modal, once built
+  LadderWindow* ladder_modal = nullptr;
+  SeasonRecapWindow* season_modal = nullptr;
+  ProfileWindow* profile_modal = nullptr;
   SkinsPage* skins_page = nullptr;  ///< the skins hub and its four sections
   KingEditor* king_editor = nullptr;
   StandardEditor* standard_editor = nullptr;
@@ -99,11 +104,16 @@ class MenuScreens : public ui::Control {
   void show_party(const Value& state);
   void close_party() {}
   void show_lobby_thread(const Value& /*data*/) {}
-  // --- filled by the ladder, profile and season-recap modals ----------------------------
-  void show_ladder(const std::string& /*mode*/, const Value& /*rows*/, const std::string& /*my_pseudo*/,
-                   const Value& /*season*/ = Value::object(), int64_t /*placement_left*/ = 0) {}
-  void show_season_recap(const Value& /*recap*/) {}
-  void show_profile(const Value& /*user*/) {}
+  // --- the ladder, profile and season-recap windows -------------------------------------
+  /// Fills and shows the ladder; the profile window closes.
+  void show_ladder(const std::string& mode, const Value& rows, const std::string& my_pseudo,
+                   const Value& season = Value::object(), int64_t placement_left = 0);
+  /// An empty recap hides the recap window; any other shows it and closes
+  /// the ladder and the profile.
+  void show_season_recap(const Value& recap);
+  /// Fills and shows the profile (an empty record: the signed-out look);
+  /// the ladder closes.
+  void show_profile(const Value& user);
   // --- the skins page and its king and banner editors -----------------------------------
   /// Selects a section of the skins page ("etendard", "roi", "batiment",
   /// "armee"); another name is ignored. The current page stays.

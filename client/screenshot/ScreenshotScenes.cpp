@@ -166,6 +166,11 @@ void stage_kinghair(ScreenshotTool& t);
 void stage_standard(ScreenshotTool& t);
 void stage_unitskins(ScreenshotTool& t);
 void stage_bldskins(ScreenshotTool& t);
+// The windows over the home page (ScreenshotMetaScenes.cpp).
+void ladder_stage(ScreenshotTool& t);
+void profile_stage(ScreenshotTool& t);
+void profilefriend_stage(ScreenshotTool& t);
+void season_stage(ScreenshotTool& t);
 
 const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
   // One row a scene. A scene's staging functions are written above (or in
@@ -204,9 +209,9 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "lobby", .menu = true, .stage = stage_lobby},
       {.name = "lobbyia", .menu = true, .stage = stage_lobbyia},
       {.name = "lobbychat", .menu = true},
-      {.name = "ladder", .menu = true},
-      {.name = "profile", .menu = true},
-      {.name = "profilefriend", .menu = true},
+      {.name = "ladder", .menu = true, .stage = ladder_stage},
+      {.name = "profile", .menu = true, .stage = profile_stage},
+      {.name = "profilefriend", .menu = true, .stage = profilefriend_stage},
       {.name = "podium", .menu = true, .stage = stage_podium},
       {.name = "podiumlost", .menu = true, .stage = stage_podiumlost},
       {.name = "options", .menu = true, .stage = options_stage},
@@ -216,7 +221,7 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "partydoor", .menu = true},
       {.name = "news", .menu = true, .stage = news_stage},
       {.name = "welcome", .menu = true, .stage = welcome_stage},
-      {.name = "season", .menu = true},
+      {.name = "season", .menu = true, .stage = season_stage},
       {.name = "standard", .menu = true, .stage = stage_standard},
       {.name = "unitskins", .menu = true, .stage = stage_unitskins},
       {.name = "bldskins", .menu = true, .stage = stage_bldskins},
