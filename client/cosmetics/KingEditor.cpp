@@ -45,7 +45,12 @@ const std::vector<KingEditor::Stat>& KingEditor::STATS() {
 std::string KingEditor::signed_percent(double change) {
   const double scaled = std::round(change * 100.0);
   const int64_t n = std::isfinite(scaled) ? static_cast<int64_t>(scaled) : 0;
-  return (n < 0 ? "-" : "+") + std::to_string(n < 0 ? -n : n) + " %";
+  // Appended to the sign rather than joined to a literal: GCC 12 misreads
+  // "literal" + temporary as an overlapping copy.
+  std::string text(1, n < 0 ? '-' : '+');
+  text += std::to_string(n < 0 ? -n : n);
+  text += " %";
+  return text;
 }
 
 std::vector<std::string> KingEditor::stat_values(const Value& game) {
