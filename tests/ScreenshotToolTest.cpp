@@ -226,44 +226,15 @@ INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
                                          "tutorial"));
 INSTANTIATE_TEST_SUITE_P(ShopScenes, HomeScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
-/// The skins page's scenes: two runs give the same bytes in each language at
-/// a landscape and a portrait size, and the languages differ.
-class SkinScenes : public testing::TestWithParam<const char*> {};
-
-TEST_P(SkinScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
-  ScratchDir dir;
-  const std::string scene = GetParam();
-  std::vector<std::vector<std::string>> runs;
-  std::vector<std::string> pngs;
-  for (const char* size : {"1920x1080", "1080x1920"})
-    for (const char* locale : {"fr", "en"})
-      for (const char* run : {"a", "b"}) {
-        pngs.push_back(dir.file(scene + "_" + size + "_" + locale + "_" + run + ".png"));
-        runs.push_back({"--scene", scene, "--size", size, "--locale", locale, "--out", pngs.back()});
-      }
-  const std::vector<Shot> shots = shoot_all(runs, pngs);
-  for (size_t i = 0; i < shots.size(); ++i) {
-    ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
-    EXPECT_EQ(shots[i].err, "") << pngs[i];
-  }
-  EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
-  EXPECT_EQ(png_size(shots[4].png), std::make_pair(1080u, 1920u));
-  for (size_t i = 0; i < shots.size(); i += 2) EXPECT_TRUE(shots[i].png == shots[i + 1].png) << pngs[i] << ": two runs differ";
-  EXPECT_FALSE(shots[0].png == shots[2].png) << scene << ": the English image shows the French texts";
-  EXPECT_FALSE(shots[4].png == shots[6].png) << scene << ": the English image shows the French texts";
-}
-
-INSTANTIATE_TEST_SUITE_P(ScreenshotTool, SkinScenes,
-                         testing::Values("skins", "kinghair", "standard", "unitskins", "bldskins"));
-
-/// The windows over the home page: in each language, two runs give the same
-/// bytes at a landscape and a portrait size, and the languages differ.
+/// The skins page and the windows over the home page: in each language, two
+/// runs give the same bytes at a landscape and a portrait size, and the
+/// languages differ at both sizes.
 class WindowScenes : public testing::TestWithParam<const char*> {};
 
 TEST_P(WindowScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
   ScratchDir dir;
   const std::string scene = GetParam();
-  std::vector<std::string> first_of;
+  std::vector<std::string> wide_of, tall_of;
   for (const char* locale : {"fr", "en"}) {
     std::vector<std::vector<std::string>> runs;
     std::vector<std::string> pngs;
@@ -281,11 +252,15 @@ TEST_P(WindowScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
     EXPECT_EQ(png_size(shots[2].png), std::make_pair(1080u, 1920u));
     EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " " << locale << " 1920x1080: two runs differ";
     EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " " << locale << " 1080x1920: two runs differ";
-    first_of.push_back(shots[0].png);
+    wide_of.push_back(shots[0].png);
+    tall_of.push_back(shots[2].png);
   }
-  EXPECT_FALSE(first_of[0] == first_of[1]) << scene << ": the English image shows the French texts";
+  EXPECT_FALSE(wide_of[0] == wide_of[1]) << scene << " 1920x1080: the English image shows the French texts";
+  EXPECT_FALSE(tall_of[0] == tall_of[1]) << scene << " 1080x1920: the English image shows the French texts";
 }
 
+INSTANTIATE_TEST_SUITE_P(SkinScenes, WindowScenes,
+                         testing::Values("skins", "kinghair", "standard", "unitskins", "bldskins"));
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, WindowScenes, testing::Values("ladder", "profile", "profilefriend", "season"));
 
 }  // namespace
