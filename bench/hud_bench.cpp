@@ -62,8 +62,11 @@ void BM_HudRefresh(benchmark::State& state) {
   const Scene& s = scene();
   UiTheme::set_assets_dir(packaged_assets_dir());
   const std::shared_ptr<const SimData> data = shipped_data();
+  SpriteBank sprites;
+  ClientContext ctx;
+  ctx.sprites = &sprites;
   ui::SceneTree tree;
-  auto made = std::make_unique<MatchHud>();
+  auto made = std::make_unique<MatchHud>(ctx);
   made->set_data(data.get());
   MatchHud* hud = tree.root().add(std::move(made));
   const MatchSnapshot records = MatchSnapshot::read(s.snapshot);

@@ -60,7 +60,7 @@ class Skins : public ::testing::Test {
   template <class T>
   T* page() {
     T* p = nullptr;
-    if constexpr (std::is_same_v<T, SkinsPage>) {
+    if constexpr (std::is_same_v<T, SkinsPage> || std::is_same_v<T, UnitSkins>) {
       p = tree.root().make_child<T>(ctx);
     } else if constexpr (std::is_constructible_v<T, std::string>) {
       p = tree.root().make_child<T>(std::string(VH_SOURCE_DATA_DIR));
@@ -104,7 +104,8 @@ class Skins : public ::testing::Test {
   }
   ScratchDir dir;
   SceneTree tree;
-  ClientContext ctx{VH_SOURCE_DATA_DIR, std::string(VH_BUILD_DIR) + "/assets"};
+  SpriteBank sprites{std::string(VH_BUILD_DIR) + "/assets"};
+  ClientContext ctx{.data_dir = VH_SOURCE_DATA_DIR, .assets_dir = std::string(VH_BUILD_DIR) + "/assets", .sprites = &sprites};
 };
 
 Value with(Value config, const std::string& key, const std::string& value) {

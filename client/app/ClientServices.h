@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/cosmetics/KingSkins.h"
+#include "client/match/SpriteBank.h"
 #include "client/services/ClientContext.h"
 #include "client/services/Emotes.h"
 #include "client/services/HeroRoster.h"
@@ -25,13 +26,15 @@ class ClientServices {
   ClientContext& context() { return context_; }
 
  private:
-  std::string data_dir_;  // first: the readers below are built from it
+  std::string data_dir_;  // first: the readers below are built from them
+  std::string assets_dir_;
 
  public:
   HeroRoster heroes;
   Progression progression;
   Emotes emotes;
   KingSkins skins;
+  SpriteBank sprites;
 
  private:
   ClientContext context_;

@@ -67,7 +67,7 @@ void MatchViewController::new_view() {
   Layer* world = world_.get();
   if (!world) return;
   world->clear_children();
-  MapView* view = world->make_child<MapView>();
+  MapView* view = world->make_child<MapView>(root_.context());
   view->set_map(&root_.map());
   view_ = view->ref<MapView>();
   sync_camera_size();

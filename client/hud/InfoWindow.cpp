@@ -37,7 +37,7 @@ Label* left_text(Control* parent, const std::string& text, int size, Rect2 r, Co
 
 }  // namespace
 
-InfoWindow::InfoWindow() : Control("InfoWindow") {
+InfoWindow::InfoWindow(ClientContext& ctx) : Control("InfoWindow"), ctx_(ctx) {
   set_anchors_preset(Preset::Center);
   set_mouse_filter(MouseFilter::Stop);
   hide();
@@ -110,7 +110,7 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   auto* art = placed(w, std::make_unique<TextureRect>("Art"), {{24, 24}, {150, 180}});
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
-  hud::set_walk_picture(*art, unit);
+  hud::set_walk_picture(*ctx_.sprites, *art, unit);
   left_text(w, hud::display_name(data, unit), 32, {{190, 18}, {400, 48}}, Color{1.0f, 0.9f, 0.6f, 1});
   auto put = [&](const Row* rows, size_t n, float x, float y0) {
     for (size_t i = 0; i < n; ++i) {

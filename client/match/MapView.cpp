@@ -49,7 +49,7 @@ float length(Vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 }  // namespace
 
-MapView::MapView() : Node2D("MapView") {}
+MapView::MapView(ClientContext& ctx) : Node2D("MapView"), ctx_(ctx) {}
 
 // --- map art --------------------------------------------------------------------------------------
 
@@ -229,8 +229,8 @@ MapView::Sprite& MapView::sprite_for(std::map<int64_t, Sprite>& table, int64_t k
   s.root = make_child<Node2D>("sprite");
   s.root->set_scale({SPRITE_SCALE, SPRITE_SCALE});
   s.picture = s.root->make_child<AnimatedSprite>("picture");
-  const auto frames = SpriteBank::walk_frames(type);
-  const auto [frame_h, foot] = SpriteBank::ground_of(type);
+  const auto frames = ctx_.sprites->walk_frames(type);
+  const auto [frame_h, foot] = ctx_.sprites->ground_of(type);
   s.foot = float(foot);
   if (frames) frames->apply("walk", *s.picture);
   s.picture->set_centered(true);

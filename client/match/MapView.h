@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/match/MapViewModel.h"
+#include "client/services/ClientContext.h"
 #include "platform/AnimatedSprite.h"
 #include "platform/Color.h"
 #include "platform/Node2D.h"
@@ -59,7 +60,8 @@ class MapView : public ui::Node2D {
   static const ui::Color ALLY_SHADES[3];
   static const ui::Color ENEMY_SHADES[3];
 
-  MapView();
+  /// Draws with the context's pictures and sprite bank.
+  explicit MapView(ClientContext& ctx);
 
   // --- fields set by the match controller --------------------------------------------------
   /// The map drawn (not owned); nothing is drawn without one. Requests nothing.
@@ -146,6 +148,7 @@ class MapView : public ui::Node2D {
   void draw(ui::DrawList& d) override;
 
  private:
+  ClientContext& ctx_;
   bool inside_team_node(int64_t owner, const std::string& node_id) const;
   bool garrisoned(const ViewGroup& g) const;
   bool garrisoned(const ViewTraveller& t) const;

@@ -380,7 +380,7 @@ void HeroPage::fill_art() {
   std::shared_ptr<Texture> sheet;
   Rect2 region;
   if (!viewed_.empty()) {
-    if (auto frames = SpriteBank::walk_frames(viewed_)) {
+    if (auto frames = ctx_.sprites->walk_frames(viewed_)) {
       if (const SpriteAnimation* walk = frames->animation("walk"); walk && !walk->frames.empty()) {
         sheet = walk->sheet;
         region = walk->frames.front();

@@ -95,7 +95,7 @@ HomePage::HomePage(ClientContext& ctx, WebAuth* web)
   hero_button_->pressed.connect([this] { open_page.emit("hero"); });
   // 8. The play block, 9. the account dialog, 10. the layout.
   build_play_block();
-  account_ = make_child<AccountDialog>(web);
+  account_ = make_child<AccountDialog>(ctx_, web);
   account_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   clear_account();
   layout_changed();

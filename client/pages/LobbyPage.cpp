@@ -534,7 +534,7 @@ void LobbyPage::clear_seat(Seat& s) {
 void LobbyPage::set_portrait(Seat& s, const std::string& hero) {
   const std::string id = ctx_.heroes->has_hero(hero) ? hero : ctx_.heroes->default_hero();
   s.hero->set_texture(nullptr);
-  if (auto frames = SpriteBank::walk_frames(id)) {
+  if (auto frames = ctx_.sprites->walk_frames(id)) {
     if (const SpriteAnimation* walk = frames->animation("walk"); walk && !walk->frames.empty()) {
       s.hero->set_texture(walk->sheet);
       s.hero->set_region(walk->frames.front());

@@ -69,7 +69,7 @@ void SkinsPage::build() {
   standard_editor->buy.connect([this](const std::string& slot, const std::string& piece) {
     action.emit("standard_buy", Value{{"slot", slot}, {"piece", piece}});
   });
-  unit_skins = make_child<UnitSkins>(ctx_.data_dir);
+  unit_skins = make_child<UnitSkins>(ctx_);
   unit_skins->build();
   unit_skins->info.connect([this](const std::string& text) { action.emit("toast", Value(text)); });
   building_skins = make_child<BuildingSkins>();

@@ -15,9 +15,11 @@ class SimData;
 namespace vh::client {
 
 class Emotes;
+class GameAudio;
 class HeroRoster;
 class KingSkins;
 class Progression;
+class SpriteBank;
 
 struct ClientContext {
   /// The data folder every reader uses, and the folder of the pictures.
@@ -29,6 +31,10 @@ struct ClientContext {
   Progression* progression = nullptr;
   Emotes* emotes = nullptr;
   KingSkins* skins = nullptr;
+  /// The music and effects; null when the run has none (then silent).
+  GameAudio* audio = nullptr;
+  /// The units' walk animations from the pictures' folder.
+  SpriteBank* sprites = nullptr;
 };
 
 }  // namespace vh::client
