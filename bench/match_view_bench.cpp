@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Scenarios.h"
+#include "client/match/MapArt.h"
 #include "client/match/MapCamera.h"
 #include "client/match/MapView.h"
 #include "client/match/MapViewModel.h"
@@ -34,11 +35,15 @@ struct Scene {
   Value snapshot = NetSnapshot::build(sim, 0);
 };
 
-/// What the view is handed: the packaged sprite bank.
+/// What the view is handed: the packaged sprite bank and map pictures.
 struct ViewContext {
   SpriteBank sprites;
+  MapArt map_art;
   ClientContext ctx;
-  ViewContext() { ctx.sprites = &sprites; }
+  ViewContext() {
+    ctx.sprites = &sprites;
+    ctx.map_art = &map_art;
+  }
 };
 const Scene& scene() {
   static const Scene s;

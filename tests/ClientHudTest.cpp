@@ -15,6 +15,7 @@
 #include "client/hud/HeroControls.h"
 #include "client/services/I18n.h"
 #include "client/hud/InfoWindow.h"
+#include "client/match/MapArt.h"
 #include "client/match/MapView.h"
 #include "client/hud/MatchHud.h"
 #include "client/match/SpriteBank.h"
@@ -82,7 +83,7 @@ class Hud : public ::testing::Test {
   void SetUp() override {
     UiTheme::set_assets_dir(ASSETS);
     ctx.sprites = &sprites;
-    MapView::set_assets_dir(ASSETS);
+    ctx.map_art = &map_art;
     ClientSettings::set_folder(dir.str());
     I18n::set_data_dir(VH_SOURCE_DATA_DIR);
     I18n::reset();
@@ -96,14 +97,12 @@ class Hud : public ::testing::Test {
     hud->action.connect([this](const std::string& k, const Value& a) { actions.push_back(k + " " + a.dump()); });
     tree.frame(0.0);
   }
-  void TearDown() override {
-    MapView::set_assets_dir("");
-    I18n::reset();
-  }
+  void TearDown() override { I18n::reset(); }
   void update(const Snap& s) { hud->update_state(s.read(), 0, 0); }
 
   ScratchDir dir;
   SpriteBank sprites{ASSETS};
+  MapArt map_art{ASSETS};
   ClientContext ctx;
   SimData data;
   ui::SceneTree tree;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "client/hud/HudParts.h"
+#include "client/match/MapArt.h"
 #include "client/match/MapCamera.h"
 #include "client/match/MapView.h"
 #include "client/match/MapViewModel.h"
@@ -202,14 +203,14 @@ TEST(SpriteBankSheets, GroundOfATypeNobodyAskedForLoadsItsSheet) {
 const std::string MAPS = std::string(VH_SOURCE_DATA_DIR) + "/maps";
 
 TEST(MatchArt, EveryPictureTheMapViewAndTheHudAskForWasMadeByTheBuild) {
-  MapView::set_assets_dir(ASSETS);
+  MapArt art(ASSETS);
   int maps = 0;
   for (const auto& e : fs::directory_iterator(MAPS)) {
     const SimMap map = SimMap::load_from_file(e.path().string());
     ASSERT_TRUE(map.errors.empty()) << e.path();
     ++maps;
     for (const std::string& name : MapView::map_art_names(map.id)) {
-      const auto tex = MapView::_map_tex(name);
+      const auto tex = art.get(name);
       ASSERT_TRUE(tex) << name;
       EXPECT_GT(tex->width(), 0) << name;
       // Each building the map draws has its icon in the camp panel's header.
@@ -224,10 +225,9 @@ TEST(MatchArt, EveryPictureTheMapViewAndTheHudAskForWasMadeByTheBuild) {
   for (const std::string& name : client::hud::ART_NAMES())
     EXPECT_TRUE(fs::exists(ASSETS + "/ui/" + name + ".png")) << "HUD picture " << name;
   // A missing picture is looked up once and stays missing.
-  EXPECT_FALSE(MapView::_map_tex("no_such_art"));
-  EXPECT_FALSE(MapView::_map_tex("no_such_art"));
-  EXPECT_EQ(MapView::_map_tex("dragon"), MapView::_map_tex("dragon")) << "the same picture object";
-  MapView::set_assets_dir("");
+  EXPECT_FALSE(art.get("no_such_art"));
+  EXPECT_FALSE(art.get("no_such_art"));
+  EXPECT_EQ(art.get("dragon"), art.get("dragon")) << "the same picture object";
 }
 
 /// A map view on map_1v1 with the build's art.
@@ -235,14 +235,13 @@ class MapViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UiTheme::set_assets_dir(ASSETS);
-    MapView::set_assets_dir(ASSETS);
     ctx.sprites = sprites.get();
+    ctx.map_art = art.get();
     map = SimMap::load_from_file(MAPS + "/map_1v1.json");
     ASSERT_TRUE(map.errors.empty());
     view = tree.root().make_child<MapView>(ctx);
     view->set_map(&map);
   }
-  void TearDown() override { MapView::set_assets_dir(""); }
 
   /// Players 0 (me, team 0) and 1 (team 1) unless given.
   static Value snapshot(Value nodes, Value extra = Value::object(), Value players = Value()) {
@@ -281,6 +280,7 @@ class MapViewTest : public ::testing::Test {
   Vec2 node_pos(const std::string& id) { return view->display_pos(id); }
 
   std::unique_ptr<SpriteBank> sprites = std::make_unique<SpriteBank>(ASSETS);
+  std::unique_ptr<MapArt> art = std::make_unique<MapArt>(ASSETS);
   ClientContext ctx;
   SimMap map;
   SceneTree tree;
@@ -360,7 +360,7 @@ TEST_F(MapViewTest, NodesAndRoadsFollowOwnersAndVision) {
     if (c.texture && (c.texture->name() == "banner" || c.texture->name() == "foe banner")) banners.push_back(c);
   ASSERT_EQ(banners.size(), 1u);
   EXPECT_EQ(banners[0].texture->name(), "banner");
-  const auto castle = MapView::_map_tex("castle_blue");
+  const auto castle = art->get("castle_blue");
   const float W = MapView::CASTLE_ART_WIDTH, H = W * castle->height() / castle->width();
   EXPECT_NEAR(banners[0].rect.size.y, 0.3f * H, 1e-3);
   EXPECT_NEAR(banners[0].rect.size.x, 0.15f * H, 1e-3);
@@ -680,7 +680,8 @@ TEST_F(MapViewTest, UnknownPlacesAndMissingArtDoNotFail) {
                                                                 [](const MapEdge& e) { return !e.tower_slots.empty(); })));
   // Without any art the view still draws its shapes, and a type without a
   // sheet gives a sprite with only its label and dust.
-  MapView::set_assets_dir("/nonexistent");
+  art = std::make_unique<MapArt>("/nonexistent");
+  ctx.map_art = art.get();
   UiTheme::set_assets_dir("/nonexistent");
   sprites = std::make_unique<SpriteBank>("/nonexistent");
   ctx.sprites = sprites.get();

@@ -6,7 +6,11 @@
 
 #include <string>
 
+#include "client/cosmetics/CosmeticArt.h"
+#include "client/cosmetics/KingAvatar.h"
 #include "client/cosmetics/KingSkins.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/match/MapArt.h"
 #include "client/match/SpriteBank.h"
 #include "client/services/ClientContext.h"
 #include "client/services/Emotes.h"
@@ -33,8 +37,12 @@ class ClientServices {
   HeroRoster heroes;
   Progression progression;
   Emotes emotes;
+  CosmeticArt cosmetic_art;
   KingSkins skins;
+  KingAvatar kings;
+  StandardBanner banners;
   SpriteBank sprites;
+  MapArt map_art;
 
  private:
   ClientContext context_;

@@ -105,7 +105,7 @@ void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot) {
     view->skin_accents[p.id] = KingAvatar::accent_of(Value(king));
     std::string standard = p.standard;
     if (p.id == me && standard.empty()) standard = user_text("standard");
-    auto banner = StandardBanner::texture_of(Value(standard), 0);
+    auto banner = root_.context().banners->texture_of(Value(standard), 0);
     if (banner) view->standards[p.id] = banner;
     else view->standards.erase(p.id);
   }

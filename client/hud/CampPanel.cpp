@@ -5,7 +5,7 @@
 
 #include "client/hud/HudParts.h"
 #include "client/services/I18n.h"
-#include "client/match/MapView.h"
+#include "client/match/MapArt.h"
 #include "client/hud/MatchHud.h"
 #include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
@@ -257,7 +257,7 @@ void CampPanel::show_camp_panel(const Value& info, const MatchSnapshot& s, int64
   } else {
     picture_name_ = owned ? "camp_blue" : "camp_red";
   }
-  node_picture_->set_texture(MapView::_map_tex(picture_name_));
+  node_picture_->set_texture(ctx_.map_art->get(picture_name_));
   build_->set_visible(owned && !is_castle && !has_building);
   if (!owned)
     note_->set_text(I18n::t("Hors de votre contrôle · troupes en attente"));

@@ -5,7 +5,7 @@
 #include "client/hud/BuildBar.h"
 #include "client/hud/HudParts.h"
 #include "client/services/I18n.h"
-#include "client/match/MapView.h"
+#include "client/match/MapArt.h"
 #include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/NinePatchRect.h"
@@ -185,7 +185,7 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
   if (auto icon = UiTheme::tex(hud::BUILDING_ICON_PREFIX + type)) art->set_texture(icon);
-  else art->set_texture(MapView::_map_tex("building_" + type));
+  else art->set_texture(ctx_.map_art->get("building_" + type));
   left_text(w, hud::display_name(data, type), 30, {{144, 16}, {420, 44}}, Color{1.0f, 0.9f, 0.6f, 1});
   auto* desc = left_text(w, I18n::t(BuildBar::DESC(type)), 19, {{144, 60}, {560, 34}});
   (void)desc;

@@ -57,7 +57,7 @@ MatchHud::MatchHud(ClientContext& ctx) : Control("Hud"), ctx_(ctx) {
 
   // The panels: the build bar above the cards, the camp panel and the info
   // window centred over everything else.
-  build_ = make_child<BuildBar>();
+  build_ = make_child<BuildBar>(ctx_);
   camp_ = make_child<CampPanel>(ctx_);
   info_ = make_child<InfoWindow>(ctx_);
   for (Control* c : std::initializer_list<Control*>{hero_, build_, camp_, info_})

@@ -87,12 +87,6 @@ class MapView : public ui::Node2D {
   const std::vector<std::string>& target_nodes() const { return targets_; }
   double target_clock() const { return pulse_; }
 
-  /// The picture assets/map/<name>.png (then .jpg, .webp), or null; the
-  /// answer, found or not, is kept for the rest of the run.
-  static std::shared_ptr<ui::Texture> _map_tex(const std::string& name);
-  /// The assets folder of the map art (the packaged one unless set);
-  /// forgets the remembered answers.
-  static void set_assets_dir(const std::string& dir);
   /// Every map picture the view asks for on that map, required or not.
   static std::vector<std::string> map_art_names(const std::string& map_id);
   /// Every interface picture the view asks for by a composed name.
