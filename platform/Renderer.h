@@ -142,13 +142,7 @@ class Renderer {
   bool backdrop_on_ = true;
   /// The kept pixels of the frame up to the item ending the backdrop
   /// (the same digest rules as `backdrop_`).
-  struct SceneBackdrop {
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
-    uint64_t key = 0;
-    uint64_t seen = 0;
-    bool ready = false;
-    uint64_t reuses = 0;
+  struct SceneBackdrop : Backdrop {
     const CanvasItem* end = nullptr;  // this frame's item ending it
     bool skipping = false;            // copied: draw nothing up to `end`
     bool recording = false;           // drawing into `tex` up to `end`
