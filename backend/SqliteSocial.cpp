@@ -211,6 +211,13 @@ std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
   std::vector<FriendRow> out;
   out.reserve(kept->size());
   for (const FriendListCache::Link& l : *kept) {
+    const ListedAccount* other = friends_.account(l.other_id);
+    if (!other) {
+      // Every account of a kept list is kept with it; should one be
+      // missing all the same, everything is read again.
+      friends_.forget_all();
+      return links_of(account_id);
+    }
     FriendRow& r = out.emplace_back();
     r.link.id = l.id;
     r.link.requester_id = l.owner_asked ? account_id : l.other_id;
@@ -219,7 +226,7 @@ std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
     r.link.requester_favourite = l.requester_favourite;
     r.link.addressee_favourite = l.addressee_favourite;
     r.link.created_at = l.created_at;
-    r.other = *friends_.account(l.other_id);
+    r.other = *other;
     r.unread = l.unread;
   }
   return out;
