@@ -66,16 +66,6 @@ Shot shot_of(ScratchDir& dir, const std::string& scene, const std::string& local
   return s;
 }
 
-/// The width and height of a PNG's header; {0, 0} for anything else.
-std::pair<uint32_t, uint32_t> png_size(const std::string& b) {
-  if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
-  auto be = [&](size_t at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-           uint32_t(uint8_t(b[at + 3]));
-  };
-  return {be(16), be(20)};
-}
-
 class EveryScene : public testing::TestWithParam<std::string> {};
 
 TEST_P(EveryScene, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
