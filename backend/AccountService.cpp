@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <iostream>
 
+#include "backend/AccountService.h"
 #include "backend/Crypto.h"
 #include "backend/Identity.h"
-#include "backend/AccountService.h"
 #include "backend/LadderService.h"
-#include "backend/ShopService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/ShopService.h"
 #include "core/Bits.h"
 #include "core/Credentials.h"
 

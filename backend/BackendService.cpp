@@ -59,7 +59,10 @@ BackendService::BackendService(Store& store, MatchLauncher& launcher, BackendCon
   }
 }
 
-BackendService::~BackendService() = default;
+BackendService::~BackendService() {
+  // The hashing workers stop before the services whose replies they hold.
+  ctx_.pool.reset();
+}
 
 // --- data --------------------------------------------------------------------------------
 

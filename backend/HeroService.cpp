@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "backend/HeroService.h"
 #include "backend/AccountService.h"
+#include "backend/HeroService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
 

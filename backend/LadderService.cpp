@@ -3,14 +3,14 @@
 
 #include <cmath>
 
+#include "backend/AccountService.h"
 #include "backend/Identity.h"
 #include "backend/LadderService.h"
-#include "backend/AccountService.h"
 #include "backend/MatchService.h"
-#include "backend/ShopService.h"
-#include "backend/SocialService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/ShopService.h"
+#include "backend/SocialService.h"
 #include "core/Credentials.h"
 
 namespace vh::backend {

@@ -12,14 +12,14 @@
 #include <map>
 
 #include "backend/Crypto.h"
-#include "core/Credentials.h"
 #include "backend/LobbyService.h"
 #include "backend/MatchServerService.h"
 #include "backend/MatchService.h"
-#include "backend/SocialService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/SocialService.h"
 #include "backend/SocialSupport.h"
+#include "core/Credentials.h"
 
 namespace vh::backend {
 

@@ -9,7 +9,6 @@
 #include "backend/MatchService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
-#include "backend/SquadService.h"
 #include "core/TextFormat.h"
 
 namespace vh::backend {

@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <set>
 
-#include "backend/Crypto.h"
-#include "backend/ShopService.h"
 #include "backend/AccountService.h"
+#include "backend/Crypto.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/ShopService.h"
 #include "core/CosmeticCatalog.h"
 #include "core/SplitMix64.h"
 

@@ -7,14 +7,14 @@
 #include <iostream>
 
 #include "backend/Identity.h"
-#include "backend/SocialService.h"
 #include "backend/LadderService.h"
 #include "backend/LobbyService.h"
 #include "backend/MatchService.h"
-#include "backend/SquadService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/SocialService.h"
 #include "backend/SocialSupport.h"
+#include "backend/SquadService.h"
 #include "core/Credentials.h"
 #include "core/JsonWriter.h"
 #include "core/TextFormat.h"

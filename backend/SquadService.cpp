@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <iostream>
 
-#include "backend/SquadService.h"
 #include "backend/MatchService.h"
-#include "backend/SocialService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/SocialService.h"
 #include "backend/SocialSupport.h"
+#include "backend/SquadService.h"
 
 namespace vh::backend {
 

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "backend/BackendService.h"
 #include "backend/ShopCatalog.h"
 #include "core/KingModel.h"
 #include "core/StandardModel.h"
