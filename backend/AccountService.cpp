@@ -15,6 +15,7 @@
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
 #include "backend/ShopService.h"
+#include "core/ApiRoutes.h"
 #include "core/Bits.h"
 #include "core/Credentials.h"
 
@@ -188,11 +189,11 @@ void AccountService::send_mail(const Account& a, const std::string& kind) {
   if (kind == "verify") {
     subject = "Confirme ton adresse e-mail";
     body = "Bonjour " + a.pseudo + ",\n\nConfirme ton adresse en ouvrant ce lien :\n" + cfg_.report_base +
-           "/verify-email?token=" + token + "\n";
+           api::path_of("verify_email", {token}) + "\n";
   } else {
     subject = "Réinitialisation de ton mot de passe";
     body = "Bonjour " + a.pseudo + ",\n\nPour choisir un nouveau mot de passe, envoie ce code avec le nouveau mot de "
-           "passe à " + cfg_.report_base + "/reset-password :\n" + token + "\n\nCe code vaut une heure.\n";
+           "passe à " + cfg_.report_base + api::path_of("reset_password") + " :\n" + token + "\n\nCe code vaut une heure.\n";
   }
   std::error_code ec;
   fs::create_directories(cfg_.outbox_dir, ec);

@@ -20,6 +20,7 @@
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
 #include "backend/ShopService.h"
+#include "core/ApiRoutes.h"
 #include "core/WholeFile.h"
 
 namespace vh::backend {
@@ -184,7 +185,7 @@ bool MatchServerService::launch(LiveMatch& live) {
   }
   const std::vector<std::string> args{
       "--port", std::to_string(port), "--map", m->map, "--seats-file", seats, "--match-id", std::to_string(m->id),
-      "--report-url", cfg_.result_base + "/matches/" + std::to_string(m->id) + "/result",
+      "--report-url", cfg_.result_base + api::path_of("match_result", {std::to_string(m->id)}),
       // A training's one player has his seat at once: when he does not
       // come, its port is freed soon.
       "--wait-timeout", std::to_string(m->training ? cfg_.training_wait_timeout_s : cfg_.match_wait_timeout_s),

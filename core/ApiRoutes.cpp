@@ -2,6 +2,8 @@
 
 #include "core/ApiRoutes.h"
 
+#include <stdexcept>
+
 namespace vh::api {
 
 const std::vector<Route>& routes() {
@@ -84,10 +86,10 @@ const std::vector<Route>& routes() {
   return table;
 }
 
-const Route* route_named(std::string_view name) {
+const Route& route_named(std::string_view name) {
   for (const Route& r : routes())
-    if (r.name == name) return &r;
-  return nullptr;
+    if (r.name == name) return r;
+  throw std::out_of_range("no backend route named " + std::string(name));
 }
 
 std::string call_path(const Route& route, const std::vector<std::string>& args) {
@@ -108,6 +110,10 @@ std::string call_path(const Route& route, const std::vector<std::string>& args) 
     path += next < args.size() ? args[next] : "";
   }
   return path;
+}
+
+std::string path_of(std::string_view name, const std::vector<std::string>& args) {
+  return call_path(route_named(name), args);
 }
 
 }  // namespace vh::api

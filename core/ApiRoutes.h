@@ -22,12 +22,14 @@ struct Route {
 
 /// Every route, in the order the service tries them.
 const std::vector<Route>& routes();
-/// The row of that name; null for none.
-const Route* route_named(std::string_view name);
+/// The row of that name; throws std::out_of_range for a name no row has.
+const Route& route_named(std::string_view name);
 
 /// The path of a call under the API's base: "/" and the pattern with each
 /// "*" replaced by the next argument; with a query parameter, the argument
 /// after those as its value.
 std::string call_path(const Route& route, const std::vector<std::string>& args);
+/// The same for the row of that name.
+std::string path_of(std::string_view name, const std::vector<std::string>& args = {});
 
 }  // namespace vh::api

@@ -2,7 +2,6 @@
 // body and makes the call of the backend's route table by name. A few
 // methods also update the session.
 
-#include <stdexcept>
 #include <string_view>
 
 #include "client/services/ApiClient.h"
@@ -10,11 +9,7 @@
 
 namespace vh::client {
 
-const api::Route& endpoint(std::string_view name) {
-  const api::Route* route = api::route_named(name);
-  if (!route) throw std::out_of_range("no backend route named " + std::string(name));
-  return *route;
-}
+const api::Route& endpoint(std::string_view name) { return api::route_named(name); }
 
 namespace {
 
