@@ -16,8 +16,8 @@
 #include "backend/ShopCatalog.h"
 #include "backend/Store.h"
 #include "backend/Throttle.h"
+#include "core/LogGate.h"
 #include "core/Value.h"
-#include "net/LogGate.h"
 
 namespace vh::cosmetics {
 class CosmeticCatalog;
