@@ -42,12 +42,16 @@ TEST(JsonWriter, WritesTheBytesAValueDumpGives) {
   w.begin_object().key("list").begin_array();
   for (int64_t n : {int64_t{0}, int64_t{-7}, INT64_MAX, INT64_MIN}) w.number(n);
   w.begin_object().end_object().begin_array().end_array().end_array();
-  w.key("yes").boolean(true).key("no").boolean(false).key("k\"ey").text("v").end_object();
+  // Plain short keys go in whole; a quote, an accent or a long key do not.
+  w.key("yes").boolean(true).key("no").boolean(false).key("k\"ey").text("v");
+  w.key("clé").number(1).key(std::string(70, 'k')).number(2).end_object();
   Value v = Value::object();
   v["list"] = Value{0, -7, INT64_MAX, INT64_MIN, Value::object(), Value::array()};
   v["yes"] = true;
   v["no"] = false;
   v["k\"ey"] = "v";
+  v["clé"] = 1;
+  v[std::string(70, 'k')] = 2;
   EXPECT_EQ(out, v.dump());
 }
 
