@@ -174,7 +174,7 @@ TEST_F(Home, EveryControlOpensItsPageOrEmitsItsAction) {
     EXPECT_EQ(m.current_page, "home");
   }
   EXPECT_EQ(kinds(), "page_shown page_shown page_shown page_shown") << "nothing for lobby or home";
-  EXPECT_EQ(h.log.calls, (std::vector<std::string>{"page_shown('skins')", "page_shown('social')",
+  EXPECT_EQ(h.log.calls, (std::vector<std::string>{"page_shown('skins')", "refresh_social()",
                                                    "page_shown('shop')", "page_shown('hero')"}));
   home().sidebar_entry("home")->pressed.emit();
   EXPECT_EQ(m.current_page, "home");
@@ -228,16 +228,17 @@ TEST_F(Home, ThePageHostAnnouncesOnlyArrivalsAtItsFourAnnouncedPages) {
   struct Case {
     std::function<void()> act;
     const char* page;
-    const char* announced;  // "" when nothing is announced
+    std::vector<std::string> calls;  // the announcement first, when there is one
   } cases[] = {
-      {[&] { m.show_page("hero"); }, "hero", "page_shown('hero')"},
-      {[&] { m.show_page("hero"); }, "hero", ""},
-      {[&] { m.show_page("lobby"); }, "lobby", ""},
-      {[&] { m.open_thread("Bea"); }, "social", "page_shown('social')"},
-      {[&] { m.open_squad(3); }, "social", ""},
-      {[&] { m.open_party(); }, "lobby", ""},
-      {[&] { m.show_page("home"); }, "home", ""},
-      {[&] { m.show_page("nowhere"); }, "home", ""},
+      {[&] { m.show_page("hero"); }, "hero", {"page_shown('hero')"}},
+      {[&] { m.show_page("hero"); }, "hero", {}},
+      {[&] { m.show_page("lobby"); }, "lobby", {}},
+      // The social page's arrival comes before its own opening.
+      {[&] { m.open_thread("Bea"); }, "social", {"refresh_social()", "open_thread('Bea')"}},
+      {[&] { m.open_squad(3); }, "social", {"open_squad(3)"}},
+      {[&] { m.open_party(); }, "lobby", {}},
+      {[&] { m.show_page("home"); }, "home", {}},
+      {[&] { m.show_page("nowhere"); }, "home", {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.page);
@@ -245,7 +246,7 @@ TEST_F(Home, ThePageHostAnnouncesOnlyArrivalsAtItsFourAnnouncedPages) {
     k.act();
     EXPECT_EQ(m.current_page, k.page);
     for (const std::string& p : MenuScreens::PAGES()) EXPECT_EQ(m.page(p)->visible(), p == k.page) << p;
-    EXPECT_EQ(h.log.calls, *k.announced ? std::vector<std::string>{k.announced} : std::vector<std::string>{});
+    EXPECT_EQ(h.log.calls, k.calls);
   }
   m.set_wallet(Value{{"gold", 3}});
   m.show_heroes(Value::object());

@@ -100,6 +100,7 @@ class RecordingSocial final : public client::SocialHandlers {
   }
   void squad_leave(int64_t id) override { log_.add("squad_leave(" + std::to_string(id) + ")"); }
   void squad_disband(int64_t id) override { log_.add("squad_disband(" + std::to_string(id) + ")"); }
+  void refresh_social() override { log_.add("refresh_social()"); }
   void party_poll() override { log_.add("party_poll()"); }
   void party_create(const std::string& m, const std::string& o) override {
     log_.add("party_create(" + q(m) + "," + q(o) + ")");

@@ -172,9 +172,10 @@ TEST(ScreenshotTool, HelpListsTheOptionsAndTheStagedScenesOnly) {
       std::istringstream words(line.substr(line.find(':') + 1));
       for (std::string w; words >> w;) listed.push_back(w);
     }
-  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins", "shop", "ladder", "profile", "season"})
+  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins", "shop", "ladder", "profile", "season",
+                             "social", "squads", "squadinvite", "squadleave"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), staged), listed.end()) << staged;
-  for (const char* unstaged : {"social", "squads", "squadleave", "lobbychat", "partydoor"})
+  for (const char* unstaged : {"lobbychat", "partydoor"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), unstaged), listed.end()) << unstaged;
 }
 
@@ -182,7 +183,7 @@ TEST(ScreenshotTool, AnUnstagedSceneOfTheCatalogueEndsWithCodeOneAndNoImage) {
   ScratchDir dir;
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> pngs;
-  const std::vector<std::string> names{"social", "squads", "squadleave"};
+  const std::vector<std::string> names{"lobbychat", "partydoor"};
   for (const std::string& name : names) {
     pngs.push_back(dir.file(name + ".png"));
     runs.push_back({"--scene", name, "--size", "320x200", "--out", pngs.back()});
@@ -262,6 +263,7 @@ TEST_P(WindowScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
 INSTANTIATE_TEST_SUITE_P(SkinScenes, WindowScenes,
                          testing::Values("skins", "kinghair", "standard", "unitskins", "bldskins"));
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, WindowScenes, testing::Values("ladder", "profile", "profilefriend", "season"));
+INSTANTIATE_TEST_SUITE_P(SocialScenes, WindowScenes, testing::Values("social", "squads", "squadinvite", "squadleave"));
 
 }  // namespace
 }  // namespace vh

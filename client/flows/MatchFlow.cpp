@@ -213,6 +213,16 @@ Task<bool> MatchFlow::adopt_remote_queue() {
   co_return co_await await_seat(read_text(r.json, "mode", "2v2"), generation);
 }
 
+Task<bool> MatchFlow::follow_squad_queue(std::string mode) {
+  if (in_queue_ || entering_ || !match_url_.empty() || root_.connector().status != NetClient::Status::DISCONNECTED)
+    co_return false;
+  in_queue_ = true;
+  const int64_t generation = ++queue_gen_;
+  queue_since_ms_ = root_.now_ms();
+  queue_status_ = I18n::t("Mise en file avec ton équipe…");
+  co_return co_await await_seat(valid_mode(mode), generation);
+}
+
 Task<bool> MatchFlow::resume_match() {
   auto self = root_.node().ref();
   if (!root_.api().logged_in() || in_queue_ || root_.connector().status != NetClient::Status::DISCONNECTED) co_return false;
