@@ -31,6 +31,9 @@ class HomePolls {
   /// The notifications are polled at the next frame / after a full period.
   void notify_now() { notify_poll_in_ = 0.0; }
   void notify_later() { notify_poll_in_ = NOTIFY_POLL_S; }
+  /// The next private-lobby or social poll a full period from now (the page
+  /// was just fetched).
+  void meta_later() { meta_poll_in_ = META_POLL_S; }
   /// The counters behind the social badge (NotificationCounts).
   const Value& counts() const { return counts_; }
   /// Replaces the counters and shows their total on the badge.

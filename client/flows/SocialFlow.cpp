@@ -64,7 +64,8 @@ Task<bool> SocialFlow::run_refresh() {
     co_return false;
   }
   // A failure pushes nothing and never reads as logged out; the next try is
-  // the social page's own poll, a full period later.
+  // the social page's own poll, a full period after this fetch.
+  root_.polls().meta_later();
   ApiResult f = co_await root_.api().friends();
   if (!self) co_return false;
   if (f.ok) take_friends(f.json);
@@ -115,7 +116,12 @@ Task<bool> SocialFlow::run_friend_request(std::string text) {
 
 Task<bool> SocialFlow::run_friend_link(int64_t link_id, bool accept) {
   auto self = root_.node().ref();
-  ApiResult r = co_await (accept ? root_.api().friend_accept(link_id) : root_.api().friend_remove(link_id));
+  ApiResult r;
+  if (accept) {
+    r = co_await root_.api().friend_accept(link_id);
+  } else {
+    r = co_await root_.api().friend_remove(link_id);
+  }
   if (!self) co_return false;
   if (!r.ok) root_.toast(I18n::t("Action impossible : ") + r.error);
   co_await run_refresh();
