@@ -203,6 +203,13 @@ Task<bool> MatchFlow::adopt_remote_queue() {
     co_return false;
   ApiResult r = co_await root_.api().queue_poll();
   if (!self || !r.ok || in_queue_ || !match_url_.empty()) co_return false;
+  // A squad put in the queue by its leader may have been seated before this
+  // member's first look: the seat the backend holds is taken up at once.
+  if (read_text(r.json, "status") == "matched" && root_.connector().status == NetClient::Status::DISCONNECTED) {
+    root_.toast(I18n::t("Reprise de ta partie en cours…"), true);
+    enter_match(member(r.json, "match"));
+    co_return true;
+  }
   const Value& squad = member(r.json, "squad");
   if (read_text(r.json, "status") != "waiting" || !squad.is_string() || squad.get<std::string>().empty())
     co_return false;
