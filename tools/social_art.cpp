@@ -14,19 +14,6 @@ using namespace palette::pages;
 constexpr Rgb NAVY{0.1, 0.16, 0.36}, NAVY_DEEP{0.05, 0.08, 0.2}, SKY{0.36, 0.56, 0.95}, CREAM{0.98, 0.95, 0.86},
     CREAM_DARK{0.72, 0.62, 0.46};
 
-/// A glossy rounded face with a dark rim.
-void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w) {
-  rounded(cr, 1, 1, w - 2, h - 2, radius);
-  set(cr, rim);
-  cairo_fill(cr);
-  rounded(cr, rim_w, rim_w, w - 2 * rim_w, h - 2 * rim_w - rim_w * 0.4, std::max(1.0, radius - rim_w));
-  vgrad(cr, rim_w, h - rim_w, body.scaled(1.25), body.scaled(0.8));
-  cairo_fill(cr);
-  rounded(cr, rim_w * 1.6, rim_w * 1.4, w - 3.2 * rim_w, (h - 2 * rim_w) * 0.36, std::max(1.0, radius - rim_w * 1.4));
-  set(cr, WHITE, 0.18);
-  cairo_fill(cr);
-}
-
 void star_path(cairo_t* cr, double cx, double cy, double r) {
   cairo_new_path(cr);
   for (int i = 0; i < 10; ++i) {
@@ -58,12 +45,13 @@ void banner(cairo_t* cr, double w, double h, const Rgb& body, const Rgb& dark) {
 
 void social_pictures(const PictureAdder& add) {
   // The backdrop: a navy weave that tiles, and its top and bottom strips.
-  add("hg_chat_bg", 128, 128, [](cairo_t* cr, double w, double h) {
+  // One tile holds 16 × 16 squares, so the page is covered in few draws.
+  add("hg_chat_bg", 512, 512, [](cairo_t* cr, double w, double h) {
     set(cr, NAVY);
     cairo_paint(cr);
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) {
-        rounded(cr, i * w / 4 + 6, j * h / 4 + 6, w / 4 - 12, h / 4 - 12, 6);
+    for (int i = 0; i < 16; ++i)
+      for (int j = 0; j < 16; ++j) {
+        rounded(cr, i * w / 16 + 6, j * h / 16 + 6, w / 16 - 12, h / 16 - 12, 6);
         set(cr, (i + j) % 2 ? NAVY.scaled(1.18) : NAVY.scaled(0.9));
         cairo_fill(cr);
       }
@@ -80,9 +68,9 @@ void social_pictures(const PictureAdder& add) {
   add("hg_friends_banner", 640, 110, [](cairo_t* cr, double w, double h) { banner(cr, w, h, BLUE, BLUE_DARK); });
   add("hg_squad_banner", 640, 110, [](cairo_t* cr, double w, double h) { banner(cr, w, h, RED, RED_DARK); });
   // Squad tabs: a wooden bar, gold while its squad is open.
-  add("hg_squad_tab", 420, 76, [](cairo_t* cr, double w, double h) { face(cr, w, h, 16, WOOD.scaled(1.3), WOOD_DARK, 5); });
-  add("hg_squad_tab_on", 420, 76, [](cairo_t* cr, double w, double h) { face(cr, w, h, 16, GOLD.scaled(0.92), GOLD_DARK, 5); });
-  add("hg_btn_wood", 240, 88, [](cairo_t* cr, double w, double h) { face(cr, w, h, 22, WOOD.scaled(1.4), WOOD_DARK, 7); });
+  add("hg_squad_tab", 420, 76, [](cairo_t* cr, double w, double h) { glossy_face(cr, w, h, 16, WOOD.scaled(1.3), WOOD_DARK, 5); });
+  add("hg_squad_tab_on", 420, 76, [](cairo_t* cr, double w, double h) { glossy_face(cr, w, h, 16, GOLD.scaled(0.92), GOLD_DARK, 5); });
+  add("hg_btn_wood", 240, 88, [](cairo_t* cr, double w, double h) { glossy_face(cr, w, h, 22, WOOD.scaled(1.4), WOOD_DARK, 7); });
   // The chat bubble, its tail at the bottom left, and the message field.
   add("hg_chat_partner", 280, 130, [](cairo_t* cr, double w, double h) {
     cairo_new_path(cr);
@@ -105,7 +93,7 @@ void social_pictures(const PictureAdder& add) {
   });
   // Row and header glyphs.
   add("hg_refuse", 64, 64, [](cairo_t* cr, double w, double h) {
-    face(cr, w, h, w / 2, RED, RED_DARK, 4);
+    glossy_face(cr, w, h, w / 2, RED, RED_DARK, 4);
     cairo_move_to(cr, w * 0.32, h * 0.32);
     cairo_line_to(cr, w * 0.68, h * 0.66);
     cairo_move_to(cr, w * 0.68, h * 0.32);
@@ -120,7 +108,7 @@ void social_pictures(const PictureAdder& add) {
       stroke(cr, on ? GOLD_DARK : Rgb{0.25, 0.27, 0.32}, w * 0.06);
     });
   add("hg_chat_icon", 64, 64, [](cairo_t* cr, double w, double h) {
-    face(cr, w, h, 14, BLUE, BLUE_DARK, 4);
+    glossy_face(cr, w, h, 14, BLUE, BLUE_DARK, 4);
     rounded(cr, w * 0.2, h * 0.22, w * 0.6, h * 0.4, 8);
     set(cr, WHITE);
     cairo_fill(cr);
@@ -137,7 +125,7 @@ void social_pictures(const PictureAdder& add) {
     stroke(cr, WOOD_DARK, 3);
   });
   add("hg_plus", 64, 64, [](cairo_t* cr, double w, double h) {
-    face(cr, w, h, w / 2, GREEN, Rgb{0.08, 0.3, 0.08}, 4);
+    glossy_face(cr, w, h, w / 2, GREEN, Rgb{0.08, 0.3, 0.08}, 4);
     cairo_move_to(cr, w / 2, h * 0.26);
     cairo_line_to(cr, w / 2, h * 0.72);
     cairo_move_to(cr, w * 0.27, h * 0.49);
@@ -145,7 +133,7 @@ void social_pictures(const PictureAdder& add) {
     stroke(cr, WHITE, w * 0.12);
   });
   add("hg_btn_edit", 64, 64, [](cairo_t* cr, double w, double h) {
-    face(cr, w, h, 14, GOLD.scaled(0.9), GOLD_DARK, 4);
+    glossy_face(cr, w, h, 14, GOLD.scaled(0.9), GOLD_DARK, 4);
     cairo_move_to(cr, w * 0.28, h * 0.72);
     cairo_line_to(cr, w * 0.7, h * 0.3);
     stroke(cr, WOOD_DARK, w * 0.14);
@@ -164,7 +152,7 @@ void social_pictures(const PictureAdder& add) {
     cairo_line_to(cr, w * 0.73, h * 0.27);
     stroke(cr, WHITE, w * 0.1);
   });
-  add("hg_emoji_btn", 96, 96, [](cairo_t* cr, double w, double h) { face(cr, w, h, w / 2, SKY, NAVY_DEEP, 6); });
+  add("hg_emoji_btn", 96, 96, [](cairo_t* cr, double w, double h) { glossy_face(cr, w, h, w / 2, SKY, NAVY_DEEP, 6); });
   add("hg_emote_smile", 96, 96, [](cairo_t* cr, double w, double h) {
     cairo_new_path(cr);
     cairo_arc(cr, w / 2, h / 2, w * 0.44, 0, 2 * M_PI);

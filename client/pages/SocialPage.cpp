@@ -367,6 +367,7 @@ Label* SocialPage::add_note(VBoxContainer* rows, const std::string& text, bool t
 Control* SocialPage::add_row(VBoxContainer* rows, const char* kind, const std::string& pseudo, float height,
                              float indent) {
   auto* row = rows->make_child<Control>(kind);
+  row->set_clip_contents(true);  // skipped whole once scrolled out of the column
   row->set_custom_minimum_size({0, height});
   row->set_mouse_filter(MouseFilter::Stop);
   row->set_hand_cursor(true);
@@ -553,7 +554,7 @@ void SocialPage::add_member_row(VBoxContainer* rows, const Value& squad, const V
   avatar->set_name("Avatar");
   avatar->set_position({INDENT + 8, 8});
   if (read_bool(m, "leader", false)) {
-    auto* crown = row->add(UiTheme::sprite("hg_crown_leader", {INDENT + 20, -4}, {40, 30}));
+    auto* crown = row->add(UiTheme::sprite("hg_crown_leader", {INDENT + 22, 0}, {36, 27}));
     crown->set_name("Crown");
   }
   Label* name = ModalFrame::shown_as_is(row, pseudo.empty() ? "—" : pseudo, 24, "lilita_one", kWhite, 4);

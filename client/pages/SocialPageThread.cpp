@@ -153,25 +153,8 @@ void SocialPage::build_pane() {
   squad_buttons_ = sb;
   lost_ = record_plate(sb, "Lost");
   won_ = record_plate(sb, "Won");
-  play_ = sb->add(UiTheme::plate_button("PLAY", 26));
+  play_ = sb->add(UiTheme::art_button("PLAY", 26, "hg_btn_wood", 0.25f));
   play_->set_name("Play");
-  {
-    auto wood = UiTheme::tex("hg_btn_wood");
-    const float m = wood ? std::round(wood->height() * 0.25f) : 0;
-    StyleBox s = StyleBox::nine_patch(wood, {m, m, m, m});
-    s.content_margin = {18, 8, 18, 10};
-    play_->set_style(ButtonLook::Normal, s);
-    play_->set_style(ButtonLook::Focus, s);
-    StyleBox hover = s;
-    hover.modulate = {1.15f, 1.15f, 1.15f, 1};
-    play_->set_style(ButtonLook::Hover, hover);
-    StyleBox pressed = s;
-    pressed.modulate = {0.85f, 0.85f, 0.85f, 1};
-    play_->set_style(ButtonLook::Pressed, pressed);
-    StyleBox grey = s;
-    grey.modulate = {0.5f, 0.5f, 0.52f, 1};
-    play_->set_style(ButtonLook::Disabled, grey);
-  }
   play_->set_custom_minimum_size({140, 56});
   play_->pressed.connect([this] { action.emit("squad_play", Value(open_squad_)); });
   leave_cross_ = sb->add(UiTheme::close_button(56));
@@ -463,6 +446,9 @@ void SocialPage::draw_thread(const Value& messages) {
 void SocialPage::add_bubble(const Value& m) {
   const bool mine = read_bool(m, "mine", false);
   auto* row = bubbles_->make_child<HBoxContainer>("Row");
+  // A row clips its contents, so the renderer skips it whole once it is
+  // scrolled out of the list.
+  row->set_clip_contents(true);
   row->set_alignment(mine ? BoxAlign::End : BoxAlign::Begin);
   row->set_mouse_filter(MouseFilter::Ignore);
   auto* bubble = row->make_child<PanelContainer>(mine ? "Mine" : "Theirs");
