@@ -9,6 +9,7 @@
 #include "client/screens/GameUi.h"
 #include "client/screens/MenuScreens.h"
 #include "client/services/ApiClient.h"
+#include "client/services/ClientContext.h"
 #include "client/services/I18n.h"
 #include "core/TextFormat.h"
 #include "net/NetClient.h"
@@ -205,7 +206,7 @@ Task<bool> SocialFlow::run_send_message(std::string pseudo, std::string body) {
     root_.toast(I18n::t("Message non envoyé : ") + r.error);
     co_return false;
   }
-  GameAudio::sfx("click");
+  if (GameAudio* audio = root_.context().audio) audio->sfx("click");
   co_return co_await run_open_thread(pseudo);
 }
 
@@ -236,7 +237,7 @@ Task<bool> SocialFlow::run_send_squad_message(int64_t squad_id, std::string body
     root_.toast(I18n::t("Message non envoyé : ") + r.error);
     co_return false;
   }
-  GameAudio::sfx("click");
+  if (GameAudio* audio = root_.context().audio) audio->sfx("click");
   co_return co_await run_open_squad(squad_id);
 }
 

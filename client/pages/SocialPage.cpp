@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "client/audio/GameAudio.h"
 #include "client/cosmetics/KingAvatar.h"
 #include "client/kit/UiTheme.h"
 #include "client/pages/ModalFrame.h"
@@ -60,6 +59,11 @@ void add_badge(Control* row, int64_t unread) {
   pill->set_anchors(1, 0, 1, 0);
   pill->set_offsets(-34, 2, -6, 36);
   if (auto* value = pill->find<Label>("Value")) value->set_auto_translate(false);
+}
+
+/// The interface click of the kit, for the page's own picture presses.
+void play_click() {
+  if (const auto& click = UiTheme::click_sound()) click();
 }
 
 TextureButton* picture_button(Control* parent, const std::string& name, const std::string& art, float side,
@@ -162,7 +166,7 @@ void SocialPage::build() {
   build_backdrop();
   build_column();
   build_pane();
-  picker_ = make_child<SquadPickerWindow>();
+  picker_ = make_child<SquadPickerWindow>(*ctx_.kings);
   picker_->picked.connect([this](const std::string& pseudo) {
     action.emit("squad_add", Value{{"id", picker_squad_}, {"pseudo", pseudo}});
   });
@@ -225,7 +229,7 @@ SocialPage::Section& SocialPage::add_section(const std::string& key, const std::
   header->gui_input_signal.connect([this, key](const InputEvent& ev, bool& used) {
     if (!ev.is_press(kButtonLeft)) return;
     used = true;
-    GameAudio::ui_click();
+    play_click();
     toggle_section(key);
   });
   s.header = header;
@@ -392,7 +396,7 @@ void SocialPage::add_friend_row(const char* kind, const Value& entry) {
   kings_[pseudo] = king;
   float x = 14;
   if (!blocked) {
-    Control* avatar = row->add(KingAvatar::framed_avatar(king, read_whole(entry, "level", 0), 70));
+    Control* avatar = row->add(ctx_.kings->framed_avatar(king, read_whole(entry, "level", 0), 70));
     avatar->set_name("Avatar");
     avatar->set_position({10, 9});
     auto* dot = row->add(UiTheme::sprite(read_bool(entry, "online", false) ? "hg_online" : "hg_offline", {62, 58}, {20, 20}));
@@ -550,7 +554,7 @@ void SocialPage::add_member_row(VBoxContainer* rows, const Value& squad, const V
   constexpr float INDENT = 34;
   const std::string pseudo = read_text(m, "pseudo");
   Control* row = add_row(rows, "Member", pseudo, 80, INDENT);
-  Control* avatar = row->add(KingAvatar::framed_avatar(member(m, "king"), read_whole(m, "level", 0), 64));
+  Control* avatar = row->add(ctx_.kings->framed_avatar(member(m, "king"), read_whole(m, "level", 0), 64));
   avatar->set_name("Avatar");
   avatar->set_position({INDENT + 8, 8});
   if (read_bool(m, "leader", false)) {
@@ -671,7 +675,7 @@ void SocialPage::open_invite(int64_t squad_id) {
   const Value* sq = find_squad(squad_id);
   picker_->open(format_text(I18n::t("AJOUTER À %s"), {sq ? upper(read_text(*sq, "name")) : ""}));
   draw_picker();
-  GameAudio::ui_click();
+  play_click();
 }
 
 void SocialPage::close_invite() {
@@ -698,7 +702,7 @@ void SocialPage::_ask_leave() {
   const Value* sq = find_squad(open_squad_);
   const LeaveCase c = leave_case(sq ? *sq : Value::object());
   leave_->ask(c.text, c.quit, c.remove);
-  GameAudio::ui_click();
+  play_click();
 }
 
 void SocialPage::close_leave() { leave_->hide(); }

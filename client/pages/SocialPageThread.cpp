@@ -299,7 +299,7 @@ void SocialPage::open_thread(const std::string& pseudo) {
   retire_rows(friend_avatar_slot_);
   auto king = kings_.find(pseudo);
   Control* avatar = friend_avatar_slot_->add(
-      KingAvatar::framed_avatar(king == kings_.end() ? Value("") : king->second, read_whole(entry, "level", 0), 92));
+      ctx_.kings->framed_avatar(king == kings_.end() ? Value("") : king->second, read_whole(entry, "level", 0), 92));
   avatar->set_position({0, 0});
   set_composing(true);
   show_squads(Value{{"sections", sections_}});

@@ -14,8 +14,9 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-SquadPickerWindow::SquadPickerWindow()
-    : ModalFrame("SquadPicker", 0.6f, {860, 360}, DialogParts::panel(Color{0.1f, 0.16f, 0.4f, 0.98f}, 22)) {
+SquadPickerWindow::SquadPickerWindow(KingAvatar& kings)
+    : ModalFrame("SquadPicker", 0.6f, {860, 360}, DialogParts::panel(Color{0.1f, 0.16f, 0.4f, 0.98f}, 22)),
+      kings_(kings) {
   Control* p = panel();
   title_ = shown_as_is(p, "", 34, "luckiest_guy", kWhite, 5);
   title_->set_anchors(0, 0, 1, 0);
@@ -88,7 +89,7 @@ void SquadPickerWindow::draw(const std::vector<Value>& friends, const std::strin
       used = true;
       picked.emit(pseudo);
     });
-    Control* avatar = row->add(KingAvatar::framed_avatar(member(f, "king"), read_whole(f, "level", 0), 76));
+    Control* avatar = row->add(kings_.framed_avatar(member(f, "king"), read_whole(f, "level", 0), 76));
     avatar->set_size_flags_v(kSizeShrinkCenter);
     auto* texts = row->make_child<VBoxContainer>("Texts");
     texts->set_size_flags(kSizeFill | kSizeExpand, kSizeShrinkCenter);

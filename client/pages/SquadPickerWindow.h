@@ -17,11 +17,14 @@
 
 namespace vh::client {
 
+class KingAvatar;
+
 class SquadPickerWindow : public ModalFrame {
  public:
   static constexpr float ROW_HEIGHT = 92;
 
-  SquadPickerWindow();
+  /// `kings`: the faces of the friends' avatars.
+  explicit SquadPickerWindow(KingAvatar& kings);
 
   /// Shows the window with `title` (already filled), an empty filter and
   /// the focus in it.
@@ -44,6 +47,7 @@ class SquadPickerWindow : public ModalFrame {
  private:
   void resize_panel(size_t rows);
 
+  KingAvatar& kings_;
   ui::Label* title_ = nullptr;
   ui::TextureButton* close_ = nullptr;
   ui::LineEdit* filter_ = nullptr;
