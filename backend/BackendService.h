@@ -25,7 +25,7 @@
 #include "backend/Store.h"
 #include "backend/Throttle.h"
 #include "core/Value.h"
-#include "net/LogGate.h"
+#include "core/LogGate.h"
 
 namespace vh::cosmetics {
 class CosmeticCatalog;

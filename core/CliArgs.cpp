@@ -1,9 +1,10 @@
-#include "server/CliArgs.h"
+#include "core/CliArgs.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -67,9 +68,9 @@ std::string shown_default(const Value& v) {
   return v.dump();
 }
 
-}  // namespace
-
-Value CliArgs::parse(const Value& defaults, const std::vector<std::string>& args) {
+// The lenient walk: each argument it skips goes to `skip`.
+Value parse_lenient(const Value& defaults, const std::vector<std::string>& args,
+                    const std::function<void(const std::string&)>& skip) {
   Value out = defaults;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -79,12 +80,59 @@ Value CliArgs::parse(const Value& defaults, const std::vector<std::string>& args
       ++i;
       continue;
     }
-    std::cerr << "unknown option or missing value: " << a << "\n";
+    skip(a);
   }
   return out;
 }
 
+// The strict walk; `operands` null when the program takes none.
+Value parse_refusing(const CliTable& table, const std::vector<std::string>& args, std::string& error,
+                     std::vector<std::string>* operands) {
+  Value defaults = Value::object();
+  for (const CliOption& o : table) defaults[o.name] = o.fallback;
+  Value out = defaults;
+  error.clear();
+  if (operands) operands->clear();
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (operands && args[i].compare(0, 2, "--") != 0) {
+      operands->push_back(args[i]);
+      continue;
+    }
+    const CliOption* o = find_option(table, args[i]);
+    if (!o) {
+      error = "unknown option " + args[i] + " (--help lists the options)";
+      break;
+    }
+    if (i + 1 >= args.size()) {
+      error = args[i] + " needs a value";
+      break;
+    }
+    const std::string& text = args[++i];
+    Value v = convert_whole(o->fallback, text);
+    if (v.is_discarded()) {
+      error = "--" + o->name + " takes " + (o->fallback.is_number_integer() ? "a whole number" : "a number") +
+              " (got \"" + text + "\")";
+      break;
+    }
+    out[o->name] = std::move(v);
+  }
+  if (error.empty()) return out;
+  if (operands) operands->clear();
+  return defaults;
+}
+
+}  // namespace
+
+Value CliArgs::parse(const Value& defaults, const std::vector<std::string>& args) {
+  return parse_lenient(defaults, args, [](const std::string& a) { std::cerr << "unknown option or missing value: " << a << "\n"; });
+}
+
 Value CliArgs::parse(const Value& defaults, int argc, char** argv) { return parse(defaults, args_of(argc, argv)); }
+
+Value CliArgs::parse(const CliTable& table, const std::vector<std::string>& args, std::vector<std::string>& skipped) {
+  skipped.clear();
+  return parse_lenient(defaults_of(table), args, [&](const std::string& a) { skipped.push_back(a); });
+}
 
 Value CliArgs::defaults_of(const CliTable& table) {
   Value out = Value::object();
@@ -93,29 +141,12 @@ Value CliArgs::defaults_of(const CliTable& table) {
 }
 
 Value CliArgs::parse_strict(const CliTable& table, const std::vector<std::string>& args, std::string& error) {
-  const Value defaults = defaults_of(table);
-  Value out = defaults;
-  error.clear();
-  for (size_t i = 0; i < args.size(); ++i) {
-    const CliOption* o = find_option(table, args[i]);
-    if (!o) {
-      error = "unknown option " + args[i] + " (--help lists the options)";
-      return defaults;
-    }
-    if (i + 1 >= args.size()) {
-      error = args[i] + " needs a value";
-      return defaults;
-    }
-    const std::string& text = args[++i];
-    Value v = convert_whole(o->fallback, text);
-    if (v.is_discarded()) {
-      error = "--" + o->name + " takes " + (o->fallback.is_number_integer() ? "a whole number" : "a number") +
-              " (got \"" + text + "\")";
-      return defaults;
-    }
-    out[o->name] = std::move(v);
-  }
-  return out;
+  return parse_refusing(table, args, error, nullptr);
+}
+
+Value CliArgs::parse_strict(const CliTable& table, const std::vector<std::string>& args, std::string& error,
+                            std::vector<std::string>& operands) {
+  return parse_refusing(table, args, error, &operands);
 }
 
 bool CliArgs::wants_help(const CliTable& table, const std::vector<std::string>& args) {

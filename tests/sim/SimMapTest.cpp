@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "tests/TestSupport.h"
 #include "sim/SimMap.h"
 
 using namespace vh;

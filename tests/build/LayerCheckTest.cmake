@@ -43,7 +43,10 @@ check_case(follows TRUE ""
   "client/pages/Home.h|platform/Node.h"
   "client/app/Main.cpp|client/pages/Home.h"
   "client/app/Net.cpp|net/Client.h"
-  "client/screenshot/Tool.cpp|sim/Simulation.h")
+  "client/screenshot/Tool.cpp|sim/Simulation.h"
+  "backend/Service.cpp|core/LogGate.h"
+  "backend/backend_server.cpp|core/CliArgs.h"
+  "backend/Maps.cpp|sim/SimMap.h")
 check_case(page_includes_app FALSE "client/pages/Home.cpp: #include \"client/app/Main.h\""
   "client/app/Main.h|"
   "client/pages/Home.cpp|client/app/Main.h")
@@ -55,6 +58,10 @@ check_case(old_flat_path FALSE "client/pages/Home.cpp"
   "client/pages/Home.cpp|client/Theme.h")
 check_case(file_outside_the_folders FALSE "client/Loose.cpp: lies in none"
   "client/Loose.cpp|core/Value.h")
+check_case(backend_includes_net FALSE "backend/Service.h: #include \"net/LogGate.h\""
+  "backend/Service.h|net/LogGate.h")
+check_case(backend_includes_server FALSE "backend/backend_server.cpp"
+  "backend/backend_server.cpp|server/CliArgs.h")
 check_case(platform_includes_client FALSE "platform/Node.cpp"
   "platform/Node.cpp|client/kit/Theme.h")
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
+#include "tests/TestSupport.h"
 #include "sim/SimData.h"
 
 using namespace vh;

@@ -1,7 +1,8 @@
-// The option parser shared by the headless programs: each value is typed by
-// the kind of its default (whole number, real, text), unknown options, stray
-// values and a trailing option without value are logged and skipped alone,
-// and a later occurrence wins.
+// The option parser every program declares its options to: each value is
+// typed by the kind of its default (whole number, real, text), unknown
+// options, stray values and a trailing option without value are logged and
+// skipped alone (or handed back), and a later occurrence wins; the strict
+// parse refuses them, naming the option, and keeps a program's operands.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "server/CliArgs.h"
+#include "core/CliArgs.h"
 #include "core/Value.h"
 
 namespace vh {
@@ -190,6 +191,63 @@ TEST(CliArgsTable, TheStrictParseRefusesWhatTheLenientOneSkips) {
     const Value got = CliArgs::parse_strict(TABLE, c.args, error);
     EXPECT_EQ(error, c.error) << joined;
     EXPECT_TRUE(same_value(got, error.empty() ? c.expected : defaults())) << joined << got.dump();
+  }
+}
+
+TEST(CliArgsTable, TheLenientParseOnATableHandsBackWhatItSkips) {
+  const struct {
+    std::vector<std::string> args;
+    Value expected;
+    std::vector<std::string> skipped;
+  } cases[] = {
+      {{}, defaults(), {}},
+      {{"--map", "x", "--port", "abc"}, with({{"map", "x"}, {"port", int64_t{0}}}), {}},
+      {{"--fullscreen"}, defaults(), {"--fullscreen"}},
+      {{"--port"}, defaults(), {"--port"}},
+      {{"--colour", "red", "--scale", "2"}, with({{"scale", 2.0}}), {"--colour", "red"}},
+      {{"-h", "--map"}, defaults(), {"-h", "--map"}},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    std::vector<std::string> skipped{"left over"};
+    CerrCapture capture;
+    const Value got = CliArgs::parse(TABLE, c.args, skipped);
+    EXPECT_TRUE(same_value(got, c.expected)) << joined << got.dump();
+    EXPECT_EQ(skipped, c.skipped) << joined;
+    EXPECT_TRUE(capture.lines().empty()) << "nothing reported: " << joined;
+  }
+}
+
+TEST(CliArgsTable, TheStrictParseWithOperandsKeepsThemInOrder) {
+  const struct {
+    std::vector<std::string> args;
+    Value expected;                       ///< when accepted
+    std::vector<std::string> operands;    ///< when accepted
+    const char* error;                    ///< empty when accepted
+  } cases[] = {
+      {{}, defaults(), {}, ""},
+      {{"out"}, defaults(), {"out"}, ""},
+      {{"a.png", "--port", "2", "b.png"}, with({{"port", int64_t{2}}}), {"a.png", "b.png"}, ""},
+      {{"check", "replay.json", "--map", "m"}, with({{"map", "m"}}), {"check", "replay.json"}, ""},
+      // A value is the next argument even when it has no dashes.
+      {{"--map", "out", "data"}, with({{"map", "out"}}), {"data"}, ""},
+      // One dash is no option: "-" (a stream) and "-x" are operands.
+      {{"-", "-x"}, defaults(), {"-", "-x"}, ""},
+      {{"out", "--bogus"}, Value(), {}, "unknown option --bogus (--help lists the options)"},
+      {{"out", "--"}, Value(), {}, "unknown option -- (--help lists the options)"},
+      {{"a.png", "--port"}, Value(), {}, "--port needs a value"},
+      {{"a.png", "--port", "x"}, Value(), {}, "--port takes a whole number (got \"x\")"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    std::string error = "left over";
+    std::vector<std::string> operands{"left over"};
+    const Value got = CliArgs::parse_strict(TABLE, c.args, error, operands);
+    EXPECT_EQ(error, c.error) << joined;
+    EXPECT_TRUE(same_value(got, error.empty() ? c.expected : defaults())) << joined << got.dump();
+    EXPECT_EQ(operands, error.empty() ? c.operands : std::vector<std::string>{}) << joined;
   }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// Options of the headless programs: two dashes, the option's name, then its
-// value as the next argument, typed by the kind of the option's default
-// (whole number, real, or text). Unknown options and options without a
-// value are reported and skipped; a later occurrence overrides an earlier one.
+// Options of every program: two dashes, the option's name, then its value
+// as the next argument, typed by the kind of the option's default (whole
+// number, real, or text). A later occurrence overrides an earlier one.
 //
 // A program declares its options once, as a table of name, default and one
-// line of help; the parser, the strict parser and the `--help` text all read
-// that table.
+// line of help; the parsers and the `--help` text all read that table. The
+// lenient parse reports unknown options and options without a value and
+// skips them; the strict parse refuses them, naming the option. Programs
+// that take operands (folders, files, a mode) get them, in order, from the
+// strict parse: every argument that does not start with two dashes.
 
 #include <string>
 #include <vector>
@@ -28,9 +30,15 @@ using CliTable = std::vector<CliOption>;
 class CliArgs {
  public:
   /// The defaults overridden by `args` (the user arguments, without the
-  /// program name). A value that does not read as a number gives 0.
+  /// program name). A value that does not read as a number gives 0. Each
+  /// skipped argument is reported on the error stream as "unknown option or
+  /// missing value: ARG".
   static Value parse(const Value& defaults, const std::vector<std::string>& args);
   static Value parse(const Value& defaults, int argc, char** argv);
+
+  /// Like `parse` on the table's defaults, but the skipped arguments are
+  /// handed back in `skipped`, in order, instead of being reported.
+  static Value parse(const CliTable& table, const std::vector<std::string>& args, std::vector<std::string>& skipped);
 
   /// The table's defaults as one object, in table order.
   static Value defaults_of(const CliTable& table);
@@ -39,6 +47,12 @@ class CliArgs {
   /// missing value or a value that is not wholly a number of the option's
   /// kind leaves `error` naming the option (the result is then the defaults).
   static Value parse_strict(const CliTable& table, const std::vector<std::string>& args, std::string& error);
+
+  /// Like `parse_strict`, but an argument that does not start with "--"
+  /// where an option is expected is an operand, handed back in `operands`
+  /// in order (empty when there is an error).
+  static Value parse_strict(const CliTable& table, const std::vector<std::string>& args, std::string& error,
+                            std::vector<std::string>& operands);
 
   /// True when "--help" or "-h" stands where an option is expected (not as
   /// the value of another option).

@@ -3,6 +3,8 @@
 // input on every kind of route, the queue making a match between two test
 // clients, a training match played by the match server's bot, the result
 // reports and what they change (ratings, history, progression, the ladder).
+// The credential rules and the hashing, in this process, are in
+// BackendRulesTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -746,42 +748,6 @@ TEST(BackendMatches, AMatchServerThatCannotStartLosesNobodysPlace) {
   // The matches that could not start are closed, and no history of theirs.
   for (const auto& [token, user] : {std::pair{ta, ua}, std::pair{tb, ub}})
     EXPECT_TRUE(same_value(backend.call("GET", "/matches", Value(), token).json, Value{{"matches", Value::array()}}));
-}
-
-// --- credential rules and hashing, in this process --------------------------------------------------
-
-TEST(BackendCredentials, RulesTable) {
-  struct Case {
-    const char* text;
-    bool email, pseudo;
-  };
-  const Case cases[] = {
-      {"a@b.c", true, false},        {" a@b.c ", true, false},   {"a@bc", false, false},
-      {"@b.c", false, false},        {"a@b.c@", false, false},   {"a b@c.d", false, false},
-      {"abc", false, true},          {"ab", false, false},       {"  Élodie_42  ", false, true},
-      {"名前です", false, true},     {"a-b_c", false, true},     {"a.b.c", false, false},
-      {"x234567890123456789012345", false, false},  // 25 characters
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(valid_email(c.text), c.email) << c.text;
-    EXPECT_EQ(valid_pseudo(c.text), c.pseudo) << c.text;
-  }
-  EXPECT_TRUE(valid_password("12345678"));
-  EXPECT_FALSE(valid_password("1234567"));
-  EXPECT_TRUE(valid_password("éééééééé")) << "counted in characters, not bytes";
-  EXPECT_FALSE(valid_password(std::string(300, 'x')));
-  EXPECT_EQ(normal_email("  Bob@Example.ORG "), "bob@example.org");
-}
-
-TEST(BackendCrypto, HashesAndPasswords) {
-  ASSERT_TRUE(crypto_init());
-  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  const std::string h = hash_password("correct horse");
-  EXPECT_EQ(h.rfind("$argon2id$", 0), 0u) << h;
-  EXPECT_TRUE(password_matches("correct horse", h));
-  EXPECT_FALSE(password_matches("correct horsE", h));
-  EXPECT_NE(random_hex(32), random_hex(32));
-  EXPECT_EQ(random_hex(32).size(), 64u);
 }
 
 }  // namespace
