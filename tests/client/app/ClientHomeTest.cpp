@@ -6,6 +6,8 @@
 // tutorial banner; every fixed text following a change of language.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <cmath>
 
@@ -585,10 +587,16 @@ TEST_P(LanguageChange, EveryFixedTextFollowsAtOnceWithEveryDialogPageAndTheHudBu
     std::vector<std::pair<std::string, std::string>> texts;
     drawn_texts(h.tree.root(), "", texts);
     EXPECT_GT(texts.size(), 200u);
+    // A text that is itself one of this language's sides ("PLAY" is a
+    // French source as well as the English of "JOUER") is never stale.
+    std::set<std::string> own;
+    const Value catalogue = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
+    for (const auto& [fr, en] : catalogue.items())
+      if (en.is_string()) own.insert(now == "en" ? en.get<std::string>() : fr);
     int stale = 0;
     for (const auto& [path, text] : texts)
       for (const auto& [fr, en] : pairs)
-        if (text == (now == "en" ? fr : en) && text != (now == "en" ? en : fr)) {
+        if (text == (now == "en" ? fr : en) && !own.count(text)) {
           ADD_FAILURE() << path << " still reads \"" << text << "\"";
           ++stale;
         }
