@@ -1,6 +1,5 @@
-// The backend's routes against the client's table of calls, then the shop,
-// the ready-made kings, the king and the banner against the real service
-// run as a child process: purchases in each currency and their refusals,
+// The shop, the ready-made kings, the king and the banner against the real
+// service run as a child process: purchases in each currency and their refusals,
 // packs bought up to their limit and after their rotation, two purchases at
 // once from two service processes on one database, configs checked against
 // the catalogues, and the free pieces every account owns.
@@ -14,11 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "backend/BackendService.h"
 #include "backend/ShopCatalog.h"
 #include "core/KingModel.h"
 #include "core/StandardModel.h"
-#include "client/services/ApiEndpoints.h"
 #include "core/Value.h"
 #include "tests/BackendTestSupport.h"
 #include "tests/ChildProcess.h"
@@ -29,28 +26,6 @@ namespace vh {
 namespace {
 
 using namespace testing_support;
-
-// --- routes ------------------------------------------------------------------------------------
-
-// Calls of the client whose routes are not served yet. Each one leaves the
-// list when its route lands; the list must end empty.
-const std::set<std::string> NOT_YET_SERVED{};
-
-TEST(BackendRoutes, EveryCallOfTheClientIsServed) {
-  for (const auto& [name, e] : client::endpoints()) {
-    // Path arguments are ids or pseudos: any one segment.
-    std::string path = e.path;
-    for (size_t at; (at = path.find("{}")) != std::string::npos;) path.replace(at, 2, "12");
-    path = "/api" + path.substr(0, path.find('?'));
-    const bool served = backend::BackendService::serves(e.method, path);
-    if (NOT_YET_SERVED.count(std::string(name))) {
-      EXPECT_FALSE(served) << name << " (" << e.method << " " << path << ") is served: take it off the list";
-    } else {
-      EXPECT_TRUE(served) << name << ": " << e.method << " " << path << " is not served";
-    }
-  }
-  for (const std::string& name : NOT_YET_SERVED) EXPECT_TRUE(client::endpoints().count(name)) << name;
-}
 
 // --- helpers -------------------------------------------------------------------------------
 

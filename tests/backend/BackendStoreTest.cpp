@@ -786,6 +786,130 @@ TEST_F(StoreTest, UnreadCountsFollowTheFriendshipAndTheReading) {
   EXPECT_EQ(store->unread_from_friends(a), 1) << "only the reader's side is read";
 }
 
+/// A friends list as text: every field of every row, in order.
+std::string list_text(const std::vector<FriendRow>& rows) {
+  std::string out;
+  for (const FriendRow& r : rows) {
+    const FriendLink& l = r.link;
+    out += std::to_string(l.id) + " " + std::to_string(l.requester_id) + ">" + std::to_string(l.addressee_id) +
+           (l.accepted ? " friends" : " asked") + (l.requester_favourite ? " *r" : "") +
+           (l.addressee_favourite ? " *a" : "") + " at " + std::to_string(l.created_at) + " | " +
+           std::to_string(r.other.id) + " " + r.other.pseudo + " xp " + std::to_string(r.other.xp) + " king '" +
+           r.other.king + "' unread " + std::to_string(r.unread) + "\n";
+  }
+  return out;
+}
+
+TEST(StoreFriendLists, AKeptListIsNeverOlderThanTheDatabase) {
+  // Each case reads the lists of the owner and of everyone linked with
+  // him (so they are kept), writes, then reads them again: each must be
+  // what a store that kept nothing reads from the same file.
+  ScratchDir dir;
+  struct World {
+    int64_t owner, bob, carol, dave, eve;
+    int64_t with_bob, from_carol, to_dave;
+  };
+  // The store, its world and its file.
+  using Write = std::function<void(SqliteStore&, const World&, const std::string&)>;
+  auto rename = [](SqliteStore& s, int64_t id, const std::function<void(Account&)>& change) {
+    Account a = *s.account_by_id(id);
+    change(a);
+    s.update_account(a);
+  };
+  struct Case {
+    const char* what;
+    Write write;
+  };
+  const Case cases[] = {
+      {"nothing written", [](auto&, auto&, auto&) {}},
+      {"a request to a stranger", [](auto& s, auto& w, auto&) { s.add_link(w.owner, w.eve, 50); }},
+      {"a request from a stranger", [](auto& s, auto& w, auto&) { s.add_link(w.eve, w.owner, 50); }},
+      {"a sent request accepted", [](auto& s, auto& w, auto&) { s.accept_link(w.to_dave); }},
+      {"a received request accepted", [](auto& s, auto& w, auto&) { s.accept_link(w.from_carol); }},
+      {"a friendship removed", [](auto& s, auto& w, auto&) { s.delete_link(w.with_bob); }},
+      {"a request withdrawn", [](auto& s, auto& w, auto&) { s.delete_link(w.to_dave); }},
+      {"a favourite set by the owner", [](auto& s, auto& w, auto&) { s.set_favourite(w.with_bob, w.owner, true); }},
+      {"a favourite set by the friend", [](auto& s, auto& w, auto&) { s.set_favourite(w.with_bob, w.bob, true); }},
+      {"a message from a friend", [](auto& s, auto& w, auto&) { s.add_message(w.bob, w.owner, "salut", 60); }},
+      {"a message to a friend", [](auto& s, auto& w, auto&) { s.add_message(w.owner, w.bob, "salut", 60); }},
+      {"the thread read", [](auto& s, auto& w, auto&) { s.mark_seen(w.owner, w.bob); }},
+      {"a friend renamed (the order changes)",
+       [rename](auto& s, auto& w, auto&) { rename(s, w.bob, [](Account& a) { a.pseudo = "Zoltan"; }); }},
+      {"a friend's experience",
+       [rename](auto& s, auto& w, auto&) { rename(s, w.bob, [](Account& a) { a.xp += 5000; }); }},
+      {"a friend's king", [rename](auto& s, auto& w, auto&) { rename(s, w.bob, [](Account& a) { a.king = "k1"; }); }},
+      {"the owner renamed (the lists that show him)",
+       [rename](auto& s, auto& w, auto&) { rename(s, w.owner, [](Account& a) { a.pseudo = "Aaron"; }); }},
+      {"a request read inside a transaction that is undone",
+       [](auto& s, auto& w, auto&) {
+         s.transaction([&] {
+           s.add_link(w.owner, w.eve, 50);
+           EXPECT_EQ(s.links_of(w.owner).size(), 4u);
+           return false;
+         });
+       }},
+      {"a removal read inside a nested transaction that fails",
+       [](auto& s, auto& w, auto&) {
+         s.transaction([&] {
+           EXPECT_THROW(s.transaction([&]() -> bool {
+             s.delete_link(w.with_bob);
+             EXPECT_EQ(s.links_of(w.bob).size(), 0u);
+             throw std::runtime_error("refused");
+           }),
+                        std::runtime_error);
+           return true;
+         });
+       }},
+      {"a message read inside a transaction that commits",
+       [](auto& s, auto& w, auto&) {
+         s.transaction([&] {
+           s.add_message(w.bob, w.owner, "salut", 60);
+           EXPECT_EQ(s.links_of(w.owner).size(), 3u);
+           return true;
+         });
+       }},
+      {"another connection writes",
+       [](auto&, auto& w, const std::string& file) {
+         RawDb raw(file);
+         raw.exec("UPDATE accounts SET pseudo = 'Berthe', xp = 777 WHERE id = " + std::to_string(w.bob));
+         raw.exec("UPDATE friend_links SET accepted = 1 WHERE id = " + std::to_string(w.from_carol));
+         raw.exec("INSERT INTO direct_messages (from_id, to_id, body, sent_at) VALUES (" + std::to_string(w.bob) +
+                  ", " + std::to_string(w.owner) + ", 'x', 70)");
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.file("friends_" + std::to_string(n++) + ".sqlite");
+    auto store = open_or_fail(file);
+    ASSERT_TRUE(store);
+    World w{};
+    w.owner = store->create_account(make_account("Olga"));
+    w.bob = store->create_account(make_account("bob"));
+    w.carol = store->create_account(make_account("Carol"));
+    w.dave = store->create_account(make_account("Dave"));
+    w.eve = store->create_account(make_account("Eve"));
+    w.with_bob = store->add_link(w.owner, w.bob, 10);
+    store->accept_link(w.with_bob);
+    w.from_carol = store->add_link(w.carol, w.owner, 11);
+    w.to_dave = store->add_link(w.owner, w.dave, 12);
+    store->add_message(w.bob, w.owner, "un", 20);
+    store->add_message(w.bob, w.owner, "deux", 21);
+    const std::vector<int64_t> readers{w.owner, w.bob, w.carol, w.dave, w.eve};
+    for (int64_t r : readers) store->links_of(r);
+    EXPECT_EQ(store->friend_lists_kept(), readers.size());
+    c.write(*store, w, file);
+    auto fresh = open_or_fail(file);
+    ASSERT_TRUE(fresh);
+    for (int64_t r : readers) {
+      SCOPED_TRACE("the list of account " + std::to_string(r));
+      const std::string truth = list_text(fresh->links_of(r));
+      EXPECT_EQ(list_text(store->links_of(r)), truth);
+      EXPECT_EQ(list_text(store->links_of(r)), truth) << "read again, from what is kept";
+    }
+  }
+}
+
 TEST_F(StoreTest, ASquadKeepsItsMembersInOrderAndTakesThemAndItsThreadWhenDeleted) {
   const int64_t a = add_account("Alice"), b = add_account("Bob"), c = add_account("Carol");
   SquadRow s;

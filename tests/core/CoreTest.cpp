@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/ApiRoutes.h"
 #include "core/AtomicFile.h"
 #include "core/Bits.h"
 #include "core/Credentials.h"
@@ -42,12 +45,16 @@ TEST(JsonWriter, WritesTheBytesAValueDumpGives) {
   w.begin_object().key("list").begin_array();
   for (int64_t n : {int64_t{0}, int64_t{-7}, INT64_MAX, INT64_MIN}) w.number(n);
   w.begin_object().end_object().begin_array().end_array().end_array();
-  w.key("yes").boolean(true).key("no").boolean(false).key("k\"ey").text("v").end_object();
+  // Plain short keys go in whole; a quote, an accent or a long key do not.
+  w.key("yes").boolean(true).key("no").boolean(false).key("k\"ey").text("v");
+  w.key("clé").number(1).key(std::string(70, 'k')).number(2).end_object();
   Value v = Value::object();
   v["list"] = Value{0, -7, INT64_MAX, INT64_MIN, Value::object(), Value::array()};
   v["yes"] = true;
   v["no"] = false;
   v["k\"ey"] = "v";
+  v["clé"] = 1;
+  v[std::string(70, 'k')] = 2;
   EXPECT_EQ(out, v.dump());
 }
 
@@ -222,6 +229,24 @@ TEST(Credentials, RulesSharedByTheServiceAndTheClient) {
     EXPECT_EQ(valid_pseudo(c.text), c.pseudo);
   }
   EXPECT_EQ(normal_email("  Joueur@Example.ORG "), "joueur@example.org");
+}
+
+TEST(ApiRoutes, NamesAreUniqueAndCallPathsFillTheSegmentsThenTheQuery) {
+  std::set<std::string_view> names;
+  for (const api::Route& r : api::routes()) EXPECT_TRUE(names.insert(r.name).second) << r.name << " twice";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* path;
+  };
+  for (const Case& c : std::vector<Case>{{"me", {}, "/me"},
+                                         {"ladder", {"2v2"}, "/ladder?mode=2v2"},
+                                         {"player_profile", {"Joueur%20A"}, "/players/Joueur%20A"},
+                                         {"squad_rename", {"7"}, "/squads/7/name"},
+                                         {"match_result", {"42"}, "/matches/42/result"},
+                                         {"unblock", {}, "/friends/block/"}})
+    EXPECT_EQ(api::path_of(c.name, c.args), c.path) << c.name;
+  EXPECT_THROW(api::route_named("no_such_call"), std::out_of_range);
 }
 
 }  // namespace

@@ -230,6 +230,92 @@ TEST(RenderTest, AKeptBackdropGivesTheSamePixelsAsDrawingItAgain) {
   EXPECT_EQ(drawn.scene->display->renderer().backdrop_reuses(), 0u);
 }
 
+TEST(RenderTest, AKeptPageBeneathAWindowGivesTheSamePixelsAsDrawingItAgain) {
+  // A page of pictures, text and a translucent shape, a dim ending the
+  // backdrop, a window above it. Each frame drawn with the page kept must
+  // be byte for byte the frame drawn without, while the page holds, when
+  // one of its items changes, moves or hides, when the text changes, when
+  // the window closes and opens again, and when the target is resized.
+  auto sprite = patch_texture();
+  auto font = Font::open(kSans);
+  ASSERT_TRUE(font->valid());
+  struct Run {
+    std::unique_ptr<Scene> scene;
+    Node2D* badge = nullptr;
+    Node2D* dim = nullptr;
+    Node2D* window = nullptr;
+    Color badge_color{0.2f, 0.6f, 1, 1};
+    std::string title = "Accueil";
+  };
+  Run kept{std::make_unique<Scene>(160, 120, Vec2{160, 120})}, drawn{std::make_unique<Scene>(160, 120, Vec2{160, 120})};
+  drawn.scene->display->renderer().set_backdrop_cache(false);
+  for (Run* r : {&kept, &drawn}) {
+    r->scene->item->set_draw_callback([&sprite, &font, r](DrawList& d) {
+      d.draw_texture_rect(sprite, {{0, 0}, {160, 120}});
+      d.draw_text(font, 14, {8, 20}, r->title, kWhite, 2, kBlack);
+    });
+    r->badge = r->scene->item->make_child<Node2D>("badge");
+    r->badge->set_draw_callback([r](DrawList& d) { d.draw_disc({120, 80}, 18, r->badge_color); });
+    r->dim = r->scene->tree.root().make_child<Node2D>("dim");
+    r->dim->set_ends_backdrop(true);
+    r->dim->set_draw_callback([](DrawList& d) { d.draw_rect({{0, 0}, {160, 120}}, Color{0, 0, 0, 0.5f}); });
+    r->window = r->dim->make_child<Node2D>("window");
+    r->window->set_draw_callback([&sprite](DrawList& d) { d.draw_texture_rect(sprite, {{40, 30}, {80, 60}}); });
+  }
+  auto frame = [](Run& r) {
+    r.scene->display->render();
+    return r.scene->display->capture();
+  };
+  struct Step {
+    int at;
+    const char* what;
+    std::function<void(Run&)> change;
+  };
+  const Step steps[] = {
+      {3, "an item of the page changes colour",
+       [](Run& r) {
+         r.badge_color = {1, 0.4f, 0.1f, 0.8f};
+         r.badge->queue_redraw();
+       }},
+      {6, "an item of the page moves", [](Run& r) { r.badge->set_position({-30, -20}); }},
+      {9, "the page's text changes (a new language)",
+       [](Run& r) {
+         r.title = "Home";
+         r.scene->item->queue_redraw();
+       }},
+      {12, "an item of the page hides", [](Run& r) { r.badge->hide(); }},
+      {15, "the window closes", [](Run& r) { r.dim->hide(); }},
+      {17, "the window opens again", [](Run& r) { r.dim->show(); }},
+      {20, "the target is resized", [](Run& r) { r.scene->display->resize(200, 150); }},
+  };
+  uint64_t reused_before_resize = 0;
+  const char* last = "the first frames";
+  for (int i = 0; i < 24; ++i) {
+    if (i == 20) reused_before_resize = kept.scene->display->renderer().scene_backdrop_reuses();
+    for (const Step& s : steps)
+      if (s.at == i) {
+        s.change(kept);
+        s.change(drawn);
+        last = s.what;
+      }
+    // (A resize makes the display a new renderer.)
+    drawn.scene->display->renderer().set_backdrop_cache(false);
+    SCOPED_TRACE(std::string(last) + ", frame " + std::to_string(i));
+    const Image a = frame(kept), b = frame(drawn);
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.pixels().size(), b.pixels().size());
+    EXPECT_TRUE(std::equal(a.pixels().begin(), a.pixels().end(), b.pixels().begin(), [](Rgba p, Rgba q) {
+      return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+    }));
+  }
+  // Kept from the second frame of each steady page while the window is
+  // open, and still good when it opens again over the same page: frames
+  // 2, 5, 8, 11, 14 and 17-19 copy it; after the resize, 22 and 23.
+  EXPECT_EQ(reused_before_resize, 8u);
+  EXPECT_EQ(kept.scene->display->renderer().scene_backdrop_reuses(), 2u);
+  EXPECT_EQ(drawn.scene->display->renderer().scene_backdrop_reuses(), 0u);
+}
+
 TEST(RenderTest, StyleBoxCornersBordersAndShadow) {
   Scene s(80, 80, {80, 80});
   StyleBox box = StyleBox::flat({1, 1, 1, 1}, 12);

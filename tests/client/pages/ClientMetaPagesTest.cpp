@@ -19,7 +19,10 @@
 #include "client/services/ClientSettings.h"
 #include "client/services/I18n.h"
 #include "client/services/Progression.h"
+#include "client/kit/LanguageBinding.h"
+#include "platform/Display.h"
 #include "platform/MemoryClipboard.h"
+#include "platform/Renderer.h"
 #include "platform/UiScale.h"
 #include "platform/NinePatchRect.h"
 #include "platform/SceneTree.h"
@@ -565,6 +568,72 @@ TEST(MetaHost, WindowsHideEachOtherAndCloseWithEveryPageSwitch) {
   m->show_profile(Value{{"pseudo", "Bob"}, {"relation", "friend"}});
   dynamic_cast<Button*>(m->profile_modal->relation_grid()->child(0))->pressed.emit();
   EXPECT_EQ(m->current_page, "social");
+}
+
+/// The first label shown under a node, in drawing order, with a text.
+Label* first_shown_label(Node* n) {
+  if (!n->visible()) return nullptr;
+  if (auto* l = dynamic_cast<Label*>(n); l && !l->text().empty()) return l;
+  for (size_t i = 0; i < n->child_count(); ++i)
+    if (Label* found = first_shown_label(n->child(i))) return found;
+  return nullptr;
+}
+
+TEST(MetaHost, TheHomePageKeptBeneathAWindowFollowsEveryChangeUnderIt) {
+  // The renderer keeps the dimmed home page beneath an open window as one
+  // picture. After each change beneath, the very next frame must be the
+  // frame drawn without that picture, and the picture is kept again once
+  // the page holds still.
+  testing_support::ShellHarness h;
+  auto display = Display::open({960, 540, true});
+  ASSERT_TRUE(display);
+  display->attach(h.tree);
+  h.start();
+  MenuScreens* m = h.ui().menus();
+  m->show_ladder("1v1", Value::array({row(1, "Bob", 1200), row(2, "Moi", 1100)}), "Moi");
+  ASSERT_TRUE(m->ladder_modal->visible());
+  // (A resize gives the display a new renderer.)
+  auto same_as_drawn_afresh = [&] {
+    const Image kept = display->capture();
+    display->renderer().set_backdrop_cache(false);
+    display->render();
+    const Image drawn = display->capture();
+    display->renderer().set_backdrop_cache(true);
+    return kept.width() == drawn.width() && kept.height() == drawn.height() &&
+           std::equal(kept.pixels().begin(), kept.pixels().end(), drawn.pixels().begin(),
+                      [](Rgba p, Rgba q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; });
+  };
+  auto frame = [&] {
+    h.frame();
+    display->render();
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing yet", [] {}},
+      {"a text of the home page beneath changes",
+       [&] {
+         Label* l = first_shown_label(m->home_page());
+         ASSERT_NE(l, nullptr);
+         l->set_text(l->text() + " !");
+       }},
+      {"the language changes", [&] { change_language(&h.tree, "en", false); }},
+      {"the window is resized to a portrait screen", [&] { display->resize(540, 960); }},
+      {"the window's own rows change", [&] { m->show_ladder("1v1", Value::array({row(1, "Ana", 1300)}), "Moi"); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    frame();
+    EXPECT_TRUE(same_as_drawn_afresh()) << "the first frame after the change";
+    for (int i = 0; i < 3; ++i) frame();
+    const uint64_t reused = display->renderer().scene_backdrop_reuses();
+    frame();
+    EXPECT_GT(display->renderer().scene_backdrop_reuses(), reused) << "kept again once the page holds";
+    EXPECT_TRUE(same_as_drawn_afresh()) << "a frame from the kept page";
+  }
 }
 
 // --- the acknowledgement of the recap ----------------------------------------------------------

@@ -15,6 +15,8 @@
 #include "client/screens/GameUi.h"
 #include "client/services/I18n.h"
 #include "client/flows/MatchViewController.h"
+#include "client/cosmetics/KingAvatar.h"
+#include "client/services/HeroRoster.h"
 #include "client/screenshot/ScreenshotTool.h"
 #include "client/kit/UiTheme.h"
 #include "platform/ManualClock.h"
@@ -274,6 +276,230 @@ TEST(ScreenshotStage, TheTutorialSceneWithAOneStepScriptShowsNoBanner) {
   EXPECT_TRUE(Tutorial::was_completed()) << "stored as done";
   EXPECT_FALSE(r.root().ui()->tutorial_visible());
 }
+
+
+/// What a menu scene's picture must show, checked on the client in this
+/// process once the tenth frame has run.
+struct MenuCase {
+  const char* scene;
+  std::function<void(ClientMain&, MenuScreens&)> check;
+};
+
+/// The king the skins and shop scenes stage, as the editor holds it.
+Value staged_king() { return KingAvatar::normalize(KingAvatar::preset("king_valiant")); }
+
+/// The pseudonyms of a ladder window's rows, top first.
+std::vector<std::string> ladder_names(const LadderWindow& w) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < w.rows()->child_count(); ++i)
+    if (auto* name = w.rows()->child(i)->find<ui::Label>("Name")) out.push_back(name->text());
+  return out;
+}
+
+void shop_shows_its_catalogue(MenuScreens& m, const std::string& section) {
+  EXPECT_EQ(m.current_page, "shop");
+  ASSERT_NE(m.shop_page, nullptr);
+  EXPECT_EQ(m.shop_page->section(), section);
+  EXPECT_EQ(m.shop_page->pack_cards().size(), 6u);
+  EXPECT_EQ(m.shop_page->outfit_cards().size(), 6u);
+  EXPECT_EQ(m.shop_page->bundle_cards().size(), 3u);
+  EXPECT_FALSE(m.shop_page->note()->visible()) << "the signed-out note stays hidden under the catalogue";
+  for (WalletRibbon* w : m.wallets()) EXPECT_EQ(w->amount("gold"), "1250");
+  ASSERT_NE(m.king_editor, nullptr);
+  EXPECT_EQ(m.king_editor->config(), staged_king());
+}
+
+void skins_show(MenuScreens& m, const std::string& tab) {
+  EXPECT_EQ(m.current_page, "skins");
+  ASSERT_NE(m.skins_page, nullptr);
+  EXPECT_EQ(m.skins_page->selected(), tab);
+  for (WalletRibbon* w : m.wallets()) EXPECT_EQ(w->amount("gold"), "1850");
+}
+
+const MenuCase MENU_CASES[] = {
+    {"shop", [](ClientMain&, MenuScreens& m) { shop_shows_its_catalogue(m, "packs"); }},
+    {"shopatelier", [](ClientMain&, MenuScreens& m) { shop_shows_its_catalogue(m, "workshop"); }},
+    {"shopgems", [](ClientMain&, MenuScreens& m) { shop_shows_its_catalogue(m, "gems"); }},
+    {"shopreward",
+     [](ClientMain&, MenuScreens& m) {
+       shop_shows_its_catalogue(m, "packs");
+       ASSERT_NE(m.pack_reward_modal(), nullptr);
+       EXPECT_TRUE(m.pack_reward_modal()->is_visible_in_tree());
+       EXPECT_EQ(m.pack_reward_modal()->tiles().size(), 5u) << "three pieces, gold and gems";
+       EXPECT_NE(m.shop_page->last_shop()["packs"].dump().find(m.pack_reward_modal()->pack_id()), std::string::npos)
+           << "a pack of the catalogue";
+     }},
+    {"skins",
+     [](ClientMain&, MenuScreens& m) {
+       skins_show(m, "roi");
+       EXPECT_EQ(m.king_editor->config(), staged_king()) << "the staged king, not the default one";
+       EXPECT_NE(m.king_editor->config(), KingAvatar::default_config());
+       EXPECT_NE(m.king_editor->current_tab(), "coupe");
+     }},
+    {"kinghair",
+     [](ClientMain&, MenuScreens& m) {
+       skins_show(m, "roi");
+       EXPECT_EQ(m.king_editor->config(), staged_king());
+       EXPECT_EQ(m.king_editor->current_tab(), "coupe");
+     }},
+    {"standard",
+     [](ClientMain&, MenuScreens& m) {
+       skins_show(m, "etendard");
+       ASSERT_NE(m.standard_editor, nullptr);
+       const Value banner = m.standard_editor->config();
+       EXPECT_EQ(banner["flag"], "flag_3");
+       EXPECT_EQ(banner["cloth"], "pourpre");
+       EXPECT_EQ(banner["pole"], "pole_2");
+     }},
+    {"unitskins", [](ClientMain&, MenuScreens& m) { skins_show(m, "armee"); }},
+    {"bldskins", [](ClientMain&, MenuScreens& m) { skins_show(m, "batiment"); }},
+    {"heropage",
+     [](ClientMain& c, MenuScreens& m) {
+       EXPECT_EQ(m.current_page, "hero");
+       const std::vector<std::string> ids = c.context().heroes->ids();
+       ASSERT_GE(ids.size(), 3u);
+       EXPECT_TRUE(m.hero_page->owns(ids[0]));
+       EXPECT_TRUE(m.hero_page->owns(ids[1]));
+       EXPECT_FALSE(m.hero_page->owns(ids[2]));
+       EXPECT_EQ(m.hero_page->picked(), ids[1]) << "the second hero is selected";
+     }},
+    {"herolocked",
+     [](ClientMain& c, MenuScreens& m) {
+       EXPECT_EQ(m.current_page, "hero");
+       HeroRoster& roster = *c.context().heroes;
+       const std::string locked = roster.has_hero("tank_guardian") ? "tank_guardian" : roster.ids().back();
+       EXPECT_EQ(m.hero_page->viewed(), locked);
+       EXPECT_FALSE(m.hero_page->owns(locked));
+       EXPECT_EQ(m.hero_page->shown_slot(), "passif");
+       EXPECT_TRUE(m.hero_page->padlock()->visible());
+       EXPECT_EQ(m.hero_page->picked(), roster.ids()[0]);
+     }},
+    {"lobby",
+     [](ClientMain&, MenuScreens& m) {
+       EXPECT_EQ(m.current_page, "lobby");
+       LobbyPage* p = m.lobby_page;
+       EXPECT_EQ(p->mode(), "3v3") << "1v1, then two turns of the mode";
+       EXPECT_FALSE(p->in_room());
+       EXPECT_EQ(p->hero_choice(), "tank");
+       EXPECT_TRUE(p->_dropdowns["red"].list->visible()) << "the foes' option list is open";
+     }},
+    {"lobbyia",
+     [](ClientMain&, MenuScreens& m) {
+       EXPECT_EQ(m.current_page, "lobby");
+       LobbyPage* p = m.lobby_page;
+       ASSERT_TRUE(p->in_room());
+       EXPECT_EQ(p->room()["mode"], "3v3");
+       EXPECT_EQ(p->room()["opponent"], "ia");
+       EXPECT_EQ(p->room()["members"].size(), 3u);
+     }},
+    {"party",
+     [](ClientMain&, MenuScreens& m) {
+       EXPECT_EQ(m.current_page, "lobby");
+       LobbyPage* p = m.lobby_page;
+       ASSERT_TRUE(p->in_room());
+       EXPECT_EQ(p->room()["mode"], "2v2");
+       EXPECT_EQ(p->room()["waiting"].size(), 1u) << "waits for one player";
+       EXPECT_FALSE(p->room().contains("opponent"));
+     }},
+    {"podium",
+     [](ClientMain&, MenuScreens& m) {
+       ASSERT_TRUE(m.podium->is_visible_in_tree());
+       EXPECT_EQ(m.podium->my_id(), 0);
+       EXPECT_EQ(m.podium->title(), "VICTOIRE !");
+       EXPECT_EQ(m.podium->winners().size(), 3u);
+     }},
+    {"podiumlost",
+     [](ClientMain&, MenuScreens& m) {
+       ASSERT_TRUE(m.podium->is_visible_in_tree());
+       EXPECT_EQ(m.podium->my_id(), 1) << "the defeat seen by player 1 replaces the victory";
+       EXPECT_EQ(m.podium->title(), "DÉFAITE…");
+       EXPECT_EQ(m.podium->winners().size(), 3u);
+     }},
+    {"ladder",
+     [](ClientMain& c, MenuScreens& m) {
+       ASSERT_TRUE(m.ladder_modal->is_visible_in_tree());
+       EXPECT_EQ(m.ladder_modal->mode(), "1v1");
+       const std::vector<std::string> names = ladder_names(*m.ladder_modal);
+       ASSERT_EQ(names.size(), 4u);
+       EXPECT_EQ(names[1].rfind("Aldric", 0), 0u) << "the player's row is second: " << names[1];
+       EXPECT_EQ(c.ui()->screen(), "home");
+     }},
+    {"profile",
+     [](ClientMain&, MenuScreens& m) {
+       ASSERT_TRUE(m.profile_modal->is_visible_in_tree());
+       EXPECT_TRUE(m.profile_modal->own()) << "the e-mail makes it the player's own";
+       EXPECT_EQ(m.profile_modal->name_label()->text(), "Aldric");
+       EXPECT_EQ(m.profile_modal->history()->row_count(), 3u);
+     }},
+    {"profilefriend",
+     [](ClientMain&, MenuScreens& m) {
+       ASSERT_TRUE(m.profile_modal->is_visible_in_tree());
+       EXPECT_FALSE(m.profile_modal->own());
+       EXPECT_EQ(m.profile_modal->history()->row_count(), 0u);
+     }},
+    {"season",
+     [](ClientMain&, MenuScreens& m) {
+       ASSERT_TRUE(m.season_modal->is_visible_in_tree());
+       EXPECT_EQ(m.season_modal->rows()->child_count(), 2u) << "the solo and trio rows";
+       EXPECT_FALSE(m.ladder_modal->is_visible_in_tree());
+       EXPECT_FALSE(m.profile_modal->is_visible_in_tree());
+     }},
+};
+
+void PrintTo(const MenuCase& k, std::ostream* os) { *os << k.scene; }
+
+class MenuScene : public testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuScene, ShowsWhatItsNameSays) {
+  const MenuCase& k = GetParam();
+  const ScreenshotTool::Scene* row = ScreenshotTool::scene(k.scene);
+  ASSERT_NE(row, nullptr) << k.scene;
+  ASSERT_TRUE(row->menu && row->staged()) << k.scene;
+  ToolRun r(k.scene);
+  r.run_to(ScreenshotTool::LAST_FRAME);
+  ASSERT_EQ(r.tool->error(), "");
+  ASSERT_NE(r.root().ui()->menus(), nullptr);
+  k.check(r.root(), *r.root().ui()->menus());
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenshotStage, MenuScene, testing::ValuesIn(MENU_CASES),
+                         [](const testing::TestParamInfo<MenuCase>& p) { return std::string(p.param.scene); });
+
+/// Every staged menu scene of the table, the later ones too: the connector
+/// stays disconnected, the root's frame loop keeps running on the home
+/// screen, no match snapshot arrives and nothing is written to the settings.
+class EveryMenuScene : public testing::TestWithParam<std::string> {};
+
+std::vector<std::string> staged_menu_scenes() {
+  std::vector<std::string> names;
+  for (const ScreenshotTool::Scene& s : ScreenshotTool::SCENES())
+    if (s.menu && s.staged()) names.push_back(s.name);
+  return names;
+}
+
+/// The settings a run of the scene leaves, as text ("" for none).
+std::string settings_after(ToolRun& r) { return read_text_file(r.dir.file("settings") + "/" + ClientSettings::FILE_NAME); }
+
+TEST_P(EveryMenuScene, LeavesTheConnectorAndTheSettingsAlone) {
+  // What the client's own start-up stores, with no menu staged.
+  std::string started;
+  {
+    ToolRun bare("overview");
+    bare.run_to(ScreenshotTool::LAST_FRAME);
+    started = settings_after(bare);
+  }
+  ToolRun r(GetParam());
+  r.run_to(ScreenshotTool::LAST_FRAME);
+  ASSERT_EQ(r.tool->error(), "");
+  EXPECT_EQ(r.root().connector().status, NetClient::Status::DISCONNECTED);
+  EXPECT_TRUE(r.root().frame_enabled());
+  EXPECT_EQ(r.root().ui()->screen(), "home");
+  EXPECT_TRUE(r.root().snapshot_records().empty);
+  EXPECT_EQ(settings_after(r), started) << "the staging wrote to the settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenshotStage, EveryMenuScene, testing::ValuesIn(staged_menu_scenes()),
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
 
 }  // namespace
 }  // namespace vh

@@ -1,9 +1,9 @@
-// The screenshot program run as child processes, several at once: each match
-// scene rendered twice gives the same bytes at a landscape and a portrait
-// size, an image of the size asked for; refused sizes, unknown scenes,
-// scenes not staged yet and unwritable paths give the promised exit codes
-// and messages; the help lists the staged scenes only; the default
-// image and the run's settings stay out of the player's own folder.
+// The screenshot program run as child processes, several at once: refused
+// sizes, unknown scenes, scenes not staged yet and unwritable paths give the
+// promised exit codes and messages; the help lists the staged scenes of the
+// tool's table, and only those; the default image and the run's settings
+// stay out of the player's own folder. (Every staged scene's images are
+// checked by the scene tests, ScreenshotScenesTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +11,14 @@
 #include <memory>
 #include <sstream>
 
+#include "client/screenshot/ScreenshotTool.h"
 #include "tests/ChildProcess.h"
 
 namespace vh {
 namespace {
 
 using namespace testing_support;
+using client::ScreenshotTool;
 namespace fs = std::filesystem;
 
 struct Shot {
@@ -41,52 +43,6 @@ std::vector<Shot> shoot_all(const std::vector<std::vector<std::string>>& runs, c
 }
 
 Shot shoot(const std::vector<std::string>& args, const std::string& png) { return shoot_all({args}, {png})[0]; }
-
-/// The width and height of a PNG's header; {0, 0} for anything else.
-std::pair<uint32_t, uint32_t> png_size(const std::string& b) {
-  if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
-  auto be = [&](size_t at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-           uint32_t(uint8_t(b[at + 3]));
-  };
-  return {be(16), be(20)};
-}
-
-// Every staged match and page scene: the same bytes from two runs, at a
-// landscape and a portrait size, with no warning.
-class StagedScenes : public testing::TestWithParam<const char*> {};
-
-TEST_P(StagedScenes, TwoRunsGiveTheSameImageAtBothSizes) {
-  ScratchDir dir;
-  const std::string scene = GetParam();
-  std::vector<std::vector<std::string>> runs;
-  std::vector<std::string> pngs;
-  for (const char* size : {"1920x1080", "1080x1920"})
-    for (const char* run : {"a", "b"}) {
-      pngs.push_back(dir.file(scene + "_" + size + "_" + run + ".png"));
-      runs.push_back({"--scene", scene, "--size", size, "--out", pngs.back()});
-    }
-  const std::vector<Shot> shots = shoot_all(runs, pngs);
-  for (size_t i = 0; i < shots.size(); ++i) {
-    ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
-    EXPECT_TRUE(has_line(shots[i].out, "[screenshot] " + pngs[i] + " (" + scene + ") -> OK")) << shots[i].out;
-    EXPECT_EQ(shots[i].err, "") << pngs[i];
-  }
-  EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
-  EXPECT_EQ(png_size(shots[2].png), std::make_pair(1080u, 1920u));
-  EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " 1920x1080: two runs differ";
-  EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " 1080x1920: two runs differ";
-}
-
-INSTANTIATE_TEST_SUITE_P(MatchScenes, StagedScenes,
-                         testing::Values("overview", "camp", "split", "build", "info", "hero", "dragon", "march",
-                                         "teams", "fx"));
-// The play page, the hero page and the end page.
-INSTANTIATE_TEST_SUITE_P(PageScenes, StagedScenes,
-                         testing::Values("lobby", "lobbyia", "party", "heropage", "herolocked", "podium",
-                                         "podiumlost"));
-// The shop on its three sections and its chest window.
-INSTANTIATE_TEST_SUITE_P(ShopScenes, StagedScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
 TEST(ScreenshotTool, ScenesDifferAndAnUnknownSceneFallsBackToTheOverviewWithAWarning) {
   ScratchDir dir;
@@ -164,26 +120,30 @@ TEST(ScreenshotTool, HelpListsTheOptionsAndTheStagedScenesOnly) {
   const Shot r = shoot({"--help"}, "");
   EXPECT_EQ(r.code, 0);
   for (const char* part : {"--scene", "--size", "--out", "--locale"}) EXPECT_NE(r.out.find(part), std::string::npos);
-  // The scene lines, word by word.
-  std::vector<std::string> listed;
+  // The scene lines, word by word, against the tool's table.
+  std::vector<std::string> listed, staged;
   std::istringstream lines(r.out);
   for (std::string line; std::getline(lines, line);)
     if (line.find(" scenes:") != std::string::npos) {
       std::istringstream words(line.substr(line.find(':') + 1));
       for (std::string w; words >> w;) listed.push_back(w);
     }
-  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins", "shop", "ladder", "profile", "season",
-                             "social", "squads", "squadinvite", "squadleave"})
-    EXPECT_NE(std::find(listed.begin(), listed.end(), staged), listed.end()) << staged;
-  for (const char* unstaged : {"lobbychat", "partydoor"})
-    EXPECT_EQ(std::find(listed.begin(), listed.end(), unstaged), listed.end()) << unstaged;
+  for (bool menu : {false, true})
+    for (const ScreenshotTool::Scene& s : ScreenshotTool::SCENES())
+      if (s.menu == menu && s.staged()) staged.push_back(s.name);
+  EXPECT_EQ(listed, staged);
+  for (const char* always : {"overview", "march", "teams", "fx", "home", "lobby", "podium", "skins", "shop", "ladder"})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), always), listed.end()) << always;
 }
 
 TEST(ScreenshotTool, AnUnstagedSceneOfTheCatalogueEndsWithCodeOneAndNoImage) {
+  std::vector<std::string> names;
+  for (const ScreenshotTool::Scene& s : ScreenshotTool::SCENES())
+    if (!s.staged()) names.push_back(s.name);
+  if (names.empty()) GTEST_SKIP() << "every scene of the catalogue is staged";
   ScratchDir dir;
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> pngs;
-  const std::vector<std::string> names{"lobbychat", "partydoor"};
   for (const std::string& name : names) {
     pngs.push_back(dir.file(name + ".png"));
     runs.push_back({"--scene", name, "--size", "320x200", "--out", pngs.back()});
@@ -196,74 +156,6 @@ TEST(ScreenshotTool, AnUnstagedSceneOfTheCatalogueEndsWithCodeOneAndNoImage) {
     EXPECT_EQ(s[i].png, "");
   }
 }
-
-/// The home screen's scenes and the two match overlays: two runs give the
-/// same bytes in each language, and the two languages differ.
-class HomeScenes : public testing::TestWithParam<const char*> {};
-
-TEST_P(HomeScenes, TwoRunsGiveTheSameImageInFrenchAndInEnglish) {
-  ScratchDir dir;
-  const std::string scene = GetParam();
-  std::vector<std::vector<std::string>> runs;
-  std::vector<std::string> pngs;
-  for (const char* locale : {"fr", "en"})
-    for (const char* run : {"a", "b"}) {
-      pngs.push_back(dir.file(scene + "_" + locale + "_" + run + ".png"));
-      runs.push_back({"--scene", scene, "--size", "1920x1080", "--locale", locale, "--out", pngs.back()});
-    }
-  const std::vector<Shot> shots = shoot_all(runs, pngs);
-  for (size_t i = 0; i < shots.size(); ++i) {
-    ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
-    EXPECT_EQ(shots[i].err, "") << pngs[i];
-  }
-  EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
-  EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " in French: two runs differ";
-  EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " in English: two runs differ";
-  EXPECT_FALSE(shots[0].png == shots[2].png) << scene << ": the English image shows the French texts";
-}
-
-INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
-                         testing::Values("home", "options", "auth", "claim", "news", "welcome", "igoptions",
-                                         "tutorial"));
-INSTANTIATE_TEST_SUITE_P(ShopScenes, HomeScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
-
-/// The skins page and the windows over the home page: in each language, two
-/// runs give the same bytes at a landscape and a portrait size, and the
-/// languages differ at both sizes.
-class WindowScenes : public testing::TestWithParam<const char*> {};
-
-TEST_P(WindowScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
-  ScratchDir dir;
-  const std::string scene = GetParam();
-  std::vector<std::string> wide_of, tall_of;
-  for (const char* locale : {"fr", "en"}) {
-    std::vector<std::vector<std::string>> runs;
-    std::vector<std::string> pngs;
-    for (const char* size : {"1920x1080", "1080x1920"})
-      for (const char* run : {"a", "b"}) {
-        pngs.push_back(dir.file(scene + "_" + locale + "_" + size + "_" + run + ".png"));
-        runs.push_back({"--scene", scene, "--size", size, "--locale", locale, "--out", pngs.back()});
-      }
-    const std::vector<Shot> shots = shoot_all(runs, pngs);
-    for (size_t i = 0; i < shots.size(); ++i) {
-      ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
-      EXPECT_EQ(shots[i].err, "") << pngs[i];
-    }
-    EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
-    EXPECT_EQ(png_size(shots[2].png), std::make_pair(1080u, 1920u));
-    EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " " << locale << " 1920x1080: two runs differ";
-    EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " " << locale << " 1080x1920: two runs differ";
-    wide_of.push_back(shots[0].png);
-    tall_of.push_back(shots[2].png);
-  }
-  EXPECT_FALSE(wide_of[0] == wide_of[1]) << scene << " 1920x1080: the English image shows the French texts";
-  EXPECT_FALSE(tall_of[0] == tall_of[1]) << scene << " 1080x1920: the English image shows the French texts";
-}
-
-INSTANTIATE_TEST_SUITE_P(SkinScenes, WindowScenes,
-                         testing::Values("skins", "kinghair", "standard", "unitskins", "bldskins"));
-INSTANTIATE_TEST_SUITE_P(ScreenshotTool, WindowScenes, testing::Values("ladder", "profile", "profilefriend", "season"));
-INSTANTIATE_TEST_SUITE_P(SocialScenes, WindowScenes, testing::Values("social", "squads", "squadinvite", "squadleave"));
 
 }  // namespace
 }  // namespace vh

@@ -7,8 +7,14 @@
 #include <iostream>
 
 #include "backend/Identity.h"
+#include "backend/LadderService.h"
+#include "backend/LobbyService.h"
+#include "backend/MatchService.h"
+#include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/SocialService.h"
 #include "backend/SocialSupport.h"
+#include "backend/SquadService.h"
 #include "core/Credentials.h"
 #include "core/JsonWriter.h"
 #include "core/TextFormat.h"
@@ -26,20 +32,22 @@ constexpr size_t CARD_KEYS = 8;    // a card's keys, with the ones the lists add
 
 }  // namespace
 
-const std::vector<BackendService::Route>& BackendService::social_routes() {
-  static const std::vector<Route> routes{
-      {"GET", "notifications", true, &BackendService::route_notifications},
-      {"GET", "friends", true, &BackendService::route_friends},
-      {"POST", "friends/request", true, &BackendService::route_friend_request},
-      {"POST", "friends/accept", true, &BackendService::route_friend_accept},
-      {"POST", "friends/favourite", true, &BackendService::route_friend_favourite},
-      {"POST", "friends/block", true, &BackendService::route_block},
-      {"DELETE", "friends/block/*", true, &BackendService::route_unblock},
-      {"DELETE", "friends/*", true, &BackendService::route_friend_remove},
-      {"GET", "messages/*", true, &BackendService::route_messages},
-      {"POST", "messages", true, &BackendService::route_send_message},
-  };
-  return routes;
+SocialService::SocialService(ServiceContext& ctx)
+    : DomainService(ctx), message_pace_(cfg_.message_burst, cfg_.message_every_s) {}
+
+void SocialService::purge(double now) { message_pace_.purge(now); }
+
+void SocialService::bind(Router& router) {
+  router.bind("notifications", this, &SocialService::route_notifications);
+  router.bind("friends", this, &SocialService::route_friends);
+  router.bind("friend_request", this, &SocialService::route_friend_request);
+  router.bind("friend_accept", this, &SocialService::route_friend_accept);
+  router.bind("friend_favourite", this, &SocialService::route_friend_favourite);
+  router.bind("block", this, &SocialService::route_block);
+  router.bind("unblock", this, &SocialService::route_unblock);
+  router.bind("friend_remove", this, &SocialService::route_friend_remove);
+  router.bind("messages", this, &SocialService::route_messages);
+  router.bind("send_message", this, &SocialService::route_send_message);
 }
 
 // --- shared by the social routes -----------------------------------------------------------------
@@ -70,12 +78,12 @@ std::string checked_line(const std::string& raw, int64_t max_chars, const std::s
   return text;
 }
 
-std::string BackendService::checked_message(const Value& body) {
+std::string SocialService::checked_message(const Value& body) {
   return checked_line(text_field(body, "body"), MESSAGE_MAX_CHARS, "message vide",
                       "message trop long (500 caractères au plus)");
 }
 
-void BackendService::pace_message(int64_t account_id) {
+void SocialService::pace_message(int64_t account_id) {
   const std::string key = std::to_string(account_id);
   const double now = clock_();
   if (const double wait = message_pace_.wait(key, now); wait > 0) {
@@ -86,40 +94,39 @@ void BackendService::pace_message(int64_t account_id) {
   message_pace_.hit(key, now);
 }
 
-Value BackendService::message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine) {
+Value SocialService::message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine) {
   // A body that is exactly an emote's token (":id:" of a catalogue id) is
   // marked with that id, so the pages draw the face.
   Value emote = nullptr;
   if (body.size() > 2 && body.front() == ':' && body.back() == ':') {
     const std::string id = body.substr(1, body.size() - 2);
-    if (std::find(emotes_.begin(), emotes_.end(), id) != emotes_.end()) emote = id;
+    if (std::find(data_.emotes.begin(), data_.emotes.end(), id) != data_.emotes.end()) emote = id;
   }
   return Value{{"from", from}, {"body", body}, {"mine", mine}, {"emote", emote}, {"at", iso_time(sent_at)}};
 }
 
-void BackendService::seen_now(int64_t account_id) { last_seen_[account_id] = clock_(); }
+void SocialService::seen_now(int64_t account_id) { last_seen_[account_id] = clock_(); }
 
-std::string BackendService::status_of(int64_t account_id) {
-  if (auto match_id = active_match_of(account_id)) {
+std::string SocialService::status_of(int64_t account_id) {
+  if (auto match_id = matches().active_match_of(account_id)) {
     const auto m = store_.match_by_id(*match_id);
     if (m && m->training) return "training";
     if (m && m->ranked) return "ranked";
     return "friendly";
   }
-  for (const QueueEntry& e : queue_)
-    if (e.account_id == account_id) return "queued";
+  if (matches().is_queued(account_id)) return "queued";
   const auto it = last_seen_.find(account_id);
   return it != last_seen_.end() && clock_() - it->second <= ONLINE_S ? "online" : "offline";
 }
 
-Value BackendService::player_card(const Account& a) {
+Value SocialService::player_card(const Account& a) {
   // Built in place: a friends list holds one per friend and is polled often.
   const std::string status = status_of(a.id);
   Value card = Value::object();
   card.get_ref<Value::object_t&>().reserve(CARD_KEYS);
   card.emplace("pseudo", a.pseudo);
   card.emplace("king", king_of(a));
-  card.emplace("level", level_of(a));
+  card.emplace("level", ladder().level_of(a));
   card.emplace("online", status != "offline");
   card.emplace("status", status);
   return card;
@@ -127,11 +134,11 @@ Value BackendService::player_card(const Account& a) {
 
 // Lists send the stored packed texts ("" for the default), which the
 // client reads as it reads a config, at a fraction of the size.
-Value BackendService::king_of(const Account& a) { return a.king; }
+Value SocialService::king_of(const Account& a) { return a.king; }
 
-Value BackendService::standard_of(const Account& a) { return a.standard; }
+Value SocialService::standard_of(const Account& a) { return a.standard; }
 
-Account BackendService::player_named(const std::string& typed) {
+Account SocialService::player_named(const std::string& typed) {
   // Pseudos are stored in NFKC form.
   const std::string pseudo = nfkc(trim_spaces(typed));
   if (pseudo.empty()) throw ApiError{400, "pseudo manquant"};
@@ -140,7 +147,7 @@ Account BackendService::player_named(const std::string& typed) {
   return *a;
 }
 
-void BackendService::add_relation(Value& profile, int64_t viewer_id, const Account& player) {
+void SocialService::add_relation(Value& profile, int64_t viewer_id, const Account& player) {
   std::string relation = "none";
   int64_t link_id = 0, block_id = 0;
   if (player.id == viewer_id) {
@@ -164,7 +171,7 @@ void BackendService::add_relation(Value& profile, int64_t viewer_id, const Accou
 
 // --- friends -------------------------------------------------------------------------------------
 
-Value BackendService::route_friends(Ctx& c) {
+Value SocialService::route_friends(Ctx& c) {
   // Polled often and up to 218 rows long: written straight as JSON text,
   // each row a player's card with the link's own keys.
   const int64_t me = c.me->id;
@@ -188,7 +195,7 @@ Value BackendService::route_friends(Ctx& c) {
       w.begin_object()
           .key("pseudo").text(r.other.pseudo)
           .key("king").text(r.other.king)
-          .key("level").number(level_info(r.other.xp).level)
+          .key("level").number(ladder().level_info(r.other.xp).level)
           .key("online").boolean(status != "offline")
           .key("status").text(status)
           .key("id").number(r.link.id)
@@ -201,14 +208,14 @@ Value BackendService::route_friends(Ctx& c) {
   }
   w.key("blocked").begin_array();
   for (const BlockRow& b : blocks)
-    w.begin_object().key("id").number(b.id).key("pseudo").text(b.blocked.pseudo).key("level").number(level_of(b.blocked)).end_object();
+    w.begin_object().key("id").number(b.id).key("pseudo").text(b.blocked.pseudo).key("level").number(ladder().level_of(b.blocked)).end_object();
   w.end_array();
   w.key("max").number(FRIENDS_MAX).key("unread_total").number(unread_total).end_object();
   c.page = HttpResponse{200, std::move(text)};
   return Value();
 }
 
-Value BackendService::route_friend_request(Ctx& c) {
+Value SocialService::route_friend_request(Ctx& c) {
   const int64_t me = c.me->id;
   const std::string typed = nfkc(trim_spaces(text_field(c.body, "pseudo")));
   if (typed.empty()) throw ApiError{400, "pseudo manquant"};
@@ -243,7 +250,7 @@ Value BackendService::route_friend_request(Ctx& c) {
   return reply;
 }
 
-Value BackendService::route_friend_accept(Ctx& c) {
+Value SocialService::route_friend_accept(Ctx& c) {
   const int64_t me = c.me->id;
   const int64_t id = whole_field(c.body, "id");
   store_.transaction([&] {
@@ -258,7 +265,7 @@ Value BackendService::route_friend_accept(Ctx& c) {
   return Value{{"status", "accepted"}, {"id", id}};
 }
 
-Value BackendService::route_friend_remove(Ctx& c) {
+Value SocialService::route_friend_remove(Ctx& c) {
   const int64_t me = c.me->id;
   const int64_t id = path_id(c.params.at(0), "lien introuvable");
   int64_t other = 0;
@@ -270,11 +277,11 @@ Value BackendService::route_friend_remove(Ctx& c) {
     return true;
   });
   // Only friends are invited into private lobbies.
-  forget_invitations_between(me, other);
+  lobbies().forget_invitations_between(me, other);
   return Value{{"removed", id}};
 }
 
-Value BackendService::route_friend_favourite(Ctx& c) {
+Value SocialService::route_friend_favourite(Ctx& c) {
   const int64_t me = c.me->id;
   const bool favourite = bool_field(c.body, "favourite");
   const Account other = player_named(text_field(c.body, "pseudo"));
@@ -287,7 +294,7 @@ Value BackendService::route_friend_favourite(Ctx& c) {
   return Value{{"pseudo", other.pseudo}, {"favourite", favourite}};
 }
 
-Value BackendService::route_block(Ctx& c) {
+Value SocialService::route_block(Ctx& c) {
   const int64_t me = c.me->id;
   const Account other = player_named(text_field(c.body, "pseudo"));
   if (other.id == me) throw ApiError{400, "tu ne peux pas te bloquer toi-même"};
@@ -306,19 +313,19 @@ Value BackendService::route_block(Ctx& c) {
     for (const SquadRow& s : store_.squads_of(me))
       for (const SquadMemberRow& m : store_.squad_members(s.id))
         if (m.account.id == other.id) {
-          leave_squad(s, me);
+          squads().leave_squad(s, me);
           left.push_back(s.id);
           break;
         }
     return true;
   });
-  for (int64_t squad_id : left) drop_squad_from_queue(squad_id);
+  for (int64_t squad_id : left) matches().drop_squad_from_queue(squad_id);
   // Invitations between the two into private lobbies go too.
-  forget_invitations_between(me, other.id);
+  lobbies().forget_invitations_between(me, other.id);
   return Value{{"id", id}, {"pseudo", other.pseudo}};
 }
 
-Value BackendService::route_unblock(Ctx& c) {
+Value SocialService::route_unblock(Ctx& c) {
   const int64_t id = path_id(c.params.at(0), "blocage introuvable");
   bool done = false;
   store_.transaction([&] {
@@ -333,7 +340,7 @@ Value BackendService::route_unblock(Ctx& c) {
 
 /// The friend a thread is with: a thread exists only between friends, and
 /// never once either blocked the other.
-Account BackendService::thread_partner(int64_t me, const std::string& pseudo) {
+Account SocialService::thread_partner(int64_t me, const std::string& pseudo) {
   auto other = store_.account_by_pseudo(nfkc(trim_spaces(pseudo)));
   if (!other || other->id == me) throw ApiError{404, "conversation introuvable"};
   if (store_.blocked_either(me, other->id)) throw ApiError{403, "ce joueur est bloqué"};
@@ -342,7 +349,7 @@ Account BackendService::thread_partner(int64_t me, const std::string& pseudo) {
   return *other;
 }
 
-Value BackendService::route_messages(Ctx& c) {
+Value SocialService::route_messages(Ctx& c) {
   const int64_t me = c.me->id;
   const std::string asked = c.params.at(0);
   const Account other = thread_partner(me, asked);
@@ -362,7 +369,7 @@ Value BackendService::route_messages(Ctx& c) {
   return Value{{"with", asked}, {"messages", list}};
 }
 
-Value BackendService::route_send_message(Ctx& c) {
+Value SocialService::route_send_message(Ctx& c) {
   const int64_t me = c.me->id;
   const std::string pseudo = text_field(c.body, "pseudo");
   const std::string body = checked_message(c.body);
@@ -379,11 +386,11 @@ Value BackendService::route_send_message(Ctx& c) {
 
 // --- notifications -------------------------------------------------------------------------------
 
-Value BackendService::route_notifications(Ctx& c) {
+Value SocialService::route_notifications(Ctx& c) {
   const int64_t me = c.me->id;
   const int64_t messages = store_.unread_from_friends(me);
   const int64_t requests = store_.incoming_requests(me);
-  const int64_t invites = static_cast<int64_t>(invitations_of(me).size());
+  const int64_t invites = static_cast<int64_t>(lobbies().invitations_of(me).size());
   return Value{{"messages", messages}, {"requests", requests}, {"invites", invites},
                {"total", messages + requests + invites}};
 }

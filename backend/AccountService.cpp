@@ -8,9 +8,14 @@
 #include <filesystem>
 #include <iostream>
 
+#include "backend/AccountService.h"
 #include "backend/Crypto.h"
 #include "backend/Identity.h"
+#include "backend/LadderService.h"
+#include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/ShopService.h"
+#include "core/ApiRoutes.h"
 #include "core/Bits.h"
 #include "core/Credentials.h"
 
@@ -20,6 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// A proof-of-work nonce as the client writes it: decimal digits, no sign,
 /// no leading zero.
 bool is_nonce_text(const std::string& n) {
   if (n.empty() || n.size() > 20) return false;
@@ -29,23 +35,44 @@ bool is_nonce_text(const std::string& n) {
 
 }  // namespace
 
-const std::vector<BackendService::Route>& BackendService::account_routes() {
-  static const std::vector<Route> routes{
-      {"GET", "pow/challenge", false, &BackendService::route_pow_challenge},
-      {"POST", "guest", false, &BackendService::route_guest},
-      {"POST", "register", false, &BackendService::route_register},
-      {"POST", "claim", true, &BackendService::route_claim},
-      {"POST", "login", false, &BackendService::route_login},
-      {"GET", "me", true, &BackendService::route_me},
-      {"POST", "forgot-password", false, &BackendService::route_forgot_password},
-      {"POST", "resend-verification", true, &BackendService::route_resend_verification},
-      {"GET", "verify-email", false, &BackendService::route_verify_email},
-      {"POST", "reset-password", false, &BackendService::route_reset_password},
-  };
-  return routes;
+AccountService::AccountService(ServiceContext& ctx)
+    : DomainService(ctx),
+      login_by_pair_(cfg_.login_tries_per_pair, cfg_.login_window_s),
+      login_by_account_(cfg_.login_tries_per_account, cfg_.login_window_s),
+      login_by_address_(cfg_.login_tries_per_address, cfg_.login_window_s),
+      mail_by_account_(cfg_.mails_per_account, cfg_.mail_window_s),
+      mail_by_address_(cfg_.mails_per_address, cfg_.mail_window_s),
+      claim_taken_by_account_(cfg_.claims_taken_per_account, cfg_.claim_window_s),
+      claim_taken_by_address_(cfg_.claims_taken_per_address, cfg_.claim_window_s) {
+  // A log-in for an address nobody has is checked against this hash, made
+  // with the same limits as every stored one: both answers take as long.
+  dummy_hash_ = hash_password(random_hex(16));
 }
 
-void BackendService::fill_pseudo_skeletons() {
+void AccountService::purge(double now) {
+  for (Throttle* t : {&login_by_pair_, &login_by_account_, &login_by_address_, &mail_by_account_, &mail_by_address_,
+                      &claim_taken_by_account_, &claim_taken_by_address_})
+    t->purge(now);
+  for (auto it = signed_in_from_.begin(); it != signed_in_from_.end();) {
+    std::erase_if(it->second, [&](const auto& seen) { return now - seen.second > cfg_.login_trust_s; });
+    it = it->second.empty() ? signed_in_from_.erase(it) : std::next(it);
+  }
+}
+
+void AccountService::bind(Router& router) {
+  router.bind("pow_challenge", this, &AccountService::route_pow_challenge);
+  router.bind("guest", this, &AccountService::route_guest);
+  router.bind("register", this, &AccountService::route_register);
+  router.bind("claim", this, &AccountService::route_claim);
+  router.bind("login", this, &AccountService::route_login);
+  router.bind("me", this, &AccountService::route_me);
+  router.bind("forgot_password", this, &AccountService::route_forgot_password);
+  router.bind("resend_verification", this, &AccountService::route_resend_verification);
+  router.bind("verify_email", this, &AccountService::route_verify_email);
+  router.bind("reset_password", this, &AccountService::route_reset_password);
+}
+
+void AccountService::fill_pseudo_skeletons() {
   int64_t filled = 0;
   for (;;) {
     const std::vector<int64_t> ids = store_.accounts_without_skeleton(500);
@@ -66,77 +93,15 @@ void BackendService::fill_pseudo_skeletons() {
   if (filled > 0) std::cout << "[backend] pseudo skeletons filled in for " << filled << " accounts\n";
 }
 
-Value BackendService::ratings_of(int64_t account_id) { return ratings_value(account_id, store_.ratings_of_account(account_id)); }
-
-Value BackendService::progression_of(const Account& a) { return progression_value(a, store_.ratings_of_account(a.id)); }
-
-Value BackendService::ratings_value(int64_t account_id, const std::vector<Rating>& stored) {
-  Value out = Value::object();
-  for (const std::string& mode : MODES) {
-    Rating r{account_id, mode, cfg_.initial_rating, 0, 0, 0, cfg_.placement_games};
-    for (const Rating& s : stored)
-      if (s.mode == mode) r = s;
-    out[mode] = Value{{"rating", r.rating},
-                      {"games_played", r.games_played},
-                      {"wins", r.wins},
-                      {"losses", r.losses},
-                      {"placement_left", r.placement_left}};
-  }
-  return out;
-}
-
-BackendService::LevelInfo BackendService::level_info(int64_t xp) const {
-  const Value& curve = object_at(progression_, "xp");
-  const int64_t base = read_whole(curve, "level_base", 1000);
-  const int64_t step = read_whole(curve, "level_step", 2000);
-  const int64_t max_level = read_whole(curve, "max_level", 50);
-  auto asks = [&](int64_t level) { return level >= max_level ? int64_t{0} : base + step * (std::max<int64_t>(1, level) - 1); };
-  int64_t left = std::max<int64_t>(0, xp), level = 1;
-  while (level < max_level && left >= asks(level)) {
-    left -= asks(level);
-    ++level;
-  }
-  return LevelInfo{level, asks(level) == 0 ? 0 : left, asks(level)};
-}
-
-int64_t BackendService::level_of(const Account& a) const { return level_info(a.xp).level; }
-
-Value BackendService::progression_value(const Account& a, const std::vector<Rating>& stored) {
-  const LevelInfo info = level_info(a.xp);
-  Value out{{"level", info.level},
-            {"xp", std::max<int64_t>(0, a.xp)},
-            {"xp_in_level", info.in_level},
-            {"xp_for_level", info.for_level}};
-  // The grade comes from the best rating among the modes where the player
-  // is placed; before any placement there is none.
-  std::optional<Rating> best;
-  for (const std::string& mode : MODES)
-    for (const Rating& r : stored)
-      if (r.mode == mode && r.placement_left <= 0 && r.games_played > 0 && (!best || r.rating > best->rating)) best = r;
-  if (best) {
-    int64_t grade = 0;
-    const Value& thresholds = member(progression_, "grade_thresholds");
-    if (thresholds.is_array())
-      for (size_t i = 0; i < thresholds.size(); ++i)
-        if (best->rating >= whole_of(thresholds[i], 0)) grade = static_cast<int64_t>(i);
-    out["grade"] = grade;
-    out["grade_mode"] = best->mode;
-  } else {
-    out["grade"] = nullptr;
-    out["grade_mode"] = "";
-  }
-  return out;
-}
-
-Value BackendService::user_record(const Account& a) {
+Value AccountService::user_record(const Account& a) {
   // Read at every /me: the account's items in one query, the record built
   // in place (no copies of its nested values).
   Value heroes = Value::array();
   std::vector<std::string> king_items, standard_items;
   for (auto& [kind, item] : store_.all_items_of(a.id)) {
     if (kind == "hero") heroes.push_back(std::move(item));
-    else if (kind == KING_LOOK.piece_kind) king_items.push_back(std::move(item));
-    else if (kind == STANDARD_LOOK.piece_kind) standard_items.push_back(std::move(item));
+    else if (kind == ShopService::KING_LOOK.piece_kind) king_items.push_back(std::move(item));
+    else if (kind == ShopService::STANDARD_LOOK.piece_kind) standard_items.push_back(std::move(item));
   }
   const auto played = store_.heroes_played(a.id);
   const std::vector<Rating> ratings = store_.ratings_of_account(a.id);
@@ -153,28 +118,28 @@ Value BackendService::user_record(const Account& a) {
   out.emplace("balances", balances_of(a));
   out.emplace("gold", a.gold);
   out.emplace("xp", a.xp);
-  out.emplace("ratings", ratings_value(a.id, ratings));
-  out.emplace("progression", progression_value(a, ratings));
+  out.emplace("ratings", ladder().ratings_value(a.id, ratings));
+  out.emplace("progression", ladder().progression_value(a, ratings));
   out.emplace("season_recap", std::move(recap));
   out.emplace("bio", a.bio);
   out.emplace("best_season", nullptr);
   out.emplace("favourite_hero", played.empty() ? a.hero : played.front().first);
   out.emplace("friend_code", a.friend_code);
-  out.emplace("king", look_config(a, KING_LOOK));
-  out.emplace("equipped_skin", worn_skin(a));
-  out.emplace("king_pieces", pieces_value(king_items, KING_LOOK));
-  out.emplace("standard", look_config(a, STANDARD_LOOK));
-  out.emplace("standard_pieces", pieces_value(standard_items, STANDARD_LOOK));
+  out.emplace("king", shop().look_config(a, ShopService::KING_LOOK));
+  out.emplace("equipped_skin", shop().worn_skin(a));
+  out.emplace("king_pieces", shop().pieces_value(king_items, ShopService::KING_LOOK));
+  out.emplace("standard", shop().look_config(a, ShopService::STANDARD_LOOK));
+  out.emplace("standard_pieces", shop().pieces_value(standard_items, ShopService::STANDARD_LOOK));
   return out;
 }
 
-Value BackendService::session_reply(const Account& a) {
+Value AccountService::session_reply(const Account& a) {
   const std::string token = random_hex(32);
   store_.add_session(sha256_hex(token), a.id, static_cast<int64_t>(clock_()));
   return Value{{"token", token}, {"user", user_record(a)}};
 }
 
-void BackendService::check_pow(const Value& body) {
+void AccountService::check_pow(const Value& body) {
   const Value& pow = field(body, "pow");
   if (!pow.is_object()) throw ApiError{400, "champ invalide : pow"};
   const std::string token = text_field(pow, "token");
@@ -187,7 +152,7 @@ void BackendService::check_pow(const Value& body) {
     throw ApiError{400, "preuve de travail invalide"};
 }
 
-std::string BackendService::fresh_guest_pseudo() {
+std::string AccountService::fresh_guest_pseudo() {
   for (int attempt = 0; attempt < 50; ++attempt) {
     const std::string digits = random_hex(4);
     uint64_t n = std::stoull(digits, nullptr, 16) % (attempt < 20 ? 100000 : 100000000);
@@ -197,7 +162,7 @@ std::string BackendService::fresh_guest_pseudo() {
   return "Joueur" + random_hex(6);
 }
 
-void BackendService::check_pseudo_free(const std::string& pseudo, int64_t own_id) {
+void AccountService::check_pseudo_free(const std::string& pseudo, int64_t own_id) {
   const auto same = store_.account_by_pseudo(pseudo);
   if (same && same->id != own_id) throw ApiError{409, "pseudo déjà pris"};
   // Case, width and look-alike letters of other scripts all meet in the
@@ -208,13 +173,13 @@ void BackendService::check_pseudo_free(const std::string& pseudo, int64_t own_id
   }
 }
 
-bool BackendService::outbox_writable() {
+bool AccountService::outbox_writable() {
   std::error_code ec;
   fs::create_directories(cfg_.outbox_dir, ec);
   return fs::is_directory(cfg_.outbox_dir, ec) && ::access(cfg_.outbox_dir.c_str(), W_OK | X_OK) == 0;
 }
 
-void BackendService::send_mail(const Account& a, const std::string& kind) {
+void AccountService::send_mail(const Account& a, const std::string& kind) {
   if (a.email.empty()) return;
   const std::string token = random_hex(24);
   const int64_t now = static_cast<int64_t>(clock_());
@@ -224,11 +189,11 @@ void BackendService::send_mail(const Account& a, const std::string& kind) {
   if (kind == "verify") {
     subject = "Confirme ton adresse e-mail";
     body = "Bonjour " + a.pseudo + ",\n\nConfirme ton adresse en ouvrant ce lien :\n" + cfg_.report_base +
-           "/verify-email?token=" + token + "\n";
+           api::path_of("verify_email", {token}) + "\n";
   } else {
     subject = "Réinitialisation de ton mot de passe";
     body = "Bonjour " + a.pseudo + ",\n\nPour choisir un nouveau mot de passe, envoie ce code avec le nouveau mot de "
-           "passe à " + cfg_.report_base + "/reset-password :\n" + token + "\n\nCe code vaut une heure.\n";
+           "passe à " + cfg_.report_base + api::path_of("reset_password") + " :\n" + token + "\n\nCe code vaut une heure.\n";
   }
   std::error_code ec;
   fs::create_directories(cfg_.outbox_dir, ec);
@@ -242,23 +207,23 @@ void BackendService::send_mail(const Account& a, const std::string& kind) {
   std::cout << "[backend] mail \"" << subject << "\" for account " << a.id << " written to " << path << "\n";
 }
 
-Account BackendService::fresh_account() {
+Account AccountService::fresh_account() {
   Account a;
   a.gold = cfg_.starting_gold;
-  a.hero = roster_.front();
+  a.hero = data_.roster.front();
   a.friend_code = random_hex(4);
-  a.equipped_skin = default_skin_;
+  a.equipped_skin = data_.default_skin;
   a.created_at = static_cast<int64_t>(clock_());
   return a;
 }
 
-void BackendService::insert_account(Account& a) {
+void AccountService::insert_account(Account& a) {
   a.pseudo_skeleton = pseudo_skeleton(a.pseudo);
   a.id = store_.create_account(a);
-  store_.add_item(a.id, "hero", roster_.front());  // the default hero is everyone's
+  store_.add_item(a.id, "hero", data_.roster.front());  // the default hero is everyone's
 }
 
-Value BackendService::route_pow_challenge(Ctx&) {
+Value AccountService::route_pow_challenge(Ctx&) {
   PowChallengeRow ch{random_hex(16), random_hex(16), cfg_.pow_bits,
                      static_cast<int64_t>(clock_() + cfg_.pow_ttl_s)};
   store_.add_challenge(ch);
@@ -268,7 +233,7 @@ Value BackendService::route_pow_challenge(Ctx&) {
                {"expires_in", static_cast<int64_t>(cfg_.pow_ttl_s)}};
 }
 
-Value BackendService::route_guest(Ctx& c) {
+Value AccountService::route_guest(Ctx& c) {
   Value reply;
   store_.transaction([&] {
     check_pow(c.body);
@@ -296,7 +261,7 @@ std::string checked_email(const std::string& typed) {
 }
 }  // namespace
 
-Value BackendService::route_register(Ctx& c) {
+Value AccountService::route_register(Ctx& c) {
   const std::string typed_email = text_field(c.body, "email");
   const std::string pseudo = nfkc(trim_spaces(text_field(c.body, "pseudo")));
   const std::string password = text_field(c.body, "password");
@@ -338,14 +303,14 @@ Value BackendService::route_register(Ctx& c) {
   return Value();
 }
 
-void BackendService::refuse_taken_email(int64_t account_id, const std::string& address) {
+void AccountService::refuse_taken_email(int64_t account_id, const std::string& address) {
   const double now = clock_();
   claim_taken_by_account_.hit(std::to_string(account_id), now);
   claim_taken_by_address_.hit(address, now);
   throw ApiError{409, "e-mail déjà utilisé"};
 }
 
-Value BackendService::route_claim(Ctx& c) {
+Value AccountService::route_claim(Ctx& c) {
   const Account me = *c.me;
   if (!me.express) throw ApiError{409, "compte déjà sécurisé"};
   const std::string typed_email = text_field(c.body, "email");
@@ -394,7 +359,7 @@ Value BackendService::route_claim(Ctx& c) {
   return Value();
 }
 
-void BackendService::remember_sign_in(const std::string& email, const std::string& address) {
+void AccountService::remember_sign_in(const std::string& email, const std::string& address) {
   constexpr size_t KEPT = 8;  // addresses remembered per account
   auto& seen = signed_in_from_[email];
   const double now = clock_();
@@ -403,7 +368,7 @@ void BackendService::remember_sign_in(const std::string& email, const std::strin
   seen.emplace_back(address, now);
 }
 
-bool BackendService::signed_in_from(const std::string& email, const std::string& address) const {
+bool AccountService::signed_in_from(const std::string& email, const std::string& address) const {
   const auto it = signed_in_from_.find(email);
   if (it == signed_in_from_.end()) return false;
   const double now = clock_();
@@ -412,7 +377,7 @@ bool BackendService::signed_in_from(const std::string& email, const std::string&
   });
 }
 
-Value BackendService::route_login(Ctx& c) {
+Value AccountService::route_login(Ctx& c) {
   const std::string email = identity_email(text_field(c.body, "email"));
   const std::string password = text_field(c.body, "password");
   const std::string address = c.req.remote_address;
@@ -462,13 +427,13 @@ Value BackendService::route_login(Ctx& c) {
   return Value();
 }
 
-Value BackendService::route_me(Ctx& c) {
+Value AccountService::route_me(Ctx& c) {
   Value out = Value::object();
   out.emplace("user", user_record(*c.me));
   return out;
 }
 
-Value BackendService::route_forgot_password(Ctx& c) {
+Value AccountService::route_forgot_password(Ctx& c) {
   const std::string email = identity_email(text_field(c.body, "email"));
   const std::string address = c.req.remote_address;
   // The same answers whether or not an account has that address: the
@@ -495,7 +460,7 @@ Value BackendService::route_forgot_password(Ctx& c) {
   return Value::object();
 }
 
-Value BackendService::route_resend_verification(Ctx& c) {
+Value AccountService::route_resend_verification(Ctx& c) {
   if (!c.me->verified && !c.me->email.empty()) {
     check_throttle(mail_by_account_, std::to_string(c.me->id), "mail account",
                    "verification mail for account " + std::to_string(c.me->id));
@@ -509,7 +474,7 @@ Value BackendService::route_resend_verification(Ctx& c) {
   return Value::object();
 }
 
-Value BackendService::route_verify_email(Ctx& c) {
+Value AccountService::route_verify_email(Ctx& c) {
   const std::string token = query_param(c.req.query, "token");
   bool done = false;
   store_.transaction([&] {
@@ -535,7 +500,7 @@ Value BackendService::route_verify_email(Ctx& c) {
   return Value{{"verified", true}};
 }
 
-Value BackendService::route_reset_password(Ctx& c) {
+Value AccountService::route_reset_password(Ctx& c) {
   const std::string token = text_field(c.body, "token");
   const std::string password = text_field(c.body, "password");
   if (!valid_password(password)) throw ApiError{400, "mot de passe trop court (8 caractères minimum)"};

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <iostream>
 
+#include "backend/MatchService.h"
+#include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/SocialService.h"
 #include "backend/SocialSupport.h"
+#include "backend/SquadService.h"
 
 namespace vh::backend {
 
@@ -26,30 +30,27 @@ std::string checked_squad_name(const Value& body) {
 
 }  // namespace
 
-const std::vector<BackendService::Route>& BackendService::squad_routes() {
-  static const std::vector<Route> routes{
-      {"GET", "squads", true, &BackendService::route_squads},
-      {"POST", "squads", true, &BackendService::route_squad_create},
-      {"POST", "squads/*/name", true, &BackendService::route_squad_rename},
-      {"POST", "squads/*/add", true, &BackendService::route_squad_add},
-      {"POST", "squads/*/kick", true, &BackendService::route_squad_kick},
-      {"POST", "squads/*/play", true, &BackendService::route_squad_play},
-      {"DELETE", "squads/*", true, &BackendService::route_squad_leave},
-      {"POST", "squads/*/disband", true, &BackendService::route_squad_disband},
-      {"GET", "squads/*/messages", true, &BackendService::route_squad_messages},
-      {"POST", "squads/*/messages", true, &BackendService::route_squad_send},
-  };
-  return routes;
+void SquadService::bind(Router& router) {
+  router.bind("squads", this, &SquadService::route_squads);
+  router.bind("squad_create", this, &SquadService::route_squad_create);
+  router.bind("squad_rename", this, &SquadService::route_squad_rename);
+  router.bind("squad_add", this, &SquadService::route_squad_add);
+  router.bind("squad_kick", this, &SquadService::route_squad_kick);
+  router.bind("squad_play", this, &SquadService::route_squad_play);
+  router.bind("squad_leave", this, &SquadService::route_squad_leave);
+  router.bind("squad_disband", this, &SquadService::route_squad_disband);
+  router.bind("squad_messages", this, &SquadService::route_squad_messages);
+  router.bind("squad_send", this, &SquadService::route_squad_send);
 }
 
 /// The squads list of an account: one section per size.
-Value BackendService::squads_reply(int64_t me) {
+Value SquadService::squads_reply(int64_t me) {
   Value duos = Value::array(), trios = Value::array();
   for (const SquadRow& s : store_.squads_of(me)) {
     Value members = Value::array();
     const std::vector<SquadMemberRow> rows = store_.squad_members(s.id);
     for (const SquadMemberRow& m : rows) {
-      Value card = player_card(m.account);
+      Value card = social().player_card(m.account);
       card["leader"] = m.account.id == s.leader_id;
       card["me"] = m.account.id == me;
       members.push_back(std::move(card));
@@ -70,7 +71,7 @@ Value BackendService::squads_reply(int64_t me) {
                                   Value{{"size", 3}, {"max", SQUADS_PER_SIZE}, {"squads", trios}}}}};
 }
 
-SquadRow BackendService::squad_for(Ctx& c, bool leader_only) {
+SquadRow SquadService::squad_for(Ctx& c, bool leader_only) {
   const int64_t id = path_id(c.params.at(0), NO_SQUAD);
   const auto s = store_.squad_by_id(id);
   // A squad the caller is not in is one he cannot see.
@@ -82,15 +83,15 @@ SquadRow BackendService::squad_for(Ctx& c, bool leader_only) {
   return *s;
 }
 
-int64_t BackendService::squads_of_size(int64_t account_id, int64_t size) {
+int64_t SquadService::squads_of_size(int64_t account_id, int64_t size) {
   int64_t n = 0;
   for (const SquadRow& s : store_.squads_of(account_id)) n += s.size == size;
   return n;
 }
 
-Value BackendService::route_squads(Ctx& c) { return squads_reply(c.me->id); }
+Value SquadService::route_squads(Ctx& c) { return squads_reply(c.me->id); }
 
-Value BackendService::route_squad_create(Ctx& c) {
+Value SquadService::route_squad_create(Ctx& c) {
   const int64_t size = whole_field(c.body, "size");
   if (size != 2 && size != 3) throw ApiError{400, "une équipe compte 2 ou 3 joueurs"};
   const std::string name = checked_squad_name(c.body);
@@ -110,7 +111,7 @@ Value BackendService::route_squad_create(Ctx& c) {
   return squads_reply(c.me->id);
 }
 
-Value BackendService::route_squad_rename(Ctx& c) {
+Value SquadService::route_squad_rename(Ctx& c) {
   const std::string name = checked_squad_name(c.body);
   store_.transaction([&] {
     SquadRow s = squad_for(c, true);
@@ -121,9 +122,9 @@ Value BackendService::route_squad_rename(Ctx& c) {
   return squads_reply(c.me->id);
 }
 
-Value BackendService::route_squad_add(Ctx& c) {
+Value SquadService::route_squad_add(Ctx& c) {
   const int64_t me = c.me->id;
-  const Account other = player_named(text_field(c.body, "pseudo"));
+  const Account other = social().player_named(text_field(c.body, "pseudo"));
   store_.transaction([&] {
     const SquadRow s = squad_for(c, true);
     const std::vector<SquadMemberRow> members = store_.squad_members(s.id);
@@ -141,8 +142,8 @@ Value BackendService::route_squad_add(Ctx& c) {
   return squads_reply(me);
 }
 
-Value BackendService::route_squad_kick(Ctx& c) {
-  const Account other = player_named(text_field(c.body, "pseudo"));
+Value SquadService::route_squad_kick(Ctx& c) {
+  const Account other = social().player_named(text_field(c.body, "pseudo"));
   if (other.id == c.me->id) throw ApiError{400, "le chef ne s'exclut pas : il quitte l'équipe"};
   store_.transaction([&] {
     const SquadRow s = squad_for(c, true);
@@ -152,11 +153,11 @@ Value BackendService::route_squad_kick(Ctx& c) {
     store_.remove_squad_member(s.id, other.id);
     return true;
   });
-  drop_squad_from_queue(path_id(c.params.at(0), NO_SQUAD));
+  matches().drop_squad_from_queue(path_id(c.params.at(0), NO_SQUAD));
   return squads_reply(c.me->id);
 }
 
-Value BackendService::route_squad_leave(Ctx& c) {
+Value SquadService::route_squad_leave(Ctx& c) {
   const int64_t me = c.me->id;
   int64_t squad_id = 0;
   store_.transaction([&] {
@@ -165,11 +166,11 @@ Value BackendService::route_squad_leave(Ctx& c) {
     leave_squad(s, me);
     return true;
   });
-  drop_squad_from_queue(squad_id);
+  matches().drop_squad_from_queue(squad_id);
   return squads_reply(me);
 }
 
-Value BackendService::route_squad_disband(Ctx& c) {
+Value SquadService::route_squad_disband(Ctx& c) {
   int64_t squad_id = 0;
   store_.transaction([&] {
     const SquadRow s = squad_for(c, true);
@@ -177,15 +178,15 @@ Value BackendService::route_squad_disband(Ctx& c) {
     store_.delete_squad(s.id);
     return true;
   });
-  drop_squad_from_queue(squad_id);
+  matches().drop_squad_from_queue(squad_id);
   return squads_reply(c.me->id);
 }
 
-Value BackendService::route_squad_messages(Ctx& c) {
+Value SquadService::route_squad_messages(Ctx& c) {
   const SquadRow s = squad_for(c, false);
   Value list = Value::array();
   for (const MessageRow& m : store_.squad_thread(s.id, THREAD_TAIL))
-    list.push_back(message_value(m.from_pseudo, m.body, m.sent_at, m.from_id == c.me->id));
+    list.push_back(social().message_value(m.from_pseudo, m.body, m.sent_at, m.from_id == c.me->id));
   store_.transaction([&] {
     store_.mark_squad_read(s.id, c.me->id);
     return true;
@@ -193,12 +194,12 @@ Value BackendService::route_squad_messages(Ctx& c) {
   return Value{{"squad", s.id}, {"name", s.name}, {"messages", list}};
 }
 
-Value BackendService::route_squad_send(Ctx& c) {
-  const std::string body = checked_message(c.body);
+Value SquadService::route_squad_send(Ctx& c) {
+  const std::string body = social().checked_message(c.body);
   int64_t id = 0, now = 0;
   store_.transaction([&] {
     const SquadRow s = squad_for(c, false);
-    pace_message(c.me->id);
+    social().pace_message(c.me->id);
     now = static_cast<int64_t>(clock_());
     id = store_.add_squad_message(s.id, c.me->id, body, now);
     // What one writes he has read.
@@ -208,7 +209,7 @@ Value BackendService::route_squad_send(Ctx& c) {
   return Value{{"id", id}, {"at", iso_time(now)}};
 }
 
-Value BackendService::route_squad_play(Ctx& c) {
+Value SquadService::route_squad_play(Ctx& c) {
   const SquadRow s = squad_for(c, true);
   const std::vector<SquadMemberRow> members = store_.squad_members(s.id);
   if (static_cast<int64_t>(members.size()) < s.size) throw ApiError{409, "l'équipe doit être complète"};
@@ -216,25 +217,25 @@ Value BackendService::route_squad_play(Ctx& c) {
   for (const SquadMemberRow& m : members) {
     const Account& a = m.account;
     if (!a.express && !a.verified) throw ApiError{403, "e-mail non vérifié : " + a.pseudo};
-    if (active_match_of(a.id)) throw ApiError{409, "une partie est déjà en cours : " + a.pseudo};
+    if (matches().active_match_of(a.id)) throw ApiError{409, "une partie est déjà en cours : " + a.pseudo};
   }
   // Every member enters the queue at once, with his own hero, marked with
   // the squad: the queue seats them together on one team.
-  check_address_share(c.req.remote_address);
-  for (const SquadMemberRow& m : members) leave_queue(m.account.id);
+  matches().check_address_share(c.req.remote_address);
+  for (const SquadMemberRow& m : members) matches().leave_queue(m.account.id);
   const double now = clock_();
   for (const SquadMemberRow& m : members) {
     QueueEntry e = QueueEntry::joining(m.account.id, mode, true, m.account.hero, now, c.req.remote_address);
     e.squad_id = s.id;
     e.squad_name = s.name;
-    queue_.push_back(std::move(e));
+    matches().enqueue(std::move(e));
   }
   std::cout << "[backend] squad " << s.id << " queued for " << mode << " (" << members.size() << " players)\n";
-  match_queues();
+  matches().match_queues();
   return squads_reply(c.me->id);
 }
 
-void BackendService::leave_squad(const SquadRow& squad, int64_t account_id) {
+void SquadService::leave_squad(const SquadRow& squad, int64_t account_id) {
   store_.remove_squad_member(squad.id, account_id);
   const std::vector<SquadMemberRow> left = store_.squad_members(squad.id);
   if (left.empty()) {
@@ -245,10 +246,6 @@ void BackendService::leave_squad(const SquadRow& squad, int64_t account_id) {
     s.leader_id = left.front().account.id;
     store_.update_squad(s);
   }
-}
-
-void BackendService::drop_squad_from_queue(int64_t squad_id) {
-  if (squad_id > 0) std::erase_if(queue_, [squad_id](const QueueEntry& e) { return e.squad_id == squad_id; });
 }
 
 }  // namespace vh::backend

@@ -3,23 +3,23 @@
 
 #include <algorithm>
 
+#include "backend/AccountService.h"
+#include "backend/HeroService.h"
+#include "backend/Router.h"
 #include "backend/ServiceSupport.h"
 
 namespace vh::backend {
 
-const std::vector<BackendService::Route>& BackendService::hero_routes() {
-  static const std::vector<Route> routes{
-      {"GET", "heroes", true, &BackendService::route_heroes},
-      {"POST", "heroes/buy", true, &BackendService::route_buy_hero},
-      {"POST", "heroes/select", true, &BackendService::route_select_hero},
-  };
-  return routes;
+void HeroService::bind(Router& router) {
+  router.bind("heroes", this, &HeroService::route_heroes);
+  router.bind("buy_hero", this, &HeroService::route_buy_hero);
+  router.bind("select_hero", this, &HeroService::route_select_hero);
 }
 
-Value BackendService::route_heroes(Ctx& c) {
+Value HeroService::route_heroes(Ctx& c) {
   const auto owned = store_.items_of(c.me->id, "hero");
   Value list = Value::array();
-  for (const std::string& h : roster_)
+  for (const std::string& h : data_.roster)
     list.push_back(Value{{"id", h},
                          {"price", hero_price(h)},
                          {"owned", std::find(owned.begin(), owned.end(), h) != owned.end()}});
@@ -28,15 +28,15 @@ Value BackendService::route_heroes(Ctx& c) {
                {"balances", balances_of(*c.me)}};
 }
 
-int64_t BackendService::hero_price(const std::string& hero) const {
-  if (hero == roster_.front()) return 0;
-  const auto it = hero_prices_.find(hero);
-  return it == hero_prices_.end() ? 0 : it->second;
+int64_t HeroService::hero_price(const std::string& hero) const {
+  if (hero == data_.roster.front()) return 0;
+  const auto it = data_.hero_prices.find(hero);
+  return it == data_.hero_prices.end() ? 0 : it->second;
 }
 
-Value BackendService::route_buy_hero(Ctx& c) {
+Value HeroService::route_buy_hero(Ctx& c) {
   const std::string hero = text_field(c.body, "hero");
-  if (std::find(roster_.begin(), roster_.end(), hero) == roster_.end()) throw ApiError{400, "héros inconnu"};
+  if (std::find(data_.roster.begin(), data_.roster.end(), hero) == data_.roster.end()) throw ApiError{400, "héros inconnu"};
   Account a;
   bool already = false;
   store_.transaction([&] {
@@ -56,10 +56,10 @@ Value BackendService::route_buy_hero(Ctx& c) {
   return Value{{"hero", hero},
                {"already_owned", already},
                {"balances", balances_of(a)},
-               {"user", user_record(a)}};
+               {"user", accounts().user_record(a)}};
 }
 
-Value BackendService::route_select_hero(Ctx& c) {
+Value HeroService::route_select_hero(Ctx& c) {
   const std::string hero = text_field(c.body, "hero");
   const auto owned = store_.items_of(c.me->id, "hero");
   if (std::find(owned.begin(), owned.end(), hero) == owned.end()) throw ApiError{403, "héros non possédé"};

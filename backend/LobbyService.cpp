@@ -12,9 +12,14 @@
 #include <map>
 
 #include "backend/Crypto.h"
-#include "core/Credentials.h"
+#include "backend/LobbyService.h"
+#include "backend/MatchServerService.h"
+#include "backend/MatchService.h"
+#include "backend/Router.h"
 #include "backend/ServiceSupport.h"
+#include "backend/SocialService.h"
 #include "backend/SocialSupport.h"
+#include "core/Credentials.h"
 
 namespace vh::backend {
 
@@ -39,36 +44,44 @@ std::string upper_ascii(std::string s) {
 
 }  // namespace
 
-const std::vector<BackendService::Route>& BackendService::lobby_routes() {
-  static const std::vector<Route> routes{
-      {"GET", "private", true, &BackendService::route_party_state},
-      {"POST", "private", true, &BackendService::route_party_create},
-      {"DELETE", "private", true, &BackendService::route_party_leave},
-      {"POST", "private/join", true, &BackendService::route_party_join},
-      {"POST", "private/opponent", true, &BackendService::route_party_opponent},
-      {"POST", "private/invite", true, &BackendService::route_party_invite},
-      {"POST", "private/team", true, &BackendService::route_party_team},
-      {"POST", "private/mode", true, &BackendService::route_party_mode},
-      {"POST", "private/ready", true, &BackendService::route_party_ready},
-      {"POST", "private/hero", true, &BackendService::route_party_hero},
-      {"POST", "private/kick", true, &BackendService::route_party_kick},
-      {"POST", "private/start", true, &BackendService::route_party_start},
-      {"GET", "private/messages", true, &BackendService::route_party_messages},
-      {"POST", "private/messages", true, &BackendService::route_party_send},
-  };
-  return routes;
+LobbyService::LobbyService(ServiceContext& ctx)
+    : DomainService(ctx),
+      lobby_by_account_(cfg_.lobbies_per_account, cfg_.lobby_window_s),
+      lobby_by_address_(cfg_.lobbies_per_address, cfg_.lobby_window_s),
+      code_by_account_(cfg_.lobby_codes_per_account, cfg_.lobby_code_window_s),
+      code_by_address_(cfg_.lobby_codes_per_address, cfg_.lobby_code_window_s) {}
+
+void LobbyService::purge(double now) {
+  for (Throttle* t : {&lobby_by_account_, &lobby_by_address_, &code_by_account_, &code_by_address_}) t->purge(now);
+}
+
+void LobbyService::bind(Router& router) {
+  router.bind("party_state", this, &LobbyService::route_party_state);
+  router.bind("party_create", this, &LobbyService::route_party_create);
+  router.bind("party_leave", this, &LobbyService::route_party_leave);
+  router.bind("party_join", this, &LobbyService::route_party_join);
+  router.bind("party_opponent", this, &LobbyService::route_party_opponent);
+  router.bind("party_invite", this, &LobbyService::route_party_invite);
+  router.bind("party_team", this, &LobbyService::route_party_team);
+  router.bind("party_mode", this, &LobbyService::route_party_mode);
+  router.bind("party_ready", this, &LobbyService::route_party_ready);
+  router.bind("party_hero", this, &LobbyService::route_party_hero);
+  router.bind("party_kick", this, &LobbyService::route_party_kick);
+  router.bind("party_start", this, &LobbyService::route_party_start);
+  router.bind("party_messages", this, &LobbyService::route_party_messages);
+  router.bind("party_send", this, &LobbyService::route_party_send);
 }
 
 // --- lobby records -------------------------------------------------------------------------------
 
-BackendService::Lobby* BackendService::lobby_of(int64_t account_id) {
+LobbyService::Lobby* LobbyService::lobby_of(int64_t account_id) {
   const auto it = lobby_by_member_.find(account_id);
   if (it == lobby_by_member_.end()) return nullptr;
   const auto lobby = lobbies_.find(it->second);
   return lobby == lobbies_.end() ? nullptr : &lobby->second;
 }
 
-BackendService::Lobby& BackendService::my_lobby(Ctx& c, bool host_only) {
+LobbyService::Lobby& LobbyService::my_lobby(Ctx& c, bool host_only) {
   Lobby* lobby = lobby_of(c.me->id);
   if (!lobby) throw ApiError{404, NO_LOBBY};
   lobby->last_call = clock_();
@@ -77,23 +90,23 @@ BackendService::Lobby& BackendService::my_lobby(Ctx& c, bool host_only) {
   return *lobby;
 }
 
-BackendService::LobbyMember* BackendService::member_of(Lobby& lobby, int64_t account_id) {
+LobbyService::LobbyMember* LobbyService::member_of(Lobby& lobby, int64_t account_id) {
   for (LobbyMember& m : lobby.members)
     if (m.account_id == account_id) return &m;
   return nullptr;
 }
 
-void BackendService::settle_lobby(Lobby& lobby) {
+void LobbyService::settle_lobby(Lobby& lobby) {
   // Once the lobby's match is over the lobby is back to waiting, every
   // member but the host to be ready again.
   if (lobby.match_id == 0) return;
-  const auto live = live_.find(lobby.match_id);
-  if (live != live_.end() && live->second.open) return;
+  const auto& live = servers().live();
+  if (const auto it = live.find(lobby.match_id); it != live.end() && it->second.open) return;
   lobby.match_id = 0;
   for (LobbyMember& m : lobby.members) m.ready = m.account_id == lobby.host_id;
 }
 
-std::string BackendService::fresh_lobby_code() {
+std::string LobbyService::fresh_lobby_code() {
   for (;;) {
     const std::string bytes = random_hex(CODE_LENGTH);
     std::string code;
@@ -104,7 +117,7 @@ std::string BackendService::fresh_lobby_code() {
 }
 
 /// Whether the lobby can start, and whom it waits for.
-bool BackendService::lobby_ready(const Lobby& lobby, std::vector<std::string>* waiting) {
+bool LobbyService::lobby_ready(const Lobby& lobby, std::vector<std::string>* waiting) {
   const int64_t n = per_side(lobby.mode);
   std::map<int64_t, int64_t> by_team;
   bool all_ready = true;
@@ -120,7 +133,7 @@ bool BackendService::lobby_ready(const Lobby& lobby, std::vector<std::string>* w
   return all_ready && by_team[0] == n && by_team[1] == n;
 }
 
-Value BackendService::invitations_of(int64_t account_id) {
+Value LobbyService::invitations_of(int64_t account_id) {
   Value out = Value::array();
   const auto codes = invited_to_.find(account_id);
   if (codes == invited_to_.end()) return out;
@@ -140,12 +153,12 @@ Value BackendService::invitations_of(int64_t account_id) {
   return out;
 }
 
-void BackendService::invite(Lobby& lobby, int64_t account_id) {
+void LobbyService::invite(Lobby& lobby, int64_t account_id) {
   lobby.invited.insert(account_id);
   invited_to_[account_id].insert(lobby.code);
 }
 
-void BackendService::uninvite(Lobby& lobby, int64_t account_id) {
+void LobbyService::uninvite(Lobby& lobby, int64_t account_id) {
   lobby.invited.erase(account_id);
   const auto it = invited_to_.find(account_id);
   if (it == invited_to_.end()) return;
@@ -153,13 +166,13 @@ void BackendService::uninvite(Lobby& lobby, int64_t account_id) {
   if (it->second.empty()) invited_to_.erase(it);
 }
 
-void BackendService::forget_invitations_between(int64_t a, int64_t b) {
+void LobbyService::forget_invitations_between(int64_t a, int64_t b) {
   // Each one's lobby, where he hosts it, forgets the other.
   for (const auto& [host, guest] : {std::pair{a, b}, std::pair{b, a}})
     if (Lobby* lobby = lobby_of(host); lobby && lobby->host_id == host) uninvite(*lobby, guest);
 }
 
-void BackendService::end_lobby(const std::string& code) {
+void LobbyService::end_lobby(const std::string& code) {
   const auto it = lobbies_.find(code);
   if (it == lobbies_.end()) return;
   Lobby& lobby = it->second;
@@ -168,7 +181,7 @@ void BackendService::end_lobby(const std::string& code) {
   lobbies_.erase(it);
 }
 
-void BackendService::end_idle_lobbies(double now) {
+void LobbyService::end_idle_lobbies(double now) {
   std::vector<std::string> idle;
   for (auto& [code, lobby] : lobbies_) {
     settle_lobby(lobby);
@@ -185,7 +198,7 @@ void BackendService::end_idle_lobbies(double now) {
   }
 }
 
-Value BackendService::party_state(int64_t me) {
+Value LobbyService::party_state(int64_t me) {
   Value state{{"status", "idle"}, {"invites", invitations_of(me)}};
   Lobby* lobby = lobby_of(me);
   if (!lobby) return state;
@@ -204,8 +217,8 @@ Value BackendService::party_state(int64_t me) {
               {"ready", m.ready},
               {"hero", m.hero}};
     if (a) {
-      row["king"] = king_of(*a);
-      row["standard"] = standard_of(*a);
+      row["king"] = social().king_of(*a);
+      row["standard"] = social().standard_of(*a);
     }
     members.push_back(std::move(row));
   }
@@ -230,13 +243,13 @@ Value BackendService::party_state(int64_t me) {
       for (const MatchSeatRow& s : store_.seats_of(m->id))
         if (s.account_id == me) {
           state["status"] = "matched";
-          state["match"] = seat_of(*m, s);
+          state["match"] = matches().seat_of(*m, s);
         }
   }
   return state;
 }
 
-void BackendService::leave_lobby(int64_t account_id) {
+void LobbyService::leave_lobby(int64_t account_id) {
   Lobby* lobby = lobby_of(account_id);
   lobby_by_member_.erase(account_id);
   if (!lobby) return;
@@ -253,7 +266,7 @@ void BackendService::leave_lobby(int64_t account_id) {
 }
 
 /// The hero a player asks to play, which he must own.
-std::string BackendService::owned_hero(const Account& a, const Value& body) {
+std::string LobbyService::owned_hero(const Account& a, const Value& body) {
   const std::string hero = text_field(body, "hero");
   const auto owned = store_.items_of(a.id, "hero");
   if (std::find(owned.begin(), owned.end(), hero) == owned.end()) throw ApiError{400, "héros non possédé"};
@@ -262,7 +275,7 @@ std::string BackendService::owned_hero(const Account& a, const Value& body) {
 
 /// The team a newcomer takes: the host's side against bots, else the side
 /// with fewer players (the host's on a tie); none when the lobby is full.
-std::optional<int64_t> BackendService::free_team(const Lobby& lobby) {
+std::optional<int64_t> LobbyService::free_team(const Lobby& lobby) {
   const int64_t n = per_side(lobby.mode);
   int64_t counts[2] = {0, 0};
   for (const LobbyMember& m : lobby.members) ++counts[m.team == 1 ? 1 : 0];
@@ -275,14 +288,14 @@ std::optional<int64_t> BackendService::free_team(const Lobby& lobby) {
 
 // --- routes ---------------------------------------------------------------------------------------
 
-Value BackendService::route_party_state(Ctx& c) { return party_state(c.me->id); }
+Value LobbyService::route_party_state(Ctx& c) { return party_state(c.me->id); }
 
-Value BackendService::route_party_create(Ctx& c) {
+Value LobbyService::route_party_create(Ctx& c) {
   const std::string mode = text_field(c.body, "mode");
   if (!is_mode(mode)) throw ApiError{400, "mode inconnu"};
   const std::string hero = owned_hero(*c.me, c.body);
   if (lobby_of(c.me->id)) throw ApiError{409, "tu es déjà dans un salon : quitte-le d'abord"};
-  if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
+  if (matches().active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
   const std::string account = std::to_string(c.me->id), address = c.req.remote_address;
   check_throttle(lobby_by_account_, account, "lobby account", "private lobbies of one account");
   check_throttle(lobby_by_address_, address, "lobby address", "private lobbies from " + address);
@@ -301,7 +314,7 @@ Value BackendService::route_party_create(Ctx& c) {
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_join(Ctx& c) {
+Value LobbyService::route_party_join(Ctx& c) {
   const std::string code = upper_ascii(trim_spaces(text_field(c.body, "code")));
   if (code.empty()) throw ApiError{400, "code du salon manquant"};
   const std::string hero = owned_hero(*c.me, c.body);
@@ -323,7 +336,7 @@ Value BackendService::route_party_join(Ctx& c) {
   if (lobby_of(c.me->id)) throw ApiError{409, "tu es déjà dans un salon : quitte-le d'abord"};
   if (store_.blocked_either(c.me->id, lobby.host_id)) throw ApiError{403, "tu ne peux pas rejoindre ce salon"};
   if (lobby.match_id != 0) throw ApiError{409, "la partie de ce salon a déjà commencé"};
-  if (active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
+  if (matches().active_match_of(c.me->id)) throw ApiError{409, "une partie est déjà en cours"};
   const auto team = free_team(lobby);
   if (!team) throw ApiError{409, "le salon est complet"};
   lobby.members.push_back(LobbyMember{c.me->id, *team, false, hero, lobby.messages_total, c.req.remote_address});
@@ -333,12 +346,12 @@ Value BackendService::route_party_join(Ctx& c) {
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_leave(Ctx& c) {
+Value LobbyService::route_party_leave(Ctx& c) {
   leave_lobby(c.me->id);
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_opponent(Ctx& c) {
+Value LobbyService::route_party_opponent(Ctx& c) {
   const std::string opponent = text_field(c.body, "opponent");
   if (opponent != "friend" && opponent != "ia") throw ApiError{400, "adversaire inconnu (friend ou ia)"};
   Lobby& lobby = my_lobby(c, true);
@@ -353,8 +366,8 @@ Value BackendService::route_party_opponent(Ctx& c) {
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_invite(Ctx& c) {
-  const Account other = player_named(text_field(c.body, "pseudo"));
+Value LobbyService::route_party_invite(Ctx& c) {
+  const Account other = social().player_named(text_field(c.body, "pseudo"));
   Lobby& lobby = my_lobby(c, true);
   if (other.id == c.me->id) throw ApiError{400, "tu es déjà dans ton salon"};
   if (store_.blocked_either(c.me->id, other.id)) throw ApiError{403, "ce joueur est bloqué"};
@@ -366,8 +379,8 @@ Value BackendService::route_party_invite(Ctx& c) {
   return Value{{"invited", other.pseudo}, {"code", lobby.code}};
 }
 
-Value BackendService::route_party_team(Ctx& c) {
-  const Account other = player_named(text_field(c.body, "pseudo"));
+Value LobbyService::route_party_team(Ctx& c) {
+  const Account other = social().player_named(text_field(c.body, "pseudo"));
   const int64_t team = whole_field(c.body, "team");
   if (team != 0 && team != 1) throw ApiError{400, "équipe inconnue (0 ou 1)"};
   Lobby& lobby = my_lobby(c, true);
@@ -384,7 +397,7 @@ Value BackendService::route_party_team(Ctx& c) {
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_mode(Ctx& c) {
+Value LobbyService::route_party_mode(Ctx& c) {
   const std::string mode = text_field(c.body, "mode");
   if (!is_mode(mode)) throw ApiError{400, "mode inconnu"};
   Lobby& lobby = my_lobby(c, true);
@@ -396,7 +409,7 @@ Value BackendService::route_party_mode(Ctx& c) {
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_ready(Ctx& c) {
+Value LobbyService::route_party_ready(Ctx& c) {
   const bool ready = bool_field(c.body, "ready");
   Lobby& lobby = my_lobby(c, false);
   // The host is ready by starting.
@@ -404,7 +417,7 @@ Value BackendService::route_party_ready(Ctx& c) {
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_hero(Ctx& c) {
+Value LobbyService::route_party_hero(Ctx& c) {
   const std::string hero = owned_hero(*c.me, c.body);
   Lobby& lobby = my_lobby(c, false);
   if (lobby.match_id != 0) throw ApiError{409, "la partie du salon a déjà commencé"};
@@ -412,8 +425,8 @@ Value BackendService::route_party_hero(Ctx& c) {
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_kick(Ctx& c) {
-  const Account other = player_named(text_field(c.body, "pseudo"));
+Value LobbyService::route_party_kick(Ctx& c) {
+  const Account other = social().player_named(text_field(c.body, "pseudo"));
   Lobby& lobby = my_lobby(c, true);
   if (other.id == c.me->id) throw ApiError{400, "l'hôte ne s'exclut pas : il quitte le salon"};
   if (!member_of(lobby, other.id)) throw ApiError{404, "ce joueur n'est pas dans le salon"};
@@ -422,7 +435,7 @@ Value BackendService::route_party_kick(Ctx& c) {
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_start(Ctx& c) {
+Value LobbyService::route_party_start(Ctx& c) {
   Lobby& lobby = my_lobby(c, true);
   // Started already: the same state again.
   if (lobby.match_id != 0) return party_state(c.me->id);
@@ -430,10 +443,10 @@ Value BackendService::route_party_start(Ctx& c) {
   if (!lobby_ready(lobby, &waiting))
     throw ApiError{409, waiting.empty() ? "il manque des joueurs" : "tous les joueurs ne sont pas prêts"};
   for (const LobbyMember& m : lobby.members)
-    if (active_match_of(m.account_id)) throw ApiError{409, "un joueur du salon est déjà en partie"};
+    if (matches().active_match_of(m.account_id)) throw ApiError{409, "un joueur du salon est déjà en partie"};
   // Lobby team k plays on the map's k-th team; the players take its slots
   // in order and bots every slot left.
-  const ModeInfo& info = mode_info(lobby.mode);
+  const ModeInfo& info = matches().mode_info(lobby.mode);
   std::vector<int64_t> teams;
   for (int64_t t : info.slot_teams)
     if (std::find(teams.begin(), teams.end(), t) == teams.end()) teams.push_back(t);
@@ -452,42 +465,40 @@ Value BackendService::route_party_start(Ctx& c) {
         break;
       }
   }
-  check_address_share(c.req.remote_address);
-  const int64_t match_id = create_match(lobby.mode, false, false, players, slots);
+  matches().check_address_share(c.req.remote_address);
+  const int64_t match_id = matches().create_match(lobby.mode, false, false, players, slots);
   bool started = false;
   try {
-    started = launch(live_.at(match_id));
+    started = servers().launch(servers().live(match_id));
   } catch (const std::exception& e) {
     std::cerr << "[backend] match " << match_id << " could not start: " << e.what() << "\n";
   }
   if (!started) {
-    close_unreported(match_id, "abandoned");
-    secrets_.erase(match_id);
-    live_.erase(match_id);
+    servers().discard(match_id);
     throw ApiError{503, "serveur de partie indisponible"};
   }
   lobby.match_id = match_id;
   // Seated: whoever waited in the queue meanwhile leaves it.
-  for (const LobbyMember& m : lobby.members) leave_queue(m.account_id);
+  for (const LobbyMember& m : lobby.members) matches().leave_queue(m.account_id);
   std::cout << "[backend] private lobby " << lobby.code << " starts match " << match_id << "\n";
   return party_state(c.me->id);
 }
 
-Value BackendService::route_party_messages(Ctx& c) {
+Value LobbyService::route_party_messages(Ctx& c) {
   Lobby& lobby = my_lobby(c, false);
   Value list = Value::array();
   for (const LobbyMessage& m : lobby.messages) {
     const auto a = store_.account_by_id(m.from_id);
-    list.push_back(message_value(a ? a->pseudo : "?", m.body, m.sent_at, m.from_id == c.me->id));
+    list.push_back(social().message_value(a ? a->pseudo : "?", m.body, m.sent_at, m.from_id == c.me->id));
   }
   member_of(lobby, c.me->id)->read = lobby.messages_total;
   return Value{{"code", lobby.code}, {"messages", list}};
 }
 
-Value BackendService::route_party_send(Ctx& c) {
-  const std::string body = checked_message(c.body);
+Value LobbyService::route_party_send(Ctx& c) {
+  const std::string body = social().checked_message(c.body);
   Lobby& lobby = my_lobby(c, false);
-  pace_message(c.me->id);
+  social().pace_message(c.me->id);
   const int64_t now = static_cast<int64_t>(clock_());
   lobby.messages.push_back(LobbyMessage{c.me->id, body, now});
   ++lobby.messages_total;
