@@ -100,6 +100,7 @@ class RecordingSocial final : public client::SocialHandlers {
   }
   void squad_leave(int64_t id) override { log_.add("squad_leave(" + std::to_string(id) + ")"); }
   void squad_disband(int64_t id) override { log_.add("squad_disband(" + std::to_string(id) + ")"); }
+  void refresh_social() override { log_.add("refresh_social()"); }
   void party_poll() override { log_.add("party_poll()"); }
   void party_create(const std::string& m, const std::string& o) override {
     log_.add("party_create(" + q(m) + "," + q(o) + ")");
@@ -320,6 +321,19 @@ class HeldServer {
     }
     conns_.clear();
     received_.clear();
+  }
+  /// Answers the connection taken first with the JSON body and closes it;
+  /// the others stay in flight.
+  void answer_oldest(int status, const std::string& json) {
+    requests_seen();
+    if (conns_.empty()) return;
+    const std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                              " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                              std::to_string(json.size()) + "\r\n\r\n" + json;
+    (void)!::write(conns_.front(), reply.data(), reply.size());
+    ::close(conns_.front());
+    conns_.erase(conns_.begin());
+    if (!received_.empty()) received_.erase(received_.begin());
   }
   /// Closes the listener and every connection: what was in flight fails.
   void shut() {

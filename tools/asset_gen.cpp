@@ -27,6 +27,7 @@
 #include "tools/hud_art.h"
 #include "tools/page_art.h"
 #include "tools/meta_art.h"
+#include "tools/social_art.h"
 #include "tools/palette.h"
 #include "tools/skins_art.h"
 
@@ -860,6 +861,8 @@ std::vector<Picture> pictures() {
   // The skins page.
   vh::tools::skins_pictures(add);
   vh::tools::meta_pictures(add);
+  // The social page.
+  vh::tools::social_pictures(add);
   return out;
 }
 

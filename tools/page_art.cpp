@@ -7,13 +7,7 @@
 
 namespace vh::tools {
 
-namespace {
-
-using namespace palette::pages;
-
-
-/// A glossy rounded face: dark rim, gradient body, a shine on top.
-void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w) {
+void glossy_face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w) {
   rounded(cr, 1, 1, w - 2, h - 2, radius);
   set(cr, rim);
   cairo_fill(cr);
@@ -21,8 +15,17 @@ void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const
   vgrad(cr, rim_w, h - rim_w, body.scaled(1.25), body.scaled(0.8));
   cairo_fill(cr);
   rounded(cr, rim_w * 1.6, rim_w * 1.4, w - 3.2 * rim_w, (h - 2 * rim_w) * 0.36, std::max(1.0, radius - rim_w * 1.4));
-  set(cr, WHITE, 0.2);
+  set(cr, palette::WHITE, 0.2);
   cairo_fill(cr);
+}
+
+namespace {
+
+using namespace palette::pages;
+
+
+void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w) {
+  glossy_face(cr, w, h, radius, body, rim, rim_w);
 }
 
 void star(cairo_t* cr, double cx, double cy, double r) {

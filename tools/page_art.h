@@ -9,7 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "tools/palette.h"
+
 namespace vh::tools {
+
+/// A glossy rounded face over the whole w × h picture: a dark rim of
+/// `rim_w`, a gradient body and a shine on its top third.
+void glossy_face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w);
 
 using PictureAdder = std::function<void(std::string, int, int, std::function<void(cairo_t*, double, double)>)>;
 

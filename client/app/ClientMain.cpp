@@ -12,6 +12,7 @@
 #include "client/flows/MatchViewController.h"
 #include "client/flows/OrderController.h"
 #include "client/flows/ShopFlow.h"
+#include "client/flows/SocialFlow.h"
 #include "client/flows/PendingHandlers.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -42,7 +43,7 @@ ClientMain::ClientMain(ClientOptions options)
       *this, std::make_unique<HeroFlow>(
                  *this, std::make_unique<SkinsFlow>(*this, *api_, [this] { return ui(); },
                                                      std::make_unique<ShopFlow>(*this, std::make_unique<PendingAccountHandlers>()))));
-  social_ = std::make_unique<PendingSocialHandlers>();
+  social_ = std::make_unique<SocialFlow>(*this, std::make_unique<PendingSocialHandlers>());
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);
   tutorial_.script_path = options_.data_dir + "/tutorial.json";

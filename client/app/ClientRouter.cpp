@@ -62,7 +62,12 @@ const std::vector<ClientMain::Route>& ClientMain::ROUTES() {
        }},
       {"open_player", A::TEXT, [](C& c, const Value& a) { c.account_->open_player(text_of(a)); }},
       // Shop, skins and heroes.
-      {"page_shown", A::TEXT, [](C& c, const Value& a) { c.account_->page_shown(text_of(a)); }},
+      {"page_shown", A::TEXT,
+       [](C& c, const Value& a) {
+         // The social page's lists are the social handlers' business.
+         if (text_of(a) == "social") return c.social_->refresh_social();
+         c.account_->page_shown(text_of(a));
+       }},
       {"open_shop", A::TEXT, [](C& c, const Value& a) { c.account_->open_shop(text_of(a)); }},
       {"buy_skin", A::ANY,
        [](C& c, const Value& a) {

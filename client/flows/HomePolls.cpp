@@ -72,6 +72,11 @@ Task<bool> HomePolls::meta_poll(bool lobby, bool social) {
   co_return true;
 }
 
+void HomePolls::set_counts(Value counts) {
+  counts_ = counts.is_object() ? std::move(counts) : Value::object();
+  if (GameUi* u = root_.ui()) u->set_notifications(counts_);
+}
+
 void HomePolls::arm_page_retry(const std::string& page) {
   retry_what_ = page;
   retry_in_ = PAGE_RETRY_S;

@@ -31,6 +31,13 @@ class HomePolls {
   /// The notifications are polled at the next frame / after a full period.
   void notify_now() { notify_poll_in_ = 0.0; }
   void notify_later() { notify_poll_in_ = NOTIFY_POLL_S; }
+  /// The next private-lobby or social poll a full period from now (the page
+  /// was just fetched).
+  void meta_later() { meta_poll_in_ = META_POLL_S; }
+  /// The counters behind the social badge (NotificationCounts).
+  const Value& counts() const { return counts_; }
+  /// Replaces the counters and shows their total on the badge.
+  void set_counts(Value counts);
 
  private:
   void meta_tick(double dt);
@@ -44,6 +51,7 @@ class HomePolls {
   double notify_poll_in_ = 0.0;
   std::string retry_what_;
   double retry_in_ = 0.0;
+  Value counts_ = Value::object();
 };
 
 }  // namespace vh::client

@@ -203,6 +203,13 @@ Task<bool> MatchFlow::adopt_remote_queue() {
     co_return false;
   ApiResult r = co_await root_.api().queue_poll();
   if (!self || !r.ok || in_queue_ || !match_url_.empty()) co_return false;
+  // A squad put in the queue by its leader may have been seated before this
+  // member's first look: the seat the backend holds is taken up at once.
+  if (read_text(r.json, "status") == "matched" && root_.connector().status == NetClient::Status::DISCONNECTED) {
+    root_.toast(I18n::t("Reprise de ta partie en cours…"), true);
+    enter_match(member(r.json, "match"));
+    co_return true;
+  }
   const Value& squad = member(r.json, "squad");
   if (read_text(r.json, "status") != "waiting" || !squad.is_string() || squad.get<std::string>().empty())
     co_return false;
@@ -211,6 +218,16 @@ Task<bool> MatchFlow::adopt_remote_queue() {
   const int64_t generation = ++queue_gen_;
   queue_since_ms_ = root_.now_ms();
   co_return co_await await_seat(read_text(r.json, "mode", "2v2"), generation);
+}
+
+Task<bool> MatchFlow::follow_squad_queue(std::string mode) {
+  if (in_queue_ || entering_ || !match_url_.empty() || root_.connector().status != NetClient::Status::DISCONNECTED)
+    co_return false;
+  in_queue_ = true;
+  const int64_t generation = ++queue_gen_;
+  queue_since_ms_ = root_.now_ms();
+  queue_status_ = I18n::t("Mise en file avec ton équipe…");
+  co_return co_await await_seat(valid_mode(mode), generation);
 }
 
 Task<bool> MatchFlow::resume_match() {

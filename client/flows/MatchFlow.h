@@ -45,6 +45,9 @@ class MatchFlow {
   void cancel_queue();
   /// A queue a squad mate started for us, taken up on the home screen.
   Task<bool> adopt_remote_queue();
+  /// The player's squad was put in the queue: the seat is awaited in `mode`,
+  /// unless a queue or a match was entered meanwhile.
+  Task<bool> follow_squad_queue(std::string mode);
   /// A seat the backend still holds for us (a match under way).
   Task<bool> resume_match();
   void enter_match(const Value& seat);

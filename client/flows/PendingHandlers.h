@@ -57,6 +57,7 @@ class PendingSocialHandlers final : public SocialHandlers {
   void squad_kick(int64_t, const std::string&) override {}
   void squad_leave(int64_t) override {}
   void squad_disband(int64_t) override {}
+  void refresh_social() override {}
   void party_poll() override {}
   void party_create(const std::string&, const std::string&) override {}
   void party_join(const std::string&) override {}

@@ -6,8 +6,11 @@
 #include "client/flows/HomePolls.h"
 #include "client/flows/MatchFlow.h"
 #include "client/screens/GameUi.h"
+#include "client/screens/MenuScreens.h"
 #include "client/services/ApiClient.h"
 #include "client/services/FrameScheduler.h"
+#include "client/services/ClientContext.h"
+#include "client/services/HeroRoster.h"
 #include "client/services/I18n.h"
 #include "core/TextFormat.h"
 #include "platform/Node.h"
@@ -119,9 +122,17 @@ Task<bool> SessionFlow::ack_season() {
 
 void SessionFlow::logout() {
   root_.api().logout();
+  root_.polls().set_counts(Value::object());
   if (GameUi* u = root_.ui()) {
     u->set_account_state("anon", "");
     u->clear_account();
+    // Nothing of the previous account stays on the social page or on the
+    // play page's own seat.
+    if (MenuScreens* m = u->menus()) {
+      m->clear_social();
+      m->set_my_king(Value(""), Value(""));
+      if (HeroRoster* heroes = root_.context().heroes) m->set_hero_choice(heroes->default_hero());
+    }
   }
 }
 

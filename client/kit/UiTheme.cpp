@@ -231,14 +231,17 @@ std::unique_ptr<NinePatchRect> UiTheme::plate(bool small) {
 }
 
 std::unique_ptr<Button> UiTheme::plate_button(const std::string& text, int font_size, bool red) {
+  return art_button(text, font_size, red ? "hg_btn_red" : "btn_blue_gold", red ? 24.0f / 88.0f : 28.0f / 110.0f);
+}
+
+std::unique_ptr<Button> UiTheme::art_button(const std::string& text, int font_size, const std::string& name,
+                                            float ratio) {
   auto b = std::make_unique<Button>("PlateButton", text);
   b->set_font(font("lilita_one"));
   b->set_font_size(font_size);
   b->set_outline(4, OUTLINE);
   for (ButtonLook look : {ButtonLook::Normal, ButtonLook::Hover, ButtonLook::Pressed, ButtonLook::Disabled})
     b->set_font_color(look, kWhite);
-  const std::string name = red ? "hg_btn_red" : "btn_blue_gold";
-  const float ratio = red ? 24.0f / 88.0f : 28.0f / 110.0f;
   StyleBox s = picture_style(name, ratio);
   s.content_margin = {18, 8, 18, 10};
   b->set_style(ButtonLook::Normal, s);

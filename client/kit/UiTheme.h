@@ -79,6 +79,11 @@ class UiTheme {
   static std::unique_ptr<ui::TextureRect> sprite(const std::string& name, ui::Vec2 pos, ui::Vec2 size);
   static std::unique_ptr<ui::NinePatchRect> plate(bool small = false);
   static std::unique_ptr<ui::Button> plate_button(const std::string& text, int font_size, bool red = false);
+  /// A text button drawn on the picture `picture` as a nine-patch whose
+  /// margins are `margin_ratio` of its height: lighter on hover, darker
+  /// pressed, greyed while disabled.
+  static std::unique_ptr<ui::Button> art_button(const std::string& text, int font_size, const std::string& picture,
+                                                float margin_ratio);
   static std::unique_ptr<ui::Button> button(const std::string& text, int size,
                                             ui::Color bg = ui::Color{0.16f, 0.3f, 0.75f, 1});
   static std::unique_ptr<ui::TextureButton> tex_button(const std::string& texture_name, float height);

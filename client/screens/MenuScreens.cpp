@@ -55,7 +55,13 @@ void MenuScreens::build(HomePage* home_page) {
   standard_editor = skins_page->standard_editor;
   unit_skins = skins_page->unit_skins;
   building_skins = skins_page->building_skins;
-  social_page = hosted_page("social", nullptr);
+  // The social page draws its own backdrop; its intents go on unchanged.
+  social_page = make_child<SocialPage>(ctx_);
+  social_page->build();
+  social_page->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  pages_["social"] = social_page;
+  add_back_flag("social", social_page);
+  social_page->hide();
   // The hero page, over its background and under its back flag and wallet.
   auto* hero = hosted_page("hero", "hg_skin_bg");
   hero_page = hero->make_child<HeroPage>(ctx_);
@@ -167,6 +173,7 @@ void MenuScreens::layout_changed() {
   if (home_) home_->layout_changed();
   if (skins_page) skins_page->layout_changed();
   if (lobby_page) lobby_page->layout_changed();
+  if (social_page) social_page->layout_changed();
   if (hero_page) hero_page->layout_changed();
   if (podium) podium->layout_changed();
 }
@@ -258,6 +265,44 @@ void MenuScreens::show_profile(const Value& user) {
   if (!profile_modal) return;
   profile_modal->show_profile(user);
   ladder_modal->hide();
+}
+
+void MenuScreens::show_social(const Value& data) {
+  if (social_page) social_page->show_social(data);
+}
+
+void MenuScreens::show_squads(const Value& data) {
+  if (social_page) social_page->show_squads(data);
+}
+
+void MenuScreens::show_thread(const Value& data) {
+  if (social_page) social_page->show_thread(data);
+}
+
+void MenuScreens::show_squad_thread(const Value& data) {
+  if (social_page) social_page->show_squad_thread(data);
+}
+
+void MenuScreens::close_thread() {
+  if (social_page) social_page->close_thread();
+}
+
+void MenuScreens::clear_social_input() {
+  if (social_page) social_page->clear_search();
+}
+
+void MenuScreens::open_thread(const std::string& pseudo) {
+  show_page("social");
+  if (social_page) social_page->open_thread(pseudo);
+}
+
+void MenuScreens::open_squad(int64_t squad_id) {
+  show_page("social");
+  if (social_page) social_page->open_squad(squad_id);
+}
+
+void MenuScreens::clear_social() {
+  if (social_page) social_page->clear_account();
 }
 
 void MenuScreens::show_heroes(const Value& catalog) {

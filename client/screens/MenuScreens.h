@@ -6,9 +6,8 @@
 //
 // It hosts the six pages of `PAGES`: the home page (given by the screen
 // host), and the shop, skins, social, hero and play pages. The skins and
-// social pages are hosted empty (background, back flag and, where they carry
-// one, the wallet ribbon) until their contents land; the shop, the hero page
-// and the play page are whole. The shop's chest window opens over them all. The operations of the pages still to come
+// social pages, the hero page and the play page are made by classes of their
+// own and hosted here. The shop's chest window opens over them all. The operations of the pages still to come
 // are here with their final signatures; each says which page fills it, and
 // until then it does nothing (or answers "nothing open").
 
@@ -29,6 +28,7 @@
 #include "client/match/MatchSnapshot.h"
 #include "client/screens/WalletRibbon.h"
 #include "client/pages/SkinsPage.h"
+#include "client/pages/SocialPage.h"
 #include "platform/NodeRef.h"
 #include "platform/TextureButton.h"
 #include "platform/Control.h"
@@ -57,7 +57,7 @@ class MenuScreens : public ui::Control {
   LobbyPage* lobby_page = nullptr;  ///< the play page
   HeroPage* hero_page = nullptr;    ///< the hero page
   ShopPage* shop_page = nullptr;    ///< the shop page
-  ui::Control* social_page = nullptr;  ///< the social page, once built
+  SocialPage* social_page = nullptr;  ///< the social page
   std::string current_page = "home";
   LadderWindow* ladder_modal = nullptr;
   SeasonRecapWindow* season_modal = nullptr;
@@ -138,19 +138,21 @@ class MenuScreens : public ui::Control {
   /// The backend's hero catalogue for the hero page; the page's picked hero
   /// becomes the host's hero choice when they differ.
   void show_heroes(const Value& catalog);
-  // --- filled by the social page --------------------------------------------------------
-  void show_social(const Value& /*data*/) {}
-  void show_squads(const Value& /*data*/) {}
-  void show_thread(const Value& /*data*/) {}
-  void show_squad_thread(const Value& /*data*/) {}
-  void close_thread() {}
-  std::string chat_with() const { return ""; }
-  int64_t squad_open() const { return 0; }
-  void clear_social_input() {}
-  /// Shows the social page (the conversation comes with the page).
-  void open_thread(const std::string& /*pseudo*/) { show_page("social"); }
-  /// Shows the social page (the squad thread comes with the page).
-  void open_squad(int64_t /*squad_id*/) { show_page("social"); }
+  // --- the social page -------------------------------------------------------------------
+  void show_social(const Value& data);
+  void show_squads(const Value& data);
+  void show_thread(const Value& data);
+  void show_squad_thread(const Value& data);
+  void close_thread();
+  std::string chat_with() const { return social_page ? social_page->chat_with() : ""; }
+  int64_t squad_open() const { return social_page ? social_page->squad_open() : 0; }
+  void clear_social_input();
+  /// Shows the social page, then opens the conversation with that friend.
+  void open_thread(const std::string& pseudo);
+  /// Shows the social page, then opens (or closes) that squad's thread.
+  void open_squad(int64_t squad_id);
+  /// Everything a signed-out account left on the social page.
+  void clear_social();
 
  private:
   ClientContext& ctx_;

@@ -7,6 +7,7 @@
 #include "client/flows/MatchViewController.h"
 #include "client/screenshot/ScreenshotPageScenes.h"
 #include "client/screenshot/ScreenshotShopScenes.h"
+#include "client/screenshot/ScreenshotSocialScenes.h"
 #include "client/screenshot/ScreenshotTool.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
@@ -200,10 +201,10 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "shopreward", .menu = true, .stage = stage_shopreward},
       {.name = "skins", .menu = true, .stage = stage_skins},
       {.name = "kinghair", .menu = true, .stage = stage_kinghair},
-      {.name = "social", .menu = true},
-      {.name = "squads", .menu = true},
-      {.name = "squadinvite", .menu = true},
-      {.name = "squadleave", .menu = true},
+      {.name = "social", .menu = true, .stage = stage_social},
+      {.name = "squads", .menu = true, .stage = stage_squads},
+      {.name = "squadinvite", .menu = true, .stage = stage_squadinvite},
+      {.name = "squadleave", .menu = true, .stage = stage_squadleave},
       {.name = "heropage", .menu = true, .stage = stage_heropage},
       {.name = "herolocked", .menu = true, .stage = stage_herolocked},
       {.name = "lobby", .menu = true, .stage = stage_lobby},

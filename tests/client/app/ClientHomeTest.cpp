@@ -6,6 +6,8 @@
 // tutorial banner; every fixed text following a change of language.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <cmath>
 
@@ -174,7 +176,7 @@ TEST_F(Home, EveryControlOpensItsPageOrEmitsItsAction) {
     EXPECT_EQ(m.current_page, "home");
   }
   EXPECT_EQ(kinds(), "page_shown page_shown page_shown page_shown") << "nothing for lobby or home";
-  EXPECT_EQ(h.log.calls, (std::vector<std::string>{"page_shown('skins')", "page_shown('social')",
+  EXPECT_EQ(h.log.calls, (std::vector<std::string>{"page_shown('skins')", "refresh_social()",
                                                    "page_shown('shop')", "page_shown('hero')"}));
   home().sidebar_entry("home")->pressed.emit();
   EXPECT_EQ(m.current_page, "home");
@@ -228,16 +230,17 @@ TEST_F(Home, ThePageHostAnnouncesOnlyArrivalsAtItsFourAnnouncedPages) {
   struct Case {
     std::function<void()> act;
     const char* page;
-    const char* announced;  // "" when nothing is announced
+    std::vector<std::string> calls;  // the announcement first, when there is one
   } cases[] = {
-      {[&] { m.show_page("hero"); }, "hero", "page_shown('hero')"},
-      {[&] { m.show_page("hero"); }, "hero", ""},
-      {[&] { m.show_page("lobby"); }, "lobby", ""},
-      {[&] { m.open_thread("Bea"); }, "social", "page_shown('social')"},
-      {[&] { m.open_squad(3); }, "social", ""},
-      {[&] { m.open_party(); }, "lobby", ""},
-      {[&] { m.show_page("home"); }, "home", ""},
-      {[&] { m.show_page("nowhere"); }, "home", ""},
+      {[&] { m.show_page("hero"); }, "hero", {"page_shown('hero')"}},
+      {[&] { m.show_page("hero"); }, "hero", {}},
+      {[&] { m.show_page("lobby"); }, "lobby", {}},
+      // The social page's arrival comes before its own opening.
+      {[&] { m.open_thread("Bea"); }, "social", {"refresh_social()", "open_thread('Bea')"}},
+      {[&] { m.open_squad(3); }, "social", {"open_squad(3)"}},
+      {[&] { m.open_party(); }, "lobby", {}},
+      {[&] { m.show_page("home"); }, "home", {}},
+      {[&] { m.show_page("nowhere"); }, "home", {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.page);
@@ -245,7 +248,7 @@ TEST_F(Home, ThePageHostAnnouncesOnlyArrivalsAtItsFourAnnouncedPages) {
     k.act();
     EXPECT_EQ(m.current_page, k.page);
     for (const std::string& p : MenuScreens::PAGES()) EXPECT_EQ(m.page(p)->visible(), p == k.page) << p;
-    EXPECT_EQ(h.log.calls, *k.announced ? std::vector<std::string>{k.announced} : std::vector<std::string>{});
+    EXPECT_EQ(h.log.calls, k.calls);
   }
   m.set_wallet(Value{{"gold", 3}});
   m.show_heroes(Value::object());
@@ -584,10 +587,16 @@ TEST_P(LanguageChange, EveryFixedTextFollowsAtOnceWithEveryDialogPageAndTheHudBu
     std::vector<std::pair<std::string, std::string>> texts;
     drawn_texts(h.tree.root(), "", texts);
     EXPECT_GT(texts.size(), 200u);
+    // A text that is itself one of this language's sides ("PLAY" is a
+    // French source as well as the English of "JOUER") is never stale.
+    std::set<std::string> own;
+    const Value catalogue = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
+    for (const auto& [fr, en] : catalogue.items())
+      if (en.is_string()) own.insert(now == "en" ? en.get<std::string>() : fr);
     int stale = 0;
     for (const auto& [path, text] : texts)
       for (const auto& [fr, en] : pairs)
-        if (text == (now == "en" ? fr : en) && text != (now == "en" ? en : fr)) {
+        if (text == (now == "en" ? fr : en) && !own.count(text)) {
           ADD_FAILURE() << path << " still reads \"" << text << "\"";
           ++stale;
         }

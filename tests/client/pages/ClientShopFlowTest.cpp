@@ -26,8 +26,9 @@ class ShopFlowTest : public ::testing::Test {
     h.frame();
     c->api().token = "t0ken";
     c->api().user_data = Value{{"pseudo", "Aldric"}, {"balances", Value{{"gold", 700}, {"gems", 9}, {"trophy", 31}}}};
-    // The first notification poll of a logged-in client asks for the queue;
-    // the next one is 20 s away.
+    // The first notification poll of a logged-in client asks for the counts
+    // and then the queue; the next one is 20 s away.
+    serve("GET /api/notifications", 200, R"({"total":0})");
     serve("GET /api/queue", 200, R"({"status":"idle"})");
   }
   MenuScreens& menus() { return *h.ui().menus(); }
