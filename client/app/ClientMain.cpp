@@ -10,6 +10,7 @@
 #include "client/services/I18n.h"
 #include "client/app/MatchViewController.h"
 #include "client/app/OrderController.h"
+#include "client/app/PartyFlow.h"
 #include "client/flows/PendingHandlers.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -41,7 +42,7 @@ ClientMain::ClientMain(ClientOptions options)
   api->translate = [](const std::string& s) { return I18n::t(s); };
   account_ = std::make_unique<AccountFlow>(
       *this, std::make_unique<HeroFlow>(*this, std::make_unique<PendingAccountHandlers>()));
-  social_ = std::make_unique<PendingSocialHandlers>();
+  social_ = std::make_unique<PartyFlow>(*this, std::make_unique<PendingSocialHandlers>());
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);
   tutorial.script_path = options_.data_dir + "/tutorial.json";

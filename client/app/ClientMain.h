@@ -94,6 +94,7 @@ class ClientMain : public ui::Node {
   void set_view_control(std::unique_ptr<MatchViewControl> h) { view_ = std::move(h); }
   void set_orders(std::unique_ptr<OrderControl> h) { orders_ = std::move(h); }
   MatchViewControl& view_control() { return *view_; }
+  SocialHandlers* social_handlers() { return social_.get(); }
   OrderControl& orders() { return *orders_; }
 
   /// The problems that kept the client from starting: the game data's and

@@ -125,6 +125,51 @@ class SocialHandlers {
   virtual Task<bool> poll_social() = 0;
 };
 
+/// Social handlers that hand every operation to `rest`: a group that
+/// handles some of them derives from it and overrides only its own.
+class ForwardingSocialHandlers : public SocialHandlers {
+ public:
+  explicit ForwardingSocialHandlers(std::unique_ptr<SocialHandlers> rest) : rest_(std::move(rest)) {}
+
+  void friend_request(const std::string& p) override { rest_->friend_request(p); }
+  void friend_accept(int64_t id) override { rest_->friend_accept(id); }
+  void friend_remove(int64_t id) override { rest_->friend_remove(id); }
+  void open_thread(const std::string& p) override { rest_->open_thread(p); }
+  void send_message(const std::string& p, const std::string& b) override { rest_->send_message(p, b); }
+  void block(const std::string& p) override { rest_->block(p); }
+  void unblock(int64_t id) override { rest_->unblock(id); }
+  void friend_favourite(const std::string& p) override { rest_->friend_favourite(p); }
+  void open_squad(int64_t id) override { rest_->open_squad(id); }
+  void send_squad_message(int64_t id, const std::string& b) override { rest_->send_squad_message(id, b); }
+  void squad_create(int64_t size) override { rest_->squad_create(size); }
+  void squad_add(int64_t id, const std::string& p) override { rest_->squad_add(id, p); }
+  void squad_play(int64_t id) override { rest_->squad_play(id); }
+  void squad_rename(int64_t id, const std::string& n) override { rest_->squad_rename(id, n); }
+  void squad_kick(int64_t id, const std::string& p) override { rest_->squad_kick(id, p); }
+  void squad_leave(int64_t id) override { rest_->squad_leave(id); }
+  void squad_disband(int64_t id) override { rest_->squad_disband(id); }
+  void party_poll() override { rest_->party_poll(); }
+  void party_create(const std::string& m, const std::string& o) override { rest_->party_create(m, o); }
+  void party_join(const std::string& c) override { rest_->party_join(c); }
+  void party_invite(const std::string& p) override { rest_->party_invite(p); }
+  void party_start() override { rest_->party_start(); }
+  void party_leave() override { rest_->party_leave(); }
+  void party_mode(const std::string& m) override { rest_->party_mode(m); }
+  void party_ready(bool r) override { rest_->party_ready(r); }
+  void party_kick(const std::string& p) override { rest_->party_kick(p); }
+  void party_opponent(const std::string& o) override { rest_->party_opponent(o); }
+  void lobby_chat() override { rest_->lobby_chat(); }
+  void send_lobby_message(const std::string& t) override { rest_->send_lobby_message(t); }
+  void party_team(const std::string& p, int64_t t) override { rest_->party_team(p, t); }
+  Task<bool> poll_notifications() override { return rest_->poll_notifications(); }
+  Task<bool> poll_party() override { return rest_->poll_party(); }
+  Task<bool> poll_party_chat() override { return rest_->poll_party_chat(); }
+  Task<bool> poll_social() override { return rest_->poll_social(); }
+
+ protected:
+  std::unique_ptr<SocialHandlers> rest_;
+};
+
 /// The map view: snapshots drawn, the camera, selection and build mode.
 class MatchViewControl {
  public:

@@ -157,7 +157,12 @@ void MenuScreens::set_my_king(const Value& king, const Value& standard) {
 }
 
 void MenuScreens::show_party(const Value& state) {
-  if (lobby_page) lobby_page->show_party(state);
+  if (lobby_page && lobby_page->show_party(state)) show_page("lobby");
+}
+
+void MenuScreens::open_party() {
+  show_page("lobby");
+  if (lobby_page) lobby_page->open_party();
 }
 
 void MenuScreens::show_heroes(const Value& catalog) {
