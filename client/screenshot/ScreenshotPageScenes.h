@@ -23,4 +23,15 @@ void stage_lobby(ScreenshotTool& t);
 void stage_podium(ScreenshotTool& t);
 void stage_podiumlost(ScreenshotTool& t);
 
+// The private rooms (ScreenshotPartyScenes.cpp).
+/// The idle state with one invitation into a 2v2 room.
+Value staged_idle_party();
+/// The 3v3 room the player hosts: ready, waiting for nobody, two unread
+/// messages, the player and an ally on team 0 and a foe on team 1.
+Value staged_trio_room(const std::string& opponent);
+/// Three messages: the ally's, the player's answer, the foe's emote.
+Value staged_room_thread();
+void stage_partydoor(ScreenshotTool& t);
+void stage_lobbychat(ScreenshotTool& t);
+
 }  // namespace vh::client
