@@ -51,7 +51,7 @@ ClientOptions options() {
 struct Running {
   std::unique_ptr<ui::Display> display = ui::Display::open({1920, 1080, true});
   ui::SceneTree tree;
-  LanguageBinding language{tree};
+  LanguageBinding language;
   ClientMain* root = nullptr;
   Running() {
     ClientSettings::set_folder(scratch() + "/settings");

@@ -85,7 +85,7 @@ void BM_MatchFrame(benchmark::State& state) {
   UiTheme::set_assets_dir(packaged_assets_dir());
   auto display = ui::Display::open({1920, 1080, true});
   ui::SceneTree tree;
-  LanguageBinding language{tree};
+  LanguageBinding language;
   display->attach(tree);
   tree.set_flag(ClientMain::NO_AUTO_GUEST_FLAG, true);
   ClientOptions o;

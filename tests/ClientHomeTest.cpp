@@ -520,7 +520,7 @@ TEST_F(Home, TheNewsDialogListsThePackagedNewsInFileOrder) {
 // --- level and grade -----------------------------------------------------------------------------
 
 TEST(ProgressionRule, LevelsAndGradesFollowThePackagedFile) {
-  Progression::set_data_dir(VH_SOURCE_DATA_DIR);
+  Progression progression(VH_SOURCE_DATA_DIR);
   struct Level {
     int64_t xp;
     int64_t level, in_level, for_level;
@@ -529,62 +529,63 @@ TEST(ProgressionRule, LevelsAndGradesFollowThePackagedFile) {
                 {1000 * 49 * 49 - 1, 49, 96999, 97000},        {1000 * 49 * 49 + 12345, 50, 0, 0}};
   for (const Level& k : levels) {
     SCOPED_TRACE(k.xp);
-    const Value d = Progression::describe(k.xp);
+    const Value d = progression.describe(k.xp);
     EXPECT_EQ(read_whole(d, "level", -1), k.level);
     EXPECT_EQ(read_whole(d, "xp", -1), std::max<int64_t>(0, k.xp));
     EXPECT_EQ(read_whole(d, "xp_in_level", -1), k.in_level);
     EXPECT_EQ(read_whole(d, "xp_for_level", -1), k.for_level);
   }
-  EXPECT_EQ(Progression::xp_for_level(3), 5000);
-  EXPECT_EQ(Progression::xp_for_level(Progression::max_level()), 0);
-  EXPECT_EQ(Progression::xp_for_level(0), Progression::xp_for_level(1));
+  EXPECT_EQ(progression.xp_for_level(3), 5000);
+  EXPECT_EQ(progression.xp_for_level(progression.max_level()), 0);
+  EXPECT_EQ(progression.xp_for_level(0), progression.xp_for_level(1));
 
-  EXPECT_EQ(read_whole(Progression::of(Value::object()), "level", -1), 1);
-  EXPECT_EQ(read_whole(Progression::of(Value{{"xp", 1000}}), "level", -1), 2);
-  const Value sent = Progression::of(Value{{"xp", 99999}, {"progression", {{"level", 7}}}});
+  EXPECT_EQ(read_whole(progression.of(Value::object()), "level", -1), 1);
+  EXPECT_EQ(read_whole(progression.of(Value{{"xp", 1000}}), "level", -1), 2);
+  const Value sent = progression.of(Value{{"xp", 99999}, {"progression", {{"level", 7}}}});
   EXPECT_TRUE(same_value(sent, Value{{"level", 7}})) << "the backend's block wins, unchanged";
-  EXPECT_EQ(read_whole(Progression::of(Value{{"xp", 1000}, {"progression", Value::object()}}), "level", -1), 2);
+  EXPECT_EQ(read_whole(progression.of(Value{{"xp", 1000}, {"progression", Value::object()}}), "level", -1), 2);
 
-  const Value& thresholds = member(Progression::config(), "grade_thresholds");
+  const Value& thresholds = member(progression.config(), "grade_thresholds");
   ASSERT_EQ(thresholds.size(), 10u);
   for (size_t i = 1; i < thresholds.size(); ++i) EXPECT_LT(thresholds[i - 1], thresholds[i]) << "they climb";
   const int64_t fifth = thresholds[4].get<int64_t>();
   struct Grade {
     int64_t rating, grade;
   } grades[] = {{0, 0}, {fifth, 4}, {fifth - 1, 3}, {999999, 9}, {1000, 1}, {-5, 0}};
-  for (const Grade& k : grades) EXPECT_EQ(Progression::grade_of(k.rating), k.grade) << k.rating;
+  for (const Grade& k : grades) EXPECT_EQ(progression.grade_of(k.rating), k.grade) << k.rating;
 
   struct Tier {
     Value grade;
     const char* tier;
   } tiers[] = {{Value(), ""}, {Value(0), "bronze"}, {Value(4), "silver"}, {Value(9), "master"},
                {Value(-1), "bronze"}, {Value(12), "master"}, {Value(7.9), "gold"}};
-  for (const Tier& k : tiers) EXPECT_EQ(Progression::tier_suffix(k.grade), k.tier) << k.grade.dump();
+  for (const Tier& k : tiers) EXPECT_EQ(progression.tier_suffix(k.grade), k.tier) << k.grade.dump();
   for (auto [mode, dots] : {std::pair{"1v1", 0}, {"2v2", 2}, {"3v3", 3}, {"", 0}, {"4v4", 0}})
-    EXPECT_EQ(Progression::mode_points(mode), dots) << mode;
+    EXPECT_EQ(progression.mode_points(mode), dots) << mode;
 }
 
 TEST(ProgressionRule, AMissingOrBrokenFileFallsBackToTheDefaults) {
   ScratchDir dir;
+  Progression progression;
   for (const char* text : {"", "not json", "[1]"}) {
     SCOPED_TRACE(text);
     if (*text) write_text_file(dir.file("progression.json"), text);
-    Progression::set_data_dir(dir.str());
-    EXPECT_EQ(Progression::max_level(), 50);
-    EXPECT_EQ(Progression::xp_for_level(4), 7000);
-    EXPECT_EQ(Progression::grade_of(999999), 0) << "no thresholds";
+    progression.set_data_dir(dir.str());
+    EXPECT_EQ(progression.max_level(), 50);
+    EXPECT_EQ(progression.xp_for_level(4), 7000);
+    EXPECT_EQ(progression.grade_of(999999), 0) << "no thresholds";
   }
   // Once the file appears it is read at the next use.
   write_text_file(dir.file("progression.json"), R"({"xp": {"level_base": 10, "max_level": 3}})");
-  EXPECT_EQ(Progression::xp_for_level(2), 2010);
-  EXPECT_EQ(Progression::xp_for_level(3), 0);
-  Progression::set_data_dir(VH_SOURCE_DATA_DIR);
+  EXPECT_EQ(progression.xp_for_level(2), 2010);
+  EXPECT_EQ(progression.xp_for_level(3), 0);
+  progression.set_data_dir(VH_SOURCE_DATA_DIR);
 }
 
 // --- the player card ------------------------------------------------------------------------------
 
 TEST_F(Home, TheCardShowsPseudoLevelExperienceAndGrade) {
-  Progression::set_data_dir(VH_SOURCE_DATA_DIR);
+  h.root->context().progression->set_data_dir(VH_SOURCE_DATA_DIR);
   const float groove = PlayerCard::GROOVE_W;
   auto prog = [](int64_t level, int64_t in, int64_t need, Value grade, const char* mode = nullptr) {
     Value p{{"level", level}, {"xp_in_level", in}, {"xp_for_level", need}, {"grade", grade}};
@@ -637,7 +638,7 @@ TEST_F(Home, TheCardShowsPseudoLevelExperienceAndGrade) {
   ASSERT_NE(head, nullptr);
   card.set_avatar(nullptr);
   EXPECT_EQ(card.avatar(), head) << "null keeps the head";
-  PlayerCard unbuilt;
+  PlayerCard unbuilt(h.root->context());
   unbuilt.set_player(prog(4, 1, 2, Value(1)));
   EXPECT_EQ(unbuilt.pseudo_text(), "") << "nothing before build";
 }

@@ -7,10 +7,12 @@
 
 #include <fstream>
 
+#include "client/app/ClientServices.h"
 #include "client/services/ClientSettings.h"
 #include "client/pages/EndPage.h"
 #include "client/pages/HeroPage.h"
 #include "client/services/I18n.h"
+#include "client/kit/LanguageBinding.h"
 #include "client/pages/LobbyPage.h"
 #include "client/kit/UiTheme.h"
 #include "platform/MemoryClipboard.h"
@@ -44,23 +46,22 @@ class Pages : public ::testing::Test {
     I18n::reset();
     I18n::set_system_language("fr");
     UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
-    HeroPage::set_file(std::string(VH_SOURCE_DATA_DIR) + "/heroes.json");
     tree.window().set_pixel_size(1920, 1080);
     tree.set_clipboard(std::make_unique<MemoryClipboard>());
   }
   void TearDown() override {
     tree.root().clear_children();
-    HeroPage::set_file("");
     I18n::reset();
   }
   template <class T>
   T* page() {
-    T* p = tree.root().make_child<T>();
+    T* p = tree.root().make_child<T>(services.context());
     p->build();
     tree.frame(1.0 / 60);
     return p;
   }
   ScratchDir dir;
+  ClientServices services{VH_SOURCE_DATA_DIR};
   SceneTree tree;
 };
 
@@ -74,7 +75,7 @@ Value catalog(const std::vector<std::tuple<std::string, int64_t, bool>>& heroes,
 }
 
 TEST_F(Pages, HeroOwnershipAndPricesFollowTheCatalogueElseTheRoster) {
-  ASSERT_EQ(HeroPage::roster_ids(), (std::vector<std::string>{"melee", "ranged", "tank"}));
+  ASSERT_EQ(services.heroes.ids(), (std::vector<std::string>{"melee", "ranged", "tank"}));
   struct Case {
     const char* what;
     Value catalog;
@@ -207,11 +208,11 @@ TEST_F(Pages, HeroStatsSlotsAndMoney) {
 }
 
 TEST_F(Pages, HeroRosterWithoutItsFileIsEmpty) {
-  HeroPage::set_file(dir.file("none.json"));
-  EXPECT_FALSE(HeroPage::has_hero("melee"));
-  EXPECT_EQ(HeroPage::display_name("melee"), "melee");
-  EXPECT_EQ(HeroPage::default_hero(), "melee");
-  EXPECT_TRUE(HeroPage::roster_ids().empty());
+  services.heroes.set_file(dir.file("none.json"));
+  EXPECT_FALSE(services.heroes.has_hero("melee"));
+  EXPECT_EQ(services.heroes.display_name("melee"), "melee");
+  EXPECT_EQ(services.heroes.default_hero(), "melee");
+  EXPECT_TRUE(services.heroes.ids().empty());
   HeroPage* p = page<HeroPage>();
   EXPECT_TRUE(p->cells().empty());
   EXPECT_EQ(p->viewed(), "");
@@ -383,9 +384,9 @@ TEST_F(Pages, EndLetteringFollowsTheLanguageAndTheMotifTilesTheField) {
   EndPage* page = this->page<EndPage>();
   page->show_podium(true, 0, {player(0, 0, true, "Ana")}, 0);
   EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text"));
-  I18n::apply("en", false);
+  change_language(&tree, "en", false);
   EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text_en"));
-  I18n::apply("fr", false);
+  change_language(&tree, "fr", false);
   EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text"));
   // Each crown tile 180 wide, at the picture's own shape.
   auto tile = UiTheme::tex("hg_crown_motif");
@@ -407,11 +408,12 @@ TEST_F(Pages, EndEntriesReadFromDictionaries) {
   EXPECT_TRUE(read[0].alive) << "no alive key counts as standing";
   EXPECT_EQ(read[0].king, Value("king_red")) << "skin stands in for a missing king";
   EXPECT_EQ(read[1].id, -1);
-  EXPECT_EQ(EndPage::_player_caption(read[1]), "");
+  EndPage end(services.context());
+  EXPECT_EQ(end._player_caption(read[1]), "");
   PodiumPlayer unknown = player(0, 0, true, "A");
   unknown.hero = "dragon";
-  EXPECT_EQ(EndPage::_player_caption(unknown), "");
-  EXPECT_EQ(EndPage::_player_caption(player(0, 0, true, "A")), "Archère");
+  EXPECT_EQ(end._player_caption(unknown), "");
+  EXPECT_EQ(end._player_caption(player(0, 0, true, "A")), "Archère");
 }
 
 // --- the play page ----------------------------------------------------------------------------

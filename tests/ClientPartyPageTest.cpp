@@ -5,6 +5,7 @@
 // scene tree on the packaged data.
 #include <gtest/gtest.h>
 
+#include "client/app/ClientServices.h"
 #include "client/kit/UiTheme.h"
 #include "client/pages/HeroPage.h"
 #include "client/pages/LobbyPage.h"
@@ -97,23 +98,22 @@ class PartyPage : public ::testing::Test {
     I18n::reset();
     I18n::set_system_language("fr");
     UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
-    HeroPage::set_file(std::string(VH_SOURCE_DATA_DIR) + "/heroes.json");
     tree.window().set_pixel_size(1920, 1080);
     tree.set_clipboard(std::make_unique<MemoryClipboard>());
-    page = tree.root().make_child<LobbyPage>();
+    page = tree.root().make_child<LobbyPage>(services.context());
     page->build();
     tree.frame(1.0 / 60);
     out.watch(page);
   }
   void TearDown() override {
     tree.root().clear_children();
-    HeroPage::set_file("");
     I18n::reset();
   }
   PrivateLobbyWindow& window() { return *page->party_window(); }
   RoomChat& chat() { return *page->room_chat(); }
 
   ScratchDir dir;
+  ClientServices services{VH_SOURCE_DATA_DIR};
   SceneTree tree;
   LobbyPage* page = nullptr;
   Emitted out;

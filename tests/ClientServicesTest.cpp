@@ -75,23 +75,19 @@ TEST_F(ClientServices, TheFirstStartPicksTheSystemsLanguageAndRemembersIt) {
 }
 
 TEST_F(ClientServices, TranslationFollowsTheLocale) {
-  int relabelled = 0;
-  const int id = I18n::add_listener([&] { ++relabelled; });
   EXPECT_EQ(I18n::t("REJOINDRE"), "REJOINDRE");
-  I18n::apply("en", false);
+  EXPECT_TRUE(I18n::apply("en", false));
   EXPECT_EQ(I18n::t("REJOINDRE"), "JOIN");
   EXPECT_EQ(I18n::t("Bienvenue, %s"), "Welcome, %s");
   EXPECT_EQ(I18n::t("Pas de traduction"), "Pas de traduction");
   EXPECT_TRUE(ClientSettings::value("locale") == "") << "remember off leaves the setting alone";
   EXPECT_EQ(I18n::next_locale(), "fr");
-  I18n::apply("fr");
+  EXPECT_TRUE(I18n::apply("fr"));
   EXPECT_EQ(I18n::t("REJOINDRE"), "REJOINDRE");
   EXPECT_EQ(I18n::next_locale(), "en");
   EXPECT_TRUE(same_value(ClientSettings::value("locale"), "fr"));
-  I18n::apply("de");
+  EXPECT_FALSE(I18n::apply("de"));
   EXPECT_EQ(I18n::current(), "fr") << "a locale not offered is ignored";
-  EXPECT_EQ(relabelled, 2);
-  I18n::remove_listener(id);
   EXPECT_EQ(I18n::name_of("fr"), "Français");
   EXPECT_EQ(I18n::name_of("en"), "English");
   EXPECT_EQ(I18n::name_of("xx"), "xx");
@@ -281,17 +277,17 @@ TEST_F(ClientServices, TheOverlayGetsItsValuesAsJsonAndItsEventsAreParsed) {
 }
 
 TEST_F(ClientServices, EmoteCatalogue) {
-  Emotes::set_path(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json");
-  const Value all = Emotes::all();
+  Emotes emotes(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json");
+  const Value all = emotes.all();
   ASSERT_FALSE(all.empty());
   const std::string first = read_text(all[0], "id");
   EXPECT_EQ(Emotes::token(first), ":" + first + ":");
-  EXPECT_EQ(Emotes::label_of(first), read_text(all[0], "label"));
-  EXPECT_EQ(Emotes::label_of("no-such-face"), "no-such-face");
-  EXPECT_TRUE(Emotes::known(first));
-  EXPECT_FALSE(Emotes::known("../x"));
-  Emotes::set_path(dir.file("none.json"));
-  EXPECT_TRUE(Emotes::all().empty());
+  EXPECT_EQ(emotes.label_of(first), read_text(all[0], "label"));
+  EXPECT_EQ(emotes.label_of("no-such-face"), "no-such-face");
+  EXPECT_TRUE(emotes.known(first));
+  EXPECT_FALSE(emotes.known("../x"));
+  emotes.set_path(dir.file("none.json"));
+  EXPECT_TRUE(emotes.all().empty());
 }
 
 }  // namespace

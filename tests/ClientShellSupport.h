@@ -243,7 +243,7 @@ class ShellHarness {
   ScratchDir dir;
   ui::ManualClock clock;
   ui::SceneTree tree;
-  client::LanguageBinding language{tree};
+  client::LanguageBinding language;
   client::ClientOptions options;
   CallLog log;
   client::ClientMain* root = nullptr;

@@ -217,8 +217,8 @@ TEST_F(WidgetKit, EveryPictureTheClientAsksForWasMadeByTheBuild) {
       for (const char* family : {"small", "castle", "camp"}) names.push_back(std::string("ig_bar_") + family + "_" + shade);
     }
   for (const char* family : {"small", "castle", "camp"}) names.push_back(std::string("ig_bar_") + family + "_empty");
-  Emotes::set_path(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json");
-  for (const Value& e : Emotes::all()) names.push_back("hg_emote_" + read_text(e, "id"));
+  Emotes emotes(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json");
+  for (const Value& e : emotes.all()) names.push_back("hg_emote_" + read_text(e, "id"));
   EXPECT_GT(names.size(), 50u);
   for (const std::string& n : names) EXPECT_TRUE(fs::exists(ASSETS + "/ui/" + n + ".png")) << n;
 }
@@ -244,17 +244,40 @@ TEST_F(WidgetKit, TheFontsCoverEveryCharacterOfTheTexts) {
   }
 }
 
+/// Counts the tree's language notices.
+struct LanguageWatcher : Node {
+  explicit LanguageWatcher(int* count) : Node("Watcher"), count_(count) {}
+  void notice(Notice n) override {
+    if (n == Notice::LanguageChanged) ++*count_;
+  }
+  int* count_;
+};
+
+TEST_F(WidgetKit, AChangeOfLanguageIsNoticedInTheTreeOnly) {
+  int relabelled = 0;
+  int outside = 0;
+  SceneTree tree;
+  tree.root().make_child<LanguageWatcher>(&relabelled);
+  auto* leaving = tree.root().make_child<LanguageWatcher>(&outside);
+  auto gone = leaving->detach();
+  EXPECT_TRUE(change_language(&tree, "en", false));
+  EXPECT_TRUE(change_language(&tree, "fr", false));
+  EXPECT_FALSE(change_language(&tree, "de", false)) << "a locale not offered is ignored";
+  EXPECT_EQ(relabelled, 2);
+  EXPECT_EQ(outside, 0) << "a node that left the tree is told nothing";
+}
+
 TEST_F(WidgetKit, ALabelsFixedTextFollowsTheLanguage) {
   SceneTree tree;
-  LanguageBinding binding(tree);
+  LanguageBinding binding;
   auto* label = tree.root().make_child<Label>("join", "REJOINDRE");
   EXPECT_EQ(label->shown_text(), "REJOINDRE");
-  I18n::apply("en", false);
+  change_language(&tree, "en", false);
   EXPECT_EQ(label->shown_text(), "JOIN");
-  I18n::apply("fr", false);
+  change_language(&tree, "fr", false);
   EXPECT_EQ(label->shown_text(), "REJOINDRE");
   label->set_auto_translate(false);
-  I18n::apply("en", false);
+  change_language(&tree, "en", false);
   EXPECT_EQ(label->shown_text(), "REJOINDRE") << "a label that does not translate keeps its text";
 }
 
@@ -263,7 +286,10 @@ TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
   ASSERT_TRUE(display);
   SceneTree tree;
   display->attach(tree);
-  KitGallery::build(tree);
+  Emotes emotes(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json");
+  ClientContext context;
+  context.emotes = &emotes;
+  KitGallery::build(tree, context);
   tree.frame(0);
   display->render();
   const Image img = display->capture();

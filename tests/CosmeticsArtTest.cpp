@@ -34,7 +34,6 @@ class Portraits : public ::testing::Test {
     UiTheme::set_assets_dir(ASSETS);
     KingAvatar::set_catalog_file(DATA + "/king_pieces.json");
     StandardBanner::set_catalog_file(DATA + "/standard.json");
-    KingSkins::set_file(DATA + "/skins.json");
     KingAvatar::clear_cache();
     StandardBanner::clear_cache();
   }
@@ -43,7 +42,6 @@ class Portraits : public ::testing::Test {
     StandardBanner::set_cache_bound(StandardBanner::CACHE_BOUND);
     KingAvatar::set_catalog_file("");
     StandardBanner::set_catalog_file("");
-    KingSkins::set_file("");
   }
 
   static Value king_with(std::initializer_list<std::pair<const char*, const char*>> changes) {
@@ -72,6 +70,7 @@ class Portraits : public ::testing::Test {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
            std::abs(a.a - b.a) <= tol;
   }
+  KingSkins skins{DATA + "/skins.json"};
   static int count_near(const Image& img, Rgba c, int tol) {
     int n = 0;
     for (const Rgba& p : img.pixels()) n += p.a == 255 && near(p, c, tol);
@@ -224,7 +223,9 @@ TEST_F(Portraits, TheGalleryPageShowsEveryKingAndBanner) {
   ASSERT_TRUE(display);
   SceneTree tree;
   display->attach(tree);
-  KitGallery::build_cosmetics(tree);
+  ClientContext context;
+  context.skins = &skins;
+  KitGallery::build_cosmetics(tree, context);
   tree.frame(0);
   display->render();
   auto* cards = tree.root().get_node("cosmetics/page/scroll/cards");
@@ -263,22 +264,22 @@ TEST(CosmeticPictures, TrimmingAndSizing) {
 }
 
 TEST_F(Portraits, ReadyMadeKingsAndAMissingCatalogue) {
-  EXPECT_EQ(KingSkins::default_skin(), "king_base");
-  EXPECT_EQ(KingSkins::display_name("king_sun"), "Le Roi Soleil");
-  EXPECT_EQ(KingSkins::display_name("king_unknown"), "king_unknown");
-  EXPECT_FALSE(KingSkins::known("../king_base"));
-  EXPECT_EQ(KingSkins::portrait("../king_base"), nullptr);
-  for (const std::string& id : KingSkins::ids()) {
+  EXPECT_EQ(skins.default_skin(), "king_base");
+  EXPECT_EQ(skins.display_name("king_sun"), "Le Roi Soleil");
+  EXPECT_EQ(skins.display_name("king_unknown"), "king_unknown");
+  EXPECT_FALSE(skins.known("../king_base"));
+  EXPECT_EQ(skins.portrait("../king_base"), nullptr);
+  for (const std::string& id : skins.ids()) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(KingAvatar::preset(id).empty());
-    auto portrait = KingSkins::portrait(id);
+    auto portrait = skins.portrait(id);
     ASSERT_TRUE(portrait);
-    EXPECT_EQ(KingSkins::portrait(id), portrait);
-    auto head = KingSkins::head(id);
+    EXPECT_EQ(skins.portrait(id), portrait);
+    auto head = skins.head(id);
     ASSERT_TRUE(head);
     EXPECT_EQ(head->width(), portrait->width());
     EXPECT_EQ(head->height(), int(std::lround(portrait->height() * 0.62)));
-    EXPECT_GT(KingSkins::accent(id).a, 0);
+    EXPECT_GT(skins.accent(id).a, 0);
   }
 
   testing_support::ScratchDir dir;

@@ -32,6 +32,8 @@ ClientMain::ClientMain(ClientOptions options)
     : Node("ClientMain"), options_(std::move(options)), ioc_(std::make_unique<boost::asio::io_context>()) {
   if (options_.data_dir.empty()) options_.data_dir = packaged_data_dir();
   if (options_.user_dir.empty()) options_.user_dir = user_data_dir();
+  services_ = std::make_unique<ClientServices>(options_.data_dir);
+  services_->context().data = &data;
   host_ = options_.host;
   if (!host_) {
     own_host_ = std::make_unique<DesktopHost>();
@@ -73,6 +75,7 @@ void ClientMain::entered_tree() {
 void ClientMain::start_up() {
   // 1. The language, 2. the audio on this node.
   I18n::setup();
+  tree()->notify(ui::Notice::LanguageChanged);
   GameAudioConfig audio;
   if (options_.audio_device) audio.device = options_.audio_device();
   audio.headless = options_.headless;
@@ -93,7 +96,7 @@ void ClientMain::start_up() {
   // 6. The backend client joins the scene (it picks its address then).
   api->enter_scene();
   // 7. The screen host, given the data before it is added, routed to us.
-  auto host = std::make_unique<GameUi>();
+  auto host = std::make_unique<GameUi>(context());
   host->setup(&data);
   host->set_web_host(host_);
   host->action.connect([this](const std::string& kind, const Value& arg) { _on_ui_action(kind, arg); });

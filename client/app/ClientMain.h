@@ -27,6 +27,7 @@
 #include "client/services/Task.h"
 #include "client/services/Tutorial.h"
 #include "client/services/WebHost.h"
+#include "client/app/ClientServices.h"
 #include "net/NetClient.h"
 #include "platform/Node.h"
 #include "platform/NodeRef.h"
@@ -87,6 +88,8 @@ class ClientMain : public ui::Node {
   Value act_arg = "";
   /// The screen host; null before start-up (and once freed).
   GameUi* ui() const { return ui_.get(); }
+  /// What the screens are handed: the folders, the rules data, the services.
+  ClientContext& context() { return services_->context(); }
 
   /// The handler groups the router calls (stand-ins until they are written).
   void set_account_handlers(std::unique_ptr<AccountHandlers> h) { account_ = std::move(h); }
@@ -185,6 +188,7 @@ class ClientMain : public ui::Node {
   void on_frame(double dt) override;
 
  private:
+  std::unique_ptr<ClientServices> services_;
   ui::NodeRef<ClientMain> alive() { return ref<ClientMain>(); }
   int64_t now_ms() const;
   void toast(const std::string& text, bool ok = false);

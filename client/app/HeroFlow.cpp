@@ -59,7 +59,7 @@ Task<bool> HeroFlow::run_buy(std::string hero_id) {
     const std::string hero = read_text(r.json, "hero", hero_id);
     root_.set_hero_choice(hero);
     if (MenuScreens* m = menus_of(root_)) m->set_hero_choice(hero);
-    toast(root_, format_text(I18n::t("%s rejoint ton armée !"), {HeroPage::display_name(hero)}), true);
+    toast(root_, format_text(I18n::t("%s rejoint ton armée !"), {root_.context().heroes->display_name(hero)}), true);
   } else if (r.status == 402) {
     toast(root_, I18n::t("Pas assez d'or : gagne des parties pour en obtenir"));
   } else {

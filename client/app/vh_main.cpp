@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   ui::SceneTree tree;
   display->attach(tree);
   tree.set_clipboard(display->make_clipboard());
-  client::LanguageBinding language(tree);
+  client::LanguageBinding language;
 
   auto* root = tree.root().make_child<client::ClientMain>(options);
   if (!root->start_errors().empty()) {

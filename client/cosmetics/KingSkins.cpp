@@ -13,36 +13,22 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-namespace {
+KingSkins::KingSkins(std::string path) : path_(std::move(path)) {}
 
-struct State {
-  std::string path;  // empty: the packaged file
-  Value file = Value::object();
-  std::map<std::string, std::shared_ptr<Texture>> portraits, heads;
-};
-State& state() {
-  static State s;
-  return s;
-}
-
-/// The file, read again on every call while nothing is loaded.
-const Value& file() {
-  State& s = state();
-  if (!s.file.empty()) return s.file;
-  const std::string path = s.path.empty() ? packaged_data_dir() + "/skins.json" : s.path;
+const Value& KingSkins::file() {
+  if (!file_.empty()) return file_;
+  const std::string path = path_.empty() ? packaged_data_dir() + "/skins.json" : path_;
   const std::optional<std::string> text = read_whole_file(path);
   if (!text) {
     std::fprintf(stderr, "skins.json missing: run tools/import_king_skins.py\n");
-    return s.file;
+    return file_;
   }
   Value v = parse_json(*text);
-  if (v.is_object()) s.file = std::move(v);
-  return s.file;
+  if (v.is_object()) file_ = std::move(v);
+  return file_;
 }
 
-const Value& entry(const std::string& id) { return object_at(object_at(file(), "skins"), id); }
-
-}  // namespace
+const Value& KingSkins::entry(const std::string& id) { return object_at(object_at(file(), "skins"), id); }
 
 std::string KingSkins::default_skin() {
   const Value& d = member(file(), "default");
@@ -68,36 +54,33 @@ Color KingSkins::accent(const std::string& skin_id) {
 }
 
 std::shared_ptr<Texture> KingSkins::portrait(const std::string& skin_id) {
-  State& s = state();
-  auto it = s.portraits.find(skin_id);
-  if (it != s.portraits.end()) return it->second;
+  auto it = portraits_.find(skin_id);
+  if (it != portraits_.end()) return it->second;
   // Only ids of the file name a picture: other ids never become paths.
   std::shared_ptr<Texture> tex;
   if (known(skin_id)) tex = CosmeticArt::texture(read_text(entry(skin_id), "portrait"));
-  s.portraits.emplace(skin_id, tex);
+  portraits_.emplace(skin_id, tex);
   return tex;
 }
 
 std::shared_ptr<Texture> KingSkins::head(const std::string& skin_id) {
-  State& s = state();
-  auto it = s.heads.find(skin_id);
-  if (it != s.heads.end()) return it->second;
+  auto it = heads_.find(skin_id);
+  if (it != heads_.end()) return it->second;
   std::shared_ptr<Texture> tex;
   if (auto p = portrait(skin_id)) {
     const Image& img = p->image();
     tex = Texture::from_image(p->name() + "#head",
                               img.region({0, 0, img.width(), int(std::lround(img.height() * 0.62))}));
   }
-  s.heads.emplace(skin_id, tex);
+  heads_.emplace(skin_id, tex);
   return tex;
 }
 
 void KingSkins::set_file(const std::string& path) {
-  State& s = state();
-  s.path = path;
-  s.file = Value::object();
-  s.portraits.clear();
-  s.heads.clear();
+  path_ = path;
+  file_ = Value::object();
+  portraits_.clear();
+  heads_.clear();
 }
 
 }  // namespace vh::client

@@ -5,32 +5,45 @@
 // that preset (KingAvatar); the portraits are packaged pictures kept for
 // the places that want a fixed picture.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Color.h"
+#include "core/Value.h"
 #include "platform/Texture.h"
 
 namespace vh::client {
 
 class KingSkins {
  public:
+  /// Reads the catalogue file (the packaged skins.json when empty).
+  explicit KingSkins(std::string path = {});
   /// The file's default ready-made king; "king_base" without a file.
-  static std::string default_skin();
+  std::string default_skin();
   /// Ids in file order.
-  static std::vector<std::string> ids();
-  static bool known(const std::string& skin_id);
+  std::vector<std::string> ids();
+  bool known(const std::string& skin_id);
   /// Its name; the id itself when the id or its name is absent.
-  static std::string display_name(const std::string& skin_id);
+  std::string display_name(const std::string& skin_id);
   /// Its accent; transparent when absent or not a colour.
-  static ui::Color accent(const std::string& skin_id);
+  ui::Color accent(const std::string& skin_id);
   /// Its portrait picture, loaded once per id (a missing one included).
-  static std::shared_ptr<ui::Texture> portrait(const std::string& skin_id);
+  std::shared_ptr<ui::Texture> portrait(const std::string& skin_id);
   /// The top 62 % of the portrait; null without a portrait.
-  static std::shared_ptr<ui::Texture> head(const std::string& skin_id);
+  std::shared_ptr<ui::Texture> head(const std::string& skin_id);
   /// Reads another file from now on (tests); forgets what was loaded.
-  static void set_file(const std::string& path);
+  void set_file(const std::string& path);
+
+ private:
+  /// The file, read again on every call while nothing is loaded.
+  const Value& file();
+  const Value& entry(const std::string& id);
+
+  std::string path_;
+  Value file_ = Value::object();
+  std::map<std::string, std::shared_ptr<ui::Texture>> portraits_, heads_;
 };
 
 }  // namespace vh::client

@@ -60,7 +60,7 @@ Control* holder(Node* parent, Vec2 size) {
 
 }  // namespace
 
-void KitGallery::build(SceneTree& tree) {
+void KitGallery::build(SceneTree& tree, ClientContext& ctx) {
   Theme::set_default_font(UiTheme::font("plz"));
   UiScale::apply(&tree.window());
   const bool compact = UiScale::compact(&tree.window());
@@ -142,7 +142,7 @@ void KitGallery::build(SceneTree& tree) {
     grid->set_columns(4);
     grid->set_separation(8, 8);
     int n = 0;
-    for (const Value& e : Emotes::all()) {
+    for (const Value& e : ctx.emotes->all()) {
       if (n++ == 5) break;
       auto cell = UiTheme::sprite("hg_emote_" + read_text(e, "id"), {0, 0}, {80, 80});
       cell->set_custom_minimum_size({80, 80});
@@ -207,7 +207,7 @@ VBoxContainer* captioned(Node* parent, std::shared_ptr<Texture> tex, Vec2 size, 
 
 }  // namespace
 
-void KitGallery::build_cosmetics(SceneTree& tree) {
+void KitGallery::build_cosmetics(SceneTree& tree, ClientContext& ctx) {
   Theme::set_default_font(UiTheme::font("plz"));
   UiScale::apply(&tree.window());
   const bool compact = UiScale::compact(&tree.window());
@@ -216,14 +216,14 @@ void KitGallery::build_cosmetics(SceneTree& tree) {
   bg->set_color({0.1f, 0.14f, 0.3f, 1});
   bg->set_anchors_preset(Preset::FullRect);
   Node* flow = Gallery::card_flow(ui, compact);
-  const std::vector<std::string> kings = KingSkins::ids();
+  const std::vector<std::string> kings = ctx.skins->ids();
 
   {  // The ready-made kings, full figure.
     auto* c = card(flow, "Rois", compact ? 1020 : 1240);
     auto* r = row(c, 12);
     for (const std::string& id : kings)
       captioned(r, KingAvatar::body_texture(KingAvatar::config_of(Value(id)), 300), {190, 300},
-                KingSkins::display_name(id));
+                ctx.skins->display_name(id));
   }
   {  // Avatars: the framed heads of the widget kit, then heads bare and crowned.
     auto* c = card(flow, "Avatars", compact ? 1020 : 560);

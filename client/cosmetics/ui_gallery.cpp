@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "client/cosmetics/KingSkins.h"
 #include "client/cosmetics/KitGallery.h"
+#include "client/services/Emotes.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
@@ -71,10 +73,15 @@ int main(int argc, char** argv) {
   }
   SceneTree tree;
   display->attach(tree);
+  vh::client::Emotes emotes;
+  vh::client::KingSkins skins;
+  vh::client::ClientContext context;
+  context.emotes = &emotes;
+  context.skins = &skins;
   if (page == "kit") {
-    vh::client::KitGallery::build(tree);
+    vh::client::KitGallery::build(tree, context);
   } else if (page == "cosmetics") {
-    vh::client::KitGallery::build_cosmetics(tree);
+    vh::client::KitGallery::build_cosmetics(tree, context);
   } else {
     Gallery::build(tree, font);
   }

@@ -6,14 +6,16 @@
 
 namespace vh::client {
 
-LanguageBinding::LanguageBinding(ui::SceneTree& tree) {
+LanguageBinding::LanguageBinding() {
   ui::Theme::set_translator([](const std::string& s) { return I18n::t(s); });
-  listener_ = I18n::add_listener([&tree] { tree.notify(ui::Notice::LanguageChanged); });
 }
 
-LanguageBinding::~LanguageBinding() {
-  I18n::remove_listener(listener_);
-  ui::Theme::set_translator({});
+LanguageBinding::~LanguageBinding() { ui::Theme::set_translator({}); }
+
+bool change_language(ui::SceneTree* tree, const std::string& locale, bool remember) {
+  if (!I18n::apply(locale, remember)) return false;
+  if (tree) tree->notify(ui::Notice::LanguageChanged);
+  return true;
 }
 
 }  // namespace vh::client

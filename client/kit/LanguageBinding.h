@@ -1,7 +1,11 @@
 #pragma once
 // Ties the translation service to the controls: the platform's controls
-// translate their fixed texts through I18n, and every change of language
-// tells the scene tree so that they relabel themselves at once.
+// translate their fixed texts through I18n. A change of language reaches
+// the controls in one way only, the scene tree's language notice, which
+// `change_language` sends to every node in the tree (a node outside the
+// tree gets nothing).
+
+#include <string>
 
 namespace vh::ui {
 class SceneTree;
@@ -9,16 +13,18 @@ class SceneTree;
 
 namespace vh::client {
 
-/// The binding of one scene tree to I18n; undone when destroyed.
+/// The platform's translator bound to I18n; undone when destroyed.
 class LanguageBinding {
  public:
-  explicit LanguageBinding(ui::SceneTree& tree);
+  LanguageBinding();
   ~LanguageBinding();
   LanguageBinding(const LanguageBinding&) = delete;
   LanguageBinding& operator=(const LanguageBinding&) = delete;
-
- private:
-  int listener_;
 };
+
+/// Switches the language and, when it switched, sends the language notice
+/// through the tree (none: the language only). A locale not offered is
+/// ignored (false).
+bool change_language(ui::SceneTree* tree, const std::string& locale, bool remember);
 
 }  // namespace vh::client

@@ -3,6 +3,7 @@
 #include "client/services/ClientSettings.h"
 #include "client/audio/GameAudio.h"
 #include "client/services/I18n.h"
+#include "client/kit/LanguageBinding.h"
 #include "client/kit/UiTheme.h"
 #include "platform/HBoxContainer.h"
 #include "core/TextFormat.h"
@@ -31,7 +32,7 @@ OptionsBlock::OptionsBlock() : VBoxContainer("Options") {
   lang->set_auto_translate(false);
   language_ = add(std::move(lang));
   language_->pressed.connect([this] {
-    I18n::apply(I18n::next_locale(), true);
+    change_language(tree(), I18n::next_locale(), true);
     language_changed.emit();
   });
   sync();

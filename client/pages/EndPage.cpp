@@ -112,13 +112,15 @@ Color EndPage::TEAM_DARK(const std::string& side) {
   return side == "blue" ? Color{15 / 255.0f, 54 / 255.0f, 186 / 255.0f, 1} : Color{168 / 255.0f, 26 / 255.0f, 26 / 255.0f, 1};
 }
 
-EndPage::EndPage() : Control("EndPage") {
+EndPage::EndPage(ClientContext& ctx) : Control("EndPage"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   hide();
 }
 
-EndPage::~EndPage() {
-  if (language_listener_) I18n::remove_listener(language_listener_);
+EndPage::~EndPage() = default;
+
+void EndPage::notice(Notice n) {
+  if (n == Notice::LanguageChanged && built_) choose_lettering();
 }
 
 void EndPage::build() {
@@ -183,7 +185,6 @@ void EndPage::build() {
     cards_[i]->hide();
   }
   choose_lettering();
-  language_listener_ = I18n::add_listener([this] { choose_lettering(); });
   layout_changed();
 }
 
@@ -199,8 +200,8 @@ std::string EndPage::_player_title(const PodiumPlayer& p) const {
   return p.pseudo.empty() ? format_text(I18n::t("Joueur %d"), {p.id + 1}) : p.pseudo;
 }
 
-std::string EndPage::_player_caption(const PodiumPlayer& p) {
-  return !p.hero.empty() && HeroPage::has_hero(p.hero) ? HeroPage::display_name(p.hero) : "";
+std::string EndPage::_player_caption(const PodiumPlayer& p) const {
+  return !p.hero.empty() && ctx_.heroes->has_hero(p.hero) ? ctx_.heroes->display_name(p.hero) : "";
 }
 
 void EndPage::show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players, int64_t winner_team) {
@@ -346,7 +347,7 @@ void EndPage::_paint_card(int i) {
   figure(card, "Banner", StandardBanner::texture_of(p.standard, 0), {0.5f * w, 0.66f * h}, 0.62f * h);
   // A hero id from the match picks art only when the roster holds it.
   const std::string hero = p.hero.empty() ? DEFAULT_HERO : p.hero;
-  std::shared_ptr<Texture> hero_art = HeroPage::art_of(hero);
+  std::shared_ptr<Texture> hero_art = HeroPage::art_of(*ctx_.heroes, hero);
   figure(card, "Hero", hero_art, {0.38f * w, ground}, 0.44f * h);
   figure(card, "King", KingAvatar::body_texture(KingAvatar::config_of(p.king)), {0.74f * w, ground}, 0.3f * h);
   TextureRect* name_plate = picture(card, "Plate", UiTheme::tex("hg_player_name_bg"), Stretch::Scale);

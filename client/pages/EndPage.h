@@ -10,6 +10,7 @@
 // The page talks to no server: each intent leaves as an action on `action`
 // ("home", "open_profile", "open_player", "friend_request", "block").
 
+#include "client/services/ClientContext.h"
 #include <array>
 #include <memory>
 #include <string>
@@ -85,8 +86,9 @@ class EndPage : public ui::Control {
   /// The home stage's hero when an entry names none.
   static constexpr const char* DEFAULT_HERO = "melee";
 
-  EndPage();
+  explicit EndPage(ClientContext& ctx);
   ~EndPage() override;
+  void notice(ui::Notice n) override;
   void build();
   /// Fills the page and shows it. With a winning team (`winner_team` >= 0)
   /// its players are the winners and everyone else the losers, so a player
@@ -117,12 +119,13 @@ class EndPage : public ui::Control {
   float split() const { return split_; }
   /// "%s (vous)" / "VOUS (joueur %d)" / the pseudo / "Joueur %d".
   std::string _player_title(const PodiumPlayer& p) const;
-  static std::string _player_caption(const PodiumPlayer& p);
+  std::string _player_caption(const PodiumPlayer& p) const;
 
  protected:
   void on_frame(double dt) override;
 
  private:
+  ClientContext& ctx_;
   ui::Control* _roll_row(ui::VBoxContainer* roll, const PodiumPlayer& p, bool winners);
   void _paint_card(int i);
   void fit_rows();
@@ -134,7 +137,6 @@ class EndPage : public ui::Control {
   std::string side_ = "blue";
   std::vector<PodiumPlayer> winners_;
   float split_ = WINNERS_LEFT;
-  int language_listener_ = 0;
 
   ui::ColorRect* field_ = nullptr;
   CrownMotif* motif_ = nullptr;

@@ -8,7 +8,6 @@
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "core/TextFormat.h"
-#include "core/WholeFile.h"
 #include "platform/HBoxContainer.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
@@ -19,18 +18,6 @@ using namespace vh::ui;
 
 namespace {
 
-struct Roster {
-  std::string path;  // empty: the packaged file
-  Value file = Value::object();
-};
-Roster& roster() {
-  static Roster r;
-  return r;
-}
-
-const Value& heroes_of(const Value& file) { return object_at(file, "heroes"); }
-const Value& entry(const std::string& id) { return object_at(heroes_of(HeroPage::file()), id); }
-
 int64_t whole_part(const Value& obj, const char* key) {
   const double v = read_num(obj, key, 0.0);
   return std::isfinite(v) ? static_cast<int64_t>(std::trunc(v)) : 0;
@@ -38,8 +25,8 @@ int64_t whole_part(const Value& obj, const char* key) {
 
 /// A picture of the hero folder: assets/heroes/<id><suffix>.png; null when
 /// the id is not a roster id or the file is missing.
-std::shared_ptr<Texture> hero_picture(const std::string& id, const std::string& suffix) {
-  if (!HeroPage::has_hero(id)) return nullptr;
+std::shared_ptr<Texture> hero_picture(HeroRoster& roster, const std::string& id, const std::string& suffix) {
+  if (!roster.has_hero(id)) return nullptr;
   return CosmeticArt::texture("heroes/" + id + suffix + ".png");
 }
 
@@ -83,42 +70,9 @@ const std::vector<HeroPage::Slot>& HeroPage::SLOTS() {
 
 // --- the roster --------------------------------------------------------------------------------
 
-const Value& HeroPage::file() {
-  Roster& r = roster();
-  if (!heroes_of(r.file).empty()) return r.file;
-  // Missing or unreadable: tried again at the next use.
-  const std::optional<std::string> text =
-      read_whole_file(r.path.empty() ? packaged_data_dir() + "/heroes.json" : r.path);
-  if (!text) return r.file;
-  Value v = parse_json(*text);
-  if (v.is_object()) r.file = std::move(v);
-  return r.file;
+std::shared_ptr<Texture> HeroPage::art_of(HeroRoster& roster, const std::string& hero_id) {
+  return hero_picture(roster, hero_id, "");
 }
-
-void HeroPage::set_file(const std::string& path) {
-  roster().path = path;
-  roster().file = Value::object();
-}
-
-bool HeroPage::has_hero(const std::string& hero_id) {
-  const Value& h = heroes_of(file());
-  return !hero_id.empty() && h.contains(hero_id);
-}
-
-std::string HeroPage::display_name(const std::string& hero_id) {
-  const std::string name = read_text(entry(hero_id), "display_fr");
-  return name.empty() ? hero_id : name;
-}
-
-std::string HeroPage::default_hero() { return read_text(file(), "default_hero", "melee"); }
-
-std::vector<std::string> HeroPage::roster_ids() {
-  std::vector<std::string> ids;
-  for (const auto& [id, v] : heroes_of(file()).items()) ids.push_back(id);
-  return ids;
-}
-
-std::shared_ptr<Texture> HeroPage::art_of(const std::string& hero_id) { return hero_picture(hero_id, ""); }
 
 std::string HeroPage::_money(int64_t amount) {
   const bool negative = amount < 0;
@@ -146,7 +100,7 @@ std::string HeroPage::stat_value(const Value& hero, const std::string& key) {
   return std::to_string(whole_part(hero, key.c_str()));
 }
 
-std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, const std::string& slot) {
+std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, const std::string& slot) const {
   if (slot == "passif") {
     const Value& p = object_at(hero, "passive");
     std::string text = I18n::t(read_text(p, "text_fr"));
@@ -154,7 +108,7 @@ std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, cons
     return {I18n::t(read_text(p, "display_fr")), text};
   }
   if (slot == "maitrise") {
-    const Value& f = file();
+    const Value& f = roster().file();
     const int64_t gain = static_cast<int64_t>(std::llround((read_num(f, "level_stat_ratio", 1.0) - 1.0) * 100.0));
     const Value& thresholds = member(f, "xp_level_thresholds");
     const int64_t top = thresholds.is_array() ? static_cast<int64_t>(thresholds.size()) : 0;
@@ -177,20 +131,21 @@ std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, cons
 
 // --- the page ----------------------------------------------------------------------------------
 
-HeroPage::HeroPage() : Control("HeroPage") {
+HeroPage::HeroPage(ClientContext& ctx) : Control("HeroPage"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
 }
 
-HeroPage::~HeroPage() {
-  if (language_listener_) I18n::remove_listener(language_listener_);
+HeroPage::~HeroPage() = default;
+
+void HeroPage::notice(Notice n) {
+  // The composed texts (stats, slots, notes) follow the language.
+  if (n == Notice::LanguageChanged && built_) refresh();
 }
 
 void HeroPage::build() {
   if (built_) return;
   built_ = true;
-  // The composed texts (stats, slots, notes) follow the language.
-  language_listener_ = I18n::add_listener([this] { refresh(); });
   // The large art, with the padlock over it.
   art_ = picture(this, "Art", nullptr, {{250, 210}, {450, 580}});
   padlock_ = UiTheme::sprite("hg_padlock", {150, 190}, {150, 200}).release();
@@ -293,11 +248,11 @@ void HeroPage::build() {
   note_ = column->add(UiTheme::label("", 17, "plz", UiTheme::TEXT_DARK, 0));
   note_->set_align(HAlign::Center, VAlign::Center);
 
-  picked_ = default_hero();
-  if (has_hero(picked_)) {
+  picked_ = roster().default_hero();
+  if (roster().has_hero(picked_)) {
     viewed_ = picked_;
   } else {
-    const std::vector<std::string> ids = roster_ids();
+    const std::vector<std::string> ids = roster().ids();
     viewed_ = ids.empty() ? "" : ids.front();
   }
   refresh();
@@ -346,18 +301,18 @@ void HeroPage::show_heroes(const Value& catalog) {
     }
   }
   const std::string selected = read_text(catalog, "selected");
-  if (has_hero(selected)) picked_ = selected;
+  if (roster().has_hero(selected)) picked_ = selected;
   refresh();
 }
 
 void HeroPage::set_picked(const std::string& hero_id) {
-  if (!has_hero(hero_id)) return;
+  if (!roster().has_hero(hero_id)) return;
   picked_ = hero_id;
   refresh();
 }
 
 void HeroPage::view(const std::string& hero_id) {
-  if (!has_hero(hero_id)) return;
+  if (!roster().has_hero(hero_id)) return;
   viewed_ = hero_id;
   refresh();
 }
@@ -368,19 +323,19 @@ void HeroPage::show_slot(const std::string& slot) {
 }
 
 bool HeroPage::owns(const std::string& hero_id) const {
-  if (owned_.empty()) return read_whole(entry(hero_id), "price_gold", 0) == 0;
+  if (owned_.empty()) return read_whole(roster().entry(hero_id), "price_gold", 0) == 0;
   return owned_.count(hero_id) > 0;
 }
 
 int64_t HeroPage::price_of(const std::string& hero_id) const {
   const auto it = prices_.find(hero_id);
   if (it != prices_.end()) return it->second;
-  return read_whole(entry(hero_id), "price_gold", 0);
+  return read_whole(roster().entry(hero_id), "price_gold", 0);
 }
 
 void HeroPage::refresh() {
-  if (order_.empty()) order_ = roster_ids();
-  if (viewed_.empty() || !has_hero(viewed_)) viewed_ = order_.empty() ? "" : order_.front();
+  if (order_.empty()) order_ = roster().ids();
+  if (viewed_.empty() || !roster().has_hero(viewed_)) viewed_ = order_.empty() ? "" : order_.front();
   if (!built_) return;
   fill_head();
   fill_stats();
@@ -391,7 +346,7 @@ void HeroPage::refresh() {
 }
 
 void HeroPage::fill_head() {
-  const Value& h = entry(viewed_);
+  const Value& h = roster().entry(viewed_);
   name_->set_text(read_text(h, "display_fr"));
   role_->set_text(read_text(h, "role_fr"));
   blurb_->set_text(read_text(h, "blurb_fr"));
@@ -400,7 +355,7 @@ void HeroPage::fill_head() {
 void HeroPage::fill_stats() {
   for (size_t i = stats_->child_count(); i-- > 0;) stats_->child(i)->queue_free();
   stat_values_.clear();
-  const Value& h = entry(viewed_);
+  const Value& h = roster().entry(viewed_);
   for (const Stat& s : STATS()) {
     auto* row = stats_->make_child<HBoxContainer>(s.key);
     row->set_spacing(10);
@@ -420,7 +375,7 @@ void HeroPage::fill_stats() {
 
 void HeroPage::fill_art() {
   const bool owned = !viewed_.empty() && owns(viewed_);
-  art_->set_texture(hero_picture(viewed_, owned ? "" : "_locked"));
+  art_->set_texture(hero_picture(roster(), viewed_, owned ? "" : "_locked"));
   padlock_->set_visible(!viewed_.empty() && !owned);
   std::shared_ptr<Texture> sheet;
   Rect2 region;
@@ -439,7 +394,7 @@ void HeroPage::fill_art() {
 void HeroPage::fill_slots() {
   // Only the shown slot's cell at full brightness (none for another key).
   for (size_t i = 0; i < slot_cells_.size(); ++i) slot_cells_[i]->set_modulate(SLOTS()[i].key == slot_ ? kWhite : DIMMED);
-  const auto [title, text] = slot_texts(entry(viewed_), slot_);
+  const auto [title, text] = slot_texts(roster().entry(viewed_), slot_);
   slot_name_->set_text(viewed_.empty() ? "" : title);
   slot_text_->set_text(viewed_.empty() ? "" : text);
 }
@@ -454,9 +409,9 @@ void HeroPage::fill_grid() {
     cell->set_ignore_texture_size(true);
     cell->set_stretch(Stretch::Scale);
     cell->set_custom_minimum_size(CELL);
-    cell->set_tooltip(I18n::t(display_name(id)));
+    cell->set_tooltip(I18n::t(roster().display_name(id)));
     TextureButton* c = grid_->add(std::move(cell));
-    picture(c, "Face", hero_picture(id, owned ? "_face" : "_face_locked"), {{14, 10}, {122, 122}});
+    picture(c, "Face", hero_picture(roster(), id, owned ? "_face" : "_face_locked"), {{14, 10}, {122, 122}});
     if (!owned) c->add(UiTheme::sprite("hg_padlock", {8, 8}, {34, 40}));
     TextureButton* star = picture_button(c, "hg_fav", {30, 30});
     star->set_position({CELL.x - 38, CELL.y - 38});

@@ -5,9 +5,7 @@
 // next matches. Ownership and prices come from the backend's catalogue;
 // before one arrives, only the heroes the data file gives away are owned.
 //
-// It also owns the client's hero roster: the static functions read
-// data/heroes.json once for the whole process and answer every other page
-// (does an id exist, its name, the default hero, the ids, a hero's art).
+// The roster itself (data/heroes.json) comes with the client's context.
 //
 // The page talks to no server and emits no action: its two signals `pick`
 // and `buy` are turned into actions by the page host.
@@ -18,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "client/services/ClientContext.h"
+#include "client/services/HeroRoster.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/GridContainer.h"
@@ -51,27 +51,19 @@ class HeroPage : public ui::Control {
   static const std::vector<Slot>& SLOTS();
   static constexpr ui::Color DIMMED{0.72f, 0.68f, 0.66f, 1};
 
-  // --- the roster (static) ------------------------------------------------------------
-  static bool has_hero(const std::string& hero_id);
-  /// The entry's display_fr, else the id.
-  static std::string display_name(const std::string& hero_id);
-  static std::string default_hero();
-  static std::vector<std::string> roster_ids();
-  /// The unlocked art assets/heroes/<id>.png; null when missing.
-  static std::shared_ptr<ui::Texture> art_of(const std::string& hero_id);
-  /// The whole data file (an empty object when it did not load).
-  static const Value& file();
-  /// Reads another file instead of the packaged one (tests); forgets the roster.
-  static void set_file(const std::string& path);
+  /// The unlocked art assets/heroes/<id>.png of a roster hero; null when
+  /// missing.
+  static std::shared_ptr<ui::Texture> art_of(HeroRoster& roster, const std::string& hero_id);
   /// The thousands grouped by ".": 15000 gives 15.000, -1500 gives -1.500.
   static std::string _money(int64_t amount);
   /// The text of a stat row for the hero entry.
   static std::string stat_value(const Value& hero, const std::string& key);
   /// The name and text of a slot for the hero entry.
-  static std::pair<std::string, std::string> slot_texts(const Value& hero, const std::string& slot);
+  std::pair<std::string, std::string> slot_texts(const Value& hero, const std::string& slot) const;
 
-  HeroPage();
+  explicit HeroPage(ClientContext& ctx);
   ~HeroPage() override;
+  void notice(ui::Notice n) override;
   void build();
   void layout_changed();
   void show_heroes(const Value& catalog);
@@ -114,13 +106,15 @@ class HeroPage : public ui::Control {
   void fill_action();
   void on_action();
   void choose(const std::string& hero_id);
+  HeroRoster& roster() const { return *ctx_.heroes; }
+
+  ClientContext& ctx_;
 
   std::vector<std::string> order_;
   std::string viewed_, picked_, slot_ = "actif";
   std::set<std::string> owned_;
   std::map<std::string, int64_t> prices_;
   bool built_ = false;
-  int language_listener_ = 0;
 
   ui::Control* left_ = nullptr;
   ui::Label* intro_ = nullptr;

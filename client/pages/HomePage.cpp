@@ -42,7 +42,8 @@ Value HomePage::balances_of(const Value& user) {
   return Value{{"gold", gold}, {"gems", read_whole(w, "gems", 0)}, {"trophy", read_whole(w, "trophy", 0)}};
 }
 
-HomePage::HomePage(WebAuth* web) : Control("HomePage"), news_path_(packaged_data_dir() + "/news.json") {
+HomePage::HomePage(ClientContext& ctx, WebAuth* web)
+    : Control("HomePage"), ctx_(ctx), news_path_(ctx.data_dir + "/news.json") {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // 1. The background and the stage.
@@ -64,7 +65,7 @@ HomePage::HomePage(WebAuth* web) : Control("HomePage"), news_path_(packaged_data
   holder->set_position({CARD_X, CARD_Y});
   holder->set_size(PlayerCard::CARD_SIZE);
   holder->set_custom_minimum_size(PlayerCard::CARD_SIZE);
-  card_ = holder->make_child<PlayerCard>();
+  card_ = holder->make_child<PlayerCard>(ctx_);
   card_->build();
   card_button_ = flat_button(holder, "Profil");
   card_button_->pressed.connect([this] { action.emit("open_profile", Value()); });

@@ -8,6 +8,7 @@
 // `how_to_play`, every other press as one action on `action`, which the
 // screen host relays.
 
+#include "client/services/ClientContext.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -42,7 +43,7 @@ class HomePage : public ui::Control {
   static Value balances_of(const Value& user);
 
   /// `web`: the browser's sign-in overlay for the account dialog, or null.
-  explicit HomePage(WebAuth* web = nullptr);
+  explicit HomePage(ClientContext& ctx, WebAuth* web = nullptr);
 
   void set_account(const Value& user);
   void clear_account();
@@ -88,6 +89,7 @@ class HomePage : public ui::Control {
   std::string badge_text() const { return badge_label_ ? badge_label_->text() : ""; }
 
  private:
+  ClientContext& ctx_;
   void build_sidebar();
   void build_currency_row();
   void build_play_block();

@@ -125,13 +125,18 @@ std::string LobbyPage::mode_title(const std::string& mode) {
   return out;
 }
 
-LobbyPage::LobbyPage() : Control("LobbyPage") {
+LobbyPage::LobbyPage(ClientContext& ctx) : Control("LobbyPage"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
 }
 
-LobbyPage::~LobbyPage() {
-  if (language_listener_) I18n::remove_listener(language_listener_);
+LobbyPage::~LobbyPage() = default;
+
+void LobbyPage::notice(Notice n) {
+  // The composed seat lines follow the language too.
+  if (n != Notice::LanguageChanged || !built_) return;
+  set_lobby_party(room());
+  chat_->retranslate();
 }
 
 // --- building ------------------------------------------------------------------------------------
@@ -217,16 +222,11 @@ void LobbyPage::build() {
   build_dropdown("blue");
   build_dropdown("red");
   // The room chat, then the private-lobby window over everything.
-  chat_ = make_child<RoomChat>();
+  chat_ = make_child<RoomChat>(*ctx_.emotes);
   chat_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   window_ = make_child<PrivateLobbyWindow>();
   window_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
 
-  // The composed seat lines follow the language too.
-  language_listener_ = I18n::add_listener([this] {
-    set_lobby_party(room());
-    chat_->retranslate();
-  });
   set_lobby_party(Value::object());
   refresh_dropdowns();
   layout_changed();
@@ -559,7 +559,7 @@ void LobbyPage::clear_seat(Seat& s) {
 }
 
 void LobbyPage::set_portrait(Seat& s, const std::string& hero) {
-  const std::string id = HeroPage::has_hero(hero) ? hero : HeroPage::default_hero();
+  const std::string id = ctx_.heroes->has_hero(hero) ? hero : ctx_.heroes->default_hero();
   s.hero->set_texture(nullptr);
   if (auto frames = SpriteBank::walk_frames(id)) {
     if (const SpriteAnimation* walk = frames->animation("walk"); walk && !walk->frames.empty()) {
@@ -575,7 +575,7 @@ void LobbyPage::paint_plain(const std::string& side, int i, Seat& s) {
   if (side == "blue") {
     if (i == 0) {
       s.name->set_text("MOI");
-      s.sub->set_text(I18n::t("Héros : ") + (hero_.empty() ? "" : I18n::t(HeroPage::display_name(hero_))));
+      s.sub->set_text(I18n::t("Héros : ") + (hero_.empty() ? "" : I18n::t(ctx_.heroes->display_name(hero_))));
       s.avatar->set_texture(KingAvatar::head_of(king_));
       set_portrait(s, hero_);
       s.standard->set_texture(StandardBanner::texture_of(standard_, 300));
@@ -602,8 +602,8 @@ void LobbyPage::paint_member(Seat& s, const Value& m, bool host_view) {
   const bool me = read_bool(m, "me", false);
   s.name->set_text(pseudo);
   s.name->set_color(me ? GOLD_NAME : kWhite);
-  const std::string hero = read_text(m, "hero", HeroPage::default_hero());
-  s.sub->set_text(I18n::t("Héros : ") + I18n::t(HeroPage::display_name(hero)));
+  const std::string hero = read_text(m, "hero", ctx_.heroes->default_hero());
+  s.sub->set_text(I18n::t("Héros : ") + I18n::t(ctx_.heroes->display_name(hero)));
   Value king = member(m, "king");
   if (king.is_null()) king = member(m, "skin").is_null() ? Value("") : member(m, "skin");
   s.avatar->set_texture(KingAvatar::head_of(king));

@@ -10,6 +10,7 @@
 // The page never talks to the network: every intent leaves as one action on
 // `action`; the room state comes back through `show_party`.
 
+#include "client/services/ClientContext.h"
 #include <array>
 #include <map>
 #include <string>
@@ -82,8 +83,9 @@ class LobbyPage : public ui::Control {
     ui::VBoxContainer* list = nullptr;
   };
 
-  LobbyPage();
+  explicit LobbyPage(ClientContext& ctx);
   ~LobbyPage() override;
+  void notice(ui::Notice n) override;
   void build();
   void layout_changed();
 
@@ -140,6 +142,7 @@ class LobbyPage : public ui::Control {
   std::vector<std::string> list_captions(const std::string& side) const;
 
  private:
+  ClientContext& ctx_;
   void build_side(const std::string& side, std::array<Seat, SEATS>& seats);
   void build_dropdown(const std::string& side);
   void refresh_dropdowns();
@@ -161,7 +164,6 @@ class LobbyPage : public ui::Control {
   Value king_ = "";
   Value standard_ = "";
   Value party_ = Value::object();
-  int language_listener_ = 0;
 
   ui::Control* header_ = nullptr;
   ui::Button* switch_ = nullptr;

@@ -37,7 +37,7 @@ Color PlayerCard::ink(const std::string& tier) {
   return rgb8(0, 29, 97);
 }
 
-PlayerCard::PlayerCard() : Control("PlayerCard") { set_mouse_filter(MouseFilter::Ignore); }
+PlayerCard::PlayerCard(ClientContext& ctx) : Control("PlayerCard"), ctx_(ctx) { set_mouse_filter(MouseFilter::Ignore); }
 
 TextureRect* PlayerCard::piece(const std::string& name, const std::string& art, float x, float y, float w, float h) {
   auto* t = design_->make_child<TextureRect>(name, UiTheme::tex(art));
@@ -117,7 +117,7 @@ int PlayerCard::dots_shown() const {
 
 void PlayerCard::set_player(const Value& user) {
   if (!design_) return;
-  const Value prog = Progression::of(user);
+  const Value prog = ctx_.progression->of(user);
   const std::string pseudo = read_text(user, "pseudo");
   pseudo_->set_text(pseudo.empty() ? "Joueur" : pseudo);
   // A pseudo is the player's own text: never looked up in the catalogue.

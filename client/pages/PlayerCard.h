@@ -4,6 +4,7 @@
 // its numbers and a banderole with the grade, all dressed in the art of the
 // player's tier. It only shows: it ignores the pointer and emits nothing.
 
+#include "client/services/ClientContext.h"
 #include <memory>
 #include <string>
 
@@ -26,7 +27,7 @@ class PlayerCard : public ui::Control {
   /// The ink of a tier key ("" for the unplaced state), 8-bit RGB.
   static ui::Color ink(const std::string& tier);
 
-  PlayerCard();
+  explicit PlayerCard(ClientContext& ctx);
   /// Creates the pieces once and shows the empty record.
   void build();
   bool built() const { return design_ != nullptr; }
@@ -50,6 +51,7 @@ class PlayerCard : public ui::Control {
   std::shared_ptr<ui::Texture> avatar() const { return avatar_ ? avatar_->texture() : nullptr; }
 
  private:
+  ClientContext& ctx_;
   ui::TextureRect* piece(const std::string& name, const std::string& art, float x, float y, float w, float h);
 
   ui::Control* design_ = nullptr;

@@ -33,14 +33,14 @@ TextureRect* picture(Control* parent, const std::string& name, const std::string
 }
 
 /// An emote id of the catalogue, else "" (a text message).
-std::string emote_of(const Value& message) {
+std::string emote_of(Emotes& emotes, const Value& message) {
   const std::string id = read_text(message, "emote");
-  return !id.empty() && Emotes::known(id) ? id : "";
+  return !id.empty() && emotes.known(id) ? id : "";
 }
 
 }  // namespace
 
-RoomChat::RoomChat() : Control("RoomChat") {
+RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // The chat button and its badge.
@@ -103,11 +103,11 @@ RoomChat::RoomChat() : Control("RoomChat") {
   field_->set_colors(UiTheme::TEXT_DARK, {0.24f, 0.15f, 0.08f, 0.55f});
   field_->set_style(StyleBox{}, StyleBox{});
   field_->text_submitted.connect([this](const std::string&) { send_typed(); });
-  auto emotes = UiTheme::tex_button("hg_emoji_btn", 68);
-  emotes->set_name("Emotes");
-  emotes->set_tooltip(I18n::t("Émoticônes"));
-  emotes->set_custom_minimum_size({68, 68});
-  TextureButton* emote_b = row->add(std::move(emotes));
+  auto emote_button = UiTheme::tex_button("hg_emoji_btn", 68);
+  emote_button->set_name("Emotes");
+  emote_button->set_tooltip(I18n::t("Émoticônes"));
+  emote_button->set_custom_minimum_size({68, 68});
+  TextureButton* emote_b = row->add(std::move(emote_button));
   emote_button_ = emote_b;
   if (!UiTheme::tex("hg_emoji_btn")) {
     auto* flat = emote_b->make_child<Panel>("Flat");
@@ -128,7 +128,7 @@ RoomChat::RoomChat() : Control("RoomChat") {
   grid_ = margins->make_child<GridContainer>("Grid");
   grid_->set_columns(3);
   grid_->set_separation(10, 10);
-  for (const Value& e : Emotes::all()) {
+  for (const Value& e : emotes_.all()) {
     const std::string id = read_text(e, "id");
     if (id.empty()) continue;
     auto* face = grid_->make_child<TextureButton>(id, UiTheme::tex("hg_emote_" + id));
@@ -247,7 +247,7 @@ void RoomChat::add_bubble(const Value& m) {
   Label* from = column->add(UiTheme::label(read_text(m, "from"), 22, "lilita_one", mine ? BROWN : BLUE, 0));
   from->set_name("From");
   from->set_auto_translate(false);
-  const std::string emote = emote_of(m);
+  const std::string emote = emote_of(emotes_, m);
   if (!emote.empty()) {
     TextureRect* face = picture(column, "Emote", "hg_emote_" + emote, Stretch::KeepAspectCentered);
     face->set_custom_minimum_size({64, 64});

@@ -19,6 +19,8 @@
 
 namespace vh::client {
 
+class Emotes;
+
 class RoomChat : public ui::Control {
  public:
   static constexpr int MESSAGE_MAX = 500;
@@ -27,7 +29,8 @@ class RoomChat : public ui::Control {
   static constexpr float EMOTE_FACE = 72;
   static constexpr float PANEL_MIN_WIDTH = 540;
 
-  RoomChat();
+  /// `emotes`: the catalogue of the faces offered and drawn.
+  explicit RoomChat(Emotes& emotes);
 
   /// Shows the panel when `open`, else hides it. Every call that leaves it
   /// shown asks for the thread again ("lobby_chat").
@@ -68,6 +71,7 @@ class RoomChat : public ui::Control {
   void draw_thread(const Value& messages);
   void add_bubble(const Value& message);
 
+  Emotes& emotes_;
   ui::TextureButton* button_ = nullptr;
   ui::Control* badge_ = nullptr;
   ui::Label* badge_label_ = nullptr;

@@ -23,7 +23,7 @@ const std::vector<std::string>& GameUi::RELAYED_KINDS() {
   return kinds;
 }
 
-GameUi::GameUi() : Control("GameUi") {
+GameUi::GameUi(ClientContext& ctx) : Control("GameUi"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
 }
@@ -49,8 +49,8 @@ void GameUi::build() {
   build_match_layers();
   // 3. The home page, built on the root, then 4. moved into the page host.
   make_web_auth();
-  auto* home = root_->make_child<HomePage>(web_auth_ && web_auth_->available() ? web_auth_.get() : nullptr);
-  auto* menus = root_->make_child<MenuScreens>();
+  auto* home = root_->make_child<HomePage>(ctx_, web_auth_ && web_auth_->available() ? web_auth_.get() : nullptr);
+  auto* menus = root_->make_child<MenuScreens>(ctx_);
   menus_ = menus->ref<MenuScreens>();
   if (data) {
     std::vector<std::string> roster;

@@ -6,6 +6,7 @@
 // set of the pages' intents leave as one action each on `action`; the root
 // controller routes them. It never calls the backend or the connector.
 
+#include "client/services/ClientContext.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ class GameUi : public ui::Control {
   /// The page kinds the menu relay passes on unchanged.
   static const std::vector<std::string>& RELAYED_KINDS();
 
-  GameUi();
+  explicit GameUi(ClientContext& ctx);
 
   /// The rules data; before the screen host enters the tree.
   void setup(const SimData* p_data);
@@ -125,6 +126,7 @@ class GameUi : public ui::Control {
   void notice(ui::Notice n) override;
 
  private:
+  ClientContext& ctx_;
   void build();
   void relay(const std::string& kind, const Value& arg);
   double now() const;

@@ -23,7 +23,7 @@ const std::vector<std::string>& MenuScreens::PAGES() {
   return pages;
 }
 
-MenuScreens::MenuScreens() : Control("MenuScreens") {
+MenuScreens::MenuScreens(ClientContext& ctx) : Control("MenuScreens"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
 }
@@ -43,18 +43,18 @@ void MenuScreens::build(HomePage* home_page) {
   social_page = hosted_page("social", nullptr);
   // The hero page, over its background and under its back flag and wallet.
   auto* hero = hosted_page("hero", "hg_skin_bg");
-  hero_page = hero->make_child<HeroPage>();
+  hero_page = hero->make_child<HeroPage>(ctx_);
   hero->move_child(hero_page, 1);
   hero_page->build();
   hero_page->pick.connect([this](const std::string& id) {
     set_hero_choice(id);
-    action.emit("toast", Value(format_text(I18n::t("%s part avec ton armée"), {HeroPage::display_name(id)})));
+    action.emit("toast", Value(format_text(I18n::t("%s part avec ton armée"), {ctx_.heroes->display_name(id)})));
     action.emit("hero_choice", Value(id));
   });
   hero_page->buy.connect([this](const std::string& id) { action.emit("hero_buy", Value(id)); });
   ribbons_.push_back(hero->make_child<WalletRibbon>(260.0f, 24.0f, true));
   // The play page; "lobby_page" is the host's own business.
-  lobby_page = make_child<LobbyPage>();
+  lobby_page = make_child<LobbyPage>(ctx_);
   lobby_page->build();
   lobby_page->action.connect([this](const std::string& kind, const Value& arg) {
     if (kind == "lobby_page") {
@@ -65,7 +65,7 @@ void MenuScreens::build(HomePage* home_page) {
   });
   pages_["lobby"] = lobby_page;
   add_back_flag("lobby", lobby_page);
-  podium = make_child<EndPage>();
+  podium = make_child<EndPage>(ctx_);
   podium->build();
   podium->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   layout_changed();

@@ -12,6 +12,7 @@
 // are here with their final signatures; each says which page fills it, and
 // until then it does nothing (or answers "nothing open").
 
+#include "client/services/ClientContext.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ class MenuScreens : public ui::Control {
   /// The pages, in drawing order.
   static const std::vector<std::string>& PAGES();
 
-  MenuScreens();
+  explicit MenuScreens(ClientContext& ctx);
 
   /// Registers `home_page` as page "home", builds the other pages and the
   /// podium (hidden; its `action` re-emitted here), lays out and shows page
@@ -128,6 +129,7 @@ class MenuScreens : public ui::Control {
   void open_squad(int64_t /*squad_id*/) { show_page("social"); }
 
  private:
+  ClientContext& ctx_;
   ui::Control* hosted_page(const std::string& name, const char* background);
   void add_back_flag(const std::string& name, ui::Control* page);
 

@@ -37,13 +37,13 @@ Value staged_podium_players() {
   });
 }
 
-Value staged_hero_catalog(bool first) {
-  const std::vector<std::string> ids = HeroPage::roster_ids();
+Value staged_hero_catalog(HeroRoster& roster, bool first) {
+  const std::vector<std::string> ids = roster.ids();
   Value heroes = Value::array();
   int64_t price = 0, third = 0, lowest = 0;
   for (size_t i = 0; i < ids.size(); ++i) {
     const bool owned = first ? i < 2 : i == 0;
-    heroes.push_back(Value{{"id", ids[i]}, {"name", HeroPage::display_name(ids[i])}, {"price", price},
+    heroes.push_back(Value{{"id", ids[i]}, {"name", roster.display_name(ids[i])}, {"price", price},
                            {"owned", owned}});
     if (i == 2) third = price;
     if (i == 1) lowest = price;
@@ -59,19 +59,20 @@ void stage_heropage(ScreenshotTool& t) {
   MenuScreens* m = menus_of(t);
   if (!m) return;
   m->show_page("hero");
-  m->show_heroes(staged_hero_catalog(true));
+  m->show_heroes(staged_hero_catalog(*t.main()->context().heroes, true));
 }
 
 void stage_herolocked(ScreenshotTool& t) {
   MenuScreens* m = menus_of(t);
   if (!m) return;
   m->show_page("hero");
-  m->show_heroes(staged_hero_catalog(false));
+  m->show_heroes(staged_hero_catalog(*t.main()->context().heroes, false));
   if (HeroPage* h = m->hero_page) {
     // The golden guardian when the roster has him, else its last hero,
     // which this catalogue leaves locked.
-    const std::vector<std::string> ids = HeroPage::roster_ids();
-    h->view(HeroPage::has_hero("tank_guardian") || ids.empty() ? "tank_guardian" : ids.back());
+    HeroRoster& roster = *t.main()->context().heroes;
+    const std::vector<std::string> ids = roster.ids();
+    h->view(roster.has_hero("tank_guardian") || ids.empty() ? "tank_guardian" : ids.back());
     h->show_slot("passif");
   }
 }

@@ -7,6 +7,8 @@
 
 namespace vh::client {
 
+class HeroRoster;
+class Emotes;
 class ScreenshotTool;
 
 /// The five players of the end page's scenes: winners 0, 2 and 4 (the
@@ -15,7 +17,7 @@ Value staged_podium_players();
 /// The hero catalogues: `first` owns two heroes and selects the second,
 /// with gold for the third only; the other owns and selects the first and
 /// has less gold than any other price.
-Value staged_hero_catalog(bool first);
+Value staged_hero_catalog(HeroRoster& roster, bool first);
 
 void stage_heropage(ScreenshotTool& t);
 void stage_herolocked(ScreenshotTool& t);
@@ -30,7 +32,7 @@ Value staged_idle_party();
 /// messages, the player and an ally on team 0 and a foe on team 1.
 Value staged_trio_room(const std::string& opponent);
 /// Three messages: the ally's, the player's answer, the foe's emote.
-Value staged_room_thread();
+Value staged_room_thread(Emotes& catalogue);
 void stage_partydoor(ScreenshotTool& t);
 void stage_lobbychat(ScreenshotTool& t);
 

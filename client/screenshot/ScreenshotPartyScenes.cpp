@@ -50,9 +50,9 @@ Value staged_trio_room(const std::string& opponent) {
                                            member("Brunehaut", "melee", false, 1, false, "king_dread", 8)})}}}};
 }
 
-Value staged_room_thread() {
+Value staged_room_thread(Emotes& catalogue) {
   // The foe's emote: the catalogue's first one.
-  const Value emotes = Emotes::all();
+  const Value emotes = catalogue.all();
   const std::string emote = emotes.empty() ? "smile" : read_text(emotes[0], "id", "smile");
   return Value{{"code", "MOTTE"},
                {"messages",
@@ -85,7 +85,7 @@ void stage_lobbychat(ScreenshotTool& t) {
   m->show_party(staged_trio_room("friend"));
   // Opened after the room state: outside a room the chat stays shut.
   p->toggle_chat(true);
-  m->show_lobby_thread(staged_room_thread());
+  m->show_lobby_thread(staged_room_thread(*t.main()->context().emotes));
 }
 
 }  // namespace vh::client

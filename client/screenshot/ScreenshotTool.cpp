@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "client/app/ClientMain.h"
-#include "client/services/I18n.h"
+#include "client/kit/LanguageBinding.h"
 #include "client/app/MatchViewController.h"
 #include "net/NetSnapshot.h"
 #include "platform/SceneTree.h"
@@ -80,7 +80,7 @@ void ScreenshotTool::set_up() {
     return;
   }
   // This run's language only: the settings keep theirs.
-  if (!options_.locale.empty()) I18n::apply(options_.locale, false);
+  if (!options_.locale.empty()) change_language(tree(), options_.locale, false);
   _main->client.player_id = 0;
   _main->client.team = 0;
   if (is_menu_scene(options_.scene)) {

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     ui::SceneTree tree;
     tree.set_clock(&clock);
     // The controls' fixed texts follow the run's language, as in the game.
-    client::LanguageBinding language(tree);
+    client::LanguageBinding language;
     std::string error;
     auto display = ui::Display::open({w, h, true, "Vh — capture"}, &error);
     if (!display) {

@@ -6,28 +6,18 @@
 
 namespace vh::client {
 
-namespace {
-struct Cache {
-  std::string path;
-  Value list = Value::array();
-};
-Cache& cache() {
-  static Cache c;
-  return c;
-}
-}  // namespace
+Emotes::Emotes(std::string path) : path_(std::move(path)) {}
 
 Value Emotes::all() {
-  Cache& c = cache();
-  if (!c.list.empty()) return c.list;
+  if (!list_.empty()) return list_;
   const std::optional<std::string> text =
-      read_whole_file(c.path.empty() ? packaged_data_dir() + "/emotes.json" : c.path);
+      read_whole_file(path_.empty() ? packaged_data_dir() + "/emotes.json" : path_);
   if (!text) return Value::array();
   const Value v = parse_json(*text);
   if (!v.is_object()) return Value::array();
   const Value& list = member(v, "emotes");
-  if (list.is_array()) c.list = list;
-  return c.list;
+  if (list.is_array()) list_ = list;
+  return list_;
 }
 
 std::string Emotes::label_of(const std::string& id) {
@@ -43,8 +33,8 @@ bool Emotes::known(const std::string& id) {
 }
 
 void Emotes::set_path(const std::string& path) {
-  cache().path = path;
-  cache().list = Value::array();
+  path_ = path;
+  list_ = Value::array();
 }
 
 }  // namespace vh::client

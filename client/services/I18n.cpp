@@ -22,8 +22,6 @@ struct State {
   std::string registered;                                  // the locale whose catalogue `t` uses
   std::string data_dir;
   std::optional<std::string> system_language;
-  std::map<int, std::function<void()>> listeners;
-  int next_listener = 1;
 };
 State& state() {
   static State s;
@@ -86,10 +84,10 @@ void I18n::setup() {
   apply(locale, true);
 }
 
-void I18n::apply(const std::string& locale, bool remember) {
+bool I18n::apply(const std::string& locale, bool remember) {
   bool known = false;
   for (const std::string& l : LOCALES()) known = known || l == locale;
-  if (!known) return;
+  if (!known) return false;
   State& s = state();
   s.current = locale;
   for (const std::string& l : LOCALES()) {
@@ -102,8 +100,7 @@ void I18n::apply(const std::string& locale, bool remember) {
   }
   if (locale == "fr") s.registered.clear();
   if (remember) ClientSettings::set_value("locale", locale);
-  auto listeners = s.listeners;  // a listener may add or remove listeners
-  for (auto& [id, f] : listeners) f();
+  return true;
 }
 
 std::string I18n::t(const std::string& key) {
@@ -135,14 +132,6 @@ int I18n::catalogue_size(const std::string& locale) {
   const auto& c = catalogue(locale);
   return c ? static_cast<int>(c->size()) : 0;
 }
-
-int I18n::add_listener(std::function<void()> f) {
-  const int id = state().next_listener++;
-  state().listeners[id] = std::move(f);
-  return id;
-}
-
-void I18n::remove_listener(int id) { state().listeners.erase(id); }
 
 void I18n::set_data_dir(const std::string& dir) {
   state().data_dir = dir;

@@ -3,10 +3,9 @@
 // in French in the code); other languages come from a catalogue in
 // data/i18n/<locale>.json that maps each French text to its translation,
 // with the same placeholders in the same order. One current language per
-// process. Controls that show fixed texts translate them through `t` and
-// relabel themselves when told the language changed.
+// process. Controls that show fixed texts translate them through `t`; the
+// scene tree's language notice tells them to relabel themselves.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,8 @@ class I18n {
   /// First thing at start-up: the saved locale, else the system's ("fr" for
   /// any French, else "en"), applied and remembered.
   static void setup();
-  /// Switches the language; a locale not offered is ignored.
-  static void apply(const std::string& locale, bool remember = true);
+  /// Switches the language; a locale not offered is ignored (false).
+  static bool apply(const std::string& locale, bool remember = true);
   /// The translation of a French source text, or the text itself.
   static std::string t(const std::string& key);
   static std::string current();
@@ -30,11 +29,6 @@ class I18n {
   static std::string next_locale();
   /// Entries of the locale's catalogue (loaded and cached), 0 without one.
   static int catalogue_size(const std::string& locale);
-
-  /// Called after every change of language (controls relabel themselves);
-  /// gives an id for `remove_listener`.
-  static int add_listener(std::function<void()> f);
-  static void remove_listener(int id);
 
   /// Where catalogues are read (the packaged data folder unless set), and
   /// the system's language code (read from the environment unless set).

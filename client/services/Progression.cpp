@@ -7,43 +7,27 @@
 
 namespace vh::client {
 
-namespace {
+Progression::Progression(std::string data_dir) : dir_(std::move(data_dir)) {}
 
-struct Store {
-  std::string dir;
-  Value held = Value::object();
-  bool loaded = false;
-};
-
-Store& store() {
-  static Store s;
-  return s;
-}
-
-const Value& curve() { return object_at(Progression::config(), "xp"); }
-
-int64_t curve_value(const char* key, int64_t def) { return read_whole(curve(), key, def); }
-
-}  // namespace
+int64_t Progression::curve_value(const char* key, int64_t def) { return read_whole(object_at(config(), "xp"), key, def); }
 
 void Progression::set_data_dir(const std::string& dir) {
-  store().dir = dir;
-  store().held = Value::object();
-  store().loaded = false;
+  dir_ = dir;
+  held_ = Value::object();
+  loaded_ = false;
 }
 
 const Value& Progression::config() {
-  Store& s = store();
-  if (s.loaded) return s.held;
-  const std::string dir = s.dir.empty() ? packaged_data_dir() : s.dir;
+  if (loaded_) return held_;
+  const std::string dir = dir_.empty() ? packaged_data_dir() : dir_;
   if (const std::optional<std::string> text = read_whole_file(dir + "/progression.json")) {
     Value parsed = parse_json(*text);
     if (parsed.is_object() && !parsed.empty()) {
-      s.held = std::move(parsed);
-      s.loaded = true;
+      held_ = std::move(parsed);
+      loaded_ = true;
     }
   }
-  return s.held;
+  return held_;
 }
 
 int64_t Progression::max_level() { return curve_value("max_level", DEFAULT_MAX_LEVEL); }

@@ -3,9 +3,9 @@
 // thresholds of data/progression.json turn an account's experience total
 // into a level and a place inside it, and a grade index into a tier. A
 // progression block sent by the backend always wins over the one computed
-// here. Static operations; the file is read at first use and kept once it
-// parsed to a non-empty object (while it is missing, the defaults serve and
-// the file is looked for again at the next use).
+// here. One instance per data folder; the file is read at first use and
+// kept once it parsed to a non-empty object (while it is missing, the
+// defaults serve and the file is looked for again at the next use).
 
 #include <cstdint>
 #include <string>
@@ -21,18 +21,21 @@ class Progression {
   static constexpr int64_t DEFAULT_LEVEL_STEP = 2000;
   static constexpr int64_t DEFAULT_MAX_LEVEL = 50;
 
+  /// Reads <data_dir>/progression.json (the packaged data folder when empty).
+  explicit Progression(std::string data_dir = {});
+
   /// The file's object; an empty object when it is missing or not one.
-  static const Value& config();
-  static int64_t max_level();
+  const Value& config();
+  int64_t max_level();
   /// The experience `level` asks for; 0 at or above the highest level.
-  static int64_t xp_for_level(int64_t level);
+  int64_t xp_for_level(int64_t level);
   /// {"level", "xp", "xp_in_level", "xp_for_level"} of a total.
-  static Value describe(int64_t total_xp);
+  Value describe(int64_t total_xp);
   /// The payload's own non-empty "progression" block, else `describe` of
   /// its "xp".
-  static Value of(const Value& payload);
+  Value of(const Value& payload);
   /// The highest grade index whose threshold the rating reaches; 0 below all.
-  static int64_t grade_of(int64_t rating);
+  int64_t grade_of(int64_t rating);
   /// The tiers the grades fall in, three grades each, lowest first.
   static const std::vector<std::string>& TIERS();
   /// "" for a null grade, else "bronze", "silver", "gold" or "master".
@@ -40,9 +43,16 @@ class Progression {
   /// The ornament dots of a ranked mode: 2 for "2v2", 3 for "3v3", else 0.
   static int mode_points(const std::string& mode);
 
-  /// Where the file is read (the packaged data folder unless set); forgets
-  /// what was kept.
-  static void set_data_dir(const std::string& dir);
+  /// Where the file is read from now on (the packaged data folder when
+  /// empty); forgets what was kept.
+  void set_data_dir(const std::string& dir);
+
+ private:
+  int64_t curve_value(const char* key, int64_t def);
+
+  std::string dir_;
+  Value held_ = Value::object();
+  bool loaded_ = false;
 };
 
 }  // namespace vh::client
