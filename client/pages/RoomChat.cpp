@@ -116,6 +116,9 @@ RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
     flat->set_mouse_filter(MouseFilter::Ignore);
   }
   TextureRect* smile = picture(emote_b, "Smile", "hg_emote_smile", Stretch::KeepAspectCentered);
+  // Without that face, the catalogue's first one.
+  const Value faces = emotes_.all();
+  if (!smile->texture() && !faces.empty()) smile->set_texture(UiTheme::tex("hg_emote_" + read_text(faces[0], "id")));
   smile->set_anchors_preset(Preset::FullRect);
   smile->set_offsets(12, 12, -12, -12);
   emote_b->pressed.connect([this] { toggle_emotes(); });
@@ -154,7 +157,8 @@ void RoomChat::layout_changed(const Rect2& foes, Vec2 view, bool compact) {
   // hides while the player chats, from their title down to the ready button.
   const float side = compact ? 76.0f : 88.0f;
   const float edge = compact ? 16.0f : 40.0f;
-  button_->set_rect({{view.x - side - edge, 96}, {side, side}});
+  // Room on its right for the badge that overhangs it.
+  button_->set_rect({{view.x - side - edge - 28, 96}, {side, side}});
   const float width = std::min(view.x - 2 * edge, std::max(foes.size.x, PANEL_MIN_WIDTH));
   const float top = foes.pos.y;
   const float bottom = compact ? view.y - 170.0f : foes.end().y;
