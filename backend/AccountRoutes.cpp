@@ -522,6 +522,15 @@ Value BackendService::route_verify_email(Ctx& c) {
     done = true;
     return true;
   });
+  // A person following the link from the mail gets a page; a caller that
+  // asks for JSON gets JSON.
+  if (wants_html(c.req)) {
+    c.page = done ? html_page(200, "Adresse vérifiée",
+                              "Ton adresse e-mail est vérifiée : tu peux fermer cette page et jouer.")
+                  : html_page(400, "Lien invalide ou expiré",
+                              "Ce lien de vérification ne marche plus : il a déjà servi ou il a expiré.");
+    return Value::object();
+  }
   if (!done) throw ApiError{400, "lien invalide ou expiré"};
   return Value{{"verified", true}};
 }

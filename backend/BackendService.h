@@ -51,7 +51,7 @@ struct BackendConfig {
   double match_abandon_timeout_s = 60.0;   ///< match seconds before an absent team forfeits
   double match_linger_s = 5.0;
   double match_report_retry_s = 600.0;     ///< how long a match server sends a report the backend missed again
-  double bot_warmup_s = 30.0;       ///< head start of the training bots
+  double bot_warmup_s = 120.0;      ///< head start of the training bots
   double start_timeout_s = 20.0;    ///< longest wait for a match server's listening line
   double queue_stale_s = 30.0;      ///< a queued player who stops polling this long is dropped
   double match_max_s = 4 * 3600.0;  ///< real seconds after which a match server is stopped
@@ -143,15 +143,28 @@ class BackendService {
 
  private:
   struct QueueEntry {
-    int64_t account_id;
+    int64_t account_id = 0;
     std::string mode;
-    bool ranked;
+    bool ranked = false;
     std::string hero;
-    double since;
-    double last_poll;
+    double since = 0;
+    double last_poll = 0;
     std::string address;  ///< the client address that queued
     int64_t squad_id = 0;    ///< the squad queued together, 0 alone
     std::string squad_name;
+
+    /// A player entering the queue now, alone.
+    static QueueEntry joining(int64_t account_id, std::string mode, bool ranked, std::string hero, double now,
+                              std::string address) {
+      QueueEntry e;
+      e.account_id = account_id;
+      e.mode = std::move(mode);
+      e.ranked = ranked;
+      e.hero = std::move(hero);
+      e.since = e.last_poll = now;
+      e.address = std::move(address);
+      return e;
+    }
   };
   struct LiveMatch {
     int64_t id;

@@ -447,7 +447,7 @@ Value BackendService::route_party_start(Ctx& c) {
     for (size_t s = 0; s < info.slot_teams.size(); ++s)
       if (!taken[s] && info.slot_teams[s] == map_team) {
         taken[s] = true;
-        players.push_back(QueueEntry{m.account_id, lobby.mode, false, m.hero, now, now, m.address});
+        players.push_back(QueueEntry::joining(m.account_id, lobby.mode, false, m.hero, now, m.address));
         slots.push_back(static_cast<int64_t>(s));
         break;
       }

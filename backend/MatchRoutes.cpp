@@ -203,7 +203,7 @@ Value BackendService::route_queue_join(Ctx& c) {
   leave_queue(id);
   check_address_share(c.req.remote_address);
   const double now = clock_();
-  queue_.push_back(QueueEntry{id, mode, ranked, hero, now, now, c.req.remote_address});
+  queue_.push_back(QueueEntry::joining(id, mode, ranked, hero, now, c.req.remote_address));
   std::cout << "[backend] account " << id << " queued for " << mode << (ranked ? " (ranked)" : "") << "\n";
   match_queues();
   return route_queue_poll(c);
@@ -269,7 +269,7 @@ Value BackendService::route_training(Ctx& c) {
   check_address_share(c.req.remote_address);
   const double now = clock_();
   const int64_t match_id =
-      create_match(mode, false, true, {QueueEntry{id, mode, false, hero, now, now, c.req.remote_address}});
+      create_match(mode, false, true, {QueueEntry::joining(id, mode, false, hero, now, c.req.remote_address)});
   LiveMatch& live = live_.at(match_id);
   live.trainee = id;
   bool started = false;

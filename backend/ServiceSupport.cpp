@@ -107,6 +107,20 @@ HttpResponse error_response(const ApiError& e) {
   return r;
 }
 
+bool wants_html(const HttpRequest& req) {
+  const std::string accept = req.header("accept").value_or("");
+  return accept.find("text/html") != std::string::npos && accept.find("application/json") == std::string::npos;
+}
+
+HttpResponse html_page(int status, const std::string& title, const std::string& text) {
+  // The title and the text are the service's own fixed texts, never input.
+  const std::string body =
+      "<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>" + title +
+      "</title></head>\n<body style=\"font-family: sans-serif; text-align: center; margin: 3em 1em;\">"
+      "<h1>" + title + "</h1>\n<p>" + text + "</p></body></html>\n";
+  return HttpResponse{status, body, "text/html; charset=utf-8"};
+}
 
 bool write_private_file(const std::string& path, const std::string& text) {
   std::error_code ec;

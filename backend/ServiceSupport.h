@@ -23,6 +23,7 @@ struct BackendService::Ctx {
   std::vector<std::string> params;
   std::optional<Account> me;
   bool deferred = false;  // the route answers later
+  std::optional<HttpResponse> page = std::nullopt;  // a reply that is not JSON (a page for a browser)
 };
 
 /// A refusal: the status and the text the client shows; a refusal that
@@ -61,6 +62,12 @@ std::string echoed(const std::string& input);
 Value error_value(const std::string& text);
 HttpResponse json_response(int status, const Value& v);
 HttpResponse error_response(const ApiError& e);
+
+/// Whether the request comes from a browser that wants a page: its Accept
+/// header names text/html and not application/json.
+bool wants_html(const HttpRequest& req);
+/// A small self-contained HTML page with a title and one paragraph.
+HttpResponse html_page(int status, const std::string& title, const std::string& text);
 
 /// The account's wallets: {"gold", "gems", "trophy"}.
 Value balances_of(const Account& a);

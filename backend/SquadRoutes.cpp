@@ -224,7 +224,7 @@ Value BackendService::route_squad_play(Ctx& c) {
   for (const SquadMemberRow& m : members) leave_queue(m.account.id);
   const double now = clock_();
   for (const SquadMemberRow& m : members) {
-    QueueEntry e{m.account.id, mode, true, m.account.hero, now, now, c.req.remote_address};
+    QueueEntry e = QueueEntry::joining(m.account.id, mode, true, m.account.hero, now, c.req.remote_address);
     e.squad_id = s.id;
     e.squad_name = s.name;
     queue_.push_back(std::move(e));

@@ -54,7 +54,7 @@ const CliTable OPTIONS{
     {"match-linger", 5.0, "seconds a match server stays up after the end"},
     {"match-report-retry", 600.0,
      "seconds a match server keeps sending a result the backend did not take (down or restarting)"},
-    {"bot-warmup", 30.0, "head start of training bots, in seconds"},
+    {"bot-warmup", 120.0, "head start of training bots, in seconds"},
     {"starting-gold", int64_t{200}, "gold of a new account"},
     {"placement-games", int64_t{5}, "ranked games before a player is placed on the ladder"},
     {"season-name", "Saison 1", "name of the current season"},
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
   cfg.match_abandon_timeout_s = read_num(opt, "match-abandon-timeout", 60.0);
   cfg.match_linger_s = read_num(opt, "match-linger", 5.0);
   cfg.match_report_retry_s = read_num(opt, "match-report-retry", 600.0);
-  cfg.bot_warmup_s = std::max(0.0, read_num(opt, "bot-warmup", 30.0));
+  cfg.bot_warmup_s = std::max(0.0, read_num(opt, "bot-warmup", 120.0));
   cfg.starting_gold = std::max<int64_t>(0, read_whole(opt, "starting-gold", 200));
   cfg.placement_games = std::max<int64_t>(0, read_whole(opt, "placement-games", 5));
   cfg.season_name = read_text(opt, "season-name", "Saison 1");

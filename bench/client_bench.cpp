@@ -24,6 +24,7 @@
 #include "core/ProgramPaths.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
+#include "tests/MatchFlowProbe.h"
 
 using namespace vh;
 using namespace vh::client;
@@ -84,8 +85,8 @@ void BM_StartupToFirstHomeFrame(benchmark::State& state) {
 void frames(benchmark::State& state, bool queued) {
   Running r;
   if (queued) {
-    r.root->_in_queue = true;
-    r.root->_queue_status = "Recherche… (Solo) · 1/2 joueurs en file, 1e";
+    client::MatchFlowProbe(r.root->match()).in_queue = true;
+    client::MatchFlowProbe(r.root->match()).queue_status = "Recherche… (Solo) · 1/2 joueurs en file, 1e";
   }
   for (int i = 0; i < 10; ++i) {
     r.tree.frame(1.0 / 60);
@@ -96,7 +97,7 @@ void frames(benchmark::State& state, bool queued) {
     r.tree.frame(1.0 / 60);
     r.display->render();
   }
-  r.root->_in_queue = false;
+  client::MatchFlowProbe(r.root->match()).in_queue = false;
 }
 
 void BM_HomeFrame(benchmark::State& state) { frames(state, false); }

@@ -27,7 +27,7 @@
 #include "client/services/ClientSettings.h"
 #include "client/kit/LanguageBinding.h"
 #include "client/hud/MatchHud.h"
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "net/NetSnapshot.h"
@@ -99,9 +99,9 @@ void BM_MatchFrame(benchmark::State& state) {
     return;
   }
   // As in a match, without a match server: the one snapshot stays.
-  root->client.player_id = 0;
-  root->client.team = 0;
-  root->client.status = NetClient::Status::PLAYING;
+  root->connector().player_id = 0;
+  root->connector().team = 0;
+  root->connector().status = NetClient::Status::PLAYING;
   root->set_frame_enabled(false);
   root->apply_snapshot(s.snapshot);
   root->ui()->show_screen("game");

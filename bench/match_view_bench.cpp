@@ -45,7 +45,7 @@ void BM_MapViewFrame(benchmark::State& state) {
   auto* world = tree.root().make_child<Layer>("world");
   auto* view = world->make_child<MapView>();
   view->set_map(s.map.get());
-  view->apply_state(MapViewModel::from_snapshot(s.snapshot, *s.map), 0, 0);
+  view->apply_state(MapViewModel::from_snapshot(MatchSnapshot::read(s.snapshot), *s.map), 0, 0);
   MapCamera cam;
   cam.set_view_size(view->view_size());
   cam.fit();
@@ -69,7 +69,7 @@ void BM_ApplySnapshot(benchmark::State& state) {
   SceneTree tree;
   auto* view = tree.root().make_child<MapView>();
   view->set_map(s.map.get());
-  for (auto _ : state) view->apply_state(MapViewModel::from_snapshot(s.snapshot, *s.map), 0, 0);
+  for (auto _ : state) view->apply_state(MapViewModel::from_snapshot(MatchSnapshot::read(s.snapshot), *s.map), 0, 0);
   state.counters["groups"] = double(member(s.snapshot, "groups").size());
   state.counters["sprites"] = double(view->sprite_count());
 }

@@ -42,6 +42,10 @@ void Button::set_flat_color_styles(Color bg) {
 
 std::shared_ptr<Font> Button::font() const { return font_ ? font_ : Theme::default_font(); }
 int Button::font_size() const { return size_ > 0 ? size_ : Theme::default_font_size(); }
+void Button::notice(Notice n) {
+  if (n == Notice::LanguageChanged && auto_translate_) queue_redraw();
+}
+
 std::string Button::shown_text() const { return auto_translate_ ? Theme::translate(text_) : text_; }
 
 ButtonLook Button::look() const {

@@ -69,6 +69,8 @@ class Button : public BaseButton {
 
  protected:
   void draw(DrawList& d) override;
+  /// A language change redraws the translated caption.
+  void notice(Notice n) override;
 
  private:
   std::shared_ptr<Font> font() const;

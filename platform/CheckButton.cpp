@@ -11,6 +11,10 @@ CheckButton::CheckButton(std::string name, std::string text) : BaseButton(std::m
   set_toggle_mode(true);
 }
 
+void CheckButton::notice(Notice n) {
+  if (n == Notice::LanguageChanged) queue_redraw();
+}
+
 float CheckButton::box_side() const {
   int sz = size_ > 0 ? size_ : Theme::default_font_size();
   return std::round(float(sz) * 1.25f);

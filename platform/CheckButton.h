@@ -26,6 +26,8 @@ class CheckButton : public BaseButton {
 
  protected:
   void draw(DrawList& d) override;
+  /// A language change redraws the translated text.
+  void notice(Notice n) override;
 
  private:
   float box_side() const;

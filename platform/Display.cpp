@@ -218,9 +218,8 @@ void Display::present() {
 
 Image Display::capture() const { return renderer_->read_pixels(); }
 
-bool Display::save_png(const std::string& path) const {
-  Image img = capture();
-  return !img.empty() && img.save_png(path);
+bool Display::save_png(const std::string& path, std::string* error) const {
+  return capture().save_png(path, error);
 }
 
 std::unique_ptr<Clipboard> Display::make_clipboard() const {

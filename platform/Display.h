@@ -47,8 +47,9 @@ class Display : public WindowBackend {
   void present();
   /// The pixels of the drawn frame.
   Image capture() const;
-  /// Writes the drawn frame as PNG; success judged by return codes.
-  bool save_png(const std::string& path) const;
+  /// Writes the drawn frame as PNG; success judged by return codes, the
+  /// writer's reason for a failure in `error` when one is given.
+  bool save_png(const std::string& path, std::string* error = nullptr) const;
   Renderer& renderer() { return *renderer_; }
   /// The system clipboard with a window, an in-memory one headless.
   std::unique_ptr<Clipboard> make_clipboard() const;

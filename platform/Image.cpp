@@ -28,14 +28,21 @@ Image Image::load(const std::string& path) {
   return img;
 }
 
-bool Image::save_png(const std::string& path) const {
-  if (empty()) return false;
+bool Image::save_png(const std::string& path, std::string* error) const {
+  auto fail = [error](std::string why) {
+    if (error) *error = why.empty() ? "the image writer gave no reason" : std::move(why);
+    return false;
+  };
+  if (empty()) return fail("the image is empty");
+  // An old message may linger in SDL's error slot: only this call's counts.
+  SDL_ClearError();
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(px_.data()), w_, h_, 32, w_ * 4,
                                                       SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
+  if (!s) return fail(SDL_GetError());
   int rc = IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
-  return rc == 0;
+  if (rc != 0) return fail(SDL_GetError());
+  return true;
 }
 
 Image Image::region(PixelRect r) const {

@@ -38,8 +38,9 @@ class Image {
 
   /// Loads PNG, JPEG or WebP; an empty image when the file cannot be read.
   static Image load(const std::string& path);
-  /// Writes a PNG; false when it could not be written.
-  bool save_png(const std::string& path) const;
+  /// Writes a PNG; false when it could not be written, with the writer's
+  /// own reason in `error` when one is given.
+  bool save_png(const std::string& path, std::string* error = nullptr) const;
 
   /// A copy of the region (clipped to the image).
   Image region(PixelRect r) const;

@@ -28,6 +28,10 @@ void LineEdit::set_text(const std::string& t) {
   queue_redraw();
 }
 
+void LineEdit::notice(Notice n) {
+  if (n == Notice::LanguageChanged) queue_redraw();
+}
+
 void LineEdit::set_max_length(int n) {
   max_len_ = std::max(0, n);
   if (max_len_ > 0 && length() > max_len_) set_text(text());

@@ -85,6 +85,8 @@ class LineEdit : public Control {
 
  protected:
   void draw(DrawList& d) override;
+  /// A language change redraws the translated placeholder.
+  void notice(Notice n) override;
   void on_focus_changed() override { queue_redraw(); }
 
  private:

@@ -71,6 +71,10 @@ std::vector<std::string> packaged_maps() {
   return out;
 }
 
+std::string cannot_start(int64_t port, StartResult result) {
+  return format_text("[server] cannot start on %s:%d (error %d)", {LOOPBACK, port, static_cast<int64_t>(result)});
+}
+
 std::string decimal(double v) {
   std::ostringstream s;
   s << v;
@@ -147,21 +151,22 @@ int main(int argc, char** argv) {
   const std::string map_id = read_text(opt, "map");
   const int64_t port = read_whole(opt, "port", 8910);
 
-  // An unknown map is told as such, with the maps there are.
-  const std::vector<std::string> maps = packaged_maps();
-  if (!is_plain_id(map_id) || std::find(maps.begin(), maps.end(), map_id) == maps.end()) {
-    std::string known;
-    for (const std::string& m : maps) known += (known.empty() ? "" : ", ") + m;
-    std::cerr << format_text("[server] unknown map '%s' (packaged maps: %s)", {map_id, known.empty() ? "none" : known})
-              << "\n";
-    return 1;
-  }
-
   MatchServer server;
   server.abandon_timeout = abandon_timeout;
   std::vector<BotSeat> bot_seats;
   if (!seats_file.empty()) {
     if (!load_seats(seats_file, server, bot_seats)) return 1;
+  }
+  // An unknown map is a start on invalid data, told with the maps there are.
+  const std::vector<std::string> maps = packaged_maps();
+  if (!is_plain_id(map_id) || std::find(maps.begin(), maps.end(), map_id) == maps.end()) {
+    std::string known;
+    for (const std::string& m : maps) known += (known.empty() ? "" : ", ") + m;
+    std::cerr << format_text("match server: invalid game data: unknown map '%s' (packaged maps: %s)",
+                             {map_id, known.empty() ? "none" : known})
+              << "\n";
+    std::cerr << cannot_start(port, StartResult::INVALID_DATA) << "\n";
+    return 1;
   }
   const int64_t players = read_whole(opt, "players", 0);
   if (!seats_file.empty()) {
@@ -178,9 +183,7 @@ int main(int argc, char** argv) {
   const StartResult started_with = server.start(static_cast<int>(port), players, map_id, LOOPBACK);
   if (started_with != StartResult::OK) {
     // The start has already logged its cause (bad data, seat count, port taken).
-    std::cerr << format_text("[server] cannot start on %s:%d (error %d)",
-                             {LOOPBACK, port, static_cast<int64_t>(started_with)})
-              << "\n";
+    std::cerr << cannot_start(port, started_with) << "\n";
     return 1;
   }
   if (!seats_file.empty()) {

@@ -338,7 +338,7 @@ HttpReply login(Backend& b, const std::string& email, const std::string& passwor
 }
 
 /// `n` log-ins sent at once, `threads` at a time; how many got each status.
-std::map<int, int> logins_at_once(Backend& b, int n, int threads,
+std::map<int, int> logins_at_once(Backend& /*backend*/, int n, int threads,
                                   const std::function<HttpReply(int)>& one) {
   std::mutex m;
   std::map<int, int> statuses;

@@ -142,6 +142,47 @@ TEST(BackendMail, UnverifiedAccountsGetALinkThatVerifiesThemOnce) {
   EXPECT_TRUE(read_bool(object_at(backend.call("GET", "/me", Value(), token).json, "user"), "verified", false));
 }
 
+TEST(BackendMail, TheLinkGivesABrowserAPageAndACallerJson) {
+  Backend backend({"--auto-verify", "0"});
+  ASSERT_NE(backend.port(), 0) << backend.child().describe();
+  const std::string browser = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+  // One account verified from a browser, one by a caller that asks for JSON.
+  const struct {
+    const char* pseudo;
+    const char* email;
+    std::string accept;
+    std::string type, first, again;
+  } cases[] = {
+      {"Dora", "dora@example.org", browser, "text/html; charset=utf-8", "Adresse vérifiée", "Lien invalide ou expiré"},
+      {"Emil", "emil@example.org", "application/json", "application/json", R"({"verified":true})", "lien invalide ou expiré"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pseudo);
+    const std::string email = c.email;
+    const HttpReply r = backend.call(
+        "POST", "/register", Value{{"email", email}, {"pseudo", c.pseudo}, {"password", "12345678"}, {"pow", backend.pow()}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    std::string link;
+    for (const auto& e : fs::directory_iterator(backend.dir().file("outbox"))) {
+      const std::string mail = read_text_file(e.path().string());
+      std::smatch m;
+      if (mail.find(email) != std::string::npos &&
+          std::regex_search(mail, m, std::regex(R"(/api/verify-email\?token=[0-9a-f]+)")))
+        link = m[0];
+    }
+    ASSERT_FALSE(link.empty());
+    const HttpReply first = http_call(backend.port(), "GET", link, "", {{"Accept", c.accept}});
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.headers.count("content-type") ? first.headers.at("content-type") : "", c.type);
+    EXPECT_NE(first.body.find(c.first), std::string::npos) << first.body;
+    const HttpReply again = http_call(backend.port(), "GET", link, "", {{"Accept", c.accept}});
+    EXPECT_EQ(again.status, 400);
+    EXPECT_NE(again.body.find(c.again), std::string::npos) << again.body;
+    EXPECT_TRUE(read_bool(object_at(backend.call("GET", "/me", Value(), read_text(r.json, "token")).json, "user"),
+                          "verified", false));
+  }
+}
+
 // --- bad input ------------------------------------------------------------------------------------
 
 struct BadCase {

@@ -43,10 +43,11 @@ TEST(BackendRoutes, EveryCallOfTheClientIsServed) {
     for (size_t at; (at = path.find("{}")) != std::string::npos;) path.replace(at, 2, "12");
     path = "/api" + path.substr(0, path.find('?'));
     const bool served = backend::BackendService::serves(e.method, path);
-    if (NOT_YET_SERVED.count(std::string(name)))
+    if (NOT_YET_SERVED.count(std::string(name))) {
       EXPECT_FALSE(served) << name << " (" << e.method << " " << path << ") is served: take it off the list";
-    else
+    } else {
       EXPECT_TRUE(served) << name << ": " << e.method << " " << path << " is not served";
+    }
   }
   for (const std::string& name : NOT_YET_SERVED) EXPECT_TRUE(client::endpoints().count(name)) << name;
 }
@@ -135,7 +136,9 @@ TEST(ShopRotation, EachRotationOffersTheSamePacksEveryTimeAndTellsTheNewOnes) {
       seen.insert(o.pack->id);
       EXPECT_EQ(o.id, o.pack->id + "." + std::to_string(r));
       EXPECT_EQ(o.fresh, !ids(r - 1).count(o.pack->id)) << o.id;
-      if (always.count(o.pack->id)) EXPECT_FALSE(o.fresh);
+      if (always.count(o.pack->id)) {
+        EXPECT_FALSE(o.fresh);
+      }
       // An offer is on sale in its own rotation only.
       bool known = false;
       EXPECT_TRUE(shop.offer(o.id, r, known));
@@ -193,7 +196,9 @@ TEST_F(BackendShop, TheCatalogueListsThePacksOfTheRotationTheOutfitsAndTheGemBun
   ASSERT_TRUE(member(r.json, "packs").is_array());
   EXPECT_EQ(static_cast<int64_t>(member(r.json, "packs").size()), always + read_whole(shop_data, "offers_per_rotation", 0));
   for (const Value& p : member(shop_data, "packs"))
-    if (read_bool(p, "always", false)) EXPECT_FALSE(offer_of(r.json, read_text(p, "id")).empty()) << p.dump();
+    if (read_bool(p, "always", false)) {
+      EXPECT_FALSE(offer_of(r.json, read_text(p, "id")).empty()) << p.dump();
+    }
   for (const Value& p : member(r.json, "packs")) {
     EXPECT_EQ(read_text(p, "id").rfind(read_text(p, "pack") + ".", 0), 0u) << p.dump();
     for (const char* key : {"name", "art", "lines", "prices", "limit", "new"}) EXPECT_TRUE(p.contains(key)) << key;
@@ -419,7 +424,9 @@ TEST_F(BackendShop, EveryAccountOwnsTheFreePiecesOfEverySlot) {
       ASSERT_TRUE(owned.contains(key)) << key;
       for (const Value& p : member(object_at(object_at(cat, "slots"), key), "pieces"))
         EXPECT_EQ(lists(owned, key, read_text(p, "id")), read_whole(p, "price", 0) == 0) << key << " " << p.dump();
-      if (!value.get<std::string>().empty()) EXPECT_TRUE(lists(owned, key, value.get<std::string>())) << key;
+      if (!value.get<std::string>().empty()) {
+        EXPECT_TRUE(lists(owned, key, value.get<std::string>())) << key;
+      }
     }
     // The stored config is the default one.
     EXPECT_TRUE(same_value(member(user, config), object_at(cat, "default")));

@@ -656,10 +656,11 @@ TEST_P(StoreTransaction, KeepsOrUndoesEachLevel) {
       return finish(c.outer);
     });
   };
-  if (c.outer == Outcome::kThrow)
+  if (c.outer == Outcome::kThrow) {
     EXPECT_THROW(run(), std::runtime_error);
-  else
+  } else {
     EXPECT_EQ(run(), c.outer == Outcome::kCommit);
+  }
   EXPECT_EQ(store->account_by_pseudo("Outer").has_value(), c.outer_kept);
   EXPECT_EQ(store->account_by_pseudo("Inner").has_value(), c.inner_kept);
 

@@ -1,6 +1,8 @@
 // The account dialog's requests against the real backend service as a child
-// process: fields that break the credential rules call nothing; saving a
-// logged-out player (a guest made first, then secured),
+// process: blank fields call nothing, while fields that break the credential
+// rules still reach the backend, whose refusal shows (the hints only advise,
+// and an account whose password predates a rule must still sign in); saving
+// a logged-out player (a guest made first, then secured),
 // signing out and in, refusals shown with the backend's text, the password
 // reset, the pseudo and the description, and a guest's save; no password
 // reaches the client's or the backend's output.
@@ -45,8 +47,9 @@ void play(ShellHarness& h, ClientMain* c, const std::vector<Step>& steps) {
     EXPECT_TRUE(run_until(h, 20, settled)) << "state " << ui.account_state() << ", status \""
                                           << d.status_line()->text() << "\", toast \"" << ui.toast_label()->text()
                                           << "\"";
-    if (std::string(s.state) == "secured" && std::string(s.kind) != "logout")
+    if (std::string(s.state) == "secured" && std::string(s.kind) != "logout") {
       EXPECT_FALSE(ui.account_open()) << "a successful sign-in or save closes the dialog";
+    }
   }
 }
 
@@ -66,21 +69,28 @@ TEST(ClientLiveAccount, TheDialogsRequestsAndTheirAnswers) {
          {
              {"blank fields call nothing", "login", Value{{"email", "  "}, {"password", password}}, "anon",
               "E-mail et mot de passe requis", ""},
-             {"a bad e-mail calls nothing", "save",
-              Value{{"email", "ana@exemple"}, {"pseudo", ""}, {"password", password}}, "anon", "E-mail invalide", ""},
-             {"a short password calls nothing", "save",
+             {"an empty password calls nothing", "save",
+              Value{{"email", "ana@exemple.fr"}, {"pseudo", ""}, {"password", ""}}, "anon",
+              "E-mail et mot de passe requis", ""},
+             {"a short password reaches the backend", "login",
+              Value{{"email", " ana@exemple.fr "}, {"password", "court"}}, "anon",
+              "Échec : e-mail ou mot de passe incorrect", ""},
+             {"a bad e-mail reaches the backend", "login", Value{{"email", "ana"}, {"password", password}}, "anon",
+              "Échec : e-mail ou mot de passe incorrect", ""},
+             {"a save with a bad e-mail shows the backend's refusal", "save",
+              Value{{"email", "ana@exemple"}, {"pseudo", ""}, {"password", password}}, "anon",
+              "Échec : e-mail invalide", ""},
+             {"a save with a short password shows the backend's refusal", "save",
               Value{{"email", "ana@exemple.fr"}, {"pseudo", ""}, {"password", "court"}}, "anon",
-              "8 caractères minimum", ""},
-             {"a bad pseudo calls nothing", "save",
+              "Échec : mot de passe trop court (8 caractères minimum)", ""},
+             {"a save with a bad pseudo shows the backend's refusal", "save",
               Value{{"email", "ana@exemple.fr"}, {"pseudo", "a b"}, {"password", password}}, "anon",
-              "3 à 24 lettres, chiffres, - ou _", ""},
-             {"a bad e-mail signs nobody in", "login", Value{{"email", "ana"}, {"password", password}}, "anon",
-              "E-mail invalide", ""},
+              "Échec : pseudo invalide (3 à 24 lettres, chiffres, - ou _)", ""},
          });
-    EXPECT_FALSE(c->api->logged_in()) << "no guest was made for a refused save";
+    EXPECT_EQ(h.ui().account_state(), "anon") << "the guest made for the refused saves is shown only once secured";
     play(h, c,
          {
-             {"a logged-out save makes a guest and secures it", "save", save, "secured", "",
+             {"a logged-out save secures the guest made for it", "save", save, "secured", "",
               "Compte sauvegardé : connecte-toi avec ton e-mail où tu veux"},
              {"sign out", "logout", Value(), "anon", "", ""},
              {"a wrong password shows the backend's text", "login",
@@ -98,7 +108,7 @@ TEST(ClientLiveAccount, TheDialogsRequestsAndTheirAnswers) {
          });
     EXPECT_EQ(h.ui().home()->card()->pseudo_text(), "Ana_2");
     EXPECT_EQ(h.ui().account_dialog()->who_line()->text(), "Connecté : Ana_2");
-    EXPECT_TRUE(run_until(h, 20, [&] { return read_text(c->api->user_data, "bio") == "Bonjour !"; }));
+    EXPECT_TRUE(run_until(h, 20, [&] { return read_text(c->api().user_data, "bio") == "Bonjour !"; }));
   }
   {
     // A guest saves to an address that is taken, then to a free one: the
@@ -106,7 +116,7 @@ TEST(ClientLiveAccount, TheDialogsRequestsAndTheirAnswers) {
     ShellHarness h(backend.url(), false, true);
     ClientMain* c = h.start(false);
     ASSERT_TRUE(run_until(h, 20, [&] { return h.ui().account_state() == "guest"; })) << backend.describe();
-    const std::string guest = c->api->pseudo;
+    const std::string guest = c->api().pseudo;
     EXPECT_EQ(h.ui().account_dialog()->who_line()->text(), "Invité : " + guest);
     play(h, c,
          {
@@ -116,7 +126,7 @@ TEST(ClientLiveAccount, TheDialogsRequestsAndTheirAnswers) {
               Value{{"email", "bob@exemple.fr"}, {"pseudo", ""}, {"password", password}}, "secured", "",
               "Compte sauvegardé"},
          });
-    EXPECT_EQ(c->api->pseudo, guest);
+    EXPECT_EQ(c->api().pseudo, guest);
     EXPECT_EQ(h.ui().account_dialog()->who_line()->text(), "Connecté : " + guest);
   }
   const std::string out = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();

@@ -3,18 +3,32 @@
 // states, hints and submissions, the options kept in step between the home
 // and the match, the in-match options, the news file, the level and grade
 // rule, the player card, the home stage, the onboarding slides and the
-// tutorial banner.
+// tutorial banner; every fixed text following a change of language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "client/audio/GameAudio.h"
-#include "client/pages/HomeScene.h"
+#include "client/cosmetics/KingAvatar.h"
 #include "client/hud/CampPanel.h"
 #include "client/hud/InfoWindow.h"
 #include "client/hud/MatchHud.h"
+#include "client/pages/HomeScene.h"
 #include "client/pages/NewsDialog.h"
 #include "client/pages/PlayerCard.h"
+#include "client/screens/MenuScreens.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
 #include "client/services/Progression.h"
+#include "platform/Button.h"
+#include "platform/CheckButton.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/LineEdit.h"
+#include "platform/Theme.h"
 #include "platform/UiScale.h"
+#include "tests/ChildProcess.h"
 #include "tests/ClientShellSupport.h"
 
 namespace vh {
@@ -102,12 +116,14 @@ TEST_F(Home, TheSocialBadgeCountsToNinePlus) {
     SCOPED_TRACE(k.counts.dump());
     ui().set_notifications(k.counts);
     EXPECT_EQ(home().badge_visible(), k.shown);
-    if (k.shown) EXPECT_EQ(home().badge_text(), k.text);
+    if (k.shown) {
+      EXPECT_EQ(home().badge_text(), k.text);
+    }
   }
 }
 
 TEST_F(Home, TheKingBannerAndHeroOfTheRecordDressTheStageAndThePageHost) {
-  ASSERT_FALSE(h.root->data.heroes.empty());
+  ASSERT_FALSE(h.root->data().heroes.empty());
   ui().set_account(Value{{"pseudo", "Ana"}, {"hero", "ranged"}});
   EXPECT_EQ(home().scene()->hero_shown(), "ranged");
   EXPECT_EQ(ui().menus()->hero_choice(), "ranged");
@@ -262,7 +278,9 @@ TEST_F(Home, TheAccountDialogFollowsTheAccountState) {
     ui().set_cred_status("Échec : non");
     ui().set_account_state(k.state, k.pseudo);
     EXPECT_EQ(dialog().who_line()->visible(), k.who);
-    if (k.who) EXPECT_EQ(dialog().who_line()->text(), k.who_text);
+    if (k.who) {
+      EXPECT_EQ(dialog().who_line()->text(), k.who_text);
+    }
     EXPECT_EQ(dialog().credentials()->visible(), k.form);
     EXPECT_EQ(dialog().logout_button()->visible(), k.logout);
     if (k.form) {
@@ -271,6 +289,23 @@ TEST_F(Home, TheAccountDialogFollowsTheAccountState) {
       EXPECT_TRUE(dialog().pseudo_field()->visible());
       EXPECT_FALSE(dialog().forgot_button()->visible());
     }
+  }
+  // Signing out empties the password and masks it again; the e-mail stays,
+  // and a guest's password survives a change of guest.
+  for (const char* after : {"anon", "guest"}) {
+    SCOPED_TRACE(after);
+    ui().set_account_state("guest", "Joueur123");
+    dialog().email_field()->set_text("ana@exemple.fr");
+    dialog().password_field()->set_text("Secret-Ana-2026");
+    dialog().show_password()->set_on(true);
+    ui().set_account_state("guest", "Joueur124");
+    EXPECT_EQ(dialog().password_field()->text(), "Secret-Ana-2026");
+    ui().set_account_state("secured", "Ana");
+    ui().set_account_state(after, "Joueur125");
+    EXPECT_EQ(dialog().email_field()->text(), "ana@exemple.fr");
+    EXPECT_EQ(dialog().password_field()->text(), "");
+    EXPECT_FALSE(dialog().show_password()->is_on());
+    EXPECT_TRUE(dialog().password_field()->secret());
   }
   ui().close_account();
   EXPECT_FALSE(ui().account_open());
@@ -478,6 +513,95 @@ TEST_F(Home, TheTutorialBannerShowsWhatItIsHanded) {
   EXPECT_FALSE(ui().tutorial_visible());
 }
 
+// --- a language change ------------------------------------------------------------------------------
+
+/// The catalogue's entries whose English differs from the French source.
+std::vector<std::pair<std::string, std::string>> translated_pairs() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const Value catalogue = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
+  for (const auto& [fr, en] : catalogue.items())
+    if (fr.rfind("_", 0) != 0 && en.is_string() && en.get<std::string>() != fr) out.emplace_back(fr, en);
+  return out;
+}
+
+/// Every text the tree draws, with the path of its node: labels, buttons,
+/// check buttons, field placeholders and tooltips (shown by a translating
+/// label).
+void drawn_texts(const ui::Node& n, const std::string& path, std::vector<std::pair<std::string, std::string>>& out) {
+  const std::string here = path + "/" + n.name();
+  if (auto* l = dynamic_cast<const ui::Label*>(&n)) out.emplace_back(here, l->shown_text());
+  if (auto* b = dynamic_cast<const ui::Button*>(&n)) out.emplace_back(here, b->shown_text());
+  if (auto* c = dynamic_cast<const ui::CheckButton*>(&n)) out.emplace_back(here, ui::Theme::translate(c->text()));
+  if (auto* e = dynamic_cast<const ui::LineEdit*>(&n)) out.emplace_back(here, ui::Theme::translate(e->placeholder()));
+  if (auto* c = dynamic_cast<const ui::Control*>(&n); c && !c->tooltip().empty())
+    out.emplace_back(here + " (tooltip)", ui::Theme::translate(c->tooltip()));
+  for (size_t i = 0; i < n.child_count(); ++i) drawn_texts(*n.child(i), here, out);
+}
+
+class LanguageChange : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LanguageChange, EveryFixedTextFollowsAtOnceWithEveryDialogPageAndTheHudBuilt) {
+  const std::string first = GetParam(), other = first == "fr" ? "en" : "fr";
+  ShellHarness h;
+  ClientSettings::set_value("locale", first);
+  h.start();
+  h.frame();
+  ASSERT_EQ(I18n::current(), first);
+  GameUi& ui = h.ui();
+  // Everything built and shown once: the account dialog of a guest, the
+  // news, the onboarding, every page and the end page, then the match
+  // screen with its options open and a tutorial step.
+  ui.set_account(Value{{"pseudo", "Ana"}, {"progression", {{"level", 3}, {"grade", 4}, {"grade_mode", "2v2"}}}});
+  ui.set_account_state("guest", "Ana");
+  ui.open_account();
+  ui._show_news();
+  ui.open_onboarding();
+  h.frame();
+  for (const std::string& page : MenuScreens::PAGES()) {
+    ui.menus()->show_page(page);
+    h.frame();
+  }
+  PodiumPlayer me;
+  me.pseudo = "Ana";
+  me.hero = "ranged";
+  ui.menus()->show_podium(true, 0, {me});
+  h.frame();
+  ui.show_screen("game");
+  ui.set_tutorial_replayable(true);
+  ui.toggle_ig_options(true);
+  const Value step = member(parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/tutorial.json")), "steps")[0];
+  ui.show_tutorial(Value{{"title", read_text(step, "title")}, {"text", read_text(step, "text")},
+                         {"progress", "1/7"}, {"clickable", true}});
+  h.frame();
+
+  // A text is stale when it is the other language's side of a catalogue
+  // entry: the French source in English, the English text in French.
+  const auto pairs = translated_pairs();
+  for (const std::string& now : {other, first}) {
+    SCOPED_TRACE("switched to " + now);
+    change_language(&h.tree, now, false);
+    h.frame();
+    std::vector<std::pair<std::string, std::string>> texts;
+    drawn_texts(h.tree.root(), "", texts);
+    EXPECT_GT(texts.size(), 200u);
+    int stale = 0;
+    for (const auto& [path, text] : texts)
+      for (const auto& [fr, en] : pairs)
+        if (text == (now == "en" ? fr : en) && text != (now == "en" ? en : fr)) {
+          ADD_FAILURE() << path << " still reads \"" << text << "\"";
+          ++stale;
+        }
+    EXPECT_EQ(stale, 0);
+    // The words drawn in art follow too: the start area's and the ready
+    // button's lettered art.
+    EXPECT_EQ(ui.home()->play_words()->texture(), UiTheme::tex(now == "en" ? "btn_play_text_en" : "btn_play_text"));
+    EXPECT_EQ(ui.menus()->lobby_page->ready_art()->texture(),
+              UiTheme::tex(now == "en" ? "hg_ready_btn_en" : "hg_ready_btn"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInEitherLanguage, LanguageChange, ::testing::Values("fr", "en"));
+
 // --- the news file -----------------------------------------------------------------------------
 
 TEST(News, TheFileGivesItsEntriesOrNoneWithAReason) {
@@ -634,6 +758,36 @@ TEST_F(Home, TheCardShowsPseudoLevelExperienceAndGrade) {
   card.set_player(prog(1, 0, 1000, Value(3)));
   EXPECT_EQ(card.grade_color(), PlayerCard::ink("silver")) << "a placed grade in its tier's ink";
   EXPECT_EQ(card.dot_art(), "avatar_point_silver");
+  // Each tier's grade reads at a glance: its ink stands out from the middle
+  // of its banderole and from the rim drawn around it.
+  auto luminance = [](ui::Color c) {
+    auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  auto contrast = [&](ui::Color a, ui::Color b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+  };
+  const std::string assets = std::string(VH_BUILD_DIR) + "/assets/ui/";
+  const int64_t first_grade[] = {0, 3, 6, 9};
+  for (size_t t = 0; t < UiTheme::TIERS().size(); ++t) {
+    const std::string tier = UiTheme::TIERS()[t];
+    SCOPED_TRACE(tier);
+    card.set_player(prog(1, 0, 1000, Value(first_grade[t])));
+    EXPECT_EQ(card.grade_outline(), PlayerCard::halo(tier));
+    const ui::Image band = ui::Image::load(assets + "avatar_banderole_" + tier + ".png");
+    ASSERT_GT(band.width(), 0);
+    float r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = band.height() / 4; y < band.height() * 3 / 4; ++y)
+      for (int x = band.width() / 4; x < band.width() * 3 / 4; ++x, ++n) {
+        const ui::Rgba p = band.at(x, y);
+        r += p.r, g += p.g, b += p.b;
+      }
+    const ui::Color middle{r / n / 255, g / n / 255, b / n / 255, 1};
+    EXPECT_GE(contrast(PlayerCard::ink(tier), middle), 3.0f);
+    EXPECT_GE(contrast(PlayerCard::ink(tier), PlayerCard::halo(tier)), 3.0f);
+  }
   const auto head = card.avatar();
   ASSERT_NE(head, nullptr);
   card.set_avatar(nullptr);
@@ -675,6 +829,26 @@ TEST_F(Home, TheStageStandsEveryFigureAndScalesIntoTheFreeArea) {
     stage.set_player(Value(king), Value(""), "");
     EXPECT_NE(stage.figure("king")->texture(), nullptr) << king;
   }
+  // The king, whole body in every outfit, and the banner stand inside the
+  // stage box, whatever the account wears.
+  std::vector<std::string> kings{""};
+  for (const auto& [id, preset] : object_at(KingAvatar::catalog().root(), "presets").items()) kings.push_back(id);
+  std::vector<Value> banners{Value("")};
+  for (const char* flag : {"flag_1", "flag_2", "flag_3", "flag_4", "flag_5"})
+    for (const char* pole : {"pole_1", "pole_4"}) banners.push_back(Value{{"flag", flag}, {"pole", pole}});
+  for (const std::string& king : kings)
+    for (const Value& banner : banners) {
+      stage.set_player(Value(king), banner, "");
+      for (const char* id : {"king", "standard"}) {
+        SCOPED_TRACE(king + " " + banner.dump() + " " + id);
+        const ui::TextureRect* t = stage.figure(id);
+        ASSERT_TRUE(t->visible());
+        EXPECT_GE(t->position().x, -1);
+        EXPECT_GE(t->position().y, -1);
+        EXPECT_LE(t->position().x + t->size().x, HomeScene::BOX.x + 1);
+        EXPECT_LE(t->position().y + t->size().y, HomeScene::BOX.y + 1);
+      }
+    }
 }
 
 }  // namespace

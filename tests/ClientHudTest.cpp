@@ -470,7 +470,9 @@ TEST_F(Hud, BuildingWindowGrades) {
     EXPECT_EQ(w.price(), c.price);
     EXPECT_EQ(w.values().count("next") == 1, c.has_next);
     EXPECT_EQ(w.confirm_button() != nullptr, c.button);
-    if (w.confirm_button()) EXPECT_EQ(!w.confirm_button()->disabled(), c.enabled);
+    if (w.confirm_button()) {
+      EXPECT_EQ(!w.confirm_button()->disabled(), c.enabled);
+    }
     EXPECT_EQ(w.footer(), std::string(c.mode) == "upgrade" && !c.has_next ? "Grade maximum atteint" : "");
   }
   // The compared column carries the hp gain; the effect lines of each type.
@@ -590,7 +592,9 @@ TEST_F(Hud, HeroKingAndDragonControls) {
     EXPECT_DOUBLE_EQ(h.mana_bar()->value(), c.mana);
     EXPECT_DOUBLE_EQ(h.mana_max(), c.mana_max);
     EXPECT_EQ(h.dragon_box()->visible(), c.charges > 0);
-    if (c.charges > 0) EXPECT_EQ(h.dragon_charges()->text(), "×2");
+    if (c.charges > 0) {
+      EXPECT_EQ(h.dragon_charges()->text(), "×2");
+    }
     EXPECT_DOUBLE_EQ(h.hero_life()->ratio(), 0.5);
     EXPECT_DOUBLE_EQ(h.king_life()->ratio(), read_num(c.king, "hp", 0) / 40000.0);
   }

@@ -15,8 +15,8 @@
 #include "client/hud/HudParts.h"
 #include "client/hud/InfoWindow.h"
 #include "client/hud/MatchHud.h"
-#include "client/app/MatchViewController.h"
-#include "client/app/OrderController.h"
+#include "client/flows/MatchViewController.h"
+#include "client/flows/OrderController.h"
 #include "tests/ChildProcess.h"
 #include "tests/ClientShellSupport.h"
 
@@ -54,13 +54,13 @@ class TrainingMatch : public ::testing::Test {
     h.tree.frame();
   }
   const MatchSnapshot& s() const { return c->snapshot_records(); }
-  const SnapshotPlayer* me() const { return s().player(c->client.player_id); }
+  const SnapshotPlayer* me() const { return s().player(c->connector().player_id); }
   MatchHud& hud() { return *h.ui().hud(); }
   MatchViewController& view() { return dynamic_cast<MatchViewController&>(c->view_control()); }
   /// A click on a map node, where the map view draws it.
   void click_node(const std::string& node) { view().map_click(view().view()->display_pos(node)); }
   int64_t garrison(const std::string& node, const std::string& type) {
-    return hud::count_in(hud::garrison_of(s(), c->client.player_id, node), type);
+    return hud::count_in(hud::garrison_of(s(), c->connector().player_id, node), type);
   }
   bool wait(double seconds, const std::function<bool()>& done) {
     const bool ok = run_until(h, seconds, done);
@@ -76,9 +76,9 @@ class TrainingMatch : public ::testing::Test {
 };
 
 TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
-  c->client.join_token = "tok-me";
+  c->connector().join_token = "tok-me";
   c->_on_ui_action("connect", "ws://127.0.0.1:" + std::to_string(port) + "/");
-  ASSERT_TRUE(wait(60, [&] { return c->client.status == NetClient::Status::PLAYING && me() && me()->own; }));
+  ASSERT_TRUE(wait(60, [&] { return c->connector().status == NetClient::Status::PLAYING && me() && me()->own; }));
   EXPECT_EQ(h.ui().screen(), "game");
   const std::string castle = me()->castle;
   ASSERT_EQ(castle, "castle_s");
@@ -93,11 +93,11 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
 
   // The hero walks to camp_1 ahead of the troops.
   hud().hero_controls()->hero_button()->pressed.emit();
-  EXPECT_EQ(c->act, ClientMain::Act::HERO);
-  EXPECT_EQ(view().view()->target_nodes().size(), c->map.nodes().size() - 1) << "every node but the hero's is ringed";
+  EXPECT_EQ(c->orders().armed(), ClientMain::Act::HERO);
+  EXPECT_EQ(view().view()->target_nodes().size(), c->map().nodes().size() - 1) << "every node but the hero's is ringed";
   EXPECT_EQ(h.ui().hint_label()->text(), "Cliquez un nœud à atteindre (le héros suivra les routes)");
   click_node("camp_1");
-  EXPECT_EQ(c->act, ClientMain::Act::NONE);
+  EXPECT_EQ(c->orders().armed(), ClientMain::Act::NONE);
   EXPECT_TRUE(view().view()->target_nodes().empty());
   EXPECT_EQ(h.ui().hint_label()->text(), "");
   ASSERT_TRUE(wait(30, [&] { return !MatchSnapshot::entry_of(s().heroes, me()->id).edge.empty(); }));
@@ -110,7 +110,7 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
   EXPECT_EQ(panel.camp_selection(), (Value{{"fighter", garrison(castle, "fighter")}}));
   panel.send_button()->pressed.emit();
   EXPECT_FALSE(panel.visible()) << "a send folds the panel";
-  EXPECT_EQ(c->act, ClientMain::Act::SEND);
+  EXPECT_EQ(c->orders().armed(), ClientMain::Act::SEND);
   const int64_t armed_at = s().tick;
   ASSERT_TRUE(wait(10, [&] { return s().tick > armed_at; }));
   EXPECT_FALSE(panel.visible()) << "the next snapshot does not open it again";
@@ -184,7 +184,7 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
 
   // The king to the camp next to his castle, now mine.
   hud().hero_controls()->king_button()->pressed.emit();
-  EXPECT_EQ(c->act, ClientMain::Act::KING);
+  EXPECT_EQ(c->orders().armed(), ClientMain::Act::KING);
   click_node("camp_1");
   ASSERT_TRUE(wait(30, [&] {
     const SnapshotTraveller& k = MatchSnapshot::entry_of(s().kings, me()->id);
@@ -201,7 +201,7 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
     ASSERT_TRUE(wait(30, [&] { return garrison(castle, "fighter") >= before + 5; }));
   }
   hud().send_all_button()->pressed.emit();
-  EXPECT_EQ(c->act, ClientMain::Act::SEND);
+  EXPECT_EQ(c->orders().armed(), ClientMain::Act::SEND);
   click_node("dragon_lair");
   click_node("camp_1");
   ASSERT_EQ(panel.camp_panel_node(), "camp_1");
@@ -212,15 +212,15 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
   hud().hero_controls()->hero_button()->pressed.emit();
   click_node("dragon_lair");
   ASSERT_TRUE(wait(60, [&] { return me()->dragon_charges > 0; }))
-      << "the dragon still lives: " << member(c->client.snapshot, "groups").dump() << "\n"
-      << member(c->client.snapshot, "nodes").dump() << "\n" << member(c->client.snapshot, "dragon").dump() << "\n"
+      << "the dragon still lives: " << member(c->connector().snapshot, "groups").dump() << "\n"
+      << member(c->connector().snapshot, "nodes").dump() << "\n" << member(c->connector().snapshot, "dragon").dump() << "\n"
       << h.ui().toast_label()->text();
   ASSERT_TRUE(wait(10, [&] { return hud().hero_controls()->dragon_box()->visible(); }));
   hud().hero_controls()->dragon_button()->pressed.emit();
-  EXPECT_EQ(c->act, ClientMain::Act::DRAGON);
+  EXPECT_EQ(c->orders().armed(), ClientMain::Act::DRAGON);
   const int64_t charges = me()->dragon_charges;
   click_node("camp_10");  // in sight from camp_4, its garrison still there
-  EXPECT_EQ(c->act, ClientMain::Act::NONE);
+  EXPECT_EQ(c->orders().armed(), ClientMain::Act::NONE);
   ASSERT_TRUE(wait(30, [&] { return me()->dragon_charges == charges - 1; }))
       << h.ui().toast_label()->text() << " charges " << charges << " now " << me()->dragon_charges;
 
@@ -228,7 +228,7 @@ TEST_F(TrainingMatch, EveryOrderOfAPlayerIsAcceptedAndShows) {
   h.tree.frame();
   int64_t answered = 0;
   for (int64_t seq = 1; seq < 100; ++seq) {
-    const Value r = c->client.result_of(seq);
+    const Value r = c->connector().result_of(seq);
     if (!r.is_object() || r.empty()) continue;
     ++answered;
     EXPECT_TRUE(read_bool(r, "ok", false)) << seq << ": " << r.dump();

@@ -216,8 +216,9 @@ TEST(MatchArt, EveryPictureTheMapViewAndTheHudAskForWasMadeByTheBuild) {
       ASSERT_TRUE(tex) << name;
       EXPECT_GT(tex->width(), 0) << name;
       // Each building the map draws has its icon in the camp panel's header.
-      if (name.rfind("building_", 0) == 0)
+      if (name.rfind("building_", 0) == 0) {
         EXPECT_TRUE(fs::exists(ASSETS + "/ui/" + client::hud::BUILDING_ICON_PREFIX + name.substr(9) + ".png")) << name;
+      }
     }
   }
   EXPECT_EQ(maps, 3);
@@ -263,7 +264,7 @@ class MapViewTest : public ::testing::Test {
     return s;
   }
   void apply(const Value& snap, int64_t me = 0, int64_t team = 0) {
-    view->apply_state(MapViewModel::from_snapshot(snap, map), me, team);
+    view->apply_state(MapViewModel::from_snapshot(MatchSnapshot::read(snap), map), me, team);
   }
   const std::vector<DrawCommand>& pass() { return view->draw_list().commands(); }
   /// The commands that draw the picture of that name.
@@ -349,11 +350,12 @@ TEST_F(MapViewTest, NodesAndRoadsFollowOwnersAndVision) {
       if (c.kind == DrawKind::Polyline && c.points.size() == e.waypoints.size() && c.points.front() == node_pos(e.a) &&
           c.points.back() == node_pos(e.b))
         lines.emplace_back(c.width, c.color);
-    if (seen)
+    if (seen) {
       EXPECT_EQ(lines, (std::vector<std::pair<float, Color>>{{64, MapView::COLOR_ROAD_EDGE}, {44, MapView::COLOR_ROAD}}))
           << e.id;
-    else
+    } else {
       EXPECT_EQ(lines, (std::vector<std::pair<float, Color>>{{48, MapView::COLOR_ROAD_FOG}})) << e.id;
+    }
   }
   // My banner stands right of and a little below my castle's centre, 0.3 of
   // the castle's height; a castle that no player holds shows none.

@@ -14,8 +14,8 @@
 #include "client/match/MarchPlanner.h"
 #include "client/hud/HeroControls.h"
 #include "client/hud/MatchHud.h"
-#include "client/app/MatchViewController.h"
-#include "client/app/OrderController.h"
+#include "client/flows/MatchViewController.h"
+#include "client/flows/OrderController.h"
 #include "tests/ClientShellSupport.h"
 
 namespace vh {
@@ -266,8 +266,8 @@ class Orders : public ::testing::Test {
       return it == results.end() ? Value::object() : it->second;
     };
     root->set_orders(std::move(made));
-    root->client.player_id = 0;
-    root->client.team = 0;
+    root->connector().player_id = 0;
+    root->connector().team = 0;
   }
   void apply(const Snap& s) { root->apply_snapshot(s.v); }
   std::string toast() { return h.ui().toast_label()->text(); }
@@ -292,13 +292,13 @@ class Orders : public ::testing::Test {
 TEST_F(Orders, ASendFromTheCampPanelSplitsTheFirstRoadAndPlansTheRest) {
   apply(Snap().at(4, "castle_s", Value{{"fighter", 9}, {"shooter", 2}}));
   root->_on_ui_action("send", Value{{"node", "castle_s"}, {"counts", Value{{"fighter", 6}}}});
-  EXPECT_EQ(root->act, ClientMain::Act::SEND);
+  EXPECT_EQ(root->orders().armed(), ClientMain::Act::SEND);
   EXPECT_EQ(h.ui().hint_label()->text(), "Cliquez un nœud à atteindre (l'armée suivra les routes)");
   EXPECT_FALSE(orders->node_clicked("")) << "a click on no node keeps the order";
-  EXPECT_EQ(root->act, ClientMain::Act::SEND);
+  EXPECT_EQ(root->orders().armed(), ClientMain::Act::SEND);
   EXPECT_TRUE(orders->node_clicked("camp_10"));
   EXPECT_EQ(sent, std::vector<std::string>{R"(split [4,{"fighter":6},"r_s1"])"});
-  EXPECT_EQ(root->act, ClientMain::Act::NONE);
+  EXPECT_EQ(root->orders().armed(), ClientMain::Act::NONE);
   EXPECT_EQ(h.ui().hint_label()->text(), "");
   ASSERT_EQ(orders->planner().plans().size(), 1u);
   const MarchPlan& p = orders->planner().plans()[0];
@@ -312,7 +312,7 @@ TEST_F(Orders, ASendFromTheCampPanelSplitsTheFirstRoadAndPlansTheRest) {
   // Escape: everything cancelled.
   root->_on_ui_action("hero", Value());
   orders->cancel_all();
-  EXPECT_EQ(root->act, ClientMain::Act::NONE);
+  EXPECT_EQ(root->orders().armed(), ClientMain::Act::NONE);
   EXPECT_TRUE(orders->planner().plans().empty());
 }
 
@@ -353,14 +353,14 @@ TEST_F(Orders, RefusalsBeforeAnyCommand) {
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(toast(), c.toast);
     EXPECT_EQ(h.ui().toast_label()->color(), GameUi::TOAST_BAD);
-    EXPECT_EQ(root->act, c.after);
+    EXPECT_EQ(root->orders().armed(), c.after);
     orders->cancel_all();
   }
   // Send-all with an empty castle: a toast and nothing armed.
   apply(Snap());
   root->_on_ui_action("send_all", Value());
   EXPECT_EQ(toast(), "Aucune garnison à envoyer");
-  EXPECT_EQ(root->act, ClientMain::Act::NONE);
+  EXPECT_EQ(root->orders().armed(), ClientMain::Act::NONE);
 }
 
 TEST_F(Orders, WithoutAMatchASendStoresNoPlan) {
@@ -369,14 +369,14 @@ TEST_F(Orders, WithoutAMatchASendStoresNoPlan) {
   root->_on_ui_action("send", Value{{"node", "castle_s"}, {"counts", Value{{"fighter", 2}}}});
   orders->node_clicked("castle_n");
   EXPECT_EQ(toast(), "Envoi impossible : pas de partie en cours");
-  EXPECT_EQ(root->act, ClientMain::Act::NONE);
+  EXPECT_EQ(root->orders().armed(), ClientMain::Act::NONE);
   EXPECT_TRUE(orders->planner().plans().empty());
   // A hero move stays armed.
   apply(Snap().hero("castle_s"));
   root->_on_ui_action("hero", Value());
   orders->node_clicked("camp_4");
   EXPECT_EQ(toast(), "Héros impossible : pas de partie en cours");
-  EXPECT_EQ(root->act, ClientMain::Act::HERO);
+  EXPECT_EQ(root->orders().armed(), ClientMain::Act::HERO);
 }
 
 TEST_F(Orders, CommandsSentAtOnceAndTheirAnswers) {
@@ -405,7 +405,7 @@ TEST_F(Orders, CommandsSentAtOnceAndTheirAnswers) {
     root->_on_ui_action(c.action, c.arg);
     if (c.target) orders->node_clicked(c.target);
     EXPECT_EQ(sent, std::vector<std::string>{c.command});
-    EXPECT_EQ(root->act, ClientMain::Act::NONE);
+    EXPECT_EQ(root->orders().armed(), ClientMain::Act::NONE);
   }
   EXPECT_EQ(orders->planner().plans().size(), 1u) << "the hero's march over camp_1";
   EXPECT_EQ(orders->pending().size(), 10u);
@@ -502,12 +502,12 @@ TEST_F(Orders, AFinishedMatchLeavesNoPlanNoPendingCommandAndNoArmedOrder) {
   root->_on_ui_action("hero", Value());
   ASSERT_EQ(orders->planner().plans().size(), 1u);
   ASSERT_EQ(orders->pending().size(), 1u);
-  root->_match_url = "ws://127.0.0.1:9/";
-  root->client.status = NetClient::Status::OVER;
+  probe(root).match_url = "ws://127.0.0.1:9/";
+  root->connector().status = NetClient::Status::OVER;
   h.frame();
   EXPECT_TRUE(orders->planner().plans().empty());
   EXPECT_TRUE(orders->pending().empty());
-  EXPECT_EQ(root->act, ClientMain::Act::NONE);
+  EXPECT_EQ(root->orders().armed(), ClientMain::Act::NONE);
   // The next match's first snapshot is a first snapshot again: silent.
   quiet();
   const size_t from = GameAudio::play_log().size();
@@ -564,7 +564,9 @@ TEST_F(Orders, ReactionsToMatchEvents) {
     orders->handle_event(c.event);
     EXPECT_EQ(sounds_since(from), c.sounds);
     EXPECT_EQ(toast(), c.toast);
-    if (*c.toast) EXPECT_EQ(h.ui().toast_label()->color(), c.ok_colour ? GameUi::TOAST_OK : GameUi::TOAST_BAD);
+    if (*c.toast) {
+      EXPECT_EQ(h.ui().toast_label()->color(), c.ok_colour ? GameUi::TOAST_OK : GameUi::TOAST_BAD);
+    }
     EXPECT_EQ(orders->shake_left() > 0, c.shakes);
     // The shake fades to nothing within its time.
     for (int i = 0; i < 50; ++i) orders->shake(1.0 / 60);
@@ -580,8 +582,8 @@ class OrdersOnTheMap : public ::testing::Test {
   void SetUp() override {
     root = h.start(/*recording=*/false);
     h.frame();
-    root->client.player_id = 0;
-    root->client.team = 0;
+    root->connector().player_id = 0;
+    root->connector().team = 0;
     orders = &dynamic_cast<OrderController&>(root->orders());
     view = &dynamic_cast<MatchViewController&>(root->view_control());
   }
@@ -607,9 +609,9 @@ TEST_F(OrdersOnTheMap, RingsFollowTheArmedOrderAndEventsFlash) {
   root->_on_ui_action("dragon", Value());
   EXPECT_EQ(map().target_nodes().size(), 5u);
   // No match in play: a far send stores no plan and clears the rings.
-  root->client.status = NetClient::Status::DISCONNECTED;
+  root->connector().status = NetClient::Status::DISCONNECTED;
   root->_on_ui_action("send", Value{{"node", "castle_s"}, {"counts", Value{{"fighter", 2}}}});
-  EXPECT_EQ(map().target_nodes().size(), root->map.nodes().size() - 1);
+  EXPECT_EQ(map().target_nodes().size(), root->map().nodes().size() - 1);
   view->map_click(map().display_pos("castle_n"));
   EXPECT_EQ(h.ui().toast_label()->text(), "Envoi impossible : pas de partie en cours");
   EXPECT_TRUE(orders->planner().plans().empty());

@@ -366,7 +366,7 @@ TEST_F(Pages, EndCardsPickHeroArtOnlyForRosterHeroes) {
   const std::vector<Case> cases{{"ranged", true}, {"", true}, {"dragon", false}, {"../ui/hg_back", false}};
   std::vector<PodiumPlayer> players;
   for (size_t i = 0; i < cases.size(); ++i) {
-    players.push_back(player(int64_t(i), 0, true, "P" + std::to_string(i)));
+    players.push_back(player(int64_t(i), 0, true, std::string("P") + std::to_string(i)));
     players.back().hero = cases[i].hero;
   }
   for (size_t i = 0; i < cases.size(); i += 3) {
@@ -468,6 +468,10 @@ TEST_F(Pages, PlayReadyDecidesByAlliesFoesAndRoom) {
     p->ready_button()->pressed.emit();
     EXPECT_EQ(out.list, c.emitted);
     EXPECT_EQ(p->ready_button()->text(), c.caption);
+    // The caption is drawn over the art, which lies under the button.
+    EXPECT_EQ(p->ready_art()->parent(), p->ready_button()->parent());
+    EXPECT_LT(p->ready_art()->index(), p->ready_button()->index());
+    EXPECT_EQ(p->ready_art()->rect().size, p->ready_button()->rect().size);
   }
   struct RoomCase {
     const char* what;

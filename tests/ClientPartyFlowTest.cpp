@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "client/app/PartyFlow.h"
+#include "client/flows/PartyFlow.h"
 #include "client/pages/PrivateLobbyWindow.h"
 #include "client/pages/RoomChat.h"
 #include "tests/ClientShellSupport.h"
@@ -130,10 +130,10 @@ class PartyFlowTest : public ::testing::Test {
   PartyFlowTest() : h(backend.url()) {}
   void SetUp() override {
     root = h.start(false);
-    root->api->token = "scripted-token";
+    root->api().token = "scripted-token";
     // Queued, the home screen polls nothing: the calls seen are the
     // actions' own (the cases on the polls clear it).
-    root->_in_queue = true;
+    probe(root).in_queue = true;
     h.frame();
     backend.replies["GET /api/notifications"] = {200, R"({"total": 0})"};
     backend.replies["GET /api/queue"] = {200, R"({"status": "idle"})"};
@@ -144,7 +144,7 @@ class PartyFlowTest : public ::testing::Test {
   void settle(int frames = 400) {
     for (int i = 0; i < frames; ++i) {
       backend.serve();
-      if (root->frames().waiting() == 0 && root->api->in_flight() == 0) return;
+      if (root->frames().waiting() == 0 && root->api().in_flight() == 0) return;
       h.frame(0.001);
     }
   }
@@ -231,9 +231,13 @@ TEST_F(PartyFlowTest, EachRoomActionCallsTheBackendAndShowsItsAnswer) {
     settle();
     EXPECT_EQ(room_calls(), k.calls);
     EXPECT_EQ(toast(), k.toast);
-    if (!k.toast.empty()) EXPECT_EQ(toast_ok(), k.ok);
+    if (!k.toast.empty()) {
+      EXPECT_EQ(toast_ok(), k.ok);
+    }
     EXPECT_EQ(menus().lobby_page->in_room(), k.in_room);
-    if (k.in_room && std::string(k.kind) != "party_ready") EXPECT_EQ(menus().current_page, "lobby");
+    if (k.in_room && std::string(k.kind) != "party_ready") {
+      EXPECT_EQ(menus().current_page, "lobby");
+    }
     for (const auto& [key, reply] : k.replies) backend.replies.erase(key);
   }
   // What went into the bodies: the valid mode, the hero, the trimmed code.
@@ -281,7 +285,7 @@ TEST_F(PartyFlowTest, TheOpeningPollBringsMyHeroIntoTheRoom) {
     backend.seen.clear();
     backend.replies["GET /api/private"] = {200, room_json(true, k.room_hero)};
     backend.replies["POST /api/private/hero"] = {200, room_json(true, k.my_choice)};
-    root->set_hero_choice(k.my_choice);
+    root->session().set_hero_choice(k.my_choice);
     if (k.opening) {
       menus().open_party();
     } else {
@@ -289,12 +293,14 @@ TEST_F(PartyFlowTest, TheOpeningPollBringsMyHeroIntoTheRoom) {
     }
     settle();
     EXPECT_EQ(room_calls(), k.calls);
-    if (k.calls.size() == 2) EXPECT_NE(backend.seen.back().find(R"("hero":"tank")"), std::string::npos);
+    if (k.calls.size() == 2) {
+      EXPECT_NE(backend.seen.back().find(R"("hero":"tank")"), std::string::npos);
+    }
   }
 }
 
 TEST_F(PartyFlowTest, SignedOutThePollDrawsTheIdleWindowWithoutACall) {
-  root->api->token.clear();
+  root->api().token.clear();
   menus().show_party(parse_json(room_json(true)));
   menus().open_party();
   settle();
@@ -307,7 +313,7 @@ TEST_F(PartyFlowTest, SignedOutThePollDrawsTheIdleWindowWithoutACall) {
 TEST_F(PartyFlowTest, AStartedMatchIsEnteredOnceAndTheRoomForgotten) {
   const std::string matched =
       R"({"status": "matched", "invites": [], "match": {"ws_url": "ws://127.0.0.1:9/m", "join_token": "t1"}})";
-  root->_in_queue = false;
+  probe(root).in_queue = false;
   menus().show_party(parse_json(room_json(true)));
   menus().open_party();
   backend.replies["GET /api/private"] = {200, matched};
@@ -315,17 +321,17 @@ TEST_F(PartyFlowTest, AStartedMatchIsEnteredOnceAndTheRoomForgotten) {
   EXPECT_FALSE(menus().party_open());
   EXPECT_FALSE(menus().lobby_page->in_room()) << "no stale room after the match";
   EXPECT_FALSE(menus().party_active());
-  EXPECT_EQ(root->match_url(), "ws://127.0.0.1:9/m");
-  EXPECT_EQ(root->client.join_token, "t1");
+  EXPECT_EQ(root->match().match_url(), "ws://127.0.0.1:9/m");
+  EXPECT_EQ(root->connector().join_token, "t1");
   // Already on the way into that match: a second "matched" changes nothing.
-  const int64_t dials = root->client.dial_count;
+  const int64_t dials = root->connector().dial_count;
   flow().apply_state(parse_json(matched));
-  EXPECT_EQ(root->client.dial_count, dials);
-  root->_leave_match();
+  EXPECT_EQ(root->connector().dial_count, dials);
+  root->match().leave_match();
   // Queued: the match is not entered.
-  root->_in_queue = true;
+  probe(root).in_queue = true;
   flow().apply_state(parse_json(matched));
-  EXPECT_TRUE(root->match_url().empty());
+  EXPECT_TRUE(root->match().match_url().empty());
 }
 
 TEST_F(PartyFlowTest, TheChatIsFetchedOnlyWhileOpenAndAfterEachMessage) {
@@ -373,7 +379,7 @@ TEST(PartyPolls, PeriodsByWhatShows) {
     SCOPED_TRACE(k.what);
     ShellHarness h;
     ClientMain* c = h.start();
-    c->api->token = "t";
+    c->api().token = "t";
     h.frame();
     MenuScreens* m = h.ui().menus();
     if (k.social) m->show_page("social");
@@ -392,7 +398,7 @@ TEST(PartyPolls, PeriodsByWhatShows) {
 }
 
 TEST_F(PartyFlowTest, AFailedRoomPollWaitsAWholePeriod) {
-  root->_in_queue = false;
+  probe(root).in_queue = false;
   menus().show_party(parse_json(room_json(true)));
   backend.replies["GET /api/private"] = {500, R"({"error": "panne"})"};
   backend.seen.clear();
@@ -407,7 +413,7 @@ TEST_F(PartyFlowTest, AFailedRoomPollWaitsAWholePeriod) {
   EXPECT_TRUE(menus().lobby_page->in_room()) << "a failed poll changes nothing";
 }
 
-SocialHandlers* PartyFlowTest::social_of(ClientMain* c) { return c->social_handlers(); }
+SocialHandlers* PartyFlowTest::social_of(ClientMain* c) { return &c->social(); }
 
 }  // namespace
 }  // namespace vh

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 #include "client/pages/PrivateLobbyWindow.h"
 #include "client/pages/RoomChat.h"
 #include "tests/LiveBackend.h"
@@ -28,12 +28,12 @@ class TwoPlayers : public ::testing::Test {
     ASSERT_NE(backend.port(), 0) << backend.describe();
     a = ha.start(/*recording=*/false);
     b = hb.start(/*recording=*/false);
-    ASSERT_TRUE(frames(60, [&] { return a->api->logged_in() && b->api->logged_in(); })) << backend.describe();
-    ASSERT_TRUE(frames(20, [&] { return !a->api->pseudo.empty() && !b->api->pseudo.empty(); }));
+    ASSERT_TRUE(frames(60, [&] { return a->api().logged_in() && b->api().logged_in(); })) << backend.describe();
+    ASSERT_TRUE(frames(20, [&] { return !a->api().pseudo.empty() && !b->api().pseudo.empty(); }));
   }
   void TearDown() override {
     for (ClientMain* c : {a, b})
-      if (c) c->_leave_match();
+      if (c) c->match().leave_match();
   }
   /// Frames of both clients on the real clock until `done` holds.
   bool frames(double seconds, const std::function<bool()>& done) {
@@ -56,8 +56,8 @@ class TwoPlayers : public ::testing::Test {
   void befriend() {
     for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
       const HttpReply r = http_call(backend.port(), "POST", "/api/friends/request",
-                                    Value{{"pseudo", to->api->pseudo}}.dump(),
-                                    {{"Authorization", "Bearer " + from->api->token},
+                                    Value{{"pseudo", to->api().pseudo}}.dump(),
+                                    {{"Authorization", "Bearer " + from->api().token},
                                      {"Content-Type", "application/json"}});
       ASSERT_EQ(r.status / 100, 2) << r.body;
     }
@@ -90,9 +90,9 @@ TEST_F(TwoPlayers, ARoomMadeJoinedChattedStartedAndPlayedOut) {
   EXPECT_FALSE(menus(hb).party_open()) << "entering the room closes the window";
 
   // Each sees the other's seat, hero and ready mark (A through its poll).
-  ASSERT_TRUE(frames(20, [&] { return seat_name(ha, "red", 0) == b->api->pseudo; }));
-  EXPECT_EQ(seat_name(hb, "red", 0), a->api->pseudo);
-  EXPECT_EQ(seat_name(hb, "blue", 0), b->api->pseudo);
+  ASSERT_TRUE(frames(20, [&] { return seat_name(ha, "red", 0) == b->api().pseudo; }));
+  EXPECT_EQ(seat_name(hb, "red", 0), a->api().pseudo);
+  EXPECT_EQ(seat_name(hb, "blue", 0), b->api().pseudo);
   EXPECT_EQ(play(ha).seat("red", 0).sub->text(), "Héros : Chevalier");
   EXPECT_TRUE(play(hb).seat("red", 0).crown->visible()) << "the host's crown";
   EXPECT_TRUE(play(hb).seat("red", 0).check->visible()) << "the host is ready";
@@ -117,17 +117,17 @@ TEST_F(TwoPlayers, ARoomMadeJoinedChattedStartedAndPlayedOut) {
   // A starts: both in the same match, on opposite teams.
   ASSERT_TRUE(frames(10, [&] { return read_bool(play(ha).room(), "ready", false); }));
   play(ha).ready_button()->pressed.emit();
-  ASSERT_TRUE(frames(90, [&] { return a->client.status == S::PLAYING && b->client.status == S::PLAYING; }))
+  ASSERT_TRUE(frames(90, [&] { return a->connector().status == S::PLAYING && b->connector().status == S::PLAYING; }))
       << backend.describe();
-  EXPECT_EQ(a->match_url(), b->match_url());
-  EXPECT_NE(a->client.team, b->client.team);
+  EXPECT_EQ(a->match().match_url(), b->match().match_url());
+  EXPECT_NE(a->connector().team, b->connector().team);
   EXPECT_FALSE(play(ha).in_room()) << "entering the match forgets the room";
   EXPECT_FALSE(play(hb).in_room());
 
   // A raises troops; B sends its king off towards A's castle, then gives
   // the match up: it leaves, and forfeits once the abandon time is over.
-  ASSERT_TRUE(frames(30, [&] { return a->snapshot_records().player(a->client.player_id) != nullptr; }));
-  const SnapshotPlayer* pa = a->snapshot_records().player(a->client.player_id);
+  ASSERT_TRUE(frames(30, [&] { return a->snapshot_records().player(a->connector().player_id) != nullptr; }));
+  const SnapshotPlayer* pa = a->snapshot_records().player(a->connector().player_id);
   ASSERT_NE(pa, nullptr);
   const std::string a_castle = pa->castle;
   a->_on_ui_action("create", Value("fighter"));
@@ -144,14 +144,14 @@ TEST_F(TwoPlayers, ARoomMadeJoinedChattedStartedAndPlayedOut) {
   // The play page shows no stale room and nothing dials the finished match
   // again (the backend keeps the room for another round: it no longer
   // says "matched").
-  const int64_t dials_a = a->client.dial_count, dials_b = b->client.dial_count;
+  const int64_t dials_a = a->connector().dial_count, dials_b = b->connector().dial_count;
   frames(8, [] { return false; });
   for (ClientMain* c : {a, b}) {
-    const Value state = backend.get("/private", c->api->token);
+    const Value state = backend.get("/private", c->api().token);
     EXPECT_NE(read_text(state, "status"), "matched") << state.dump();
   }
-  EXPECT_EQ(a->client.dial_count, dials_a);
-  EXPECT_EQ(b->client.dial_count, dials_b);
+  EXPECT_EQ(a->connector().dial_count, dials_a);
+  EXPECT_EQ(b->connector().dial_count, dials_b);
   EXPECT_FALSE(play(ha).in_room());
   EXPECT_FALSE(play(hb).in_room());
   EXPECT_FALSE(menus(ha).party_active());
@@ -173,9 +173,9 @@ TEST_F(TwoPlayers, AnInvitationIntoARoomOfBotsJoinedFromTheWindow) {
   // A invites B by pseudo from its window; B's window lists it.
   menus(ha).open_party();
   ASSERT_TRUE(frames(20, [&] { return play(ha).party_window()->pseudo_field() != nullptr; }));
-  play(ha).party_window()->pseudo_field()->set_text(b->api->pseudo);
+  play(ha).party_window()->pseudo_field()->set_text(b->api().pseudo);
   play(ha).party_window()->invite_typed();
-  ASSERT_TRUE(frames(20, [&] { return ha.ui().toast_label()->text() == "Invitation envoyée à " + b->api->pseudo; }));
+  ASSERT_TRUE(frames(20, [&] { return ha.ui().toast_label()->text() == "Invitation envoyée à " + b->api().pseudo; }));
   menus(hb).open_party();
   ui::Button* join = nullptr;
   ASSERT_TRUE(frames(20, [&] {
@@ -191,8 +191,8 @@ TEST_F(TwoPlayers, AnInvitationIntoARoomOfBotsJoinedFromTheWindow) {
   ASSERT_TRUE(frames(30, [&] { return play(hb).in_room(); })) << backend.describe();
   EXPECT_EQ(read_text(play(hb).room(), "code"), read_text(play(ha).room(), "code"));
   // Both on one team: B sees A beside it.
-  EXPECT_EQ(seat_name(hb, "blue", 0), a->api->pseudo);
-  EXPECT_EQ(seat_name(hb, "blue", 1), b->api->pseudo);
+  EXPECT_EQ(seat_name(hb, "blue", 0), a->api().pseudo);
+  EXPECT_EQ(seat_name(hb, "blue", 1), b->api().pseudo);
   // The other side shows the bot seats.
   EXPECT_EQ(seat_name(hb, "red", 0), "IA");
   EXPECT_EQ(play(hb).seat("red", 1).sub->text(), "BOT");

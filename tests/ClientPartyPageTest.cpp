@@ -271,7 +271,9 @@ TEST_F(PartyPage, TheChatButtonAndBadgeFollowTheRoom) {
     page->show_party(k.state);
     EXPECT_EQ(chat().chat_button()->visible(), k.button);
     EXPECT_EQ(chat().badge()->visible(), k.badge);
-    if (k.badge) EXPECT_EQ(chat().badge_text()->text(), k.badge_text);
+    if (k.badge) {
+      EXPECT_EQ(chat().badge_text()->text(), k.badge_text);
+    }
     EXPECT_EQ(page->chat_open(), k.open_first && k.button);
     page->toggle_chat(false);
   }

@@ -30,10 +30,10 @@ TEST(ClientLive, AGuestTrainsIsDroppedDialsBackLosesToTheBotAndComesHome) {
   ASSERT_NE(backend.port(), 0) << backend.describe();
   ShellHarness h(backend.url(), /*manual_clock=*/false, /*auto_guest=*/true);
   ClientMain* c = h.start();
-  ASSERT_TRUE(run_until(h, 60, [&] { return c->api->logged_in(); })) << backend.describe();
-  EXPECT_TRUE(c->api->express);
+  ASSERT_TRUE(run_until(h, 60, [&] { return c->api().logged_in(); })) << backend.describe();
+  EXPECT_TRUE(c->api().express);
   EXPECT_EQ(h.ui().account_state(), "guest");
-  const std::string token = c->api->token;
+  const std::string token = c->api().token;
 
   std::vector<std::string> screens{h.ui().screen()};
   auto watch = [&] {
@@ -43,29 +43,29 @@ TEST(ClientLive, AGuestTrainsIsDroppedDialsBackLosesToTheBotAndComesHome) {
   h.ui().menus()->play_page()->ready_button()->pressed.emit();
   ASSERT_TRUE(run_until(h, 60, [&] {
     watch();
-    return c->client.status == S::PLAYING;
+    return c->connector().status == S::PLAYING;
   })) << backend.describe();
   h.tree.frame();
   watch();
-  EXPECT_TRUE(c->training());
-  EXPECT_TRUE(c->match_joined());
-  const std::string join_token = c->client.join_token;
-  const int64_t dials = c->client.dial_count;
+  EXPECT_TRUE(c->match().training());
+  EXPECT_TRUE(c->match().match_joined());
+  const std::string join_token = c->connector().join_token;
+  const int64_t dials = c->connector().dial_count;
 
   // The connection drops; the client dials back in with its token.
-  c->client.close();
+  c->connector().close();
   h.tree.frame();
   watch();
-  EXPECT_TRUE(c->reconnecting());
+  EXPECT_TRUE(c->match().reconnecting());
   EXPECT_EQ(h.ui().screen(), "wait");
   EXPECT_EQ(h.ui().wait_screen()->status().rfind("Reconnexion à ta partie…", 0), 0u);
   ASSERT_TRUE(run_until(h, 60, [&] {
     watch();
-    return c->client.status == S::PLAYING || c->client.status == S::OVER;
+    return c->connector().status == S::PLAYING || c->connector().status == S::OVER;
   })) << backend.describe();
-  EXPECT_GT(c->client.dial_count, dials);
-  EXPECT_EQ(c->client.join_token, join_token);
-  EXPECT_GT(c->reconnect_left(), 100.0);
+  EXPECT_GT(c->connector().dial_count, dials);
+  EXPECT_EQ(c->connector().join_token, join_token);
+  EXPECT_GT(c->match().reconnect_left(), 100.0);
 
   // Idle: the training bot wins; the end page shows and stays after the
   // server has closed the connection.
@@ -74,10 +74,10 @@ TEST(ClientLive, AGuestTrainsIsDroppedDialsBackLosesToTheBotAndComesHome) {
     return h.ui().podium()->visible();
   })) << backend.describe();
   EXPECT_EQ(h.ui().podium()->title(), "DÉFAITE…");
-  EXPECT_TRUE(c->match_url().empty()) << "a finished match is never dialled again";
+  EXPECT_TRUE(c->match().match_url().empty()) << "a finished match is never dialled again";
   ASSERT_TRUE(run_until(h, 30, [&] {
     watch();
-    return c->client.status == S::DISCONNECTED;
+    return c->connector().status == S::DISCONNECTED;
   }));
   for (int i = 0; i < 30; ++i) {
     h.tree.frame();
@@ -97,13 +97,13 @@ TEST(ClientLive, AGuestTrainsIsDroppedDialsBackLosesToTheBotAndComesHome) {
   EXPECT_EQ(screens, expected);
   int64_t xp = 0;
   ASSERT_TRUE(run_until(h, 30, [&] {
-    xp = read_whole(c->api->user_data, "xp", 0);
-    if (xp > 0 || c->api->in_flight() > 0) return xp > 0;
-    c->api->me();  // the result report may land after the first refresh
+    xp = read_whole(c->api().user_data, "xp", 0);
+    if (xp > 0 || c->api().in_flight() > 0) return xp > 0;
+    c->api().me();  // the result report may land after the first refresh
     return false;
-  })) << c->api->user_data.dump();
+  })) << c->api().user_data.dump();
   EXPECT_EQ(xp, 40);
-  EXPECT_EQ(read_whole(object_at(c->api->user_data, "balances"), "gold", 0), 205);
+  EXPECT_EQ(read_whole(object_at(c->api().user_data, "balances"), "gold", 0), 205);
   const HttpReply matches = backend.call("GET", "/matches", token);
   const Value reply = parse_json(matches.body);
   const Value& list = member(reply, "matches");
@@ -122,23 +122,23 @@ TEST(ClientLive, CancellingAQueueLeavesNobodyQueued) {
   const Case cases[] = {{"while the join is out", 0}, {"while waiting for a seat", -1}};
   ShellHarness h(backend.url(), false, true);
   ClientMain* c = h.start();
-  ASSERT_TRUE(run_until(h, 60, [&] { return c->api->logged_in(); })) << backend.describe();
-  const std::string token = c->api->token;
+  ASSERT_TRUE(run_until(h, 60, [&] { return c->api().logged_in(); })) << backend.describe();
+  const std::string token = c->api().token;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     h.ui().menus()->play_page()->ready_button()->pressed.emit();
-    EXPECT_TRUE(c->in_queue());
+    EXPECT_TRUE(c->match().in_queue());
     if (k.frames_before_cancel < 0) {
-      ASSERT_TRUE(run_until(h, 20, [&] { return c->queue_status().rfind("Recherche", 0) == 0; }));
+      ASSERT_TRUE(run_until(h, 20, [&] { return c->match().queue_status().rfind("Recherche", 0) == 0; }));
       EXPECT_EQ(read_text(parse_json(backend.call("GET", "/queue", token).body), "status"), "waiting");
     }
     h.tree.frame();
     EXPECT_EQ(h.ui().screen(), "wait");
     h.ui().wait_screen()->cancel_button()->pressed.emit();
-    EXPECT_FALSE(c->in_queue());
-    ASSERT_TRUE(run_until(h, 20, [&] { return c->api->in_flight() == 0; }));
+    EXPECT_FALSE(c->match().in_queue());
+    ASSERT_TRUE(run_until(h, 20, [&] { return c->api().in_flight() == 0; }));
     for (int i = 0; i < 20; ++i) h.tree.frame();
-    ASSERT_TRUE(run_until(h, 5, [&] { return c->api->in_flight() == 0; }));
+    ASSERT_TRUE(run_until(h, 5, [&] { return c->api().in_flight() == 0; }));
     EXPECT_EQ(read_text(parse_json(backend.call("GET", "/queue", token).body), "status"), "idle");
     EXPECT_EQ(h.ui().screen(), "home");
   }
@@ -154,20 +154,20 @@ TEST(ClientLive, TheStoredSessionIsResumedOrKeptAsTheBackendAnswers) {
     SCOPED_TRACE("no stored token: a guest is made");
     ShellHarness h(backend.url(), true, true, dir);
     ClientMain* c = h.start();
-    ASSERT_TRUE(run_until(h, 60, [&] { return c->api->logged_in(); }, true)) << backend.describe();
-    EXPECT_TRUE(c->api->express);
-    guest_pseudo = c->api->pseudo;
+    ASSERT_TRUE(run_until(h, 60, [&] { return c->api().logged_in(); }, true)) << backend.describe();
+    EXPECT_TRUE(c->api().express);
+    guest_pseudo = c->api().pseudo;
     guest_token = stored_token(dir);
-    EXPECT_EQ(guest_token, c->api->token);
+    EXPECT_EQ(guest_token, c->api().token);
   }
   {
     SCOPED_TRACE("a stored token the backend knows: resumed");
     ShellHarness h(backend.url(), true, true, dir);
     ClientMain* c = h.start();
     // The token is taken at once; the session stands once the backend answered.
-    ASSERT_TRUE(run_until(h, 30, [&] { return !c->api->pseudo.empty(); }, true));
-    EXPECT_TRUE(c->api->logged_in());
-    EXPECT_EQ(c->api->pseudo, guest_pseudo);
+    ASSERT_TRUE(run_until(h, 30, [&] { return !c->api().pseudo.empty(); }, true));
+    EXPECT_TRUE(c->api().logged_in());
+    EXPECT_EQ(c->api().pseudo, guest_pseudo);
     EXPECT_EQ(stored_token(dir), guest_token);
   }
   {
@@ -177,28 +177,28 @@ TEST(ClientLive, TheStoredSessionIsResumedOrKeptAsTheBackendAnswers) {
     ASSERT_EQ(t.status, 200) << t.body;
     ShellHarness h(backend.url(), false, true, dir);
     ClientMain* c = h.start();
-    ASSERT_TRUE(run_until(h, 60, [&] { return c->client.status == S::PLAYING; })) << backend.describe();
-    EXPECT_EQ(c->client.join_token, read_text(object_at(parse_json(t.body), "match"), "join_token"));
-    EXPECT_TRUE(c->training());
+    ASSERT_TRUE(run_until(h, 60, [&] { return c->connector().status == S::PLAYING; })) << backend.describe();
+    EXPECT_EQ(c->connector().join_token, read_text(object_at(parse_json(t.body), "match"), "join_token"));
+    EXPECT_TRUE(c->match().training());
     EXPECT_EQ(h.ui().screen(), "game");
     c->_on_ui_action("home", Value());
-    EXPECT_EQ(c->client.status, S::DISCONNECTED);
+    EXPECT_EQ(c->connector().status, S::DISCONNECTED);
   }
   {
     SCOPED_TRACE("the backend cannot be reached: logged out, token kept, tried again later");
     ShellHarness h("http://127.0.0.1:9/api", true, true, dir);
     ClientMain* c = h.start();
-    ASSERT_TRUE(run_until(h, 30, [&] { return c->resume_pending(); }, true));
-    EXPECT_FALSE(c->api->logged_in());
+    ASSERT_TRUE(run_until(h, 30, [&] { return c->session().resume_pending(); }, true));
+    EXPECT_FALSE(c->api().logged_in());
     EXPECT_EQ(h.ui().account_state(), "anon");
     EXPECT_EQ(stored_token(dir), guest_token) << "a guest never loses the key to his account";
     for (int i = 0; i < 30; ++i) h.frame();
-    EXPECT_FALSE(c->api->logged_in());
-    c->api->base_url = backend.url();
+    EXPECT_FALSE(c->api().logged_in());
+    c->api().base_url = backend.url();
     h.frame(ClientMain::NOTIFY_POLL_S + 0.5);
-    ASSERT_TRUE(run_until(h, 30, [&] { return !c->api->pseudo.empty(); }, true));
-    EXPECT_TRUE(c->api->logged_in());
-    EXPECT_EQ(c->api->pseudo, guest_pseudo);
+    ASSERT_TRUE(run_until(h, 30, [&] { return !c->api().pseudo.empty(); }, true));
+    EXPECT_TRUE(c->api().logged_in());
+    EXPECT_EQ(c->api().pseudo, guest_pseudo);
   }
   {
     SCOPED_TRACE("the backend fails (503): logged out, token kept, no guest");
@@ -210,14 +210,14 @@ TEST(ClientLive, TheStoredSessionIsResumedOrKeptAsTheBackendAnswers) {
       return server.received_text().find("GET /api/me") != std::string::npos;
     }, true));
     server.answer_all(503, R"({"error": "maintenance"})");
-    ASSERT_TRUE(run_until(h, 10, [&] { return c->resume_pending(); }, true));
+    ASSERT_TRUE(run_until(h, 10, [&] { return c->session().resume_pending(); }, true));
     for (int i = 0; i < 30; ++i) {
       h.frame();
       server.requests_seen();
     }
     EXPECT_EQ(server.received_text().find("/api/guest"), std::string::npos);
     EXPECT_EQ(server.received_text().find("/api/pow"), std::string::npos);
-    EXPECT_FALSE(c->api->logged_in());
+    EXPECT_FALSE(c->api().logged_in());
     EXPECT_EQ(stored_token(dir), guest_token);
     server.shut();
   }
@@ -226,10 +226,10 @@ TEST(ClientLive, TheStoredSessionIsResumedOrKeptAsTheBackendAnswers) {
     ScratchDir other;
     ShellHarness h(backend.url(), true, true, other.file("user"));
     ClientMain* c = h.start(true, "not-a-real-token");
-    ASSERT_TRUE(run_until(h, 60, [&] { return c->api->express; }, true)) << backend.describe();
-    EXPECT_TRUE(c->api->logged_in());
-    EXPECT_NE(c->api->pseudo, guest_pseudo);
-    EXPECT_EQ(stored_token(other.file("user")), c->api->token);
+    ASSERT_TRUE(run_until(h, 60, [&] { return c->api().express; }, true)) << backend.describe();
+    EXPECT_TRUE(c->api().logged_in());
+    EXPECT_NE(c->api().pseudo, guest_pseudo);
+    EXPECT_EQ(stored_token(other.file("user")), c->api().token);
   }
 }
 

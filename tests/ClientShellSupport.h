@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/app/ClientMain.h"
+#include "tests/MatchFlowProbe.h"
 #include "client/services/ClientSettings.h"
 #include "client/services/I18n.h"
 #include "client/kit/LanguageBinding.h"
@@ -23,6 +24,8 @@
 #include "tests/TestSupport.h"
 
 namespace vh::testing_support {
+
+inline client::MatchFlowProbe probe(client::ClientMain* c) { return client::MatchFlowProbe(c->match()); }
 
 /// Every call of every handler group, written "name(args)".
 struct CallLog {
@@ -138,7 +141,7 @@ class RecordingSocial final : public client::SocialHandlers {
 class RecordingView final : public client::MatchViewControl {
  public:
   explicit RecordingView(CallLog& log) : log_(log) {}
-  void apply_snapshot(const client::MatchSnapshot& s, const Value&) override {
+  void apply_snapshot(const client::MatchSnapshot& s) override {
     log_.add("apply_snapshot(" + std::to_string(s.tick) + ")");
   }
   void clear_view() override { log_.add("clear_view()"); }
@@ -225,9 +228,9 @@ class ShellHarness {
     root_pending_ = made.get();
     if (recording) record_handlers();
     if (!stored_token.empty()) {
-      made->api->token = stored_token;
-      made->api->_persist_token();
-      made->api->token.clear();
+      made->api().token = stored_token;
+      made->api()._persist_token();
+      made->api().token.clear();
     }
     root = tree.root().add(std::move(made));
     return root;

@@ -27,11 +27,11 @@ TEST(ClientRoot, StartsOnTheHomeScreenOfflineWithTheFirstMap) {
   ClientMain* c = h.start();
   ASSERT_TRUE(c->start_errors().empty());
   ASSERT_TRUE(c->started());
-  EXPECT_EQ(c->map.id, "map_1v1");
+  EXPECT_EQ(c->map().id, "map_1v1");
   for (int i = 0; i < 5; ++i) h.frame();
   EXPECT_EQ(h.ui().screen(), "home");
-  EXPECT_EQ(c->_status_text(), "Hors ligne");
-  EXPECT_FALSE(c->api->logged_in()) << "no guest with the flag set";
+  EXPECT_EQ(c->match().status_text(), "Hors ligne");
+  EXPECT_FALSE(c->api().logged_in()) << "no guest with the flag set";
   EXPECT_EQ(h.ui().account_state(), "anon");
   EXPECT_EQ(h.log.calls.front(), "fit_view()");
 }
@@ -66,40 +66,40 @@ TEST(ClientRoot, StatusTextAndScreenFollowTheConnection) {
   h.frame();
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    c->_in_queue = k.queued;
-    c->_queue_status = "Recherche…";
-    c->_queue_since_ms = static_cast<int64_t>(h.clock.now() * 1000);
+    probe(c).in_queue = k.queued;
+    probe(c).queue_status = "Recherche…";
+    probe(c).queue_since_ms = static_cast<int64_t>(h.clock.now() * 1000);
     h.clock.advance(7.9);
-    c->client.status = k.status;
-    c->client.player_id = 1;
-    c->client.team = 0;
-    c->client.error_message = k.error;
-    c->_match_joined = k.joined;
-    c->_match_url = k.url;
-    c->_reconnect_left = 117.2;
-    EXPECT_EQ(c->_status_text(), k.text);
-    EXPECT_EQ(c->_screen_for_status(), k.screen);
-    EXPECT_EQ(c->reconnecting(), k.joined && *k.url && (k.status == S::DISCONNECTED || k.status == S::CONNECTING));
+    c->connector().status = k.status;
+    c->connector().player_id = 1;
+    c->connector().team = 0;
+    c->connector().error_message = k.error;
+    probe(c).match_joined = k.joined;
+    probe(c).match_url = k.url;
+    probe(c).reconnect_left = 117.2;
+    EXPECT_EQ(c->match().status_text(), k.text);
+    EXPECT_EQ(c->match().screen_for_status(), k.screen);
+    EXPECT_EQ(c->match().reconnecting(), k.joined && *k.url && (k.status == S::DISCONNECTED || k.status == S::CONNECTING));
   }
-  c->_in_queue = false;
-  c->_match_url.clear();
-  c->client.status = S::DISCONNECTED;
-  c->client.error_message.clear();
+  probe(c).in_queue = false;
+  probe(c).match_url.clear();
+  c->connector().status = S::DISCONNECTED;
+  c->connector().error_message.clear();
 }
 
 TEST(ClientRoot, TheQueueLineCountsWholeSecondsOnTheClock) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->_in_queue = true;
-  c->_queue_status = "Mise en file (Solo)…";
-  c->_queue_since_ms = static_cast<int64_t>(h.clock.now() * 1000);
+  probe(c).in_queue = true;
+  probe(c).queue_status = "Mise en file (Solo)…";
+  probe(c).queue_since_ms = static_cast<int64_t>(h.clock.now() * 1000);
   h.frame(0.999);
   EXPECT_EQ(h.ui().wait_screen()->status(), "Mise en file (Solo)…\n0 s d'attente");
   EXPECT_EQ(h.ui().screen(), "wait");
   h.frame(0.002);
   EXPECT_EQ(h.ui().wait_screen()->status(), "Mise en file (Solo)…\n1 s d'attente");
-  c->_in_queue = false;
+  probe(c).in_queue = false;
   h.frame();
   EXPECT_EQ(h.ui().screen(), "home");
 }
@@ -114,7 +114,7 @@ TEST(ClientRoot, LoadMapKeepsTheCurrentMapForAnUnknownOrUnsafeId) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  std::string current = c->map.id;
+  std::string current = c->map().id;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
     EXPECT_EQ(c->load_map(k.id), k.ok);
@@ -125,7 +125,7 @@ TEST(ClientRoot, LoadMapKeepsTheCurrentMapForAnUnknownOrUnsafeId) {
     } else {
       EXPECT_EQ(h.ui().toast_label()->text(), std::string("Carte inconnue : ") + k.id);
     }
-    EXPECT_EQ(c->map.id, current);
+    EXPECT_EQ(c->map().id, current);
   }
 }
 
@@ -133,23 +133,23 @@ TEST(ClientRoot, AMatchNamingAnUnknownMapIsLeftWithOneToast) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->_match_url = "ws://127.0.0.1:9/";
-  c->_reconnect_left = ClientMain::RECONNECT_WINDOW_S;
-  c->_reconnect_in = 100.0;
-  c->client.map_id = "map_gone";
+  probe(c).match_url = "ws://127.0.0.1:9/";
+  probe(c).reconnect_left = ClientMain::RECONNECT_WINDOW_S;
+  probe(c).reconnect_in = 100.0;
+  c->connector().map_id = "map_gone";
   h.frame();
   EXPECT_EQ(h.ui().toast_label()->text(), "Carte inconnue : map_gone");
-  EXPECT_TRUE(c->match_url().empty()) << "the match is left";
+  EXPECT_TRUE(c->match().match_url().empty()) << "the match is left";
   h.ui().toast_label()->set_text("");
   for (int i = 0; i < 10; ++i) h.frame();
   EXPECT_EQ(h.ui().toast_label()->text(), "") << "no toast every frame";
-  EXPECT_EQ(c->map.id, "map_1v1");
+  EXPECT_EQ(c->map().id, "map_1v1");
   // The next match is not refused for the map the left one named.
-  c->_enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}});
+  c->match().enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}});
   for (int i = 0; i < 3; ++i) h.frame();
-  EXPECT_FALSE(c->match_url().empty());
+  EXPECT_FALSE(c->match().match_url().empty());
   EXPECT_NE(h.ui().toast_label()->text(), "Carte inconnue : map_gone");
-  c->_leave_match();
+  c->match().leave_match();
 }
 
 TEST(ClientRoot, WindowResizesReachTheRootOnlyWhileItIsInTheTree) {
@@ -184,13 +184,13 @@ TEST(ClientRoot, ASnapshotIsAppliedOnceAndReadIntoRecords) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->client.snapshot = parse_json(R"({"tick": 42, "match_over": false, "winner_team": -1,
+  c->connector().snapshot = parse_json(R"({"tick": 42, "match_over": false, "winner_team": -1,
     "players": [{"id": 0, "team": 0, "alive": true, "pseudo": "Ana", "gold": 12.5, "bravery": 3.0, "pop": 4},
                 {"id": 1, "team": 1, "alive": true, "pseudo": "Bot"}, "not a player"],
     "nodes": {"c0": {"owner": 0, "hp": 100.0, "hp_max": 100.0}}, "groups": []})");
-  c->client.snapshot_count = 1;
-  c->client.player_id = 0;
-  c->client.team = 0;
+  c->connector().snapshot_count = 1;
+  c->connector().player_id = 0;
+  c->connector().team = 0;
   h.frame();
   h.frame();
   int applied = 0;
@@ -211,9 +211,9 @@ TEST(ClientRoot, APageRetryDueOnAnotherPageIsSpent) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->arm_page_retry("shop");
+  c->polls().arm_page_retry("shop");
   h.frame(ClientMain::PAGE_RETRY_S + 0.1);
-  EXPECT_TRUE(c->retry_what().empty());
+  EXPECT_TRUE(c->polls().retry_what().empty());
   for (const std::string& call : h.log.calls) EXPECT_NE(call, "refresh_shop()");
 }
 
@@ -223,46 +223,46 @@ TEST(ClientLifeCycle, ASeatWithoutAddressDialsNothing) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->_enter_match(Value{{"ws_url", ""}, {"join_token", "t"}, {"training", false}});
+  c->match().enter_match(Value{{"ws_url", ""}, {"join_token", "t"}, {"training", false}});
   EXPECT_EQ(h.ui().toast_label()->text(), "URL invalide");
-  EXPECT_EQ(c->client.status, S::DISCONNECTED);
-  c->_enter_match(Value("not a seat"));
-  EXPECT_EQ(c->client.join_token, "t");
-  c->_leave_match();
+  EXPECT_EQ(c->connector().status, S::DISCONNECTED);
+  c->match().enter_match(Value("not a seat"));
+  EXPECT_EQ(c->connector().join_token, "t");
+  c->match().leave_match();
 }
 
 TEST(ClientLifeCycle, TrainingSeatsStartTheTutorialOnceAndLeavingClearsIt) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->_enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}, {"training", true}});
-  EXPECT_TRUE(c->training());
-  EXPECT_TRUE(c->tutorial.running);
+  c->match().enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}, {"training", true}});
+  EXPECT_TRUE(c->match().training());
+  EXPECT_TRUE(c->tutorial().running);
   EXPECT_TRUE(h.ui().tutorial_visible());
   EXPECT_TRUE(h.ui().tutorial_replayable());
   c->_on_ui_action("tutorial_skip", Value());
   EXPECT_FALSE(h.ui().tutorial_visible());
   EXPECT_TRUE(Tutorial::was_completed());
-  c->_leave_match();
-  EXPECT_FALSE(c->training());
+  c->match().leave_match();
+  EXPECT_FALSE(c->match().training());
   EXPECT_FALSE(h.ui().tutorial_replayable());
-  c->_enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}, {"training", true}});
-  EXPECT_FALSE(c->tutorial.running) << "a completed tutorial stays off";
+  c->match().enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}, {"training", true}});
+  EXPECT_FALSE(c->tutorial().running) << "a completed tutorial stays off";
   EXPECT_TRUE(h.ui().tutorial_replayable());
-  c->_leave_match();
-  c->_enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}, {"training", false}});
+  c->match().leave_match();
+  c->match().enter_match(Value{{"ws_url", "ws://127.0.0.1:9/"}, {"join_token", "t"}, {"training", false}});
   EXPECT_FALSE(h.ui().tutorial_replayable());
-  c->_leave_match();
+  c->match().leave_match();
 }
 
 TEST(ClientLifeCycle, LeavingForgetsTheMatchSoNothingOfItComesBack) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->client.snapshot = parse_json(R"({"tick": 9, "match_over": true, "winner_team": 1, "players": []})");
-  c->client.snapshot_count = 7;
-  c->client.events = parse_json(R"([{"type": "capture"}, {"type": "capture"}])");
-  c->_leave_match();
+  c->connector().snapshot = parse_json(R"({"tick": 9, "match_over": true, "winner_team": 1, "players": []})");
+  c->connector().snapshot_count = 7;
+  c->connector().events = parse_json(R"([{"type": "capture"}, {"type": "capture"}])");
+  c->match().leave_match();
   h.log.calls.clear();
   for (int i = 0; i < 5; ++i) h.frame();
   for (const std::string& call : h.log.calls) {
@@ -276,17 +276,17 @@ TEST(ClientLifeCycle, DroppedAfterJoiningCountsTheWindowDownThenGivesUp) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->_match_url = "ws://127.0.0.1:9/";
-  c->_match_joined = true;
-  c->_reconnect_left = 3.0;
-  c->_reconnect_in = 100.0;  // no try in this case: the window alone
+  probe(c).match_url = "ws://127.0.0.1:9/";
+  probe(c).match_joined = true;
+  probe(c).reconnect_left = 3.0;
+  probe(c).reconnect_in = 100.0;  // no try in this case: the window alone
   h.frame(1.0);
-  EXPECT_TRUE(c->reconnecting());
+  EXPECT_TRUE(c->match().reconnecting());
   EXPECT_EQ(h.ui().screen(), "wait");
   EXPECT_EQ(h.ui().wait_screen()->status(), "Reconnexion à ta partie…\nencore 2 s");
   h.frame(2.5);
-  EXPECT_FALSE(c->reconnecting());
-  EXPECT_TRUE(c->match_url().empty());
+  EXPECT_FALSE(c->match().reconnecting());
+  EXPECT_TRUE(c->match().match_url().empty());
   EXPECT_EQ(h.ui().toast_label()->text(), "La partie n'a pas pu être rejointe");
   h.frame();
   EXPECT_EQ(h.ui().screen(), "home");
@@ -424,8 +424,8 @@ TEST(ScreenHost, ThePageHostShowsOnlyItsPagesAndKeepsRosterHeroes) {
   EXPECT_FALSE(m->party_active());
   m->set_hero_choice("no_such_hero");
   EXPECT_EQ(m->hero_choice(), "melee");
-  ASSERT_FALSE(c->data.heroes.empty());
-  const std::string other = c->data.heroes.begin().key();
+  ASSERT_FALSE(c->data().heroes.empty());
+  const std::string other = c->data().heroes.begin().key();
   m->set_hero_choice(other);
   EXPECT_EQ(m->hero_choice(), other);
   EXPECT_TRUE(out.empty()) << "a hero choice emits nothing";
@@ -560,28 +560,28 @@ TEST(Router, LeavingAndTheTutorialActionsReachTheLifeCycle) {
   ShellHarness h;
   ClientMain* c = h.start();
   h.frame();
-  c->_in_queue = true;
+  probe(c).in_queue = true;
   c->_on_ui_action("cancel_wait", Value());
-  EXPECT_FALSE(c->in_queue());
-  c->_match_url = "ws://127.0.0.1:9/";
+  EXPECT_FALSE(c->match().in_queue());
+  probe(c).match_url = "ws://127.0.0.1:9/";
   c->_on_ui_action("home", Value("anything"));
-  EXPECT_TRUE(c->match_url().empty());
+  EXPECT_TRUE(c->match().match_url().empty());
   c->_on_ui_action("tutorial_replay", Value());
-  EXPECT_TRUE(c->tutorial.running);
+  EXPECT_TRUE(c->tutorial().running);
   EXPECT_TRUE(h.ui().tutorial_visible());
-  const int64_t first = c->tutorial.index;
+  const int64_t first = c->tutorial().index;
   c->_on_ui_action("tutorial_next", Value());
-  EXPECT_EQ(c->tutorial.index, first + 1);
-  c->api->token = "tok";
-  c->api->pseudo = "Ana";
+  EXPECT_EQ(c->tutorial().index, first + 1);
+  c->api().token = "tok";
+  c->api().pseudo = "Ana";
   h.ui().set_account_state("guest", "Ana");
   h.ui().set_account(Value{{"pseudo", "Ana"}});
   c->_on_ui_action("logout", Value());
-  EXPECT_FALSE(c->api->logged_in());
+  EXPECT_FALSE(c->api().logged_in());
   EXPECT_EQ(h.ui().account_state(), "anon");
   EXPECT_EQ(h.ui().menus()->home_page()->card()->pseudo_text(), "Joueur");
   c->_on_ui_action("connect", Value(5));
-  EXPECT_EQ(c->client.status, S::DISCONNECTED);
+  EXPECT_EQ(c->connector().status, S::DISCONNECTED);
   c->_on_ui_action("connect", Value(""));
   EXPECT_EQ(h.ui().toast_label()->text(), "URL invalide");
 }
@@ -592,7 +592,7 @@ TEST(InFlight, ASecondPressWhileAPlayOrTrainingRequestIsOutDoesNothing) {
   HeldServer server;
   ShellHarness h(server.url());
   ClientMain* c = h.start();
-  c->api->token = "held-token";  // logged in: the press goes straight to its request
+  c->api().token = "held-token";  // logged in: the press goes straight to its request
   for (int i = 0; i < 3; ++i) h.frame();
   struct Case {
     const char* first;
@@ -617,16 +617,16 @@ TEST(InFlight, ASecondPressWhileAPlayOrTrainingRequestIsOutDoesNothing) {
     EXPECT_EQ(occurrences(seen, "POST /api/training") + occurrences(seen, "POST /api/queue"), 1) << seen;
     // The request fails; the client is at rest again.
     server.answer_all(500, R"({"error": "non"})");
-    for (int i = 0; i < 30 && (c->api->in_flight() > 0 || c->entering()); ++i) h.frame();
+    for (int i = 0; i < 30 && (c->api().in_flight() > 0 || c->match().entering()); ++i) h.frame();
     c->_on_ui_action("cancel_wait", Value());
-    for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) {
+    for (int i = 0; i < 30 && c->api().in_flight() > 0; ++i) {
       h.frame();
       server.requests_seen();
       server.answer_all(200, "{}");
     }
-    ASSERT_EQ(c->api->in_flight(), 0);
-    EXPECT_FALSE(c->entering());
-    EXPECT_FALSE(c->in_queue());
+    ASSERT_EQ(c->api().in_flight(), 0);
+    EXPECT_FALSE(c->match().entering());
+    EXPECT_FALSE(c->match().in_queue());
   }
 }
 
@@ -651,7 +651,7 @@ TEST(InFlight, PlayAndTrainingSendTheModeTheirArgumentNames) {
   HeldServer server;
   ShellHarness h(server.url());
   ClientMain* c = h.start();
-  c->api->token = "held-token";
+  c->api().token = "held-token";
   h.frame();
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.kind) + " " + k.arg.dump());
@@ -668,8 +668,8 @@ TEST(InFlight, PlayAndTrainingSendTheModeTheirArgumentNames) {
     EXPECT_EQ(occurrences(seen, k.request), 1) << seen;
     EXPECT_NE(seen.find(k.body), std::string::npos) << seen;
     server.answer_all(409, R"({"error": "occupé"})");
-    for (int i = 0; i < 30 && (c->api->in_flight() > 0 || c->entering()); ++i) h.frame();
-    EXPECT_FALSE(c->in_queue());
+    for (int i = 0; i < 30 && (c->api().in_flight() > 0 || c->match().entering()); ++i) h.frame();
+    EXPECT_FALSE(c->match().in_queue());
   }
   EXPECT_EQ(h.ui().toast_label()->text(), "Entraînement impossible : occupé");
 }
@@ -690,10 +690,10 @@ TEST(InFlight, TheQueueLineFollowsTheQueueReplies) {
   HeldServer server;
   ShellHarness h(server.url());
   ClientMain* c = h.start();
-  c->api->token = "held-token";
+  c->api().token = "held-token";
   h.frame();
   c->_on_ui_action("play", Value{{"mode", "2v2"}, {"ranked", true}});
-  EXPECT_EQ(c->queue_status(), "Mise en file (Duo)…");
+  EXPECT_EQ(c->match().queue_status(), "Mise en file (Duo)…");
   for (int i = 0; i < 30 && occurrences(server.received_text(), "POST /api/queue") == 0; ++i) {
     h.frame();
     server.requests_seen();
@@ -707,9 +707,9 @@ TEST(InFlight, TheQueueLineFollowsTheQueueReplies) {
     }
     ASSERT_EQ(occurrences(server.received_text(), "GET /api/queue"), 1);
     server.answer_all(200, k.reply);
-    for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) h.frame(0.001);
-    EXPECT_EQ(c->queue_status(), k.line);
-    EXPECT_TRUE(c->in_queue());
+    for (int i = 0; i < 30 && c->api().in_flight() > 0; ++i) h.frame(0.001);
+    EXPECT_EQ(c->match().queue_status(), k.line);
+    EXPECT_TRUE(c->match().in_queue());
   }
   // A failed poll ends the queue with its reason.
   for (int i = 0; i < 200 && occurrences(server.received_text(), "GET /api/queue") == 0; ++i) {
@@ -717,8 +717,8 @@ TEST(InFlight, TheQueueLineFollowsTheQueueReplies) {
     server.requests_seen();
   }
   server.answer_all(500, R"({"error": "panne"})");
-  for (int i = 0; i < 30 && c->in_queue(); ++i) h.frame(0.001);
-  EXPECT_FALSE(c->in_queue());
+  for (int i = 0; i < 30 && c->match().in_queue(); ++i) h.frame(0.001);
+  EXPECT_FALSE(c->match().in_queue());
   EXPECT_EQ(h.ui().toast_label()->text(), "File interrompue : panne");
 }
 
@@ -727,8 +727,8 @@ TEST(InFlight, TwoGuestRequestsMakeOneAccount) {
   ShellHarness h(server.url());
   ClientMain* c = h.start();
   h.frame();
-  Task<bool> a = c->_ensure_guest();
-  Task<bool> b = c->_ensure_guest();
+  Task<bool> a = c->session().ensure_guest();
+  Task<bool> b = c->session().ensure_guest();
   for (int i = 0; i < 10; ++i) {
     h.frame();
     server.requests_seen();
@@ -764,37 +764,37 @@ TEST(InFlight, AReconnectionTryAsksWhetherTheSeatStillStands) {
     HeldServer server;
     ShellHarness h(server.url());
     ClientMain* c = h.start();
-    c->api->token = "held-token";
+    c->api().token = "held-token";
     h.frame();
     // A match joined, then dropped.
-    c->_match_url = "ws://127.0.0.1:9/a";
-    c->client.join_token = "t1";
-    c->_match_joined = true;
-    c->_reconnect_left = ClientMain::RECONNECT_WINDOW_S;
-    c->_reconnect_in = 0.0;
-    const int64_t dials = c->client.dial_count;
+    probe(c).match_url = "ws://127.0.0.1:9/a";
+    c->connector().join_token = "t1";
+    probe(c).match_joined = true;
+    probe(c).reconnect_left = ClientMain::RECONNECT_WINDOW_S;
+    probe(c).reconnect_in = 0.0;
+    const int64_t dials = c->connector().dial_count;
     for (int i = 0; i < 30 && occurrences(server.received_text(), "GET /api/queue") == 0; ++i) {
       h.frame();
       server.requests_seen();
     }
     // The home-screen poll may ask too; every ask gets the same answer.
     server.answer_all(k.status, k.reply);
-    for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) {
+    for (int i = 0; i < 30 && c->api().in_flight() > 0; ++i) {
       h.frame();
       server.requests_seen();
       server.answer_all(k.status, k.reply);
     }
-    EXPECT_EQ(c->match_url(), k.url);
-    EXPECT_EQ(c->client.join_token, k.token);
+    EXPECT_EQ(c->match().match_url(), k.url);
+    EXPECT_EQ(c->connector().join_token, k.token);
     if (k.left) {
       EXPECT_EQ(h.ui().toast_label()->text(), "Partie terminée");
       h.frame();
       EXPECT_EQ(h.ui().screen(), "home");
     } else {
-      EXPECT_EQ(c->client.dial_count, dials + 1) << "dialled again";
+      EXPECT_EQ(c->connector().dial_count, dials + 1) << "dialled again";
       EXPECT_EQ(h.ui().screen(), "wait");
     }
-    c->_leave_match();
+    c->match().leave_match();
   }
 }
 
@@ -821,17 +821,17 @@ TEST(InFlight, ANodeFreedWhileItsReplyIsOnTheWayIsNeverWrittenTo) {
     HeldServer server;
     ShellHarness h(server.url());
     ClientMain* c = h.start();
-    c->api->token = "held-token";
+    c->api().token = "held-token";
     h.frame();
     // Leaving a match refreshes the account into the home page.
-    c->_leave_match();
+    c->match().leave_match();
     ASSERT_TRUE(frames_until_account_request(h, server));
     k.free(h);
     h.tree.flush_frees();
     server.answer_all(200, R"({"user": {"pseudo": "Ana", "level": 2, "balances": {"gold": 5}}})");
-    for (int i = 0; i < 30 && c->api->in_flight() > 0; ++i) h.frame();
-    EXPECT_EQ(c->api->in_flight(), 0);
-    EXPECT_EQ(c->api->pseudo, "Ana") << "the reply arrived";
+    for (int i = 0; i < 30 && c->api().in_flight() > 0; ++i) h.frame();
+    EXPECT_EQ(c->api().in_flight(), 0);
+    EXPECT_EQ(c->api().pseudo, "Ana") << "the reply arrived";
     // The frames and what is left go on.
     for (int i = 0; i < 5; ++i) h.frame();
     if (GameUi* ui = c->ui()) {

@@ -39,14 +39,14 @@ TEST(ClientTrainingLive, FromHomeThroughVsIaToTheEndPageAndBackHomeWithTheMatchI
   ASSERT_NE(backend.port(), 0) << backend.describe();
   ShellHarness h(backend.url(), /*manual_clock=*/false, /*auto_guest=*/true);
   ClientMain* c = h.start(/*recording=*/false);
-  ASSERT_TRUE(run_until(h, 60, [&] { return c->api->logged_in(); })) << backend.describe();
+  ASSERT_TRUE(run_until(h, 60, [&] { return c->api().logged_in(); })) << backend.describe();
   MenuScreens* menus = h.ui().menus();
   ASSERT_NE(menus, nullptr);
 
   // The hero page shows the backend's catalogue: the free hero owned and picked.
   menus->home_page()->hero_button()->pressed.emit();
   EXPECT_EQ(menus->current_page, "hero");
-  ASSERT_TRUE(run_until(h, 20, [&] { return c->api->in_flight() == 0 && menus->hero_page->owns("melee"); }));
+  ASSERT_TRUE(run_until(h, 20, [&] { return c->api().in_flight() == 0 && menus->hero_page->owns("melee"); }));
   EXPECT_FALSE(menus->hero_page->owns("ranged"));
   EXPECT_EQ(menus->hero_page->price_of("ranged"), 1000);
   EXPECT_EQ(menus->hero_page->picked(), "melee");
@@ -76,9 +76,9 @@ TEST(ClientTrainingLive, FromHomeThroughVsIaToTheEndPageAndBackHomeWithTheMatchI
   };
   ASSERT_TRUE(run_until(h, 60, [&] {
     watch();
-    return c->client.status == S::PLAYING;
+    return c->connector().status == S::PLAYING;
   })) << backend.describe();
-  EXPECT_TRUE(c->training());
+  EXPECT_TRUE(c->match().training());
 
   // Idle, the player loses to the training bot; the end page says so and
   // stays once the server has closed the finished match.
@@ -93,7 +93,7 @@ TEST(ClientTrainingLive, FromHomeThroughVsIaToTheEndPageAndBackHomeWithTheMatchI
   ASSERT_EQ(end->rows("lose").size(), 1u);
   ASSERT_TRUE(run_until(h, 30, [&] {
     watch();
-    return c->client.status == S::DISCONNECTED;
+    return c->connector().status == S::DISCONNECTED;
   }));
   for (int i = 0; i < 20; ++i) {
     h.tree.frame();
@@ -114,7 +114,7 @@ TEST(ClientTrainingLive, FromHomeThroughVsIaToTheEndPageAndBackHomeWithTheMatchI
   // The history the profile reads: the match, finished, lost.
   Value match;
   ASSERT_TRUE(run_until(h, 30, [&] {
-    const Value list = member(backend.get("/matches", c->api->token), "matches");
+    const Value list = member(backend.get("/matches", c->api().token), "matches");
     if (list.is_array() && !list.empty()) match = list[0];
     return !match.is_null() && read_text(match, "status") == "finished";
   })) << match.dump();
@@ -146,12 +146,12 @@ TEST(ClientTrainingLive, HeroHandlersBuySelectAndCatalogue) {
   ASSERT_NE(backend.port(), 0) << backend.describe();
   ShellHarness h(backend.url(), /*manual_clock=*/false, /*auto_guest=*/true);
   ClientMain* c = h.start(/*recording=*/false);
-  ASSERT_TRUE(run_until(h, 60, [&] { return c->api->logged_in(); })) << backend.describe();
+  ASSERT_TRUE(run_until(h, 60, [&] { return c->api().logged_in(); })) << backend.describe();
   MenuScreens* menus = h.ui().menus();
   HeroPage* page = menus->hero_page;
-  const int64_t gold = read_whole(object_at(c->api->user_data, "balances"), "gold", -1);
+  const int64_t gold = read_whole(object_at(c->api().user_data, "balances"), "gold", -1);
   ASSERT_LT(gold, 1000) << "a new guest cannot pay for the archer";
-  auto settle = [&] { return run_until(h, 20, [&] { return c->api->in_flight() == 0 && c->frames().waiting() == 0; }); };
+  auto settle = [&] { return run_until(h, 20, [&] { return c->api().in_flight() == 0 && c->frames().waiting() == 0; }); };
 
   struct Case {
     const char* what;
@@ -172,20 +172,20 @@ TEST(ClientTrainingLive, HeroHandlersBuySelectAndCatalogue) {
     c->_on_ui_action(k.kind, Value(k.arg));
     ASSERT_TRUE(settle());
     EXPECT_EQ(h.ui().toast_label()->text(), k.toast);
-    EXPECT_EQ(c->hero_choice(), k.hero_choice);
+    EXPECT_EQ(c->session().hero_choice(), k.hero_choice);
     if (k.kind == "hero_buy") {
       // The catalogue came back after the refreshed account.
       EXPECT_TRUE(page->owns("melee"));
       EXPECT_FALSE(page->owns(k.arg));
-      EXPECT_EQ(read_whole(object_at(c->api->user_data, "balances"), "gold", -1), gold);
+      EXPECT_EQ(read_whole(object_at(c->api().user_data, "balances"), "gold", -1), gold);
     } else {
-      EXPECT_EQ(read_text(c->api->user_data, "hero"), k.arg);
+      EXPECT_EQ(read_text(c->api().user_data, "hero"), k.arg);
     }
   }
-  EXPECT_EQ(read_text(backend.get("/heroes", c->api->token), "selected"), "melee");
+  EXPECT_EQ(read_text(backend.get("/heroes", c->api().token), "selected"), "melee");
 
   // Logged out: a prompt instead of a purchase, an empty catalogue.
-  c->_logout();
+  c->session().logout();
   page->show_heroes(Value{{"heroes", Value::array({Value{{"id", "ranged"}, {"price", 5}, {"owned", true}}})}});
   EXPECT_TRUE(page->owns("ranged"));
   c->_on_ui_action("hero_buy", Value("ranged"));
@@ -194,8 +194,8 @@ TEST(ClientTrainingLive, HeroHandlersBuySelectAndCatalogue) {
   EXPECT_FALSE(page->owns("ranged")) << "logged out, the page is drawn from an empty catalogue";
   EXPECT_EQ(page->price_of("ranged"), 1000);
   c->_on_ui_action("hero_choice", Value("ranged"));
-  EXPECT_EQ(c->hero_choice(), "ranged") << "the choice is taken at once, logged in or not";
-  EXPECT_EQ(c->api->in_flight(), 0);
+  EXPECT_EQ(c->session().hero_choice(), "ranged") << "the choice is taken at once, logged in or not";
+  EXPECT_EQ(c->api().in_flight(), 0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "client/services/ClientSettings.h"
 #include "client/services/I18n.h"
-#include "client/services/Tutorial.h"
+#include "client/match/Tutorial.h"
 #include "net/NetSnapshot.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
@@ -55,37 +55,37 @@ TEST_F(TutorialTest, ThePackagedScriptWalksThroughAMatch) {
   EXPECT_EQ(tutorial.progress_text(), "1/" + std::to_string(tutorial.steps.size()));
   EXPECT_FALSE(tutorial.title().empty());
   EXPECT_FALSE(tutorial.text().empty());
-  EXPECT_FALSE(tutorial.on_snapshot(snapshot(), 0)) << "the opening step waits for a click";
+  EXPECT_FALSE(tutorial.on_snapshot(MatchSnapshot::read(snapshot()), 0)) << "the opening step waits for a click";
 
   tutorial.advance();
   EXPECT_EQ(step_id(), "create");
-  EXPECT_FALSE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_FALSE(tutorial.on_snapshot(MatchSnapshot::read(snapshot()), 0));
   ASSERT_TRUE(read_bool(sim.cmd_create_units(0, "fighter", 5), "ok", false));
-  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_TRUE(tutorial.on_snapshot(MatchSnapshot::read(snapshot()), 0));
   EXPECT_EQ(step_id(), "send");
 
   const std::string castle = map->castle_of_slot(0);
   const std::string road = map->adjacent_edges(castle).front();
   ASSERT_TRUE(read_bool(sim.cmd_send_group(0, my_group_at(castle), road), "ok", false));
   sim.step();
-  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_TRUE(tutorial.on_snapshot(MatchSnapshot::read(snapshot()), 0));
   EXPECT_EQ(step_id(), "capture");
 
   const std::string camp = map->edge_other_end(road, castle);
   sim.set_node_owner(camp, 0);
-  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_TRUE(tutorial.on_snapshot(MatchSnapshot::read(snapshot()), 0));
   EXPECT_EQ(step_id(), "build");
 
   // Building and upgrading before the next snapshot: both steps fall at once.
   sim.players[0].gold = 5000;
   ASSERT_TRUE(read_bool(sim.cmd_build(0, "market", camp), "ok", false));
   ASSERT_TRUE(read_bool(sim.cmd_upgrade_unit(0, "fighter"), "ok", false));
-  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_TRUE(tutorial.on_snapshot(MatchSnapshot::read(snapshot()), 0));
   EXPECT_EQ(step_id(), "attack");
 
   Value over = snapshot();
   over["match_over"] = true;
-  EXPECT_TRUE(tutorial.on_snapshot(over, 0));
+  EXPECT_TRUE(tutorial.on_snapshot(MatchSnapshot::read(over), 0));
   EXPECT_FALSE(tutorial.running);
   EXPECT_TRUE(tutorial.current().empty());
   EXPECT_TRUE(Tutorial::was_completed());
@@ -103,9 +103,9 @@ TEST_F(TutorialTest, ASnapshotMovesOnlyToTheFirstGoalNotYetMet) {
   sim.players[0].gold = 5000;
   ASSERT_TRUE(read_bool(sim.cmd_build(0, "market", camp), "ok", false));
   ASSERT_TRUE(read_bool(sim.cmd_upgrade_unit(0, "fighter"), "ok", false));
-  EXPECT_TRUE(tutorial.on_snapshot(snapshot(), 0));
+  EXPECT_TRUE(tutorial.on_snapshot(MatchSnapshot::read(snapshot()), 0));
   EXPECT_EQ(step_id(), "send");
-  EXPECT_FALSE(tutorial.on_snapshot(Value::object(), 0)) << "an empty state changes nothing";
+  EXPECT_FALSE(tutorial.on_snapshot(MatchSnapshot(), 0)) << "an empty state changes nothing";
 }
 
 TEST_F(TutorialTest, SkippingAndStartingAgain) {

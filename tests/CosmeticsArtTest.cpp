@@ -128,6 +128,52 @@ TEST_F(Portraits, TheCrownRestsOnTheHairsRow) {
     }
 }
 
+TEST_F(Portraits, EveryOutfitShowsTheWholeKingOnTwoFeet) {
+  // Each body in each outfit colour: a figure much taller than wide, whose
+  // lowest rows are two separate boots, not a bust cut flat.
+  for (const Value& body : KingAvatar::pieces("body"))
+    for (const Value& outfit : KingAvatar::colors("outfit")) {
+      const std::string id = read_text(body, "id"), colour = read_text(outfit, "id");
+      SCOPED_TRACE(id + " " + colour);
+      const Image img = KingAvatar::compose(king_with({{"body", id.c_str()}, {"outfit", colour.c_str()}}));
+      const PixelRect box = img.opaque_bounds();
+      EXPECT_GT(box.h, box.w * 3 / 2);
+      const int row = box.y + box.h - box.h / 50;
+      int runs = 0, width = 0;
+      for (int x = box.x; x < box.x + box.w; ++x) {
+        const bool on = img.at(x, row).a > 128;
+        width += on;
+        runs += on && (x == box.x || img.at(x - 1, row).a <= 128);
+      }
+      EXPECT_EQ(runs, 2) << "two feet";
+      EXPECT_LT(width, box.w * 2 / 3);
+    }
+}
+
+TEST_F(Portraits, EveryCrownHasAPaleRim) {
+  // Dark metal must still read against the evening sky: the pixels along
+  // each crown's silhouette are pale.
+  for (const Value& crown : KingAvatar::pieces("crown")) {
+    SCOPED_TRACE(read_text(crown, "id"));
+    const Image img = Image::load(ASSETS + "/" + read_text(member(member(crown, "variants"), ""), "tex"));
+    ASSERT_GT(img.width(), 0);
+    // The silhouette: opaque pixels beside a see-through one.
+    int edge = 0, pale = 0;
+    for (int y = 1; y + 1 < img.height(); ++y)
+      for (int x = 1; x + 1 < img.width(); ++x) {
+        const Rgba p = img.at(x, y);
+        if (p.a < 128) continue;
+        if (img.at(x - 1, y).a >= 128 && img.at(x + 1, y).a >= 128 && img.at(x, y - 1).a >= 128 &&
+            img.at(x, y + 1).a >= 128)
+          continue;
+        ++edge;
+        pale += (p.r + p.g + p.b) / 3 > 200;
+      }
+    EXPECT_GT(edge, 0);
+    EXPECT_GT(pale, edge * 9 / 10);
+  }
+}
+
 TEST_F(Portraits, TheHeadIsCutFromTheHeadRegion) {
   // A purple outfit: that colour is on the body and nowhere in the head.
   const Value config = king_with({{"outfit", "pourpre"}});

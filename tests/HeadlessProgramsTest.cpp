@@ -435,23 +435,32 @@ TEST(MatchServerSeats, SeatsByTokenWithTheLoadoutsOfTheFile) {
 
 struct StartCase {
   const char* name;
-  std::vector<std::string> args;
-  const char* line;  ///< the listening line after the address, or the start error line
-  bool listens;
+  std::vector<std::string> args;  ///< "{taken}" stands for a port another socket listens on
+  const char* line;  ///< the listening line after the address; empty when the server refuses to start
+  std::string err;   ///< the whole error output, "{taken}" standing for that port
 };
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class MatchServerStart : public ::testing::TestWithParam<StartCase> {};
 
-TEST_P(MatchServerStart, ListensOnTheBoundPortOrRefusesToStart) {
+TEST_P(MatchServerStart, PrintsTheStartUpTextsAndListensOrRefuses) {
   const StartCase& c = GetParam();
-  std::vector<std::string> args = c.args;
-  args.insert(args.end(), {"--wait-timeout", "0.2"});
+  // A port held by a listening socket of this process.
+  asio::io_context ioc;
+  tcp::acceptor holder(ioc, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  const std::string taken = std::to_string(holder.local_endpoint().port());
+  auto fill = [&](std::string text) {
+    for (size_t p; (p = text.find("{taken}")) != std::string::npos;) text.replace(p, 7, taken);
+    return text;
+  };
+  // The case's own arguments last, so that one may lack its value.
+  std::vector<std::string> args{"--wait-timeout", "0.2"};
+  for (const std::string& a : c.args) args.push_back(fill(a));
   Child server("match_server", args, ChildOptions{{}, "", 10.0});
   EXPECT_EQ(server.wait(), 1) << server.describe();
-  if (!c.listens) {
-    EXPECT_TRUE(has_line(server.err(), c.line)) << "want: " << c.line << "\n" << server.describe();
-    EXPECT_EQ(server.out().find("listening"), std::string::npos) << server.describe();
+  EXPECT_EQ(server.err(), fill(c.err)) << server.describe();
+  if (*c.line == 0) {
+    EXPECT_EQ(server.out(), "") << server.describe();
     return;
   }
   std::vector<std::string> lines;
@@ -462,33 +471,45 @@ TEST_P(MatchServerStart, ListensOnTheBoundPortOrRefusesToStart) {
   EXPECT_TRUE(has_line(server.out(), "[server] nobody came within 0 s — giving up")) << server.describe();
 }
 
+const char* const PACKAGED = "(packaged maps: map_1v1, map_2v2, map_3v3)";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, MatchServerStart,
     ::testing::Values(
-        StartCase{"port_0_binds_a_free_port",
-                  {"--port", "0"},
-                  "— map_1v1, waiting for 2 players (time scale x1)",
-                  true},
-        StartCase{"port_abc_reads_as_0", {"--port", "abc"}, "— map_1v1, waiting for 2 players (time scale x1)", true},
+        StartCase{"port_0_binds_a_free_port", {"--port", "0"}, "— map_1v1, waiting for 2 players (time scale x1)", ""},
+        StartCase{"port_abc_reads_as_0", {"--port", "abc"}, "— map_1v1, waiting for 2 players (time scale x1)", ""},
         StartCase{"time_scale_0_counts_as_a_hundredth",
                   {"--port", "0", "--time-scale", "0"},
                   "— map_1v1, waiting for 2 players (time scale x0.01)",
-                  true},
+                  ""},
         StartCase{"fractional_time_scale",
                   {"--port", "0", "--time-scale", "2.5"},
                   "— map_1v1, waiting for 2 players (time scale x2.5)",
-                  true},
+                  ""},
         StartCase{"seats_of_the_map", {"--port", "0", "--map", "map_2v2"},
-                  "— map_2v2, waiting for 4 players (time scale x1)", true},
+                  "— map_2v2, waiting for 4 players (time scale x1)", ""},
+        StartCase{"unknown_option_and_its_value_are_skipped",
+                  {"--colour", "red", "--port", "0"},
+                  "— map_1v1, waiting for 2 players (time scale x1)",
+                  "unknown option or missing value: --colour\nunknown option or missing value: red\n"},
+        StartCase{"option_without_its_value",
+                  {"--port", "0", "--linger"},
+                  "— map_1v1, waiting for 2 players (time scale x1)",
+                  "unknown option or missing value: --linger\n"},
         StartCase{"player_count_not_the_maps",
                   {"--port", "0", "--map", "map_2v2", "--players", "2"},
-                  "[server] cannot start on 127.0.0.1:0 (error 2)",
-                  false},
-        StartCase{"unknown_map", {"--port", "0", "--map", "map_9v9"},
-                  "[server] unknown map 'map_9v9' (packaged maps: map_1v1, map_2v2, map_3v3)", false},
-        StartCase{"map_given_as_a_path", {"--port", "0", "--map", "../data/maps/map_1v1"},
-                  "[server] unknown map '../data/maps/map_1v1' (packaged maps: map_1v1, map_2v2, map_3v3)",
-                  false}),
+                  "",
+                  "match server: map 'map_2v2' seats 4 players, not 2\n"
+                  "[server] cannot start on 127.0.0.1:0 (error 2)\n"},
+        StartCase{"unknown_map", {"--port", "0", "--map", "map_9v9"}, "",
+                  std::string("match server: invalid game data: unknown map 'map_9v9' ") + PACKAGED +
+                      "\n[server] cannot start on 127.0.0.1:0 (error 1)\n"},
+        StartCase{"map_given_as_a_path", {"--port", "0", "--map", "../data/maps/map_1v1"}, "",
+                  std::string("match server: invalid game data: unknown map '../data/maps/map_1v1' ") + PACKAGED +
+                      "\n[server] cannot start on 127.0.0.1:0 (error 1)\n"},
+        StartCase{"port_taken", {"--port", "{taken}"}, "",
+                  "match server: cannot listen on 127.0.0.1:{taken}: Address already in use\n"
+                  "[server] cannot start on 127.0.0.1:{taken} (error 3)\n"}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // --- match server: the result report ----------------------------------------------------------

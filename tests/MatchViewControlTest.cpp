@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 #include "net/NetSnapshot.h"
 #include "tests/ClientShellSupport.h"
 
@@ -22,8 +22,8 @@ using namespace testing_support;
 /// stands on camp_2 and a tower on the road r_s2.
 Value demo_snapshot(const ClientMain& c, bool damage_tower = false,
                     const std::function<void(Simulation&)>& more = nullptr) {
-  auto data = std::make_shared<const SimData>(c.data);
-  auto map = std::make_shared<const SimMap>(c.map);
+  auto data = std::make_shared<const SimData>(c.data());
+  auto map = std::make_shared<const SimMap>(c.map());
   Simulation sim = Simulation::create(data, map, 2);
   sim.set_node_owner("camp_1", 0);
   sim.set_node_owner("camp_2", 0);
@@ -46,8 +46,8 @@ struct Fixture {
     c = h.start();
     c->set_view_control(std::make_unique<MatchViewController>(*c));
     mv = static_cast<MatchViewController*>(&c->view_control());
-    c->client.player_id = 0;
-    c->client.team = 0;
+    c->connector().player_id = 0;
+    c->connector().team = 0;
     h.frame();
   }
   ui::Vec2 screen_of(const std::string& node) { return mv->camera().to_screen(mv->view()->display_pos(node)); }
@@ -58,11 +58,11 @@ TEST(MatchViewControl, CentresOnMyCastleOnceAMatchAndForgetsTheMatchOnLeaving) {
   f.mv->fit_view();
   const float fitted = f.mv->camera().scale();
   // A snapshot without my entry leaves the view uncentred.
-  f.c->client.player_id = 7;
+  f.c->connector().player_id = 7;
   f.c->apply_snapshot(demo_snapshot(*f.c));
   EXPECT_FALSE(f.mv->centered_once());
   EXPECT_FLOAT_EQ(f.mv->camera().scale(), fitted);
-  f.c->client.player_id = 0;
+  f.c->connector().player_id = 0;
   f.c->apply_snapshot(demo_snapshot(*f.c));
   ASSERT_TRUE(f.mv->centered_once());
   EXPECT_TRUE(f.mv->world()->visible());
@@ -83,7 +83,7 @@ TEST(MatchViewControl, CentresOnMyCastleOnceAMatchAndForgetsTheMatchOnLeaving) {
   f.mv->_toggle_build_mode(true);
   MapView* old_view = f.mv->view();
   // Leaving: a fresh, empty, hidden view; the next match centres again.
-  f.c->_leave_match();
+  f.c->match().leave_match();
   ASSERT_NE(f.mv->view(), nullptr);
   EXPECT_NE(f.mv->view(), old_view);
   EXPECT_FALSE(f.mv->centered_once());

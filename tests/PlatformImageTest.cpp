@@ -84,6 +84,16 @@ TEST(ImageTest, SilhouetteGrowsTheOpaqueShape) {
   EXPECT_EQ(s.at(3, 0).a, 0);
 }
 
+TEST(ImageTest, AWriteThatFailsTellsTheWritersReason) {
+  std::string why;
+  EXPECT_FALSE(Image(2, 2, kRed).save_png("/nonexistent-folder/pic.png", &why));
+  EXPECT_NE(why.find("/nonexistent-folder/pic.png"), std::string::npos) << why;
+  why.clear();
+  EXPECT_FALSE(Image().save_png("/tmp/never.png", &why));
+  EXPECT_EQ(why, "the image is empty");
+  EXPECT_FALSE(Image(1, 1, kRed).save_png("/nonexistent-folder/pic.png")) << "the reason is optional";
+}
+
 TEST(TextureBankTest, SameNameSameObjectAndMissesRemembered) {
   auto dir = std::filesystem::temp_directory_path() / ("vh_bank_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

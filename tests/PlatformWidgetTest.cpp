@@ -6,8 +6,12 @@
 #include <cstdlib>
 
 #include "platform/AnimatedSprite.h"
+#include "platform/Button.h"
+#include "platform/CheckButton.h"
 #include "platform/Display.h"
+#include "platform/Label.h"
 #include "platform/Layer.h"
+#include "platform/LineEdit.h"
 #include "platform/ManualClock.h"
 #include "platform/Particles.h"
 #include "platform/ProgressBar.h"
@@ -73,6 +77,33 @@ TEST(ParticlesTest, SameSeedSameDustAndParticlesExpire) {
   EXPECT_NE(a, c);
   EXPECT_NEAR(double(alive_a), 30, 2);  // a second's worth at steady state
   EXPECT_EQ(after_a, 0u);
+}
+
+TEST(TranslatedTextsTest, FollowALanguageChangeAtOnce) {
+  Theme::set_default_font(Font::open(VH_TEST_FONT_DIR "/DejaVuSans.ttf"));
+  std::string locale = "fr";
+  Theme::set_translator([&locale](const std::string& s) { return locale == "en" && s == "FERMER" ? "CLOSE" : s; });
+  SceneTree tree;
+  auto* label = tree.root().make_child<Label>("label", "FERMER");
+  auto* button = tree.root().make_child<Button>("button", "FERMER");
+  auto* check = tree.root().make_child<CheckButton>("check", "FERMER");
+  auto* edit = tree.root().make_child<LineEdit>("edit");
+  edit->set_placeholder("FERMER");
+  const std::vector<CanvasItem*> items{label, button, check, edit};
+  auto drawn = [](CanvasItem* item) {
+    std::string text;
+    for (const DrawCommand& c : item->draw_list().commands()) text += c.text;
+    return text;
+  };
+  for (CanvasItem* item : items) EXPECT_EQ(drawn(item), "FERMER") << item->name();
+  locale = "en";
+  tree.notify(Notice::LanguageChanged);
+  for (CanvasItem* item : items) {
+    EXPECT_TRUE(item->redraw_pending()) << item->name();
+    EXPECT_EQ(drawn(item), "CLOSE") << item->name();
+  }
+  Theme::set_translator(nullptr);
+  Theme::set_default_font(nullptr);
 }
 
 TEST(TooltipViewTest, FollowsThePointerAfterTheDelayAndStaysOnScreen) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"sound_gen", {}},
         HelpCase{"contact_sheet", {"out", "columns", "width"}}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.program); });
+
+TEST(ProgramHelp, TrainingBotsGiveANewcomerTwoMinutesByDefault) {
+  Child backend("backend_server", {"--help"});
+  ASSERT_EQ(backend.wait(), 0) << backend.describe();
+  EXPECT_TRUE(std::regex_search(backend.out(), std::regex(R"(\n  --bot-warmup 120(\.0)? +head start)")))
+      << backend.describe();
+}
 
 TEST(ProgramHelp, AnOptionsValueSpelledHelpIsAValue) {
   // "--name -h" names the bot "-h": the lenient programs keep their parsing.
@@ -163,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StartError,
     ::testing::Values(
         StartErrorCase{"unknown_map", "match_server", {"--port", "0", "--map", "nosuch"},
-                       "[server] unknown map 'nosuch' (packaged maps: map_1v1, map_2v2, map_3v3)"},
+                       "match server: invalid game data: unknown map 'nosuch' (packaged maps: map_1v1, map_2v2, map_3v3)\n"
+                       "[server] cannot start on 127.0.0.1:0 (error 1)"},
         StartErrorCase{"missing_replay", "replay_tool", {"check", "/nonexistent/replay.json"},
                        "[replay] /nonexistent/replay.json: no such file"},
         StartErrorCase{"replay_that_is_a_folder", "replay_tool", {"check", "/"}, "[replay] /: not a file"},

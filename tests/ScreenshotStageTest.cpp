@@ -14,7 +14,7 @@
 #include "client/services/ClientSettings.h"
 #include "client/screens/GameUi.h"
 #include "client/services/I18n.h"
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 #include "client/screenshot/ScreenshotTool.h"
 #include "client/kit/UiTheme.h"
 #include "platform/ManualClock.h"
@@ -83,10 +83,10 @@ TEST(ScreenshotStage, EachMatchSceneHandsItsDemoToTheClient) {
     r.run_to(1);
     ASSERT_EQ(r.tool->error(), "") << k.scene;
     ClientMain& m = r.root();
-    EXPECT_EQ(m.map.id, k.map) << k.scene;
+    EXPECT_EQ(m.map().id, k.map) << k.scene;
     EXPECT_EQ(m.snapshot_records().tick, k.tick) << k.scene;
     EXPECT_EQ(m.snapshot_records().players.size(), k.players) << k.scene;
-    EXPECT_EQ(m.client.status, NetClient::Status::PLAYING) << k.scene;
+    EXPECT_EQ(m.connector().status, NetClient::Status::PLAYING) << k.scene;
     EXPECT_FALSE(m.frame_enabled()) << k.scene << ": the root's frame loop stays off";
     EXPECT_EQ(m.ui()->screen(), "game") << k.scene;
     EXPECT_TRUE(r.view().centered_once()) << k.scene;
@@ -127,7 +127,7 @@ TEST(ScreenshotStage, CameraOfEachScene) {
     // 150 above it, not held on the map.
     ToolRun r("march");
     r.run_to(1);
-    const SimMap& map = r.root().map;
+    const SimMap& map = r.root().map();
     const Vec2f p = map.edge_point("r_2_3", "camp_2", 0.45 * map.edge_length("r_2_3"));
     MapCamera& cam = r.view().camera();
     EXPECT_NEAR(cam.scale(), 1920.f / 1500, 1e-5);
@@ -174,7 +174,7 @@ TEST(ScreenshotStage, AMenuSceneLeavesTheConnectorAlone) {
   ToolRun r("home");
   r.run_to(ScreenshotTool::LAST_FRAME);
   ASSERT_EQ(r.tool->error(), "");
-  EXPECT_EQ(r.root().client.status, NetClient::Status::DISCONNECTED);
+  EXPECT_EQ(r.root().connector().status, NetClient::Status::DISCONNECTED);
   EXPECT_TRUE(r.root().frame_enabled());
   EXPECT_EQ(r.root().ui()->screen(), "home");
   EXPECT_TRUE(r.root().snapshot_records().empty);
@@ -270,7 +270,7 @@ TEST(ScreenshotStage, TheTutorialSceneWithAOneStepScriptShowsNoBanner) {
   ToolRun r("tutorial", data);
   r.run_to(ScreenshotTool::LAST_FRAME);
   ASSERT_EQ(r.tool->error(), "");
-  EXPECT_FALSE(r.root().tutorial.running);
+  EXPECT_FALSE(r.root().tutorial().running);
   EXPECT_TRUE(Tutorial::was_completed()) << "stored as done";
   EXPECT_FALSE(r.root().ui()->tutorial_visible());
 }

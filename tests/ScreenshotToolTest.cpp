@@ -1,13 +1,16 @@
 // The screenshot program run as child processes, several at once: each match
 // scene rendered twice gives the same bytes at a landscape and a portrait
-// size, an image of the size asked for; refused sizes, unknown scenes and
-// unwritable paths give the promised exit codes and messages; the default
+// size, an image of the size asked for; refused sizes, unknown scenes,
+// scenes not staged yet and unwritable paths give the promised exit codes
+// and messages; the help lists the staged scenes only; the default
 // image and the run's settings stay out of the player's own folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "tests/ChildProcess.h"
 
@@ -81,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(MatchScenes, StagedScenes,
                                          "teams", "fx"));
 // The play page, the hero page and the end page.
 INSTANTIATE_TEST_SUITE_P(PageScenes, StagedScenes,
-                         testing::Values("lobby", "heropage", "herolocked", "podium", "podiumlost"));
+                         testing::Values("lobby", "lobbyia", "party", "heropage", "herolocked", "podium",
+                                         "podiumlost"));
 
 // The private rooms: the same bytes from two runs in each language at a
 // landscape and a portrait size; the languages differ.
@@ -137,7 +141,7 @@ TEST(ScreenshotTool, RefusedSizesAndUnwritablePathsEndWithCodeOne) {
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> pngs;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    pngs.push_back(dir.file("s" + std::to_string(i) + ".png"));
+    pngs.push_back(dir.file(std::string("s") + std::to_string(i) + ".png"));
     runs.push_back({"--size", cases[i].size, "--out", pngs.back()});
   }
   const std::string nowhere = dir.file("no/such/folder/x.png");
@@ -161,8 +165,10 @@ TEST(ScreenshotTool, RefusedSizesAndUnwritablePathsEndWithCodeOne) {
   EXPECT_EQ(png_size(s[6].png), std::make_pair(1920u, 1080u));
   const Shot& unwritable = s[std::size(cases)];
   EXPECT_EQ(unwritable.code, 1);
-  EXPECT_NE(unwritable.out.find("[screenshot] " + nowhere + " (overview) -> error"), std::string::npos)
+  // The line carries the image writer's own reason, which names the path.
+  EXPECT_NE(unwritable.out.find("[screenshot] " + nowhere + " (overview) -> error: "), std::string::npos)
       << unwritable.out;
+  EXPECT_NE(unwritable.out.find(nowhere, unwritable.out.find("-> error: ")), std::string::npos) << unwritable.out;
   const Shot& odd = s.back();
   EXPECT_EQ(odd.code, 0);
   EXPECT_NE(odd.err.find("unknown option or missing value: --colour"), std::string::npos) << odd.err;
@@ -185,11 +191,40 @@ TEST(ScreenshotTool, TheDefaultImageGoesToTheUserFolderAndTheRunLeavesNothingEls
   EXPECT_EQ(files, std::vector<std::string>{png});
 }
 
-TEST(ScreenshotTool, HelpListsTheOptionsAndTheScenes) {
+TEST(ScreenshotTool, HelpListsTheOptionsAndTheStagedScenesOnly) {
   const Shot r = shoot({"--help"}, "");
   EXPECT_EQ(r.code, 0);
-  for (const char* part : {"--scene", "--size", "--out", "--locale", "overview", "march", "teams", "fx", "home"})
-    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  for (const char* part : {"--scene", "--size", "--out", "--locale"}) EXPECT_NE(r.out.find(part), std::string::npos);
+  // The scene lines, word by word.
+  std::vector<std::string> listed;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(" scenes:") != std::string::npos) {
+      std::istringstream words(line.substr(line.find(':') + 1));
+      for (std::string w; words >> w;) listed.push_back(w);
+    }
+  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium"})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), staged), listed.end()) << staged;
+  for (const char* unstaged : {"shop", "skins", "social", "ladder", "profile", "season", "partydoor"})
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), unstaged), listed.end()) << unstaged;
+}
+
+TEST(ScreenshotTool, AnUnstagedSceneOfTheCatalogueEndsWithCodeOneAndNoImage) {
+  ScratchDir dir;
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> pngs;
+  const std::vector<std::string> names{"shop", "ladder", "season"};
+  for (const std::string& name : names) {
+    pngs.push_back(dir.file(name + ".png"));
+    runs.push_back({"--scene", name, "--size", "320x200", "--out", pngs.back()});
+  }
+  const std::vector<Shot> s = shoot_all(runs, pngs);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(s[i].code, 1);
+    EXPECT_EQ(s[i].err, "vh_screenshot: scene \"" + names[i] + "\" is not staged yet (--help lists the staged scenes)\n");
+    EXPECT_EQ(s[i].png, "");
+  }
 }
 
 /// The home screen's scenes and the two match overlays: two runs give the

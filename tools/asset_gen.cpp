@@ -107,7 +107,8 @@ std::vector<Picture> pictures() {
     cairo_line_to(cr, 0, h);
     cairo_close_path(cr);
     cairo_fill(cr);
-    const double cx = w * 0.68, base = h * 0.6, u = h * 0.018;
+    // The king of the home stage stands on its wall.
+    const double cx = w * 0.61, base = h * 0.6, u = h * 0.018;
     set(cr, from255(50, 58, 82));
     cairo_rectangle(cr, cx - 6 * u, base - 5 * u, 12 * u, 5 * u);
     for (int t = -1; t <= 1; t += 2) cairo_rectangle(cr, cx + t * 6 * u - 1.5 * u, base - 8 * u, 3 * u, 8 * u);
@@ -612,68 +613,8 @@ std::vector<Picture> pictures() {
     cairo_fill(cr);
   });
 
-  // The play block: a tab band over the start area, the lit tab gold and the
-  // other dark, in the ranked and the normal version. The ranked tab shows a
-  // trophy; the NORMAL tab's word is a label of the home page.
-  auto play_block = [trophy](bool ranked) {
-    return [ranked, trophy](cairo_t* cr, double w, double h) {
-      const double band = h * 0.362;
-      auto tab = [&](double x0, double x1, bool lit) {
-        rounded(cr, w * x0, 4, w * (x1 - x0), band + 14, 20);
-        set(cr, lit ? GOLD_DARK : BLUE.scaled(0.75));
-        cairo_fill(cr);
-        // The tab that is off is pale, so the dark NORMAL word reads on it.
-        rounded(cr, w * x0 + 4, 8, w * (x1 - x0) - 8, band + 6, 17);
-        vgrad(cr, 8, band, lit ? GOLD.mixed(WHITE, 0.35) : BLUE.mixed(WHITE, 0.72), lit ? GOLD : BLUE.mixed(WHITE, 0.45));
-        cairo_fill(cr);
-      };
-      tab(0.02, 0.47, !ranked);
-      tab(0.51, 0.977, ranked);
-      trophy(cr, w * 0.7, band * 0.18, band * 0.7, band * 0.7);
-      const Rgb inner = GOLD;
-      cairo_save(cr);
-      cairo_translate(cr, 0, band);
-      button_face(cr, w, h - band, 30, ranked ? from255(230, 120, 30) : from255(60, 170, 60), GOLD_DARK, 10, &inner);
-      cairo_restore(cr);
-    };
-  };
-  add("btn_play_ranked", 540, 236, play_block(true));
-  add("btn_play_full", 540, 236, play_block(false));
-  // The start area's emblem: crossed swords around a play triangle.
-  add("btn_play_text", 448, 132, [](cairo_t* cr, double w, double h) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int s = -1; s <= 1; s += 2) {
-      const double cx = w / 2 + s * h * 0.95;
-      cairo_save(cr);
-      cairo_translate(cr, cx, h / 2);
-      cairo_rotate(cr, s * 0.7);
-      set(cr, WOOD_DARK, 0.8);
-      cairo_set_line_width(cr, 14);
-      cairo_move_to(cr, 0, -h * 0.42);
-      cairo_line_to(cr, 0, h * 0.42);
-      cairo_stroke(cr);
-      set(cr, WHITE);
-      cairo_set_line_width(cr, 8);
-      cairo_move_to(cr, 0, -h * 0.42);
-      cairo_line_to(cr, 0, h * 0.2);
-      cairo_stroke(cr);
-      set(cr, GOLD);
-      cairo_move_to(cr, -h * 0.14, h * 0.22);
-      cairo_line_to(cr, h * 0.14, h * 0.22);
-      cairo_stroke(cr);
-      cairo_restore(cr);
-    }
-    cairo_move_to(cr, w / 2 - h * 0.28, h * 0.14);
-    cairo_line_to(cr, w / 2 + h * 0.36, h / 2);
-    cairo_line_to(cr, w / 2 - h * 0.28, h * 0.86);
-    cairo_close_path(cr);
-    set(cr, WOOD_DARK, 0.6);
-    cairo_set_line_width(cr, 12);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    set(cr, WHITE);
-    cairo_fill(cr);
-  });
+  // The play block's tab bands and its start area's word.
+  vh::tools::play_block_pictures(add);
   auto info_disc = [](const Rgb& body) {
     return [body](cairo_t* cr, double w, double h) {
       cairo_arc(cr, w / 2, h / 2, w * 0.47, 0, 2 * M_PI);
@@ -862,15 +803,20 @@ std::vector<Picture> pictures() {
     vgrad(cr, 5, h - 5, BLUE.scaled(0.9), BLUE_DARK.scaled(0.8));
     cairo_fill(cr);
   });
+  // The banderole carries the grade text in the tier's ink (white when
+  // unplaced): light ribbons under the dark inks of bronze, silver and gold,
+  // a deep one under the pale ink of master, so the grade reads at a glance.
   struct TierSet {
     std::string suffix;
     Rgb c;
+    Rgb ribbon;
   };
-  std::vector<TierSet> sets{{"", from255(60, 110, 220)}};
-  for (int t = 0; t < 4; ++t) sets.push_back({std::string("_") + TIERS[t], TIER_COLORS[t]});
+  const Rgb RIBBONS[4] = {from255(246, 214, 178), from255(236, 239, 245), from255(255, 242, 196), from255(34, 42, 96)};
+  std::vector<TierSet> sets{{"", from255(60, 110, 220), from255(40, 80, 190)}};
+  for (int t = 0; t < 4; ++t) sets.push_back({std::string("_") + TIERS[t], TIER_COLORS[t], RIBBONS[t]});
   for (const TierSet& s : sets) {
-    const Rgb c = s.c;
-    add("avatar_banderole" + s.suffix, 300, 38, [c](cairo_t* cr, double w, double h) {
+    const Rgb c = s.c, band = s.ribbon;
+    add("avatar_banderole" + s.suffix, 300, 38, [c, band](cairo_t* cr, double w, double h) {
       cairo_move_to(cr, 0, 2);
       cairo_line_to(cr, w, 2);
       cairo_line_to(cr, w - 16, h / 2);
@@ -878,7 +824,7 @@ std::vector<Picture> pictures() {
       cairo_line_to(cr, 0, h - 2);
       cairo_line_to(cr, 16, h / 2);
       cairo_close_path(cr);
-      vgrad(cr, 0, h, c.mixed(WHITE, 0.25), c.scaled(0.7));
+      vgrad(cr, 0, h, band.mixed(WHITE, 0.15), band.scaled(0.92));
       cairo_fill_preserve(cr);
       set(cr, c.scaled(0.45));
       cairo_set_line_width(cr, 2);

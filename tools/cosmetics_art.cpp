@@ -16,6 +16,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -56,16 +57,22 @@ void mask_fill(cairo_t* cr, double cx, double cy, double radius, double outline 
   cairo_stroke(cr);
 }
 
-void gold_fill(cairo_t* cr, double y0, double y1, Rgb top = {1.0, 0.9, 0.45}, Rgb bottom = GOLD_DARK) {
+/// Fills the current path with a vertical gradient from `top` (at y0) to
+/// `bottom` (at y1), then strokes it with `line`.
+void shaded_fill(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, Rgb line, double line_w) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
   cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
   cairo_fill_preserve(cr);
-  set(cr, {0.4, 0.25, 0.03});
-  cairo_set_line_width(cr, 3);
+  set(cr, line);
+  cairo_set_line_width(cr, line_w);
   cairo_stroke(cr);
+}
+
+void gold_fill(cairo_t* cr, double y0, double y1, Rgb top = {1.0, 0.9, 0.45}, Rgb bottom = GOLD_DARK) {
+  shaded_fill(cr, y0, y1, top, bottom, {0.4, 0.25, 0.03}, 3);
 }
 
 /// A small deterministic generator for scattered details (stubble, freckles).
@@ -109,6 +116,76 @@ void face_path(cairo_t* cr, int shape) {
   }
 }
 
+/// The tunic: shoulders, chest and a hem just above the knees.
+void tunic_path(cairo_t* cr) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, 128, 872);
+  cairo_curve_to(cr, 116, 700, 120, 560, 200, 515);
+  cairo_curve_to(cr, 240, 496, 270, 490, 300, 490);
+  cairo_curve_to(cr, 330, 490, 360, 496, 400, 515);
+  cairo_curve_to(cr, 480, 560, 484, 700, 472, 872);
+  cairo_curve_to(cr, 400, 890, 200, 890, 128, 872);
+  cairo_close_path(cr);
+}
+
+/// The legs as a mask in a dark grey, so that the tint gives a darker shade
+/// of the outfit; drawn before the tunic, whose hem covers their tops.
+void king_legs(cairo_t* cr) {
+  cairo_new_path(cr);
+  for (const double x : {226.0, 314.0}) rounded(cr, x, 840, 60, 200, 22);
+  shaded_fill(cr, 840, 1040, {0.42, 0.42, 0.42}, {0.58, 0.58, 0.58}, {0.28, 0.28, 0.28}, 4);
+}
+
+/// The sleeves hanging beside the tunic, a little darker than its front.
+void king_sleeves(cairo_t* cr) {
+  for (const int side : {-1, 1}) {
+    cairo_save(cr);
+    cairo_translate(cr, 300, 0);
+    cairo_scale(cr, side, 1);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -118, 526);
+    cairo_curve_to(cr, -178, 548, -212, 610, -214, 700);
+    cairo_line_to(cr, -216, 790);
+    cairo_curve_to(cr, -200, 806, -160, 806, -146, 792);
+    cairo_line_to(cr, -138, 660);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    shaded_fill(cr, 526, 800, {0.95, 0.95, 0.95}, {0.78, 0.78, 0.78}, {0.45, 0.45, 0.45}, 4);
+  }
+}
+
+/// Gloves at the ends of the sleeves and boots under the legs, in their own
+/// colours: every outfit shows the king standing on his feet.
+void king_limbs(cairo_t* cr) {
+  const Rgb leather{0.38, 0.22, 0.1}, leather_dark{0.18, 0.09, 0.04}, glove{0.96, 0.93, 0.85};
+  for (const int side : {-1, 1}) {
+    ellipse(cr, 300 + side * 182, 808, 27, 24);
+    set(cr, glove);
+    cairo_fill_preserve(cr);
+    grey(cr, 0.5);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // A boot: the shaft over the ankle, the foot pointing outwards.
+    cairo_save(cr);
+    cairo_translate(cr, 300, 0);
+    cairo_scale(cr, side, 1);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 18, 1000);
+    cairo_line_to(cr, 82, 1000);
+    cairo_line_to(cr, 84, 1062);
+    cairo_curve_to(cr, 120, 1066, 142, 1080, 140, 1100);
+    cairo_line_to(cr, 16, 1104);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    shaded_fill(cr, 1000, 1104, {leather.r * 1.3, leather.g * 1.3, leather.b * 1.3}, leather, leather_dark, 4);
+    // A gold cuff at the top of the boot.
+    rounded(cr, side < 0 ? 300 - 86 : 300 + 14, 994, 72, 16, 5);
+    gold_fill(cr, 994, 1010);
+  }
+}
+
 std::map<std::string, Drawing> king_drawings() {
   std::map<std::string, Drawing> d;
   for (int i = 1; i <= 4; ++i)
@@ -137,16 +214,14 @@ std::map<std::string, Drawing> king_drawings() {
                         cairo_fill(cr);
                       },
                       nullptr};
-  // Bodies: shoulders and chest in the outfit colour, details in their own.
+  // Bodies: the whole figure below the neck. Tunic and sleeves in the
+  // outfit colour, the legs in a darker shade of it; gloves and boots keep
+  // their own colours (king_limbs).
   auto torso = [](cairo_t* cr) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, 96, 800);
-    cairo_curve_to(cr, 90, 660, 110, 560, 200, 515);
-    cairo_curve_to(cr, 240, 496, 270, 490, 300, 490);
-    cairo_curve_to(cr, 330, 490, 360, 496, 400, 515);
-    cairo_curve_to(cr, 490, 560, 510, 660, 504, 800);
-    cairo_close_path(cr);
-    mask_fill(cr, 300, 600, 300, 5);
+    king_legs(cr);
+    tunic_path(cr);
+    mask_fill(cr, 300, 640, 330, 5);
+    king_sleeves(cr);
   };
   auto vneck = [](cairo_t* cr) {
     cairo_move_to(cr, 262, 492);
@@ -164,6 +239,7 @@ std::map<std::string, Drawing> king_drawings() {
                         cairo_fill(cr);
                       },
                       [](cairo_t* cr) {
+                        king_limbs(cr);
                         for (double y : {600.0, 650.0}) {
                           cairo_arc(cr, 300, y, 9, 0, 2 * M_PI);
                           gold_fill(cr, y - 9, y + 9);
@@ -175,13 +251,14 @@ std::map<std::string, Drawing> king_drawings() {
                         torso(cr);
                         for (double x : {200.0, 400.0}) {  // folds
                           cairo_move_to(cr, x, 580);
-                          cairo_curve_to(cr, x - 10, 660, x + 10, 720, x, 800);
+                          cairo_curve_to(cr, x - 10, 680, x + 10, 780, x, 878);
                         }
                         grey(cr, 0.75);
                         cairo_set_line_width(cr, 5);
                         cairo_stroke(cr);
                       },
                       [](cairo_t* cr) {
+                        king_limbs(cr);
                         // Ermine collar: white fur with black tails.
                         cairo_move_to(cr, 150, 560);
                         cairo_curve_to(cr, 220, 490, 380, 490, 450, 560);
@@ -209,6 +286,7 @@ std::map<std::string, Drawing> king_drawings() {
                         cairo_stroke(cr);
                       },
                       [](cairo_t* cr) {
+                        king_limbs(cr);
                         // Steel pauldrons with gold rims, a steel gorget.
                         for (int side : {-1, 1}) {
                           const double cx = 300 + side * 175;
@@ -235,6 +313,7 @@ std::map<std::string, Drawing> king_drawings() {
                         vneck(cr);
                       },
                       [](cairo_t* cr) {
+                        king_limbs(cr);
                         // A gold chain with a medallion.
                         cairo_move_to(cr, 215, 515);
                         cairo_curve_to(cr, 240, 600, 360, 600, 385, 515);
@@ -895,11 +974,33 @@ std::map<std::string, Drawing> banner_drawings() {
 /// from its variant's offset over that box.
 const std::map<std::string, std::pair<int, int>>& boxes() {
   static const std::map<std::string, std::pair<int, int>> b = {
-      {"hair_back", {340, 410}}, {"body", {480, 320}},     {"neck", {100, 100}}, {"ears", {320, 100}},
+      {"hair_back", {340, 410}}, {"body", {480, 640}},     {"neck", {100, 100}}, {"ears", {320, 100}},
       {"face", {260, 310}},      {"marks", {260, 310}},    {"beard", {270, 230}}, {"mouth", {110, 45}},
       {"nose", {60, 70}},        {"eyes", {170, 50}},      {"eyebrow", {180, 35}}, {"hair", {320, 270}},
       {"accessory", {300, 170}}, {"flag", {440, 640}},     {"pole", {80, 950}},  {"emblem", {200, 200}}};
   return b;
+}
+
+/// A crown's picture: its drawing over a pale rim a few pixels wide around
+/// its silhouette, so that dark metal still reads against a dark sky.
+cairo_surface_t* crown_picture(const CrownArt& art) {
+  constexpr double RIM = 5;
+  cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, CROWN_W, art.height);
+  cairo_t* cr = cairo_create(drawn);
+  art.draw(cr, CROWN_W, art.height);
+  cairo_destroy(cr);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, CROWN_W, art.height);
+  cr = cairo_create(s);
+  set(cr, {1.0, 0.97, 0.86}, 0.95);
+  for (int k = 0; k < 24; ++k) {
+    const double a = k * M_PI / 12;
+    cairo_mask_surface(cr, drawn, RIM * std::cos(a), RIM * std::sin(a));
+  }
+  cairo_set_source_surface(cr, drawn, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(drawn);
+  return s;
 }
 
 /// Multiplies the colour channels (premultiplied) by a tint.
@@ -985,10 +1086,7 @@ bool draw_catalog(const CosmeticCatalog& cat, const std::map<std::string, Drawin
       for (const cosmetics::Variant& v : p.variants) {
         cairo_surface_t* s;
         if (crown) {
-          s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, CROWN_W, cr_art->second.height);
-          cairo_t* cr = cairo_create(s);
-          cr_art->second.draw(cr, CROWN_W, cr_art->second.height);
-          cairo_destroy(cr);
+          s = crown_picture(cr_art->second);
         } else {
           const auto box = boxes().at(slot_name);
           s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.first, box.second);
@@ -1017,6 +1115,9 @@ bool draw_catalog(const CosmeticCatalog& cat, const std::map<std::string, Drawin
   return out.ok;
 }
 
+/// The share of a portrait's height that the client takes as the head.
+constexpr double HEAD_SHARE = 0.62;
+
 /// The ready-made kings' portraits: each preset layered on the canvas by the
 /// same rules as the client, at half size.
 bool draw_portraits(const fs::path& data, std::map<std::string, cairo_surface_t*>& layers, Writer& out) {
@@ -1026,8 +1127,12 @@ bool draw_portraits(const fs::path& data, std::map<std::string, cairo_surface_t*
     const std::string path = read_text(entry, "portrait");
     if (path.empty()) continue;
     const cosmetics::Normalized config = KingModel::normalized_of(Value(id));
+    // A portrait is the bust: the canvas down to where the head region ends
+    // HEAD_SHARE of the way, so that its top part shows the head.
     const auto [cw, ch] = cat.canvas();
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw / 2, ch / 2);
+    const cosmetics::Region head = cat.head();
+    const int bust_h = std::min(ch, static_cast<int>(std::lround((head.y + head.h) / HEAD_SHARE)));
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw / 2, bust_h / 2);
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, 0.5, 0.5);
     const cosmetics::Variant* hair = KingModel::layer_variant("hair", config);

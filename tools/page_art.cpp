@@ -91,7 +91,125 @@ void ribbon(cairo_t* cr, double w, double h, const Rgb& body, const Rgb& dark) {
   stroke(cr, dark, h * 0.05);
 }
 
+/// A word in bold capitals with a round outline, its left edge at x and its
+/// middle at cy.
+void word_at(cairo_t* cr, const char* text, double x, double cy, double size, const Rgb& fill, const Rgb& outline,
+             double outline_w) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+  cairo_text_path(cr, text);
+  set(cr, outline);
+  cairo_set_line_width(cr, outline_w);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  set(cr, fill);
+  cairo_fill(cr);
+}
+
+/// The width of a word in bold capitals at that size.
+double word_width(cairo_t* cr, const char* text, double size) {
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text, &e);
+  return e.width;
+}
+
+/// A small sword standing on its point's opposite end, tilted by `angle`,
+/// with its middle at (cx, cy) and `len` long.
+void sword(cairo_t* cr, double cx, double cy, double len, double angle) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_rotate(cr, angle);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, 0, -len / 2);
+  cairo_line_to(cr, 0, len / 2);
+  set(cr, WOOD_DARK, 0.85);
+  cairo_set_line_width(cr, len * 0.16);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 0, -len / 2);
+  cairo_line_to(cr, 0, len * 0.22);
+  set(cr, WHITE);
+  cairo_set_line_width(cr, len * 0.09);
+  cairo_stroke(cr);
+  cairo_move_to(cr, -len * 0.17, len * 0.24);
+  cairo_line_to(cr, len * 0.17, len * 0.24);
+  set(cr, GOLD);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
 }  // namespace
+
+void play_block_pictures(const PictureAdder& add) {
+  // The home page's play block, in its ranked and its normal version: a tab
+  // band over the start area, the lit tab gold and the other pale. The word
+  // RANKED is part of the art (the NORMAL tab's word is a label of the home
+  // page, drawn over the left tab).
+  const double band_share = 0.362;
+  for (const bool ranked : {true, false}) {
+    add(ranked ? "btn_play_ranked" : "btn_play_full", 540, 236, [ranked, band_share](cairo_t* cr, double w, double h) {
+      const double band = h * band_share;
+      auto tab = [&](double x0, double x1, bool lit) {
+        rounded(cr, w * x0, 4, w * (x1 - x0), band + 14, 20);
+        set(cr, lit ? GOLD_DARK : BLUE.scaled(0.75));
+        cairo_fill(cr);
+        rounded(cr, w * x0 + 4, 8, w * (x1 - x0) - 8, band + 6, 17);
+        const Rgb pale_top{0.76, 0.82, 0.96}, pale_bottom{0.54, 0.65, 0.92};
+        vgrad(cr, 8, band, lit ? Rgb{1.0, 0.89, 0.57} : pale_top, lit ? GOLD : pale_bottom);
+        cairo_fill(cr);
+      };
+      tab(0.02, 0.47, !ranked);
+      tab(0.51, 0.977, ranked);
+      // RANKED: white on the lit gold tab, dark blue on the pale one, the
+      // same two looks as the NORMAL label.
+      const double size = band * 0.4, cx = w * (0.51 + 0.977) / 2, cy = band * 0.55;
+      const double ww = word_width(cr, "RANKED", size), star_r = size * 0.32, gap = size * 0.24;
+      const double x0 = cx - (ww + 2 * (star_r * 2 + gap)) / 2;
+      const Rgb fill = ranked ? WHITE : Rgb{0.16, 0.24, 0.62}, outline = ranked ? WOOD_DARK : Rgb{0.1, 0.16, 0.48};
+      for (const double sx : {x0 + star_r, x0 + 2 * star_r + gap + ww + gap + star_r}) {
+        star(cr, sx, cy, star_r);
+        set(cr, outline);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        set(cr, ranked ? WHITE : GOLD);
+        cairo_fill(cr);
+      }
+      word_at(cr, "RANKED", x0 + 2 * star_r + gap, cy, size, fill, outline, ranked ? 6 : 4);
+      // The start area: orange while ranked, green while normal, in a gold rim.
+      cairo_save(cr);
+      cairo_translate(cr, 0, band);
+      const Rgb body = ranked ? Rgb{0.9, 0.47, 0.12} : Rgb{0.24, 0.67, 0.24};
+      face(cr, w, h - band, 30, body, GOLD_DARK, 10);
+      rounded(cr, 5, 5, w - 10, h - band - 10, 26);
+      set(cr, GOLD);
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      cairo_restore(cr);
+    });
+  }
+  // The start area's word between two swords, in French and in English.
+  for (const auto& [name, word] : {std::pair{"btn_play_text", "JOUER"}, std::pair{"btn_play_text_en", "PLAY"}}) {
+    const char* text = word;
+    add(name, 448, 132, [text](cairo_t* cr, double w, double h) {
+      const double sword_len = h * 0.78, room = w - 2 * sword_len * 0.9;
+      double size = h * 0.62;
+      while (size > 10 && word_width(cr, text, size) > room) size -= 2;
+      const double ww = word_width(cr, text, size);
+      word_at(cr, text, (w - ww) / 2, h / 2, size, WHITE, WOOD_DARK, size * 0.16);
+      for (const int side : {-1, 1}) {
+        const double cx = w / 2 + side * (ww / 2 + sword_len * 0.42);
+        sword(cr, cx, h / 2, sword_len, side * 0.5);
+        sword(cr, cx, h / 2, sword_len, -side * 0.5);
+      }
+    });
+  }
+}
 
 void page_pictures(const PictureAdder& add) {
   // --- the end-of-match page ---------------------------------------------------------------

@@ -16,4 +16,9 @@ using PictureAdder = std::function<void(std::string, int, int, std::function<voi
 /// Hands every picture of those pages to `add` (name, width, height, drawing).
 void page_pictures(const PictureAdder& add);
 
+/// Hands the home page's play block pictures to `add`: the two tab-band arts
+/// ("btn_play_ranked", "btn_play_full") and the start area's word,
+/// "btn_play_text" (French) and "btn_play_text_en" (English).
+void play_block_pictures(const PictureAdder& add);
+
 }  // namespace vh::tools

@@ -40,7 +40,7 @@ const std::vector<ClientMain::Route>& ClientMain::ROUTES() {
        [](C& c, const Value& a) {
          c.account_->save_account(field(a, "email"), field(a, "pseudo"), field(a, "password"));
        }},
-      {"logout", A::NONE, [](C& c, const Value&) { c._logout(); }},
+      {"logout", A::NONE, [](C& c, const Value&) { c.session().logout(); }},
       {"forgot_password", A::ANY, [](C& c, const Value& a) { c.account_->forgot_password(field(a, "email")); }},
       {"open_account", A::NONE, [](C& c, const Value&) { c.account_->open_account(); }},
       {"open_ladder", A::ANY,
@@ -48,7 +48,7 @@ const std::vector<ClientMain::Route>& ClientMain::ROUTES() {
          if (a.is_null()) return c.account_->open_ladder("1v1");
          if (a.is_string()) c.account_->open_ladder(text_of(a));
        }},
-      {"season_ack", A::NONE, [](C& c, const Value&) { c._ack_season(); }},
+      {"season_ack", A::NONE, [](C& c, const Value&) { c.session().ack_season(); }},
       {"open_profile", A::NONE, [](C& c, const Value&) { c.account_->open_profile(); }},
       {"save_bio", A::TEXT, [](C& c, const Value& a) { c.account_->save_bio(text_of(a)); }},
       {"save_pseudo", A::TEXT, [](C& c, const Value& a) { c.account_->save_pseudo(text_of(a)); }},
@@ -141,29 +141,29 @@ const std::vector<ClientMain::Route>& ClientMain::ROUTES() {
       {"play", A::ANY,
        [](C& c, const Value& a) {
          if (a.is_object()) {
-           c._play(read_text(a, "mode", "1v1"), read_bool(a, "ranked", true));
+           c.match().play(read_text(a, "mode", "1v1"), read_bool(a, "ranked", true));
          } else if (a.is_string()) {
-           c._play(text_of(a), true);
+           c.match().play(text_of(a), true);
          }
        }},
       {"play_training", A::ANY,
-       [](C& c, const Value& a) { c._play_training(text_of(a).empty() ? "1v1" : text_of(a)); }},
-      {"connect", A::TEXT, [](C& c, const Value& a) { c._connect(text_of(a)); }},
-      {"cancel_wait", A::NONE, [](C& c, const Value&) { c._leave_match(); }},
-      {"home", A::NONE, [](C& c, const Value&) { c._leave_match(); }},
+       [](C& c, const Value& a) { c.match().play_training(text_of(a).empty() ? "1v1" : text_of(a)); }},
+      {"connect", A::TEXT, [](C& c, const Value& a) { c.match().connect(text_of(a)); }},
+      {"cancel_wait", A::NONE, [](C& c, const Value&) { c.match().leave_match(); }},
+      {"home", A::NONE, [](C& c, const Value&) { c.match().leave_match(); }},
       {"tutorial_next", A::NONE,
        [](C& c, const Value&) {
-         c.tutorial.advance();
-         c._refresh_tutorial();
+         c.tutorial().advance();
+         c.match().refresh_tutorial();
        }},
       {"tutorial_skip", A::NONE,
        [](C& c, const Value&) {
-         c.tutorial.skip();
-         c._refresh_tutorial();
+         c.tutorial().skip();
+         c.match().refresh_tutorial();
        }},
       {"tutorial_replay", A::NONE,
        [](C& c, const Value&) {
-         if (c.tutorial.start()) c._refresh_tutorial();
+         if (c.tutorial().start()) c.match().refresh_tutorial();
        }},
       // In the match.
       {"create", A::TEXT, [](C& c, const Value& a) { c.orders_->create(text_of(a)); }},

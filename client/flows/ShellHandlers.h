@@ -174,8 +174,8 @@ class ForwardingSocialHandlers : public SocialHandlers {
 class MatchViewControl {
  public:
   virtual ~MatchViewControl() = default;
-  /// A new snapshot (already read into records) for the map view.
-  virtual void apply_snapshot(const MatchSnapshot& snapshot, const Value& state) = 0;
+  /// A new snapshot, read into records, for the map view.
+  virtual void apply_snapshot(const MatchSnapshot& snapshot) = 0;
   /// The map view shows nothing of a match (after leaving one).
   virtual void clear_view() = 0;
   /// Fits the camera to the current map.
@@ -189,11 +189,17 @@ class MatchViewControl {
   virtual void close_panel() = 0;
 };
 
+/// The order armed by a press of the HUD, which the next click on a map
+/// node resolves.
+enum class ArmedOrder : int { NONE = 0, SEND = 1, HERO = 2, KING = 3, DRAGON = 4 };
+
 /// Orders given in a match (armed or sent at once) and their feedback:
 /// results of commands, event sounds and toasts, the screen shake.
 class OrderControl {
  public:
   virtual ~OrderControl() = default;
+  /// The armed order (NONE: a click on the map selects).
+  virtual ArmedOrder armed() const { return ArmedOrder::NONE; }
   virtual void create(const std::string& unit) = 0;
   /// The argument as it came: {"node", "counts"}, or anything else for an
   /// order with no origin.
@@ -218,7 +224,7 @@ class OrderControl {
   virtual void reset_match_state() = 0;
   /// A new snapshot, before the screens see it: sounds and flashes of what
   /// changed since the previous one.
-  virtual void react_to_snapshot(const Value&) {}
+  virtual void react_to_snapshot(const MatchSnapshot&) {}
   /// The new snapshot reached the screens: march plans step.
   virtual void snapshot_applied() {}
   /// A click on a map node; true when an armed order took it.

@@ -69,11 +69,11 @@ CampPanel::CampPanel() : Control("CampPanel") {
   title_->set_align(HAlign::Left, VAlign::Center);
   grade_pill_ = placed(body_, hud::box(Color{0.16f, 0.3f, 0.75f, 1}, 16, 2), {{630, 16}, {40, 36}});
   grade_text_ = placed(grade_pill_, hud::text("1", 20), {{0, 0}, {40, 36}});
-  upgrade_ = placed(body_, flat_button("+", 26, Color{0.25f, 0.6f, 0.25f, 1}, I18n::t("Améliorer le bâtiment")),
+  upgrade_ = placed(body_, flat_button("+", 26, Color{0.25f, 0.6f, 0.25f, 1}, "Améliorer le bâtiment"),
                     {{680, 14}, {44, 40}});
   upgrade_->set_auto_translate(false);
   upgrade_->pressed.connect([this] { open_upgrade(); });
-  info_ = placed(body_, flat_button("i", 24, Color{0.2f, 0.4f, 0.7f, 1}, I18n::t("Infos du bâtiment")),
+  info_ = placed(body_, flat_button("i", 24, Color{0.2f, 0.4f, 0.7f, 1}, "Infos du bâtiment"),
                  {{SIZE.x - 70, 14}, {48, 48}});
   info_->set_auto_translate(false);
   info_->pressed.connect([this] { open_upgrade(); });
@@ -101,7 +101,7 @@ CampPanel::CampPanel() : Control("CampPanel") {
   hero_picture_ = placed(hero_slot_, std::make_unique<TextureRect>("Hero"), {{6, 6}, {98, 98}});
   hero_picture_->set_stretch(Stretch::KeepAspectCentered);
   hero_picture_->set_ignore_texture_size(true);
-  auto* hero_press = placed(hero_slot_, hud::press_area(I18n::t("Envoyer le héros (cliquez ensuite un nœud adjacent)")),
+  auto* hero_press = placed(hero_slot_, hud::press_area("Envoyer le héros (cliquez ensuite un nœud adjacent)"),
                             {{0, 0}, {110, 110}});
   hero_press->pressed.connect([this] { action.emit("hero", Value()); });
   hero_slot_->hide();
@@ -113,7 +113,7 @@ CampPanel::CampPanel() : Control("CampPanel") {
     king_picture->set_texture(t);
   else
     hud::set_walk_picture(*king_picture, "king");
-  auto* king_press = placed(king_slot_, hud::press_area(I18n::t("Envoyer le roi (cliquez ensuite un nœud allié adjacent)")),
+  auto* king_press = placed(king_slot_, hud::press_area("Envoyer le roi (cliquez ensuite un nœud allié adjacent)"),
                             {{0, 0}, {110, 110}});
   king_press->pressed.connect([this] { action.emit("king", Value()); });
   king_slot_->hide();
@@ -134,21 +134,21 @@ CampPanel::CampPanel() : Control("CampPanel") {
   note_->set_custom_minimum_size({300, 0});
   note_->set_auto_translate(false);
   build_ = placed(right, flat_button("Construire", 24, Color{0.3f, 0.55f, 0.2f, 1},
-                                     I18n::t("Construire un bâtiment sur ce camp")),
+                                     "Construire un bâtiment sur ce camp"),
                   {{240, 148}, {290, 56}});
   build_->pressed.connect([this] { action.emit("hammer", Value()); });
 
   // Bottom row.
   select_all_ = placed(body_, flat_button("Tout déplacer", 24, Color{0.2f, 0.4f, 0.7f, 1},
-                                          I18n::t("Tout mettre à envoyer")),
+                                          "Tout mettre à envoyer"),
                        {{40, 540}, {320, 64}});
   select_all_->pressed.connect([this] { _select_all_units(); });
   send_ = placed(body_, flat_button("Envoyer", 28, Color{0.3f, 0.6f, 0.2f, 1},
-                                    I18n::t("Envoyer la sélection (cliquez ensuite un nœud adjacent)")),
+                                    "Envoyer la sélection (cliquez ensuite un nœud adjacent)"),
                  {{420, 534}, {320, 74}});
   send_->pressed.connect([this] { action.emit("send", Value{{"node", node_}, {"counts", camp_selection()}}); });
   clear_ = placed(body_, flat_button("Tout enlever", 24, Color{0.7f, 0.25f, 0.2f, 1},
-                                     I18n::t("Vider la colonne À envoyer")),
+                                     "Vider la colonne À envoyer"),
                   {{800, 540}, {320, 64}});
   clear_->pressed.connect([this] { _clear_selection(); });
   refresh_selection();
@@ -162,7 +162,7 @@ CampPanel::Cell CampPanel::make_cell(Control* parent, Vec2 at, const std::string
   const int64_t step = staged ? -5 : 5;
   c.step = placed(c.root, flat_button(format_text("%+d", {step}), 20,
                                       staged ? Color{0.7f, 0.25f, 0.2f, 1} : Color{0.16f, 0.3f, 0.75f, 1},
-                                      I18n::t(staged ? "En retirer 5" : "En mettre 5 à envoyer")),
+                                      staged ? "En retirer 5" : "En mettre 5 à envoyer"),
                   {{CELL.x / 2 - 30, 0}, {60, 34}});
   c.step->set_auto_translate(false);
   c.step->pressed.connect([this, type, step] { _adjust_selection(type, step); });
@@ -171,7 +171,7 @@ CampPanel::Cell CampPanel::make_cell(Control* parent, Vec2 at, const std::string
   picture->set_stretch(Stretch::KeepAspectCentered);
   picture->set_ignore_texture_size(true);
   hud::set_walk_picture(*picture, type);
-  c.tap = placed(card, hud::press_area(I18n::t(staged ? "En retirer 1" : "En mettre 1 à envoyer")),
+  c.tap = placed(card, hud::press_area(staged ? "En retirer 1" : "En mettre 1 à envoyer"),
                  {{0, 0}, {CELL.x, CELL.y - 40}});
   c.tap->pressed.connect([this, type, staged] { _adjust_selection(type, staged ? -1 : 1); });
   auto* badge = placed(c.root, hud::box(Color{0.1f, 0.08f, 0.06f, 0.92f}, 12, 2), {{-4, 34}, {52, 30}});

@@ -30,7 +30,7 @@ HeroControls::HeroControls() : Control("HeroControls") {
   auto* king_face = placed(this, hud::box(Color{0.55f, 0.42f, 0.18f, 1}, 40, 3), {{6, 56}, {80, 80}});
   auto* crown = placed(king_face, UiTheme::sprite(hud::KING_ICON, {0, 0}, {80, 80}), {{6, 6}, {68, 68}});
   if (!crown->texture()) placed(king_face, hud::text("ROI", 26, Color{1.0f, 0.85f, 0.3f, 1}), {{0, 0}, {80, 80}});
-  king_ = placed(king_face, hud::press_area(I18n::t("Envoyer le roi (cliquez ensuite un nœud allié adjacent)")),
+  king_ = placed(king_face, hud::press_area("Envoyer le roi (cliquez ensuite un nœud allié adjacent)"),
                  {{0, 0}, {80, 80}});
   king_->pressed.connect([this] { action.emit("king", Value()); });
 
@@ -41,7 +41,7 @@ HeroControls::HeroControls() : Control("HeroControls") {
   portrait_->set_stretch(Stretch::KeepAspectCentered);
   portrait_->set_ignore_texture_size(true);
   respawn_ = placed(frame, hud::text("", 34, UiTheme::RED), {{0, 0}, {110, 110}});
-  hero_ = placed(frame, hud::press_area(I18n::t("Envoyer le héros (cliquez ensuite un nœud adjacent)")),
+  hero_ = placed(frame, hud::press_area("Envoyer le héros (cliquez ensuite un nœud adjacent)"),
                  {{0, 0}, {110, 110}});
   hero_->pressed.connect([this] { action.emit("hero", Value()); });
   mana_ = placed(this, std::make_unique<ProgressBar>("Mana"), {{100, 146}, {110, 10}});
@@ -52,9 +52,10 @@ HeroControls::HeroControls() : Control("HeroControls") {
   level_ = placed(plate, hud::text("1", 18), {{0, 0}, {40, 26}});
 
   // Skill button and the dragon box above it.
-  skill_ = placed(this, UiTheme::button(I18n::t("Compétence"), 15, SKILL_PURPLE), {{220, 150}, {196, 44}});
-  skill_->set_auto_translate(false);
-  skill_->set_tooltip(I18n::t("Lancer la compétence du héros"));
+  // The caption translates itself: the placeholder follows a language
+  // change, and the composed skill texts have no entry to take.
+  skill_ = placed(this, UiTheme::button("Compétence", 15, SKILL_PURPLE), {{220, 150}, {196, 44}});
+  skill_->set_tooltip("Lancer la compétence du héros");
   skill_->set_disabled(true);
   skill_->pressed.connect([this] { action.emit("cast", Value()); });
   dragon_box_ = placed(this, std::make_unique<Control>("DragonBox"), {{228, 40}, {92, 104}});
@@ -64,7 +65,7 @@ HeroControls::HeroControls() : Control("HeroControls") {
   if (!icon->texture()) placed(dragon_bg, hud::text("DRAGON", 15, DRAGON_PINK), {{0, 0}, {80, 72}});
   dragon_ = placed(dragon_bg, UiTheme::button("", 10, Color{0, 0, 0, 0}), {{0, 0}, {80, 72}});
   dragon_->set_style_all(StyleBox{});
-  dragon_->set_tooltip(I18n::t("Attaque aérienne du dragon (cliquez ensuite un nœud visible)"));
+  dragon_->set_tooltip("Attaque aérienne du dragon (cliquez ensuite un nœud visible)");
   dragon_->pressed.connect([this] { action.emit("dragon", Value()); });
   charges_ = placed(dragon_box_, hud::text("×0", 22, DRAGON_PINK), {{0, 74}, {92, 28}});
   dragon_box_->hide();

@@ -77,7 +77,7 @@ void MatchHud::build_left_block() {
   auto* hammer_face = placed(left, hud::box(Color{0.42f, 0.3f, 0.16f, 1}, 14, 3), {{420, 96}, {96, 96}});
   auto* hammer_icon = placed(hammer_face, UiTheme::sprite(hud::HAMMER_ICON, {0, 0}, {96, 96}), {{8, 8}, {80, 80}});
   if (!hammer_icon->texture()) placed(hammer_face, hud::text("BÂTIR", 20), {{0, 0}, {96, 96}});
-  hammer_ = placed(hammer_face, hud::press_area(I18n::t("Mode construction")), {{0, 0}, {96, 96}});
+  hammer_ = placed(hammer_face, hud::press_area("Mode construction"), {{0, 0}, {96, 96}});
   hammer_->pressed.connect([this] { action.emit("hammer", Value()); });
 
   auto* strip = placed(left, hud::box(WOOD, 10, 3), {{0, 204}, {480, 46}});
@@ -121,7 +121,7 @@ void MatchHud::build_cards() {
     c.count = placed(badge, hud::text("00", 18), {{0, 0}, {46, 28}});
     c.grade = placed(c.root, UiTheme::button("1", 16, Color{0.16f, 0.3f, 0.75f, 1}), {{-4, CARD_SIZE.y - 30}, {34, 34}});
     c.grade->set_auto_translate(false);
-    c.grade->set_tooltip(I18n::t("Stats et amélioration"));
+    c.grade->set_tooltip("Stats et amélioration");
     c.grade->pressed.connect([this, type] { action.emit("unit_info", type); });
     auto* drop = placed(c.root, UiTheme::sprite(hud::DROP_ICON, {0, 0}, {20, 20}), {{CARD_SIZE.x - 65, CARD_SIZE.y - 25}, {20, 20}});
     if (!drop->texture()) placed(c.root, hud::box(Color{0.3f, 0.6f, 1.0f, 1}, 7, 1), {{CARD_SIZE.x - 62, CARD_SIZE.y - 22}, {14, 14}});
@@ -147,7 +147,7 @@ void MatchHud::build_castle_block() {
   auto* body = placed(block, hud::box(WOOD, 14, 3), {{0, 70}, {440, 168}});
   auto* castle_face = placed(body, hud::box(Color{0.3f, 0.45f, 0.75f, 1}, 10, 3), {{10, 34}, {86, 86}});
   placed(castle_face, hud::text("CHATEAU", 13), {{0, 0}, {86, 86}})->set_auto_translate(true);
-  castle_btn_ = placed(castle_face, hud::press_area(I18n::t("Recentrer sur votre château")), {{0, 0}, {86, 86}});
+  castle_btn_ = placed(castle_face, hud::press_area("Recentrer sur votre château"), {{0, 0}, {86, 86}});
   castle_btn_->pressed.connect([this] { action.emit("castle", Value()); });
   castle_life_ = placed(body, std::make_unique<LifeBar>("castle", "a0"), {{10, 8}, {300, 20}});
 
@@ -178,7 +178,7 @@ void MatchHud::build_castle_block() {
   send_all_ = placed(body, UiTheme::button("Tout\nenvoyer", 16,
                                            Color{0.2f, 0.5f, 0.25f, 1}),
                      {{332, 36}, {104, 118}});
-  send_all_->set_tooltip(I18n::t("Envoyer toute la garnison du château"));
+  send_all_->set_tooltip("Envoyer toute la garnison du château");
   send_all_->pressed.connect([this] { action.emit("send_all", Value()); });
   send_all_->set_disabled(true);
   send_all_->set_modulate(hud::GREY_TINT);

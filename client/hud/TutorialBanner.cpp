@@ -32,10 +32,10 @@ TutorialBanner::TutorialBanner() : Control("TutorialBanner") {
   auto* column = make_child<VBoxContainer>("Column");
   column->set_rect({{112, 16}, {560, SIZE.y - 32}});
   column->set_spacing(4);
+  // The step's title and text are source texts the labels translate, so a
+  // language change shows at once.
   title_ = column->add(UiTheme::label("", 26, "lilita_one", Color{1.0f, 0.93f, 0.66f, 1}));
-  title_->set_auto_translate(false);
   text_ = column->add(UiTheme::label("", 19, "plz", kWhite, 3));
-  text_->set_auto_translate(false);
   text_->set_autowrap(true);
   auto* buttons = make_child<VBoxContainer>("Buttons");
   buttons->set_rect({{SIZE.x - 196, 18}, {176, SIZE.y - 36}});

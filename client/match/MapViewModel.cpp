@@ -4,63 +4,32 @@ namespace vh::client {
 
 namespace {
 
-ViewPlace place_of(const Value& e) {
-  return {read_text(e, "node"), read_text(e, "edge"), read_text(e, "from"), read_text(e, "to"),
-          read_num(e, "progress", 0)};
-}
-
-std::vector<std::pair<std::string, int64_t>> counts_of(const Value& d) {
-  std::vector<std::pair<std::string, int64_t>> out;
-  if (d.is_object())
-    for (const auto& [k, v] : d.items()) out.emplace_back(k, whole_of(v, 0));
-  return out;
-}
-
-template <class F>
-void each(const Value& snapshot, const char* key, F f) {
-  const Value& list = member(snapshot, key);
-  if (!list.is_array()) return;
-  for (const Value& e : list)
-    if (e.is_object()) f(e);
-}
+ViewPlace place_of(const SnapshotGroup& g) { return {g.node, g.edge, g.from, g.to, g.progress}; }
+ViewPlace place_of(const SnapshotTraveller& t) { return {t.node, t.edge, t.from, t.to, t.progress}; }
 
 }  // namespace
 
-MapViewModel MapViewModel::from_snapshot(const Value& s, const SimMap& map) {
+MapViewModel MapViewModel::from_snapshot(const MatchSnapshot& s, const SimMap& map) {
   MapViewModel m;
   m.nodes.resize(map.nodes().size());
-  if (!s.is_object() || s.empty()) return m;
+  if (s.empty) return m;
   m.empty = false;
-  each(s, "players", [&](const Value& p) {
-    m.players.push_back({read_whole(p, "id", 0), read_whole(p, "team", -1), counts_of(member(p, "building_grades"))});
-  });
-  const Value& nodes = member(s, "nodes");
-  if (nodes.is_object())
-    for (const auto& [id, n] : nodes.items()) {
-      const int i = map.node_index(id);
-      if (i < 0) continue;
-      m.nodes[size_t(i)] = {true, read_whole(n, "owner", -1), read_num(n, "hp", 0), read_num(n, "hp_max", 0)};
-    }
-  each(s, "groups", [&](const Value& g) {
-    m.groups.push_back({read_whole(g, "id", 0), read_whole(g, "owner", -1), read_whole(g, "state", 0), place_of(g),
-                        counts_of(member(g, "units")), read_num(g, "hp_ratio", 1)});
-  });
-  each(s, "heroes", [&](const Value& h) {
-    m.heroes.push_back({read_whole(h, "player", 0), read_text(h, "archetype"), read_whole(h, "state", 0), true,
-                        place_of(h), read_whole(h, "level", 0), read_num(h, "hp", 0), read_num(h, "hp_max", 0)});
-  });
-  each(s, "kings", [&](const Value& k) {
-    m.kings.push_back({read_whole(k, "player", 0), "", read_whole(k, "state", 0), read_bool(k, "alive", false),
-                       place_of(k), 0, read_num(k, "hp", 0), read_num(k, "hp_max", 0)});
-  });
-  each(s, "buildings", [&](const Value& b) {
-    m.buildings.push_back({read_whole(b, "id", 0), read_text(b, "type"), read_whole(b, "owner", -1),
-                           read_text(b, "site"), read_text(b, "node"), read_text(b, "edge"), read_num(b, "pos", 0),
-                           read_num(b, "hp", 0), read_num(b, "hp_max", 0)});
-  });
-  const Value& d = member(s, "dragon");
-  if (d.is_object() && !d.empty())
-    m.dragon = {true, read_bool(d, "alive", false), read_text(d, "node"), read_num(d, "hp", 0), read_num(d, "hp_max", 0)};
+  for (const SnapshotPlayer& p : s.players) m.players.push_back({p.id, p.team, p.building_grades});
+  for (const SnapshotNode& n : s.nodes) {
+    const int i = map.node_index(n.id);
+    if (i < 0) continue;
+    m.nodes[size_t(i)] = {true, n.owner, n.hp, n.hp_max};
+  }
+  for (const SnapshotGroup& g : s.groups) m.groups.push_back({g.id, g.owner, g.state, place_of(g), g.units, g.hp_ratio});
+  // Heroes are drawn alive (their state says when not); kings carry their
+  // own flag and have no archetype or level.
+  for (const SnapshotTraveller& h : s.heroes)
+    m.heroes.push_back({h.player, h.archetype, h.state, true, place_of(h), h.level, h.hp, h.hp_max});
+  for (const SnapshotTraveller& k : s.kings)
+    m.kings.push_back({k.player, "", k.state, k.alive, place_of(k), 0, k.hp, k.hp_max});
+  for (const SnapshotBuilding& b : s.buildings)
+    m.buildings.push_back({b.id, b.type, b.owner, b.site, b.node, b.edge, b.pos, b.hp, b.hp_max});
+  if (s.dragon_present) m.dragon = {true, s.dragon_alive, s.dragon_node, s.dragon_hp, s.dragon_hp_max};
   return m;
 }
 

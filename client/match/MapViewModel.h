@@ -1,14 +1,15 @@
 #pragma once
 // What the map view draws, as plain records: the players, the nodes the
 // viewer's team sees, the groups, heroes, kings and buildings in view, and
-// the dragon. `from_snapshot` reads them once from a team snapshot; any
-// other source of the same facts can fill them directly.
+// the dragon. `from_snapshot` takes them from a team snapshot's records;
+// any other source of the same facts can fill them directly.
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "client/match/MatchSnapshot.h"
 #include "core/Value.h"
 #include "sim/SimMap.h"
 
@@ -94,9 +95,9 @@ struct MapViewModel {
                : nullptr;
   }
 
-  /// Reads a team snapshot ("players", "nodes", "groups", "heroes", "kings",
-  /// "buildings", "dragon"); nodes the map does not have are left out.
-  static MapViewModel from_snapshot(const Value& snapshot, const SimMap& map);
+  /// Takes a team snapshot's records; nodes the map does not have are left
+  /// out.
+  static MapViewModel from_snapshot(const MatchSnapshot& snapshot, const SimMap& map);
 };
 
 }  // namespace vh::client

@@ -20,6 +20,9 @@ SnapshotTraveller traveller_of(const Value& e) {
   t.alive = read_bool(e, "alive", true);
   t.node = read_text(e, "node");
   t.edge = read_text(e, "edge");
+  t.from = read_text(e, "from");
+  t.to = read_text(e, "to");
+  t.progress = read_num(e, "progress", 0.0);
   t.level = read_whole(e, "level", 0);
   t.hp = read_num(e, "hp", 0.0);
   t.hp_max = read_num(e, "hp_max", 0.0);
@@ -109,7 +112,8 @@ MatchSnapshot MatchSnapshot::read(const Value& state) {
     for (const Value& b : buildings) {
       if (!b.is_object()) continue;
       s.buildings.push_back({read_whole(b, "id", 0), read_text(b, "type"), read_whole(b, "owner", -1),
-                             read_text(b, "site"), read_text(b, "node"), read_text(b, "edge")});
+                             read_text(b, "site"), read_text(b, "node"), read_text(b, "edge"), read_num(b, "pos", 0.0),
+                             read_num(b, "hp", 0.0), read_num(b, "hp_max", 0.0)});
     }
   }
   const Value& dragon = member(state, "dragon");
@@ -117,6 +121,8 @@ MatchSnapshot MatchSnapshot::read(const Value& state) {
     s.dragon_present = true;
     s.dragon_alive = read_bool(dragon, "alive", false);
     s.dragon_node = read_text(dragon, "node");
+    s.dragon_hp = read_num(dragon, "hp", 0.0);
+    s.dragon_hp_max = read_num(dragon, "hp_max", 0.0);
   }
   return s;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A team snapshot read once into typed records, where the screens read it:
-// the HUD, the end page and the root controller look at fields, never at
-// the connector's dictionary, so a misspelt key cannot slip through.
+// the HUD, the end page, the map view model, the orders and the tutorial
+// look at fields, never at the connector's dictionary, so a misspelt key
+// cannot slip through.
 
 #include <cstdint>
 #include <string>
@@ -60,7 +61,8 @@ struct SnapshotTraveller {
   std::string archetype;  ///< heroes
   int64_t state = 0;      ///< HeroState (2 is dead) or KingState
   bool alive = true;      ///< kings
-  std::string node, edge;
+  std::string node, edge, from, to;
+  double progress = 0.0;  ///< along `edge`, from `from`
   int64_t level = 0;
   double hp = 0.0, hp_max = 0.0;
   double mana = 0.0, mana_max = 0.0, skill_cooldown = 0.0, respawn_in = 0.0;
@@ -72,6 +74,8 @@ struct SnapshotBuilding {
   std::string type;
   int64_t owner = -1;
   std::string site, node, edge;
+  double pos = 0.0;  ///< along `edge` (roadside buildings)
+  double hp = 0.0, hp_max = 0.0;
 };
 
 /// One node in sight: its owner (-1 neutral) and its hit points.
@@ -98,6 +102,7 @@ struct MatchSnapshot {
   bool dragon_present = false;  ///< the lair is in sight
   bool dragon_alive = false;
   std::string dragon_node;
+  double dragon_hp = 0.0, dragon_hp_max = 0.0;
 
   /// Reads the connector's dictionary; fields of the wrong type read as
   /// their defaults and entries that are not objects are skipped.

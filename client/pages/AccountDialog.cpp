@@ -189,6 +189,11 @@ void AccountDialog::set_status(const std::string& text) {
 }
 
 void AccountDialog::set_state(const std::string& state, const std::string& pseudo) {
+  // Signing out leaves no password behind, neither typed nor shown.
+  if (state_ == "secured" && state != "secured" && password_) {
+    password_->set_text("");
+    show_password_->set_on(false);
+  }
   state_ = state;
   pseudo_name_ = pseudo;
   if (web_ && state == "secured") web_->hide();

@@ -164,10 +164,10 @@ void EndPage::build() {
 
   // The top corners: the back flag and the profile bubble.
   back_ = flat_button(this, "hg_back", {96, 80});
-  back_->set_tooltip(I18n::t("Retour à l'accueil"));
+  back_->set_tooltip("Retour à l'accueil");
   back_->pressed.connect([this] { action.emit("home", Value()); });
   profile_ = flat_button(this, "hg_lobby_chat_icon", {80, 80});
-  profile_->set_tooltip(I18n::t("Mon profil et l'historique des parties"));
+  profile_->set_tooltip("Mon profil et l'historique des parties");
   profile_->pressed.connect([this] { action.emit("open_profile", Value()); });
 
   // The right field: the banner with its lettering, the result, the cards.
@@ -304,7 +304,7 @@ Control* EndPage::_roll_row(VBoxContainer* roll, const PodiumPlayer& p, bool win
     TextureButton* b = flat_button(strip, winners ? "hg_btn_blue" : "hg_btn_red", {40, 40});
     b->set_name(rb.kind);
     b->set_stretch(Stretch::Scale);
-    b->set_tooltip(I18n::t(rb.tooltip));
+    b->set_tooltip(rb.tooltip);
     TextureRect* glyph = picture(b, "Glyph", UiTheme::tex(rb.glyph), Stretch::KeepAspectCentered);
     glyph->set_rect({{8, 8}, {24, 24}});
     const std::string kind = rb.kind;

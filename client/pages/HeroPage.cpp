@@ -104,7 +104,7 @@ std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, cons
   if (slot == "passif") {
     const Value& p = object_at(hero, "passive");
     std::string text = I18n::t(read_text(p, "text_fr"));
-    if (!read_bool(p, "live", false)) text += "\n" + I18n::t("(pas encore actif en partie)");
+    if (!read_bool(p, "live", false)) text.append("\n").append(I18n::t("(pas encore actif en partie)"));
     return {I18n::t(read_text(p, "display_fr")), text};
   }
   if (slot == "maitrise") {
@@ -195,7 +195,7 @@ void HeroPage::build() {
   for (const Slot& s : SLOTS()) {
     TextureButton* cell = picture_button(slot_row, "hg_cell_icon_bg", {86, 86});
     cell->set_name(s.key);
-    cell->set_tooltip(I18n::t(s.tooltip));
+    cell->set_tooltip(s.tooltip);
     auto glyph = UiTheme::sprite(s.glyph, {16, 16}, {54, 54});
     cell->add(std::move(glyph));
     const std::string key = s.key;
@@ -409,13 +409,13 @@ void HeroPage::fill_grid() {
     cell->set_ignore_texture_size(true);
     cell->set_stretch(Stretch::Scale);
     cell->set_custom_minimum_size(CELL);
-    cell->set_tooltip(I18n::t(roster().display_name(id)));
+    cell->set_tooltip(roster().display_name(id));
     TextureButton* c = grid_->add(std::move(cell));
     picture(c, "Face", hero_picture(roster(), id, owned ? "_face" : "_face_locked"), {{14, 10}, {122, 122}});
     if (!owned) c->add(UiTheme::sprite("hg_padlock", {8, 8}, {34, 40}));
     TextureButton* star = picture_button(c, "hg_fav", {30, 30});
     star->set_position({CELL.x - 38, CELL.y - 38});
-    star->set_tooltip(I18n::t("Emmener ce héros en partie"));
+    star->set_tooltip("Emmener ce héros en partie");
     star->set_modulate(id == picked_ ? kWhite : Color{1, 1, 1, 0.25f});
     c->pressed.connect([this, id] { view(id); });
     star->pressed.connect([this, id] { choose(id); });

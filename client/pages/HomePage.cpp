@@ -2,6 +2,7 @@
 
 #include "client/cosmetics/KingAvatar.h"
 #include "client/kit/UiTheme.h"
+#include "client/services/I18n.h"
 #include "core/ProgramPaths.h"
 #include "platform/ColorRect.h"
 #include "platform/SceneTree.h"
@@ -181,6 +182,14 @@ void HomePage::build_currency_row() {
   }
 }
 
+std::string HomePage::play_words_art() {
+  return I18n::current() == "en" ? "btn_play_text_en" : "btn_play_text";
+}
+
+void HomePage::notice(Notice n) {
+  if (n == Notice::LanguageChanged && play_words_) play_words_->set_texture(UiTheme::tex(play_words_art()));
+}
+
 void HomePage::build_play_block() {
   play_block_ = make_child<Control>("PlayBlock");
   play_block_->set_mouse_filter(MouseFilter::Ignore);
@@ -189,9 +198,9 @@ void HomePage::build_play_block() {
   start_ = play_block_->make_child<TextureButton>("Start");
   start_->set_anchors(0, PLAY_TABS_BOTTOM, 1, 1);
   start_->pressed.connect([this] { open_page.emit("lobby"); });
-  auto* words = start_->add(picture("PlayText", "btn_play_text", Stretch::KeepAspectCentered));
-  words->set_anchors_preset(Preset::FullRect);
-  words->set_offsets(46, 4, -46, -14);
+  play_words_ = start_->add(picture("PlayText", play_words_art(), Stretch::KeepAspectCentered));
+  play_words_->set_anchors_preset(Preset::FullRect);
+  play_words_->set_offsets(46, 4, -46, -14);
   normal_tab_ = play_block_->make_child<TextureButton>("NormalTab");
   normal_tab_->set_anchors(0.02f, 0, 0.47f, PLAY_TABS_BOTTOM);
   normal_tab_->pressed.connect([this] { set_ranked(false); });

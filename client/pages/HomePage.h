@@ -75,6 +75,9 @@ class HomePage : public ui::Control {
   ui::Control* play_block() const { return play_block_; }
   ui::TextureButton* hero_button() const { return hero_button_; }
   ui::TextureButton* start_area() const { return start_; }
+  ui::TextureRect* play_words() const { return play_words_; }
+  /// A language change shows the start area's word in the new language.
+  void notice(ui::Notice n) override;
   ui::TextureButton* normal_tab() const { return normal_tab_; }
   ui::TextureButton* ranked_tab() const { return ranked_tab_; }
   ui::Label* normal_label() const { return normal_label_; }
@@ -90,6 +93,8 @@ class HomePage : public ui::Control {
 
  private:
   ClientContext& ctx_;
+  /// The start area's word: "btn_play_text", or its English version.
+  static std::string play_words_art();
   void build_sidebar();
   void build_currency_row();
   void build_play_block();
@@ -115,6 +120,7 @@ class HomePage : public ui::Control {
   ui::Control* play_block_ = nullptr;
   ui::TextureRect* play_picture_ = nullptr;
   ui::TextureButton* start_ = nullptr;
+  ui::TextureRect* play_words_ = nullptr;
   ui::TextureButton* normal_tab_ = nullptr;
   ui::TextureButton* ranked_tab_ = nullptr;
   ui::Label* normal_label_ = nullptr;

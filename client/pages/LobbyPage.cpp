@@ -137,6 +137,7 @@ void LobbyPage::notice(Notice n) {
   if (n != Notice::LanguageChanged || !built_) return;
   set_lobby_party(room());
   chat_->retranslate();
+  refresh_ready();
 }
 
 // --- building ------------------------------------------------------------------------------------
@@ -163,7 +164,7 @@ void LobbyPage::build() {
   band->set_offsets(-420, 0, 420, 120);
   auto sw = UiTheme::plate_button("RANKED", 24);
   sw->set_name("Switch");
-  sw->set_tooltip(I18n::t("NORMAL : aucune conséquence sur la cote. RANKED : le classement."));
+  sw->set_tooltip("NORMAL : aucune conséquence sur la cote. RANKED : le classement.");
   switch_ = header_->add(std::move(sw));
   switch_->set_anchors(0.5f, 0, 0.5f, 0);
   switch_->set_offsets(-110, 18, 110, 74);
@@ -193,7 +194,7 @@ void LobbyPage::build() {
   code_text_->set_name("Code");
   auto copy = UiTheme::tex_button("hg_copy", 48);
   copy->set_name("Copy");
-  copy->set_tooltip(I18n::t("Copier le code du salon"));
+  copy->set_tooltip("Copier le code du salon");
   TextureButton* copy_button = code_row_->add(std::move(copy));
   copy_button->pressed.connect([this] { copy_code(); });
   auto leave = UiTheme::plate_button("QUITTER", 22, true);
@@ -210,14 +211,12 @@ void LobbyPage::build() {
   build_side("blue", blue_);
   build_side("red", red_);
   vs_ = picture(this, "Vs", UiTheme::tex("hg_vs"), {}, Stretch::KeepAspectCentered);
+  // The ready button's art lies under the button, so that its caption
+  // (JOUER VS IA, LANCER...) shows over the blank art.
+  ready_art_ = picture(this, "ReadyArt", nullptr, {}, Stretch::Scale);
   auto ready = UiTheme::button("", 34, Color{0, 0, 0, 0});
   ready->set_name("Ready");
   ready_ = add(std::move(ready));
-  ready_art_ = picture(ready_, "Art", nullptr, {}, Stretch::Scale);
-  ready_art_->set_anchors_preset(Preset::FullRect);
-  // The caption over the art (the button's own text lies under it).
-  ready_caption_ = text(ready_, "Caption", 34, {}, "luckiest_guy");
-  ready_caption_->set_anchors_preset(Preset::FullRect);
   ready_->pressed.connect([this] { _on_ready(); });
   build_dropdown("blue");
   build_dropdown("red");
@@ -334,6 +333,7 @@ void LobbyPage::layout_changed() {
   ready_->set_rect({{(view.x - ready.x) / 2, view.y - ready.y - (compact ? 40.0f : 60.0f)}, ready});
   chat_->layout_changed({{view.x - edge - side_w, rows_top - 130}, {side_w, seat.y + 130}}, view, compact);
   window_->layout_changed();
+  ready_art_->set_rect(ready_->rect());
 }
 
 // --- choices -------------------------------------------------------------------------------------
@@ -540,8 +540,8 @@ void LobbyPage::refresh_ready() {
     switch_->set_text(ranked_ ? "RANKED" : "NORMAL");
   }
   ready_art_->set_texture(art);
+  ready_art_->set_modulate(dim ? GREYED : kWhite);
   ready_->set_text(caption);
-  ready_caption_->set_text(caption);
   ready_->set_modulate(dim ? GREYED : kWhite);
 }
 

@@ -85,9 +85,11 @@ class LobbyPage : public ui::Control {
 
   explicit LobbyPage(ClientContext& ctx);
   ~LobbyPage() override;
-  void notice(ui::Notice n) override;
   void build();
   void layout_changed();
+  /// A language change recomposes the seat lines and repaints the ready
+  /// button (its lettered art).
+  void notice(ui::Notice n) override;
 
   void set_ranked(bool ranked);
   bool ranked() const { return ranked_; }
@@ -179,7 +181,6 @@ class LobbyPage : public ui::Control {
   ui::TextureRect* vs_ = nullptr;
   ui::Button* ready_ = nullptr;
   ui::TextureRect* ready_art_ = nullptr;
-  ui::Label* ready_caption_ = nullptr;
   RoomChat* chat_ = nullptr;
   PrivateLobbyWindow* window_ = nullptr;
 };

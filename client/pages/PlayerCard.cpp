@@ -37,6 +37,12 @@ Color PlayerCard::ink(const std::string& tier) {
   return rgb8(0, 29, 97);
 }
 
+Color PlayerCard::halo(const std::string& tier) {
+  const Color c = ink(tier);
+  const float light = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  return light < 0.5f ? Color{1, 1, 1, 0.9f} : Color{0.04f, 0.07f, 0.22f, 1};
+}
+
 PlayerCard::PlayerCard(ClientContext& ctx) : Control("PlayerCard"), ctx_(ctx) { set_mouse_filter(MouseFilter::Ignore); }
 
 TextureRect* PlayerCard::piece(const std::string& name, const std::string& art, float x, float y, float w, float h) {
@@ -62,6 +68,7 @@ void PlayerCard::build() {
   banderole_shadow_ = piece("BanderoleShadow", "avatar_banderole", BAND_X, BAND_Y + SHADOW_DROP, BAND_W, BAND_H);
   banderole_ = piece("Banderole", "avatar_banderole", BAND_X, BAND_Y, BAND_W, BAND_H);
   grade_ = design_->add(UiTheme::label("NON CLASSÉ", 19, "lilita_one"));
+  unplaced_outline_ = grade_->outline_color();
   grade_->set_position({BAND_X, BAND_Y});
   grade_->set_size({BAND_W, BAND_H - 4});
   grade_->set_align(HAlign::Center, VAlign::Center);
@@ -144,9 +151,11 @@ void PlayerCard::set_player(const Value& user) {
   if (grade.is_null()) {
     grade_->set_text("NON CLASSÉ");
     grade_->set_color(kWhite);
+    grade_->set_outline_color(unplaced_outline_);
   } else {
     grade_->set_text(UiTheme::grade_label_upper(whole_of(grade, 0)));
     grade_->set_color(shade);
+    grade_->set_outline_color(halo(tier));
   }
   const int count = grade.is_null() ? 0 : Progression::mode_points(read_text(prog, "grade_mode", "1v1"));
   if (!tier.empty()) dot_art_ = "avatar_point_" + tier;

@@ -26,6 +26,9 @@ class PlayerCard : public ui::Control {
 
   /// The ink of a tier key ("" for the unplaced state), 8-bit RGB.
   static ui::Color ink(const std::string& tier);
+  /// The rim around a placed grade's text: pale around the dark inks, deep
+  /// around master's pale one, so the grade reads on its banderole.
+  static ui::Color halo(const std::string& tier);
 
   explicit PlayerCard(ClientContext& ctx);
   /// Creates the pieces once and shows the empty record.
@@ -42,6 +45,7 @@ class PlayerCard : public ui::Control {
   std::string xp_text() const { return xp_text_ ? xp_text_->text() : ""; }
   std::string grade_text() const { return grade_ ? grade_->text() : ""; }
   ui::Color grade_color() const { return grade_ ? grade_->color() : ui::kWhite; }
+  ui::Color grade_outline() const { return grade_ ? grade_->outline_color() : ui::kWhite; }
   const std::string& frame_art() const { return frame_art_; }
   const std::string& banderole_art() const { return banderole_art_; }
   const std::string& dot_art() const { return dot_art_; }
@@ -58,6 +62,7 @@ class PlayerCard : public ui::Control {
   ui::TextureRect* banderole_shadow_ = nullptr;
   ui::TextureRect* banderole_ = nullptr;
   ui::Label* grade_ = nullptr;
+  ui::Color unplaced_outline_;  ///< the kit's outline, kept for the white unplaced text
   ui::TextureRect* avatar_ = nullptr;
   ui::TextureRect* frame_shadow_ = nullptr;
   ui::TextureRect* frame_ = nullptr;

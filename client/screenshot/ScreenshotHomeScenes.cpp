@@ -1,7 +1,7 @@
 // The screenshot tool's scenes of the home screen's frame and dialogs, and
 // the two match scenes of the in-match options and the tutorial banner.
 #include "client/app/ClientMain.h"
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 #include "client/screenshot/ScreenshotTool.h"
 
 namespace vh::client {
@@ -73,8 +73,8 @@ void igoptions_stage(ScreenshotTool& t) {
 void tutorial_stage(ScreenshotTool& t) {
   ClientMain* m = t.main();
   if (!m) return;
-  if (m->tutorial.start()) m->tutorial.advance();
-  m->_refresh_tutorial();
+  if (m->tutorial().start()) m->tutorial().advance();
+  m->match().refresh_tutorial();
   if (GameUi* u = m->ui()) u->set_tutorial_replayable(true);
   if (MatchViewController* c = t.view_control()) c->center_on("camp_2");
 }

@@ -77,17 +77,68 @@ void stage_herolocked(ScreenshotTool& t) {
   }
 }
 
+Value staged_room(bool trio) {
+  auto member = [trio](const char* pseudo, const char* hero, bool me, int64_t team, bool ready, const char* skin,
+                       int64_t level) {
+    Value m{{"pseudo", pseudo}, {"hero", hero}, {"host", me}, {"me", me}, {"team", team}, {"ready", ready},
+            {"skin", skin}};
+    if (trio) m["level"] = level;
+    return m;
+  };
+  Value lobby{{"code", "MOTTE"},
+              {"mode", trio ? "3v3" : "2v2"},
+              {"host", "Aldric"},
+              {"is_host", true},
+              {"needed", trio ? 6 : 4},
+              {"capacity", trio ? 3 : 2},
+              {"teams", Value::array({0, 1})},
+              {"balanced", false},
+              {"ready", trio},
+              {"waiting", trio ? Value::array() : Value::array({"Dagobert"})},
+              {"members", Value::array({member("Aldric", "tank", true, 0, true, "king_valiant", 7),
+                                        member("Childebert", "ranged", false, 0, true, "king_sun", 5),
+                                        member("Brunehaut", "melee", false, 1, false, "king_dread", 8)})}};
+  if (trio) {
+    lobby["unread"] = 2;
+    lobby["opponent"] = "ia";
+  }
+  return Value{{"status", "lobby"}, {"lobby", lobby}};
+}
+
+namespace {
+
+/// The play page outside a room: the player's seat with the staged king,
+/// banner and hero.
+LobbyPage* play_page_with_my_seat(MenuScreens& m) {
+  m.show_page("lobby");
+  m.set_my_king(KingAvatar::preset("king_valiant"), Value("flag_4~vert~pole_3~emblem_sword"));
+  LobbyPage* p = m.lobby_page;
+  if (p) p->set_hero_choice("tank");
+  return p;
+}
+
+}  // namespace
+
 void stage_lobby(ScreenshotTool& t) {
   MenuScreens* m = menus_of(t);
-  if (!m) return;
-  m->show_page("lobby");
-  m->set_my_king(KingAvatar::preset("king_valiant"), Value("flag_4~vert~pole_3~emblem_sword"));
-  LobbyPage* p = m->lobby_page;
+  LobbyPage* p = m ? play_page_with_my_seat(*m) : nullptr;
   if (!p) return;
-  p->set_hero_choice("tank");
   p->_cycle_mode();
   p->_cycle_mode();
   p->_dropdowns["red"].list->show();
+}
+
+void stage_lobbyia(ScreenshotTool& t) {
+  MenuScreens* m = menus_of(t);
+  if (!m || !play_page_with_my_seat(*m)) return;
+  m->show_party(staged_room(true));
+}
+
+void stage_party(ScreenshotTool& t) {
+  MenuScreens* m = menus_of(t);
+  if (!m) return;
+  m->show_page("lobby");
+  m->show_party(staged_room(false));
 }
 
 void stage_podium(ScreenshotTool& t) {

@@ -19,9 +19,16 @@ Value staged_podium_players();
 /// has less gold than any other price.
 Value staged_hero_catalog(HeroRoster& roster, bool first);
 
+/// The room states of the play page's scenes: the 3v3 room against bots
+/// (`trio`), ready and waiting for nobody, or the 2v2 room that waits for
+/// one player; the player hosts both.
+Value staged_room(bool trio);
+
 void stage_heropage(ScreenshotTool& t);
 void stage_herolocked(ScreenshotTool& t);
 void stage_lobby(ScreenshotTool& t);
+void stage_lobbyia(ScreenshotTool& t);
+void stage_party(ScreenshotTool& t);
 void stage_podium(ScreenshotTool& t);
 void stage_podiumlost(ScreenshotTool& t);
 

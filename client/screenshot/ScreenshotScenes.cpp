@@ -4,7 +4,7 @@
 #include "client/hud/BuildBar.h"
 #include "client/hud/CampPanel.h"
 #include "client/app/ClientMain.h"
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 #include "client/screenshot/ScreenshotPageScenes.h"
 #include "client/screenshot/ScreenshotTool.h"
 #include "sim/SimData.h"
@@ -23,8 +23,8 @@ DemoFiles load_demo(const ClientMain& main, const std::string& map_id) {
   // The client has just read the same files; the demo gets its own copies
   // that the match shares with nothing.
   DemoFiles f;
-  f.data = std::make_shared<const SimData>(main.data);
-  if (main.map.id == map_id) f.map = std::make_shared<const SimMap>(main.map);
+  f.data = std::make_shared<const SimData>(main.data());
+  if (main.map().id == map_id) f.map = std::make_shared<const SimMap>(main.map());
   return f;
 }
 
@@ -50,7 +50,7 @@ constexpr float MARCH_LIFT = 150;
 void march_stage(ScreenshotTool& t) {
   MatchViewController* c = t.view_control();
   if (!c || !c->view()) return;
-  const SimMap& map = t.main()->map;
+  const SimMap& map = t.main()->map();
   if (map.edge_length("r_2_3") <= 0) return;
   const Vec2f p = map.edge_point("r_2_3", "camp_2", 0.45 * map.edge_length("r_2_3"));
   const ui::Vec2 at{p.x * MapView::VIEW_STRETCH.x, p.y * MapView::VIEW_STRETCH.y - MARCH_LIFT};
@@ -195,7 +195,7 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "heropage", .menu = true, .stage = stage_heropage},
       {.name = "herolocked", .menu = true, .stage = stage_herolocked},
       {.name = "lobby", .menu = true, .stage = stage_lobby},
-      {.name = "lobbyia", .menu = true},
+      {.name = "lobbyia", .menu = true, .stage = stage_lobbyia},
       {.name = "lobbychat", .menu = true, .stage = stage_lobbychat},
       {.name = "ladder", .menu = true},
       {.name = "profile", .menu = true},
@@ -205,7 +205,7 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "options", .menu = true, .stage = options_stage},
       {.name = "auth", .menu = true, .stage = auth_stage},
       {.name = "claim", .menu = true, .stage = claim_stage},
-      {.name = "party", .menu = true},
+      {.name = "party", .menu = true, .stage = stage_party},
       {.name = "partydoor", .menu = true, .stage = stage_partydoor},
       {.name = "news", .menu = true, .stage = news_stage},
       {.name = "welcome", .menu = true, .stage = welcome_stage},

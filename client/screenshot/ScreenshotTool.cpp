@@ -4,7 +4,7 @@
 
 #include "client/app/ClientMain.h"
 #include "client/kit/LanguageBinding.h"
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 #include "net/NetSnapshot.h"
 #include "platform/SceneTree.h"
 
@@ -81,15 +81,15 @@ void ScreenshotTool::set_up() {
   }
   // This run's language only: the settings keep theirs.
   if (!options_.locale.empty()) change_language(tree(), options_.locale, false);
-  _main->client.player_id = 0;
-  _main->client.team = 0;
+  _main->connector().player_id = 0;
+  _main->connector().team = 0;
   if (is_menu_scene(options_.scene)) {
     _stage();
     return;
   }
   // A match scene: the root's own frame loop stays off for the whole run,
   // so the one snapshot below is never replaced and nothing is sent.
-  _main->client.status = NetClient::Status::PLAYING;
+  _main->connector().status = NetClient::Status::PLAYING;
   _main->set_frame_enabled(false);
   const Scene* row = scene(options_.scene);
   const bool teams = row && row->teams;

@@ -52,6 +52,9 @@ class ScreenshotTool : public ui::Node {
     void (*change)(ScreenshotTool&, Simulation&) = nullptr;
     void (*stage)(ScreenshotTool&) = nullptr;
     void (*late)(ScreenshotTool&) = nullptr;
+    /// Whether the tool stages it yet: every match scene does (the demo
+    /// itself is the overview); a menu scene once it has its `stage`.
+    bool staged() const { return !menu || stage; }
   };
   /// Every scene by name, the single list the tool, its help and its checks
   /// read (ScreenshotScenes.cpp). A name in no row runs like "overview".

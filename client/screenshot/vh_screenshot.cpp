@@ -6,8 +6,9 @@
 //
 //   vh_screenshot --scene march --size 1920x1080 --out march.png
 //
-// Exit code 0 when the image was written; 1 for a refused size, a demo
-// command the rules engine refused, or an image that could not be written.
+// Exit code 0 when the image was written; 1 for a refused size, a scene not
+// staged yet, a demo command the rules engine refused, or an image that
+// could not be written.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -62,7 +63,7 @@ void help() {
   for (bool menu : {false, true}) {
     std::printf("\n%s scenes:", menu ? "menu" : "match");
     for (const auto& s : ScreenshotTool::SCENES())
-      if (s.menu == menu) std::printf(" %s", s.name);
+      if (s.menu == menu && s.staged()) std::printf(" %s", s.name);
     std::printf("\n");
   }
 }
@@ -104,8 +105,15 @@ int main(int argc, char** argv) {
                  options.size.c_str(), ScreenshotTool::MIN_SIDE, ScreenshotTool::MAX_SIDE);
     return 1;
   }
-  if (!ScreenshotTool::scene(options.scene))
+  const ScreenshotTool::Scene* row = ScreenshotTool::scene(options.scene);
+  if (!row)
     std::fprintf(stderr, "vh_screenshot: warning: unknown scene \"%s\", showing the overview\n", options.scene.c_str());
+  if (row && !row->staged()) {
+    // Its picture would be the signed-out home frame, not what it names.
+    std::fprintf(stderr, "vh_screenshot: scene \"%s\" is not staged yet (--help lists the staged scenes)\n",
+                 options.scene.c_str());
+    return 1;
+  }
   // The default image goes to the player's own data folder, chosen before
   // the run switches to its private one.
   if (!out_given) {
@@ -147,9 +155,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vh_screenshot: %s\n", tool->error().c_str());
         std::printf("[screenshot] %s (%s) -> %s\n", options.out.c_str(), options.scene.c_str(), "not written");
       } else {
-        const bool saved = display->save_png(options.out);
+        std::string why;
+        const bool saved = display->save_png(options.out, &why);
         std::printf("[screenshot] %s (%s) -> %s\n", options.out.c_str(), options.scene.c_str(),
-                    saved ? "OK" : "error: cannot write the image there");
+                    saved ? "OK" : ("error: " + why).c_str());
         code = saved ? 0 : 1;
       }
       std::fflush(stdout);

@@ -19,13 +19,13 @@
 
 namespace vh::client {
 
-class ClientMain;
+class ClientRoot;
 struct ApiResult;
 
 class AccountFlow final : public ForwardingAccountHandlers {
  public:
   /// `rest`: the handlers of the shop, skins and heroes.
-  AccountFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest);
+  AccountFlow(ClientRoot& root, std::unique_ptr<AccountHandlers> rest);
 
   void login(const std::string& email, const std::string& password) override { run_login(email, password); }
   void save_account(const std::string& email, const std::string& pseudo, const std::string& password) override {
@@ -57,7 +57,7 @@ class AccountFlow final : public ForwardingAccountHandlers {
   void status(const std::string& text);
   void toast(const std::string& text, bool ok = false);
 
-  ClientMain& root_;
+  ClientRoot& root_;
 };
 
 }  // namespace vh::client

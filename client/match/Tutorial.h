@@ -2,14 +2,15 @@
 // The tutorial of a training match: a script of steps read from
 // data/tutorial.json, each with a title, an instruction and a goal. A goal
 // is a click on the banner's continue button or a condition on the player's
-// own team snapshot, checked on every snapshot; the tutorial moves on by
-// itself when the condition holds. Finishing or skipping it is remembered
+// own team snapshot, read from its records on every snapshot; the tutorial
+// moves on by itself when the condition holds. Finishing or skipping it is remembered
 // in the setting "tutorial_done".
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "client/match/MatchSnapshot.h"
 #include "core/Value.h"
 
 namespace vh::client {
@@ -23,7 +24,7 @@ class Tutorial {
   static bool was_completed();
   static void mark_completed(bool done = true);
   /// Whether a goal of that type is met by the snapshot for that player.
-  static bool goal_met(const Value& goal, const Value& state, int64_t my_id);
+  static bool goal_met(const Value& goal, const MatchSnapshot& state, int64_t my_id);
 
   /// Loads the script; false when it has no step. Else starts at step 0.
   bool start();
@@ -37,7 +38,7 @@ class Tutorial {
   bool waits_for_click() const;
   /// Moves past every step whose goal the snapshot already meets; true when
   /// at least one step fell.
-  bool on_snapshot(const Value& state, int64_t my_id);
+  bool on_snapshot(const MatchSnapshot& state, int64_t my_id);
 
   /// The script file (the packaged one unless set).
   std::string script_path;

@@ -19,7 +19,7 @@
 
 namespace vh::client {
 
-class ClientMain;
+class ClientRoot;
 class MatchHud;
 
 class MatchViewController final : public MatchViewControl {
@@ -27,11 +27,11 @@ class MatchViewController final : public MatchViewControl {
   static constexpr const char* BUILD_HINT = "Choisissez un bâtiment, puis cliquez un site marqué d'un +";
   static constexpr const char* DEFAULT_BUILD = "market";
 
-  explicit MatchViewController(ClientMain& root);
+  explicit MatchViewController(ClientRoot& root);
   ~MatchViewController() override;
 
   // --- the root's calls ---------------------------------------------------------------
-  void apply_snapshot(const MatchSnapshot& snapshot, const Value& state) override;
+  void apply_snapshot(const MatchSnapshot& snapshot) override;
   void clear_view() override;
   void fit_view() override;
   void resized() override;
@@ -90,7 +90,7 @@ class MatchViewController final : public MatchViewControl {
   void hide_camp_panel();
   MatchHud* hud() const;
 
-  ClientMain& root_;
+  ClientRoot& root_;
   ui::NodeRef<ui::Layer> world_;
   ui::NodeRef<MapView> view_;
   MapCamera camera_;

@@ -1,8 +1,14 @@
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 
 #include <map>
 
-#include "client/app/ClientMain.h"
+#include "client/flows/ClientRoot.h"
+#include "client/screens/GameUi.h"
+#include "client/services/ApiClient.h"
+#include "net/NetClient.h"
+#include "sim/SimData.h"
+#include "sim/SimMap.h"
+#include "platform/Node.h"
 #include "client/services/I18n.h"
 #include "client/cosmetics/KingAvatar.h"
 #include "client/match/MapViewModel.h"
@@ -14,34 +20,34 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-MatchViewController::MatchViewController(ClientMain& root) : root_(root) {}
+MatchViewController::MatchViewController(ClientRoot& root) : root_(root) {}
 
 MatchViewController::~MatchViewController() {
   // Replaced or freed with the root: the connections end and the world
   // layer goes with this control.
-  root_.exiting_tree.disconnect("match_view");
+  root_.node().exiting_tree.disconnect("match_view");
   disconnect_input();
   if (Layer* w = world_.get()) w->queue_free();
 }
 
 void MatchViewController::disconnect_input() {
   // The root may already have left its tree; then the connection went with it.
-  if (input_connection_ && root_.tree()) root_.tree()->unhandled_input.disconnect(input_connection_);
+  if (input_connection_ && root_.node().tree()) root_.node().tree()->unhandled_input.disconnect(input_connection_);
   input_connection_ = 0;
 }
 
 bool MatchViewController::ensure_view() {
-  SceneTree* tree = root_.tree();
+  SceneTree* tree = root_.node().tree();
   if (!tree) return false;
   if (!world_) {
     // The world layer goes first among the root's children: the screen
     // host draws above the map.
-    Layer* world = root_.make_child<Layer>("World");
-    root_.move_child(world, 0);
+    Layer* world = root_.node().make_child<Layer>("World");
+    root_.node().move_child(world, 0);
     world->hide();
     world_ = world->ref<Layer>();
     new_view();
-    root_.exiting_tree.connect("match_view", [this] { disconnect_input(); });
+    root_.node().exiting_tree.connect("match_view", [this] { disconnect_input(); });
   }
   // Input the interface did not use, while the root is in a tree.
   if (!input_connection_)
@@ -54,13 +60,13 @@ void MatchViewController::new_view() {
   if (!world) return;
   world->clear_children();
   MapView* view = world->make_child<MapView>();
-  view->set_map(&root_.map);
+  view->set_map(&root_.map());
   view_ = view->ref<MapView>();
   sync_camera_size();
 }
 
 void MatchViewController::sync_camera_size() {
-  if (SceneTree* tree = root_.tree()) camera_.set_viewport(tree->viewport_size());
+  if (SceneTree* tree = root_.node().tree()) camera_.set_viewport(tree->viewport_size());
   camera_.set_view_size(view_ ? view_->view_size() : Vec2{0, 0});
 }
 
@@ -69,17 +75,17 @@ void MatchViewController::apply_camera() {
 }
 
 std::string MatchViewController::my_castle() const {
-  const SnapshotPlayer* me = root_.snapshot_records().player(root_.client.player_id);
+  const SnapshotPlayer* me = root_.snapshot_records().player(root_.connector().player_id);
   return me ? me->castle : std::string();
 }
 
 // --- snapshots --------------------------------------------------------------------------------
 
-void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot, const Value& state) {
+void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot) {
   if (!ensure_view()) return;
   MapView* view = view_.get();
-  const int64_t me = root_.client.player_id;
-  const Value& user = root_.api->user_data;
+  const int64_t me = root_.connector().player_id;
+  const Value& user = root_.api().user_data;
   auto user_text = [&](const char* key) {
     const Value& v = member(user, key);
     return v.is_string() ? v.get<std::string>() : std::string();
@@ -95,8 +101,7 @@ void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot, const Va
     if (banner) view->standards[p.id] = banner;
     else view->standards.erase(p.id);
   }
-  // The snapshot is read once into the view's records.
-  view->apply_state(MapViewModel::from_snapshot(state, root_.map), me, root_.client.team);
+  view->apply_state(MapViewModel::from_snapshot(snapshot, root_.map()), me, root_.connector().team);
   if (Layer* w = world_.get()) w->set_visible(!snapshot.empty);
   // Centred on my castle the first time my entry exists.
   if (!_centered_once && snapshot.player(me)) {
@@ -150,7 +155,7 @@ void MatchViewController::resized() {
 }
 
 void MatchViewController::center_on(const std::string& node_id) {
-  if (node_id.empty() || !view_ || !root_.map.has_node(node_id)) return;
+  if (node_id.empty() || !view_ || !root_.map().has_node(node_id)) return;
   center_on_point(view_->display_pos(node_id));
 }
 
@@ -194,11 +199,11 @@ void MatchViewController::hide_camp_panel() {
 
 Value MatchViewController::_camp_info(const std::string& node_id) const {
   const MapView* v = view_.get();
-  const SimMap& map = root_.map;
+  const SimMap& map = root_.map();
   const int index = map.node_index(node_id);
   if (!v || index < 0) return Value::object();
   const MapViewModel& s = v->state();
-  const int64_t me = root_.client.player_id;
+  const int64_t me = root_.connector().player_id;
   const ViewNode* seen = s.seen(index);
   const bool owned = seen && seen->owner == me;
   // My units standing there: every group of mine at the node that is not
@@ -283,11 +288,11 @@ std::vector<BuildSiteMarker> MatchViewController::_build_sites(const std::string
   std::vector<BuildSiteMarker> out;
   const MapView* v = view_.get();
   if (building.empty() || !v) return out;
-  const Value& def = root_.data.building_def(building);
+  const Value& def = root_.data().building_def(building);
   if (!def.is_object() || def.empty()) return out;
   const MapViewModel& s = v->state();
-  const SimMap& map = root_.map;
-  const int64_t me = root_.client.player_id;
+  const SimMap& map = root_.map();
+  const int64_t me = root_.connector().player_id;
   // The standing buildings by node (camp sites) or by road.
   std::map<std::string, const ViewBuilding*> on_camp, on_road;
   for (const ViewBuilding& b : s.buildings) {
@@ -350,12 +355,12 @@ void MatchViewController::map_click(Vec2 at) {
     return;
   }
   // The overhead "Tout envoyer" sends the selected node's whole garrison.
-  if (root_.act == ClientMain::Act::NONE && v->overhead_send_at(at)) {
+  if (root_.orders().armed() == ArmedOrder::NONE && v->overhead_send_at(at)) {
     root_.orders().send_all_from(v->selected_node());
     return;
   }
   // An armed order takes the click; one on no node keeps it armed.
-  if (root_.act != ClientMain::Act::NONE) {
+  if (root_.orders().armed() != ArmedOrder::NONE) {
     root_.orders().node_clicked(v->node_at(at, floor));
     return;
   }

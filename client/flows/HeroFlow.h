@@ -16,12 +16,12 @@
 
 namespace vh::client {
 
-class ClientMain;
+class ClientRoot;
 
 class HeroFlow final : public ForwardingAccountHandlers {
  public:
   /// `rest`: the handlers of everything that is not a hero.
-  HeroFlow(ClientMain& root, std::unique_ptr<AccountHandlers> rest);
+  HeroFlow(ClientRoot& root, std::unique_ptr<AccountHandlers> rest);
 
   void hero_choice(const std::string& hero_id) override { run_select(hero_id); }
   void hero_buy(const std::string& hero_id) override { run_buy(hero_id); }
@@ -35,7 +35,7 @@ class HeroFlow final : public ForwardingAccountHandlers {
   Task<bool> run_select(std::string hero_id);
 
  private:
-  ClientMain& root_;
+  ClientRoot& root_;
 };
 
 }  // namespace vh::client

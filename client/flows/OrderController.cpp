@@ -1,13 +1,17 @@
-#include "client/app/OrderController.h"
+#include "client/flows/OrderController.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "client/app/ClientMain.h"
+#include "client/flows/ClientRoot.h"
+#include "client/screens/GameUi.h"
+#include "net/NetClient.h"
+#include "sim/SimMap.h"
+#include "platform/Node.h"
 #include "client/audio/GameAudio.h"
 #include "client/services/I18n.h"
 #include "client/match/MapView.h"
-#include "client/app/MatchViewController.h"
+#include "client/flows/MatchViewController.h"
 #include "client/hud/MatchHud.h"
 #include "core/TextFormat.h"
 #include "platform/SceneTree.h"
@@ -16,11 +20,11 @@ namespace vh::client {
 
 namespace {
 
-constexpr int NONE = static_cast<int>(ClientMain::Act::NONE);
-constexpr int SEND = static_cast<int>(ClientMain::Act::SEND);
-constexpr int HERO = static_cast<int>(ClientMain::Act::HERO);
-constexpr int KING = static_cast<int>(ClientMain::Act::KING);
-constexpr int DRAGON = static_cast<int>(ClientMain::Act::DRAGON);
+constexpr int NONE = static_cast<int>(ArmedOrder::NONE);
+constexpr int SEND = static_cast<int>(ArmedOrder::SEND);
+constexpr int HERO = static_cast<int>(ArmedOrder::HERO);
+constexpr int KING = static_cast<int>(ArmedOrder::KING);
+constexpr int DRAGON = static_cast<int>(ArmedOrder::DRAGON);
 
 const std::string& context_sound(const std::string& context) {
   static const std::map<std::string, std::string> table = {
@@ -40,9 +44,9 @@ const std::map<std::string, std::string>& OrderController::CAST_SOUNDS() {
   return table;
 }
 
-OrderController::OrderController(ClientMain& root) : root_(root) {
-  send_command = [this](const std::string& name, const Value& args) { return root_.client.send_cmd(name, args); };
-  result_of = [this](int64_t seq) { return root_.client.result_of(seq); };
+OrderController::OrderController(ClientRoot& root) : root_(root) {
+  send_command = [this](const std::string& name, const Value& args) { return root_.connector().send_cmd(name, args); };
+  result_of = [this](int64_t seq) { return root_.connector().result_of(seq); };
 }
 
 void OrderController::set_map_view(MapView* view) { view_ = view ? view->ref<MapView>() : ui::NodeRef<MapView>(); }
@@ -69,26 +73,26 @@ float OrderController::view_scale() const {
 }
 
 int64_t OrderController::now_ms() const {
-  return root_.tree() ? static_cast<int64_t>(std::floor(root_.tree()->now() * 1000.0)) : 0;
+  return root_.node().tree() ? static_cast<int64_t>(std::floor(root_.node().tree()->now() * 1000.0)) : 0;
 }
 
 const MatchSnapshot& OrderController::records() const { return root_.snapshot_records(); }
 
 std::string OrderController::hero_node() const {
-  const SnapshotTraveller& h = MatchSnapshot::entry_of(records().heroes, root_.client.player_id);
+  const SnapshotTraveller& h = MatchSnapshot::entry_of(records().heroes, root_.connector().player_id);
   if (!h.present || !h.edge.empty()) return "";
   return h.node;
 }
 
 std::string OrderController::king_node() const {
-  const SnapshotTraveller& k = MatchSnapshot::entry_of(records().kings, root_.client.player_id);
+  const SnapshotTraveller& k = MatchSnapshot::entry_of(records().kings, root_.connector().player_id);
   if (!k.present || !k.edge.empty()) return "";
   return k.node;
 }
 
 std::vector<std::string> OrderController::all_nodes_but(const std::string& node) const {
   std::vector<std::string> out;
-  for (const MapNode& n : root_.map.nodes())
+  for (const MapNode& n : root_.map().nodes())
     if (n.id != node) out.push_back(n.id);
   return out;
 }
@@ -103,8 +107,8 @@ void OrderController::fold_panels() {
 // --- arming ----------------------------------------------------------------------------------
 
 void OrderController::_arm(int act, const Value& arg, const std::string& hint, std::vector<std::string> targets) {
-  root_.act = static_cast<ClientMain::Act>(act);
-  root_.act_arg = arg;
+  act_ = static_cast<ArmedOrder>(act);
+  act_arg_ = arg;
   if (GameUi* u = root_.ui()) u->set_hint(hint);
   if (MapView* v = map_view()) v->set_targets(std::move(targets));
 }
@@ -117,13 +121,13 @@ void OrderController::send(const Value& arg) {
 }
 
 void OrderController::send_all() {
-  const SnapshotPlayer* me = records().player(root_.client.player_id);
+  const SnapshotPlayer* me = records().player(root_.connector().player_id);
   _send_all_from(me ? me->castle : "");
 }
 
 void OrderController::_send_all_from(const std::string& node_id) {
   if (node_id.empty()) return;
-  const UnitCounts garrison = MatchHud::garrison_of(records(), root_.client.player_id, node_id);
+  const UnitCounts garrison = MatchHud::garrison_of(records(), root_.connector().player_id, node_id);
   if (garrison.empty()) {
     if (GameUi* u = root_.ui()) u->toast(I18n::t("Aucune garnison à envoyer"));
     return;
@@ -143,7 +147,7 @@ void OrderController::king() {
   const std::string at = king_node();
   std::vector<std::string> targets;
   if (!at.empty()) {
-    for (const std::string& n : root_.map.neighbors(at)) {
+    for (const std::string& n : root_.map().neighbors(at)) {
       const SnapshotNode* sn = records().node(n);
       if (sn && sn->owner >= 0 && on_my_team(sn->owner)) targets.push_back(n);
     }
@@ -153,15 +157,15 @@ void OrderController::king() {
 
 void OrderController::dragon() {
   std::vector<std::string> targets;
-  const std::string lair = root_.map.lair_id();
-  for (const MapNode& n : root_.map.nodes())
+  const std::string lair = root_.map().lair_id();
+  for (const MapNode& n : root_.map().nodes())
     if (n.id != lair && records().node(n.id)) targets.push_back(n.id);
   _arm(DRAGON, "", I18n::t("Cliquez un nœud visible à frapper par le dragon"), std::move(targets));
 }
 
 void OrderController::cancel_all() {
-  root_.act = ClientMain::Act::NONE;
-  root_.act_arg = "";
+  act_ = ArmedOrder::NONE;
+  act_arg_ = "";
   planner_.clear();
   MatchViewController* c = view_control();
   if (c && c->build_mode()) c->_toggle_build_mode(false);
@@ -193,7 +197,7 @@ void OrderController::reset_match_state() {
 // --- resolving an armed order ------------------------------------------------------------------
 
 bool OrderController::node_clicked(const std::string& node_id) {
-  const int act = static_cast<int>(root_.act);
+  const int act = static_cast<int>(act_);
   if (act == NONE || node_id.empty()) return false;
   if (act == SEND) {
     _do_send(node_id);
@@ -209,10 +213,10 @@ bool OrderController::node_clicked(const std::string& node_id) {
 }
 
 void OrderController::_do_send(const std::string& target) {
-  const Value arg = root_.act_arg;
+  const Value arg = act_arg_;
   if (!arg.is_object()) return;
   const std::string origin = read_text(arg, "node");
-  const int64_t me = root_.client.player_id;
+  const int64_t me = root_.connector().player_id;
   const SnapshotGroup* group = nullptr;
   for (const SnapshotGroup& g : records().groups)
     if (g.owner == me && !g.on_road() && g.node == origin && !origin.empty()) {
@@ -229,13 +233,13 @@ void OrderController::_do_send(const std::string& target) {
     if (u) u->toast(I18n::t("Rien à envoyer (colonne À ENVOYER vide)"));
     return;
   }
-  const std::vector<std::string> path = MarchPlanner::shortest_path(&root_.map, origin, target);
+  const std::vector<std::string> path = MarchPlanner::shortest_path(&root_.map(), origin, target);
   if (path.size() < 2) {
     if (u) u->toast(I18n::t("Aucune route vers ce nœud"));
     return;
   }
   const int64_t seq = _send_cmd(
-      "split", Value::array({group->id, MarchPlanner::counts_value(counts), root_.map.edge_between(origin, path[1])}),
+      "split", Value::array({group->id, MarchPlanner::counts_value(counts), root_.map().edge_between(origin, path[1])}),
       "Envoi");
   if (seq == -1) {
     _arm(NONE, "", "");
@@ -264,12 +268,12 @@ void OrderController::_do_send_traveller(const std::string& target, const std::s
     return;
   }
   if (command == "send_hero") {
-    const std::vector<std::string> path = MarchPlanner::shortest_path(&root_.map, origin, target);
+    const std::vector<std::string> path = MarchPlanner::shortest_path(&root_.map(), origin, target);
     if (path.size() < 2) {
       if (u) u->toast(I18n::t("Aucune route vers ce nœud"));
       return;
     }
-    if (_send_cmd(command, Value::array({root_.map.edge_between(origin, path[1])}), context) == -1) return;
+    if (_send_cmd(command, Value::array({root_.map().edge_between(origin, path[1])}), context) == -1) return;
     planner_.drop_plans_at(origin, true);
     if (path.size() > 2) {
       MarchPlan plan;
@@ -282,7 +286,7 @@ void OrderController::_do_send_traveller(const std::string& target, const std::s
     _arm(NONE, "", "");
     return;
   }
-  const std::string road = root_.map.edge_between(origin, target);
+  const std::string road = root_.map().edge_between(origin, target);
   if (road.empty()) {
     if (u) u->toast(format_text(I18n::t("Choisissez un nœud adjacent (%s est en %s)"), {I18n::t(context), origin}));
     return;
@@ -354,7 +358,7 @@ void OrderController::report_results() {
 // --- march plans -------------------------------------------------------------------------------
 
 void OrderController::snapshot_applied() {
-  planner_.advance(records(), &root_.map, root_.client.player_id, root_.client.team, now_ms(),
+  planner_.advance(records(), &root_.map(), root_.connector().player_id, root_.connector().team, now_ms(),
                    [this](const std::string& c, const Value& a, const std::string& ctx) { return _send_cmd(c, a, ctx); });
 }
 
@@ -362,10 +366,10 @@ void OrderController::snapshot_applied() {
 
 bool OrderController::on_my_team(int64_t player) const {
   if (player < 0) return false;
-  if (player == root_.client.player_id) return true;
+  if (player == root_.connector().player_id) return true;
   const SnapshotPlayer* p = records().player(player);
-  const SnapshotPlayer* me = records().player(root_.client.player_id);
-  const int64_t my_team = me ? me->team : root_.client.team;
+  const SnapshotPlayer* me = records().player(root_.connector().player_id);
+  const int64_t my_team = me ? me->team : root_.connector().team;
   return p && my_team >= 0 && p->team == my_team;
 }
 
@@ -382,12 +386,12 @@ bool OrderController::event_place(const Value& event, ui::Vec2& out) const {
   MapView* v = map_view();
   if (!v) return false;
   const std::string node = read_text(event, "node");
-  if (!node.empty() && root_.map.has_node(node)) {
+  if (!node.empty() && root_.map().has_node(node)) {
     out = v->display_pos(node);
     return true;
   }
   const std::string edge = read_text(event, "edge");
-  const MapEdge* e = edge.empty() ? nullptr : root_.map.edge(edge);
+  const MapEdge* e = edge.empty() ? nullptr : root_.map().edge(edge);
   if (!e) return false;
   ViewPlace at;
   at.edge = edge;
@@ -404,7 +408,7 @@ void OrderController::sound_at(const std::string& name, const std::string& famil
   if (place && v) {
     const ui::Vec2 screen = to_screen(*place);
     ui::Vec2 vp{1920, 1080};
-    if (root_.tree()) vp = root_.tree()->viewport_size();
+    if (root_.node().tree()) vp = root_.node().tree()->viewport_size();
     const auto m = static_cast<float>(OFFSCREEN_MARGIN);
     const bool near = screen.x >= -m && screen.y >= -m && screen.x <= vp.x + m && screen.y <= vp.y + m;
     if (!near) db = OFFSCREEN_DB;
@@ -414,7 +418,7 @@ void OrderController::sound_at(const std::string& name, const std::string& famil
 
 void OrderController::handle_event(const Value& event) {
   const std::string type = read_text(event, "type");
-  const int64_t me = root_.client.player_id;
+  const int64_t me = root_.connector().player_id;
   const int64_t player = read_whole(event, "player", -1);
   const bool mine = player >= 0 && player == me;
   const std::string node = read_text(event, "node");
@@ -477,8 +481,7 @@ void OrderController::volley_towards(int64_t victim_owner, const std::string& no
   }
 }
 
-void OrderController::react_to_snapshot(const Value& state) {
-  const MatchSnapshot s = MatchSnapshot::read(state);
+void OrderController::react_to_snapshot(const MatchSnapshot& s) {
   const bool first = prev_groups_.empty() && prev_nodes_.empty();
   MapView* v = map_view();
   auto coin = [this] { return rng_.below(2) == 1; };
@@ -510,7 +513,7 @@ void OrderController::react_to_snapshot(const Value& state) {
   if (!first) {
     for (const auto& [id, seen] : prev_groups_) {
       if (now_groups.count(id) || !seen.on_road) continue;
-      const MapEdge* e = root_.map.edge(seen.edge);
+      const MapEdge* e = root_.map().edge(seen.edge);
       if (e && seen.progress > e->length - MarchPlanner::ARRIVE_MARGIN) GameAudio::sfx("arrive", "arrive");
     }
   }
@@ -520,7 +523,7 @@ void OrderController::react_to_snapshot(const Value& state) {
   std::map<std::string, double> now_nodes;
   for (const SnapshotNode& n : s.nodes) {
     auto it = prev_nodes_.find(n.id);
-    if (!first && it != prev_nodes_.end() && it->second - n.hp > NODE_HP_DROP && root_.map.has_node(n.id)) {
+    if (!first && it != prev_nodes_.end() && it->second - n.hp > NODE_HP_DROP && root_.map().has_node(n.id)) {
       ui::Vec2 pos;
       if (v) pos = v->display_pos(n.id);
       sound_at(coin() ? "battle_1" : "battle_0", "battle", v ? &pos : nullptr);

@@ -21,7 +21,7 @@
 
 namespace vh::client {
 
-class ClientMain;
+class ClientRoot;
 class MapView;
 class MatchViewController;
 
@@ -38,7 +38,7 @@ class OrderController final : public OrderControl {
   /// Skill id -> the sound of its cast.
   static const std::map<std::string, std::string>& CAST_SOUNDS();
 
-  explicit OrderController(ClientMain& root);
+  explicit OrderController(ClientRoot& root);
 
   /// The map view that shows flashes, target rings and the selection; none
   /// is fine (no effects drawn).
@@ -49,6 +49,7 @@ class OrderController final : public OrderControl {
   std::function<Value(int64_t)> result_of;
 
   // --- OrderControl --------------------------------------------------------------------
+  ArmedOrder armed() const override { return act_; }
   void create(const std::string& unit) override;
   void send(const Value& arg) override;
   void send_all() override;
@@ -65,7 +66,7 @@ class OrderController final : public OrderControl {
   void shake(double dt) override;
   void cancel_all() override;
   void reset_match_state() override;
-  void react_to_snapshot(const Value& state) override;
+  void react_to_snapshot(const MatchSnapshot& snapshot) override;
   void snapshot_applied() override;
   bool node_clicked(const std::string& node_id) override;
   void send_all_from(const std::string& node_id) override { _send_all_from(node_id); }
@@ -100,7 +101,9 @@ class OrderController final : public OrderControl {
   ui::Vec2 to_screen(ui::Vec2 view_pos) const;
   float view_scale() const;
 
-  ClientMain& root_;
+  ClientRoot& root_;
+  ArmedOrder act_ = ArmedOrder::NONE;
+  Value act_arg_ = "";
   ui::NodeRef<MapView> view_;
   MarchPlanner planner_;
   std::map<int64_t, std::string> pending_;

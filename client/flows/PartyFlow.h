@@ -20,12 +20,12 @@
 
 namespace vh::client {
 
-class ClientMain;
+class ClientRoot;
 
 class PartyFlow final : public ForwardingSocialHandlers {
  public:
   /// `rest`: the handlers of friends, messages, squads and notifications.
-  PartyFlow(ClientMain& root, std::unique_ptr<SocialHandlers> rest);
+  PartyFlow(ClientRoot& root, std::unique_ptr<SocialHandlers> rest);
 
   void party_poll() override { run_poll(true); }
   void party_create(const std::string& mode, const std::string& opponent) override { run_create(mode, opponent); }
@@ -68,7 +68,7 @@ class PartyFlow final : public ForwardingSocialHandlers {
   bool busy() const { return busy_; }
 
  private:
-  ClientMain& root_;
+  ClientRoot& root_;
   bool busy_ = false;
   int64_t invites_ = 0;
 };

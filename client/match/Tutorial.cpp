@@ -1,4 +1,4 @@
-#include "client/services/Tutorial.h"
+#include "client/match/Tutorial.h"
 
 #include <iostream>
 
@@ -12,30 +12,17 @@ namespace vh::client {
 
 namespace {
 
-/// My entry of the snapshot's "players", or an empty object.
-const Value& my_entry(const Value& state, int64_t my_id) {
-  const Value& players = member(state, "players");
-  if (players.is_array())
-    for (const Value& p : players)
-      if (p.is_object() && read_whole(p, "id", -1) == my_id) return p;
-  return empty_object();
-}
-
-/// Entries of a list (or of a dictionary keyed by id, as "nodes" is) that
-/// pass the test.
-template <typename F>
-int64_t count_of(const Value& list, F&& pred) {
+template <typename List, typename F>
+int64_t count_of(const List& list, F&& pred) {
   int64_t n = 0;
-  if (list.is_array() || list.is_object())
-    for (const Value& e : list)
-      if (e.is_object() && pred(e)) ++n;
+  for (const auto& e : list)
+    if (pred(e)) ++n;
   return n;
 }
 
-bool any_grade_above_zero(const Value& grades) {
-  if (!grades.is_object()) return false;
-  for (const auto& [k, v] : grades.items())
-    if (num_of(v, 0.0) > 0) return true;
+bool any_grade_above_zero(const std::vector<std::pair<std::string, int64_t>>& grades) {
+  for (const auto& [type, grade] : grades)
+    if (grade > 0) return true;
   return false;
 }
 
@@ -48,31 +35,26 @@ bool Tutorial::was_completed() {
 
 void Tutorial::mark_completed(bool done) { ClientSettings::set_value(DONE_KEY, done); }
 
-bool Tutorial::goal_met(const Value& goal, const Value& state, int64_t my_id) {
+bool Tutorial::goal_met(const Value& goal, const MatchSnapshot& state, int64_t my_id) {
   const std::string type = read_text(goal, "type");
   const int64_t count = read_whole(goal, "count", 1);
-  const Value& me = my_entry(state, my_id);
-  auto mine = [&](const Value& e) { return read_whole(e, "owner", -2) == my_id; };
+  const SnapshotPlayer* me = state.player(my_id);
+  auto mine = [&](const auto& e) { return e.owner == my_id; };
   if (type == "garrison") {
-    const std::string castle = read_text(me, "castle");
+    const std::string castle = me ? me->castle : std::string();
     int64_t units = 0;
-    const Value& groups = member(state, "groups");
-    if (groups.is_array() && !castle.empty())
-      for (const Value& g : groups)
-        if (g.is_object() && mine(g) && read_text(g, "node") == castle) {
-          const Value& by_type = member(g, "units");
-          if (by_type.is_object())
-            for (const auto& [t, n] : by_type.items()) units += whole_of(n, 0);
-        }
+    if (!castle.empty())
+      for (const SnapshotGroup& g : state.groups)
+        if (mine(g) && g.node == castle)
+          for (const auto& [t, n] : g.units) units += n;
     return units >= count;
   }
   if (type == "group_on_road")
-    return count_of(member(state, "groups"), [&](const Value& g) { return mine(g) && read_whole(g, "state", -1) == 1; }) > 0;
-  if (type == "nodes_owned") return count_of(member(state, "nodes"), mine) >= count;
-  if (type == "building_owned") return count_of(member(state, "buildings"), mine) >= count;
-  if (type == "any_upgrade")
-    return any_grade_above_zero(member(me, "unit_grades")) || any_grade_above_zero(member(me, "building_grades"));
-  if (type == "match_over") return read_bool(state, "match_over", false);
+    return count_of(state.groups, [&](const SnapshotGroup& g) { return mine(g) && g.state == 1; }) > 0;
+  if (type == "nodes_owned") return count_of(state.nodes, mine) >= count;
+  if (type == "building_owned") return count_of(state.buildings, mine) >= count;
+  if (type == "any_upgrade") return me && (any_grade_above_zero(me->unit_grades) || any_grade_above_zero(me->building_grades));
+  if (type == "match_over") return state.match_over;
   return false;  // "acknowledge" and anything unknown never fall on a snapshot
 }
 
@@ -135,8 +117,8 @@ std::string Tutorial::progress_text() const {
 
 bool Tutorial::waits_for_click() const { return read_text(object_at(current(), "goal"), "type") == "acknowledge"; }
 
-bool Tutorial::on_snapshot(const Value& state, int64_t my_id) {
-  if (!running || !state.is_object() || state.empty()) return false;
+bool Tutorial::on_snapshot(const MatchSnapshot& state, int64_t my_id) {
+  if (!running || state.empty) return false;
   bool fell = false;
   while (running && !waits_for_click() && goal_met(object_at(current(), "goal"), state, my_id)) {
     advance();
