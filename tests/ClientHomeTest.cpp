@@ -235,7 +235,7 @@ TEST_F(Home, ThePageHostAnnouncesOnlyArrivalsAtItsFourAnnouncedPages) {
       {[&] { m.show_page("lobby"); }, "lobby", ""},
       {[&] { m.open_thread("Bea"); }, "social", "page_shown('social')"},
       {[&] { m.open_squad(3); }, "social", ""},
-      {[&] { m.open_party(); }, "lobby", ""},
+      {[&] { m.open_party(); }, "lobby", "party_poll()"},
       {[&] { m.show_page("home"); }, "home", ""},
       {[&] { m.show_page("nowhere"); }, "home", ""},
   };

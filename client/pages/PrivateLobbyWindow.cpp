@@ -36,29 +36,17 @@ PrivateLobbyWindow::PrivateLobbyWindow() : Control("PrivateLobbyWindow") {
   panel_->set_anchors_preset(Preset::Center);
   panel_->set_offsets(-PANEL_SIZE.x / 2, -PANEL_SIZE.y / 2, PANEL_SIZE.x / 2, PANEL_SIZE.y / 2);
   panel_->set_custom_minimum_size(PANEL_SIZE);
-  // The panel's art, over a plain plate for when the art is missing.
+  // The kit's dialog plate and modal band until the window has art of its own.
   auto* plate = panel_->add(DialogParts::panel(Color{0.13f, 0.25f, 0.75f, 0.97f}, 18));
   plate->set_anchors_preset(Preset::FullRect);
   plate->set_mouse_filter(MouseFilter::Ignore);
-  auto* art = panel_->make_child<TextureRect>("Art", UiTheme::tex("hg_ladder_bg"));
-  art->set_ignore_texture_size(true);
-  art->set_stretch(Stretch::Scale);
-  art->set_anchors_preset(Preset::FullRect);
-  art->set_mouse_filter(MouseFilter::Ignore);
-  auto* band = panel_->add(UiTheme::modal_band());
-  band->set_anchors(0.5f, 0, 0.5f, 0);
-  band->set_offsets(-300, -34, 300, 48);
-  band->set_mouse_filter(MouseFilter::Ignore);
-  band->set_visible(!UiTheme::tex("hg_title_banner"));
-  auto* banner = panel_->make_child<TextureRect>("TitleBanner", UiTheme::tex("hg_title_banner"));
-  banner->set_ignore_texture_size(true);
-  banner->set_stretch(Stretch::Scale);
-  banner->set_mouse_filter(MouseFilter::Ignore);
+  auto* banner = panel_->add(UiTheme::modal_band());
   banner->set_anchors(0.5f, 0, 0.5f, 0);
-  banner->set_offsets(-300, -34, 300, 62);
+  banner->set_offsets(-300, -34, 300, 48);
+  banner->set_mouse_filter(MouseFilter::Ignore);
   title_ = banner->add(UiTheme::label("PARTIE PRIVÉE", 34, "luckiest_guy"));
   title_->set_anchors_preset(Preset::FullRect);
-  title_->set_offsets(20, 0, -20, -14);
+  title_->set_offsets(20, 0, -20, 0);
   title_->set_align(HAlign::Center, VAlign::Center);
   title_->set_overrun(Overrun::Clip);
   holder_ = panel_->make_child<Control>("Body");

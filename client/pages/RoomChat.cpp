@@ -103,13 +103,14 @@ RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
   field_->set_colors(UiTheme::TEXT_DARK, {0.24f, 0.15f, 0.08f, 0.55f});
   field_->set_style(StyleBox{}, StyleBox{});
   field_->text_submitted.connect([this](const std::string&) { send_typed(); });
-  auto emote_button = UiTheme::tex_button("hg_emoji_btn", 68);
+  // A round plate with a face until the button has art of its own.
+  auto emote_button = std::make_unique<TextureButton>("Emotes");
   emote_button->set_name("Emotes");
   emote_button->set_tooltip(I18n::t("Émoticônes"));
   emote_button->set_custom_minimum_size({68, 68});
   TextureButton* emote_b = row->add(std::move(emote_button));
   emote_button_ = emote_b;
-  if (!UiTheme::tex("hg_emoji_btn")) {
+  {
     auto* flat = emote_b->make_child<Panel>("Flat");
     flat->set_style(UiTheme::panel_style(Color{0.16f, 0.3f, 0.75f, 1}, 34));
     flat->set_anchors_preset(Preset::FullRect);
