@@ -120,7 +120,7 @@ void BackendService::handle(const HttpRequest& req, Responder respond) {
     // taken once), committed before the reply goes out.
     Value reply;
     store_.batch([&] { reply = dispatch(c, false); });
-    if (!c.deferred) respond(c.page ? *c.page : json_response(200, reply));
+    if (!c.deferred) respond(c.page ? std::move(*c.page) : json_response(200, reply));
   } catch (const ApiError& e) {
     if (!c.deferred) respond(error_response(e));
   } catch (const std::exception& e) {

@@ -170,21 +170,35 @@ Value BackendService::seat_of(const MatchRow& m, const MatchSeatRow& s) {
 Value BackendService::match_summary(const MatchRow& m, int64_t account_id) {
   Value players = Value::array();
   Value mine = Value::object();
-  for (const MatchSeatRow& s : store_.seats_of(m.id)) {
+  const std::vector<MatchSeatRow> seats = store_.seats_of(m.id);
+  int64_t my_team = -1;
+  for (const MatchSeatRow& s : seats) {
     players.push_back(Value{{"pseudo", s.pseudo}, {"team", s.team}, {"hero", s.hero}, {"bot", !s.bot.empty()}});
-    if (s.account_id == account_id)
+    if (s.account_id == account_id) {
+      my_team = s.team;
+      // Only a rated match moved a rating; the others have none to tell.
+      const Value delta = m.ranked && !m.training ? Value(s.rating_after - s.rating_before) : Value();
       mine = Value{{"team", s.team},
                    {"hero", s.hero},
                    {"result", s.result},
-                   {"rating_delta", s.rating_after - s.rating_before},
+                   {"rating_delta", delta},
                    {"xp", s.xp_gained},
                    {"gold", s.gold_gained},
                    {"trophy", s.trophy_gained}};
+    }
+  }
+  // The player's team mates and the other teams' players, by pseudo.
+  Value allies = Value::array(), opponents = Value::array();
+  for (const MatchSeatRow& s : seats) {
+    if (s.account_id == account_id) continue;
+    (s.team == my_team ? allies : opponents).push_back(s.pseudo);
   }
   Value out{{"id", m.id},         {"mode", m.mode},     {"ranked", m.ranked},          {"training", m.training},
             {"status", m.status}, {"reason", m.reason}, {"winner_team", m.winner_team}, {"duration_s", m.duration_s},
             {"created_at", m.created_at}, {"ended_at", m.ended_at}};
   for (const auto& [k, v] : mine.items()) out[k] = v;
+  out["allies"] = allies;
+  out["opponents"] = opponents;
   out["players"] = players;
   return out;
 }

@@ -23,7 +23,9 @@ struct BackendService::Ctx {
   std::vector<std::string> params;
   std::optional<Account> me;
   bool deferred = false;  // the route answers later
-  std::optional<HttpResponse> page = std::nullopt;  // a reply that is not JSON (a page for a browser)
+  // A reply the route made whole: a page for a browser, or JSON text it
+  // wrote itself (a long list).
+  std::optional<HttpResponse> page = std::nullopt;
 };
 
 /// A refusal: the status and the text the client shows; a refusal that

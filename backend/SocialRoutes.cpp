@@ -10,6 +10,7 @@
 #include "backend/ServiceSupport.h"
 #include "backend/SocialSupport.h"
 #include "core/Credentials.h"
+#include "core/JsonWriter.h"
 #include "core/TextFormat.h"
 #include "core/Utf8.h"
 
@@ -164,38 +165,47 @@ void BackendService::add_relation(Value& profile, int64_t viewer_id, const Accou
 // --- friends -------------------------------------------------------------------------------------
 
 Value BackendService::route_friends(Ctx& c) {
+  // Polled often and up to 218 rows long: written straight as JSON text,
+  // each row a player's card with the link's own keys.
   const int64_t me = c.me->id;
-  Value friends = Value::array(), incoming = Value::array(), outgoing = Value::array(), blocked = Value::array();
-  int64_t unread_total = 0;
   const std::vector<FriendRow> links = store_.links_of(me);
-  friends.get_ref<Value::array_t&>().reserve(links.size());
-  // The store gives favourites first, each group in pseudo order.
-  for (const FriendRow& r : links) {
-    Value& list = r.link.accepted ? friends : r.link.addressee_id == me ? incoming : outgoing;
-    list.push_back(player_card(r.other));
-    Value& row = list.back();
-    row.emplace("id", r.link.id);
-    row.emplace("favourite", r.link.accepted && r.link.favourite_of(me));
-    row.emplace("unread", r.unread);
-    unread_total += r.unread;
+  const std::vector<BlockRow> blocks = store_.blocks_of(me);
+  std::string text;
+  text.reserve(256 + 128 * links.size() + 64 * blocks.size());
+  JsonWriter w(text);
+  w.begin_object();
+  int64_t unread_total = 0;
+  // The store gives favourites first, each group in pseudo order; each
+  // list keeps that order.
+  enum class List { FRIENDS, INCOMING, OUTGOING };
+  for (const auto& [list, name] : {std::pair{List::FRIENDS, "friends"}, std::pair{List::INCOMING, "incoming"},
+                                   std::pair{List::OUTGOING, "outgoing"}}) {
+    w.key(name).begin_array();
+    for (const FriendRow& r : links) {
+      const List of = r.link.accepted ? List::FRIENDS : r.link.addressee_id == me ? List::INCOMING : List::OUTGOING;
+      if (of != list) continue;
+      const std::string status = status_of(r.other.id);
+      w.begin_object()
+          .key("pseudo").text(r.other.pseudo)
+          .key("king").text(r.other.king)
+          .key("level").number(level_info(r.other.xp).level)
+          .key("online").boolean(status != "offline")
+          .key("status").text(status)
+          .key("id").number(r.link.id)
+          .key("favourite").boolean(r.link.accepted && r.link.favourite_of(me))
+          .key("unread").number(r.unread)
+          .end_object();
+      unread_total += r.unread;
+    }
+    w.end_array();
   }
-  for (const BlockRow& b : store_.blocks_of(me)) {
-    blocked.push_back(Value::object());
-    Value& row = blocked.back();
-    row.emplace("id", b.id);
-    row.emplace("pseudo", b.blocked.pseudo);
-    row.emplace("level", level_of(b.blocked));
-  }
-  // Moved into place (an object's members live in one vector: no
-  // reference into it outlives the next insertion).
-  Value out = Value::object();
-  out.emplace("friends", std::move(friends));
-  out.emplace("incoming", std::move(incoming));
-  out.emplace("outgoing", std::move(outgoing));
-  out.emplace("blocked", std::move(blocked));
-  out.emplace("max", FRIENDS_MAX);
-  out.emplace("unread_total", unread_total);
-  return out;
+  w.key("blocked").begin_array();
+  for (const BlockRow& b : blocks)
+    w.begin_object().key("id").number(b.id).key("pseudo").text(b.blocked.pseudo).key("level").number(level_of(b.blocked)).end_object();
+  w.end_array();
+  w.key("max").number(FRIENDS_MAX).key("unread_total").number(unread_total).end_object();
+  c.page = HttpResponse{200, std::move(text)};
+  return Value();
 }
 
 Value BackendService::route_friend_request(Ctx& c) {

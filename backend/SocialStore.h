@@ -29,12 +29,19 @@ struct FriendLink {
   }
 };
 
-/// One link of an account with the account on its other side (the fields
-/// a list shows: id, pseudo, xp, king) and the messages from that account
-/// it has not read.
+/// The fields of an account a friends list shows.
+struct ListedAccount {
+  int64_t id = 0;
+  std::string pseudo;
+  int64_t xp = 0;
+  std::string king;  ///< the stored packed text
+};
+
+/// One link of an account with the account on its other side and the
+/// messages from that account it has not read.
 struct FriendRow {
   FriendLink link;
-  Account other;
+  ListedAccount other;
   int64_t unread = 0;
 };
 

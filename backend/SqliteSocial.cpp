@@ -2,6 +2,7 @@
 // threads.
 
 #include <algorithm>
+#include <string_view>
 
 #include "backend/Sqlite.h"
 #include "backend/SqliteStore.h"
@@ -30,6 +31,19 @@ FriendLink read_link(const Query& q) {
 std::optional<FriendLink> one_link(Query q) {
   if (!q.step()) return std::nullopt;
   return read_link(q);
+}
+
+/// SQLite's NOCASE collation: the bytes compared with the ASCII letters
+/// folded to small ones (and no other), then the shorter text first.
+int nocase_compare(std::string_view a, std::string_view b) {
+  auto fold = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
+  };
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (const int d = fold(a[i]) - fold(b[i]); d != 0) return d;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 #define VH_SQUAD_COLUMNS "id, size, name, leader_id, wins, losses, created_at"
@@ -114,21 +128,20 @@ int64_t SqliteStore::outgoing_requests(int64_t account_id) {
 }
 
 std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
-  // One query: each link with the public fields of the account on its
-  // other side and, for a friendship, the messages from him not yet read.
-  Query q = db_->query(
-      "SELECT l.id, l.requester_id, l.addressee_id, l.accepted, l.requester_favourite, l.addressee_favourite, "
-      "l.created_at, a.id, a.pseudo, a.xp, a.king, "
-      "CASE WHEN l.accepted = 0 THEN 0 ELSE (SELECT COUNT(*) FROM direct_messages m WHERE m.to_id = ?1 "
-      "AND m.from_id = a.id AND m.seen = 0) END "
-      "FROM friend_links l JOIN accounts a "
-      "ON a.id = CASE WHEN l.requester_id = ?1 THEN l.addressee_id ELSE l.requester_id END "
-      "WHERE l.requester_id = ?1 OR l.addressee_id = ?1 "
-      "ORDER BY CASE WHEN l.requester_id = ?1 THEN l.requester_favourite ELSE l.addressee_favourite END DESC, "
-      "a.pseudo COLLATE NOCASE, l.id",
-      account_id);
+  // Each side's links from its covering index (no visit of the table),
+  // with the public fields of the account on the other side and, for a
+  // friendship, the messages from him not yet read.
+#define VH_LINK_ROW(OTHER)                                                                                   \
+  "SELECT l.id, l.requester_id, l.addressee_id, l.accepted, l.requester_favourite, l.addressee_favourite, " \
+  "l.created_at, a.id, a.pseudo, a.xp, a.king, CASE WHEN l.accepted = 0 THEN 0 ELSE "                     \
+  "(SELECT COUNT(*) FROM direct_messages m WHERE m.to_id = ?1 AND m.from_id = a.id AND m.seen = 0) END "   \
+  "FROM friend_links l JOIN accounts a ON a.id = l." OTHER " "
+  Query q = db_->query(VH_LINK_ROW("addressee_id") "WHERE l.requester_id = ?1 UNION ALL "
+                       VH_LINK_ROW("requester_id") "WHERE l.addressee_id = ?1",
+                       account_id);
+#undef VH_LINK_ROW
   std::vector<FriendRow> out;
-  out.reserve(32);
+  out.reserve(64);
   while (q.step()) {
     FriendRow& r = out.emplace_back();
     r.link = read_link(q);
@@ -138,6 +151,14 @@ std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
     r.other.king = q.text(10);
     r.unread = q.int64(11);
   }
+  // Sorted here rather than by SQLite's sorter, in the order of the
+  // column's NOCASE collation, then by link.
+  std::sort(out.begin(), out.end(), [account_id](const FriendRow& x, const FriendRow& y) {
+    const bool fx = x.link.favourite_of(account_id), fy = y.link.favourite_of(account_id);
+    if (fx != fy) return fx;
+    if (const int c = nocase_compare(x.other.pseudo, y.other.pseudo); c != 0) return c < 0;
+    return x.link.id < y.link.id;
+  });
   return out;
 }
 

@@ -12,6 +12,15 @@
 //                               the drawing
 //   BM_WaitFrame                the same on the wait screen while queued,
 //                               its status line counting the seconds
+//   BM_ShopPageFrame            one frame on the shop page at 1920 × 1080,
+//                               its packs section showing six packs (their
+//                               countdown ticking), six ready-made kings and
+//                               three gem bundles in the other sections
+//   BM_ShowShop                 `show_shop` of that whole catalogue: every
+//                               card of the three shelves built again
+//   BM_ShowShopAndFrame         the same, then the frame that lays the new
+//                               cards out and draws them (their texts
+//                               rasterised anew)
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -103,9 +112,88 @@ void frames(benchmark::State& state, bool queued) {
 void BM_HomeFrame(benchmark::State& state) { frames(state, false); }
 void BM_WaitFrame(benchmark::State& state) { frames(state, true); }
 
+/// Six packs (gold, gold and gems, gems; one sold out, two new), six
+/// ready-made kings (worn, owned, four priced) and three gem bundles.
+Value full_catalogue() {
+  Value packs = Value::array();
+  const Value prices[] = {Value{{"gold", 250}}, Value{{"gems", 20}, {"gold", 900}}, Value{{"gems", 45}}};
+  for (int i = 0; i < 6; ++i)
+    packs.push_back(Value{{"id", "pack_" + std::to_string(i) + ".1"},
+                          {"name", "Coffre " + std::to_string(i)},
+                          {"art", i == 3 ? "coin" : "chest"},
+                          {"lines", Value::array({"2 pièces de roi rares", "3 diamants"})},
+                          {"prices", prices[i % 3]},
+                          {"limit", 2},
+                          {"bought", i == 1 ? 2 : 0},
+                          {"new", i == 2 || i == 4}});
+  Value outfits = Value::array();
+  const char* ids[] = {"king_base", "king_noble", "king_wise", "king_valiant", "king_sun", "king_dread"};
+  for (int i = 0; i < 6; ++i)
+    outfits.push_back(Value{{"id", ids[i]},
+                            {"name", ids[i]},
+                            {"prices", i == 0 ? Value::object() : Value{{"gold", 900 * i}, {"trophy", 40 * i}}},
+                            {"owned", i < 2},
+                            {"equipped", i == 0}});
+  Value bundles = Value::array();
+  for (int gems : {80, 500, 1200}) bundles.push_back(Value{{"name", "Diamants"}, {"gems", gems}});
+  return Value{{"balances", Value{{"gold", 1250}, {"gems", 40}, {"trophy", 312}}},
+               {"expires_in", 19500},
+               {"packs", packs},
+               {"outfits", outfits},
+               {"gem_bundles", bundles}};
+}
+
+void BM_ShopPageFrame(benchmark::State& state) {
+  Running r;
+  MenuScreens* m = r.root->ui()->menus();
+  m->show_page("shop");
+  m->show_shop(full_catalogue());
+  for (int i = 0; i < 10; ++i) {
+    r.tree.frame(1.0 / 60);
+    r.display->render();
+  }
+  if (m->shop_page->pack_cards().size() != 6 || m->shop_page->outfit_cards().size() != 6)
+    state.SkipWithError("the catalogue is not shown");
+  for (auto _ : state) {
+    r.tree.frame(1.0 / 60);
+    r.display->render();
+  }
+}
+
+void BM_ShowShop(benchmark::State& state) {
+  Running r;
+  MenuScreens* m = r.root->ui()->menus();
+  m->show_page("shop");
+  const Value shop = full_catalogue();
+  for (auto _ : state) {
+    m->show_shop(shop);
+    // Freeing the cards replaced is the next frame's work.
+    state.PauseTiming();
+    r.tree.flush_frees();
+    state.ResumeTiming();
+  }
+  if (m->shop_page->pack_cards().size() != 6 || m->shop_page->outfit_cards().size() != 6)
+    state.SkipWithError("the catalogue is not shown");
+}
+
+void BM_ShowShopAndFrame(benchmark::State& state) {
+  Running r;
+  MenuScreens* m = r.root->ui()->menus();
+  m->show_page("shop");
+  const Value shop = full_catalogue();
+  for (auto _ : state) {
+    m->show_shop(shop);
+    r.tree.frame(1.0 / 60);
+    r.display->render();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_StartupToFirstHomeFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaitFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShopPageFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowShop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowShopAndFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

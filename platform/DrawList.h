@@ -10,7 +10,10 @@ namespace vh::ui {
 /// Tests read the commands directly.
 class DrawList {
  public:
-  void clear() { commands_.clear(); }
+  void clear() {
+    commands_.clear();
+    backdrop_end_ = 0;
+  }
   const std::vector<DrawCommand>& commands() const { return commands_; }
   bool empty() const { return commands_.empty(); }
 
@@ -37,8 +40,19 @@ class DrawList {
   void draw_text(std::shared_ptr<Font> font, int size, Vec2 baseline, std::string text, Color c,
                  float outline = 0, Color outline_color = kBlack);
 
+  /// Marks everything recorded so far as the item's backdrop: the first
+  /// pixels of its frame, drawn over the cleared target and depending on
+  /// those commands alone. While they, the item's transform and its clip
+  /// stay the same, the renderer may copy the backdrop's pixels kept from
+  /// an earlier frame instead of drawing it again (a map's background and
+  /// vignette, the same from one frame to the next).
+  void mark_backdrop() { backdrop_end_ = commands_.size(); }
+  /// The number of commands of the backdrop; 0 without one.
+  size_t backdrop_end() const { return backdrop_end_; }
+
  private:
   std::vector<DrawCommand> commands_;
+  size_t backdrop_end_ = 0;
 };
 
 }  // namespace vh::ui

@@ -86,6 +86,17 @@ void set_source(cairo_t* cr, Color c) {
                         std::clamp(c.a, 0.f, 1.f));
 }
 
+// A destination on whole pixels: each edge rounded on its own, so pieces
+// that share an edge (a nine-patch's parts, tiles, cells side by side) meet
+// on the same pixel at any scale. The software renderer would truncate the
+// position and the size separately instead, which opens one-pixel gaps
+// between neighbours whose edges fall between pixels. Sizes keep their sign
+// (mirrored transforms).
+Rect2 on_pixels(const Rect2& r) {
+  const float x0 = std::round(r.pos.x), y0 = std::round(r.pos.y);
+  return {{x0, y0}, {std::round(r.pos.x + r.size.x) - x0, std::round(r.pos.y + r.size.y) - y0}};
+}
+
 SDL_Rect to_sdl(const Rect2& r) {
   int x0 = int(std::floor(r.pos.x)), y0 = int(std::floor(r.pos.y));
   int x1 = int(std::ceil(r.pos.x + r.size.x)), y1 = int(std::ceil(r.pos.y + r.size.y));
@@ -113,6 +124,7 @@ Renderer::~Renderer() {
     for (auto& [k, c] : *cache) release(c);
   for (auto& [k, c] : textures_) release(c);
   for (auto& [k, set] : tiled_) release(set);
+  if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
 }
 
 void Renderer::render(SceneTree& tree, Color clear) {
@@ -123,6 +135,8 @@ void Renderer::render(SceneTree& tree, Color clear) {
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawColor(r_, to8(clear.r), to8(clear.g), to8(clear.b), to8(clear.a));
   SDL_RenderClear(r_);
+  clear_rgba_ = uint32_t(to8(clear.r)) << 24 | uint32_t(to8(clear.g)) << 16 | uint32_t(to8(clear.b)) << 8 | to8(clear.a);
+  blank_ = true;
   Transform2 to_px = tree.window().canvas_to_pixels();
   Vec2 vp = tree.viewport_size();
   // Everything outside the visible canvas is a band: clip to it.
@@ -148,10 +162,117 @@ void Renderer::visit(Node* n, const Transform2& parent_px, Color modulate, Rect2
     const DrawList& list = ci->draw_list();
     if (!list.empty()) {
       set_clip(clip);
-      for (const auto& d : list.commands()) draw_command(d, t, modulate * ci->self_modulate(), clip);
+      const Color m = modulate * ci->self_modulate();
+      size_t from = 0;
+      if (list.backdrop_end() > 0 && blank_) from = draw_backdrop(list, t, m, clip);
+      for (size_t i = from; i < list.commands().size(); ++i) draw_command(list.commands()[i], t, m, clip);
     }
   }
   for (size_t i = 0; i < n->child_count(); ++i) visit(n->child(i), t, modulate, clip);
+}
+
+namespace {
+
+// FNV-1a over the bytes of values, for the backdrop's digest.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void add(const Rect2& r) { add(r.pos.x), add(r.pos.y), add(r.size.x), add(r.size.y); }
+  void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+  void add(const std::string& s) {
+    add(s.size());
+    bytes(s.data(), s.size());
+  }
+};
+
+// Everything a command's pixels depend on.
+void digest_command(Digest& g, const DrawCommand& d) {
+  g.add(int(d.kind));
+  g.add(d.color);
+  g.add(d.rect);
+  g.add(d.src);
+  g.add(d.texture ? d.texture->id() : 0);
+  g.add(d.texture ? d.texture->version() : 0);
+  g.add(uint8_t(d.flip_h | d.flip_v << 1 | d.tile << 2 | d.filled << 3 | d.draw_center << 4 | d.closed << 5));
+  for (float m : d.margins) g.add(m);
+  if (d.style) {
+    const StyleBox& s = *d.style;
+    g.add(int(s.kind)), g.add(s.bg), g.add(s.border_color), g.add(s.shadow_color), g.add(s.modulate);
+    for (float v : s.corner_radius) g.add(v);
+    for (float v : s.border) g.add(v);
+    for (float v : s.patch_margin) g.add(v);
+    g.add(s.shadow_size), g.add(s.shadow_offset.x), g.add(s.shadow_offset.y), g.add(s.draw_center), g.add(s.region);
+    g.add(s.texture ? s.texture->id() : 0), g.add(s.texture ? s.texture->version() : 0);
+  }
+  g.add(d.center.x), g.add(d.center.y), g.add(d.radius), g.add(d.start_angle), g.add(d.end_angle), g.add(d.width);
+  g.add(d.points.size());
+  if (!d.points.empty()) g.bytes(d.points.data(), d.points.size() * sizeof(Vec2));
+  g.add(d.font ? d.font->path() : std::string());
+  g.add(d.font_size), g.add(d.pos.x), g.add(d.pos.y), g.add(d.outline), g.add(d.outline_color);
+  g.add(d.text);
+}
+
+}  // namespace
+
+size_t Renderer::draw_backdrop(const DrawList& list, const Transform2& t, Color mod, const Rect2& clip) {
+  if (!backdrop_on_) return 0;
+  const size_t end = std::min(list.backdrop_end(), list.commands().size());
+  Digest g;
+  for (size_t i = 0; i < end; ++i) digest_command(g, list.commands()[i]);
+  g.add(t.offset.x), g.add(t.offset.y), g.add(t.scale.x), g.add(t.scale.y);
+  g.add(mod);
+  g.add(clip);
+  g.add(viewport_px_);
+  g.add(clear_rgba_);
+  Backdrop& b = backdrop_;
+  const SDL_Rect area = to_sdl(clip.intersection(viewport_px_));
+  auto copy = [&] {
+    SDL_SetTextureBlendMode(b.tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(b.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.tex, 255);
+    SDL_RenderCopy(r_, b.tex, &area, &area);
+    blank_ = false;
+  };
+  if (b.ready && b.key == g.h) {
+    b.seen = frame_;
+    ++b.reuses;
+    copy();
+    return end;
+  }
+  // A backdrop is kept once it stays the same for two frames running (the
+  // frame in which a zoom level is first drawn is not yet the one its
+  // tiles give); until then it is drawn directly.
+  const bool steady = b.key == g.h && b.seen + 1 == frame_;
+  b.key = g.h;
+  b.seen = frame_;
+  b.ready = false;
+  if (!steady || area.w <= 0 || area.h <= 0) return 0;
+  const int w = int(viewport_px_.size.x), h = int(viewport_px_.size.y);
+  if (!b.tex || b.w != w || b.h != h) {
+    if (b.tex) SDL_DestroyTexture(b.tex);
+    b.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    b.w = w, b.h = h;
+    if (!b.tex) return 0;
+  }
+  if (SDL_SetRenderTarget(r_, b.tex) != 0) return 0;
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawColor(r_, Uint8(clear_rgba_ >> 24), Uint8(clear_rgba_ >> 16), Uint8(clear_rgba_ >> 8),
+                         Uint8(clear_rgba_));
+  SDL_RenderClear(r_);
+  set_clip(clip);
+  for (size_t i = 0; i < end; ++i) draw_command(list.commands()[i], t, mod, clip);
+  SDL_SetRenderTarget(r_, nullptr);
+  set_clip(clip);
+  b.ready = true;
+  copy();
+  return end;
 }
 
 void Renderer::set_clip(const Rect2& clip) {
@@ -172,7 +293,9 @@ void Renderer::fill_rect(const Rect2& px, Color c) {
   // Opaque fills need no blending (much faster in the software renderer).
   SDL_SetRenderDrawBlendMode(r_, to8(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r_, to8(c.r), to8(c.g), to8(c.b), to8(c.a));
-  SDL_FRect f{px.pos.x, px.pos.y, px.size.x, px.size.y};
+  const Rect2 p = on_pixels(px);
+  if (p.size.x == 0 || p.size.y == 0) return;
+  SDL_FRect f{p.pos.x, p.pos.y, p.size.x, p.size.y};
   SDL_RenderFillRectF(r_, &f);
 }
 
@@ -224,6 +347,9 @@ void Renderer::blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color 
     d = cd;
     has_src = true;
   }
+  const Rect2 whole_px = on_pixels({{d.x, d.y}, {d.w, d.h}});
+  if (whole_px.size.x <= 0 || whole_px.size.y <= 0) return;
+  d = {whole_px.pos.x, whole_px.pos.y, whole_px.size.x, whole_px.size.y};
   auto flip = SDL_RendererFlip((flip_h ? SDL_FLIP_HORIZONTAL : 0) | (flip_v ? SDL_FLIP_VERTICAL : 0));
   SDL_SetTextureAlphaMod(tex, to8(c.a));
   SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
@@ -258,9 +384,12 @@ SDL_Texture* Renderer::texture_of(const Texture& t) {
   return c.tex;
 }
 
-void Renderer::blit_texture(const Texture& t, const Rect2& src, const Rect2& dst, Color c, bool flip_h, bool flip_v) {
+void Renderer::blit_texture(const Texture& t, const Rect2& src, const Rect2& dst_any, Color c, bool flip_h,
+                            bool flip_v) {
   SDL_Texture* tex = texture_of(t);
   if (!tex) return;
+  // Scaled once to the whole pixels it covers, so the copy itself is 1:1.
+  const Rect2 dst = on_pixels(dst_any);
   int sx = int(std::lround(src.pos.x)), sy = int(std::lround(src.pos.y));
   int sw = int(std::lround(src.size.x)), sh = int(std::lround(src.size.y));
   int dw = int(std::lround(std::fabs(dst.size.x))), dh = int(std::lround(std::fabs(dst.size.y)));
@@ -271,7 +400,8 @@ void Renderer::blit_texture(const Texture& t, const Rect2& src, const Rect2& dst
   // Larger ones (map pictures) are scaled in tiles, which also tell which
   // parts are empty or opaque.
   constexpr long kMinTiledPixels = 1L << 18;
-  if (scaled && !flip_h && !flip_v && long(dw) * dh > kMinTiledPixels && blit_tiled(t, src, dst, c)) return;
+  // (Their scale comes from the unrounded size, so a pan keeps one level.)
+  if (scaled && !flip_h && !flip_v && long(dw) * dh > kMinTiledPixels && blit_tiled(t, src, dst_any, c)) return;
   if (!scaled || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || long(dw) * dh > kMaxCachedPixels) {
     blit(tex, &src, dst, c, flip_h, flip_v);
     return;
@@ -399,6 +529,7 @@ bool Renderer::blit_tiled(const Texture& t, const Rect2& src, const Rect2& dst, 
 }
 
 void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod, const Rect2& clip) {
+  blank_ = false;
   Color c = mod * d.color;
   switch (d.kind) {
     case DrawKind::Rect: {
@@ -426,9 +557,12 @@ void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod
       // Tiles at the picture's size (in local units), the last ones cut.
       Vec2 tile = src.size * t.scale;
       if (tile.x <= 0 || tile.y <= 0) break;
-      for (float y = 0; y < dst.size.y; y += tile.y) {
-        for (float x = 0; x < dst.size.x; x += tile.x) {
-          float w = std::min(tile.x, dst.size.x - x), h = std::min(tile.y, dst.size.y - y);
+      // Each tile's edges come from its index, so neighbours share them.
+      const int nx = int(std::ceil(dst.size.x / tile.x - 1e-4f)), ny = int(std::ceil(dst.size.y / tile.y - 1e-4f));
+      for (int j = 0; j < ny; ++j) {
+        const float y = j * tile.y, h = std::min(tile.y, dst.size.y - y);
+        for (int i = 0; i < nx; ++i) {
+          const float x = i * tile.x, w = std::min(tile.x, dst.size.x - x);
           Rect2 part{src.pos, {src.size.x * w / tile.x, src.size.y * h / tile.y}};
           blit_texture(*d.texture, part, {{dst.pos.x + x, dst.pos.y + y}, {w, h}}, c, d.flip_h, d.flip_v);
         }
@@ -455,6 +589,10 @@ void Renderer::draw_command(const DrawCommand& d, const Transform2& t, Color mod
       float sy[4] = {src.pos.y, src.pos.y + st, src.end().y - sb, src.end().y};
       float dx[4] = {dst.pos.x, dst.pos.x + dl, dst.end().x - dr, dst.end().x};
       float dy[4] = {dst.pos.y, dst.pos.y + dt, dst.end().y - db, dst.end().y};
+      // Every edge on a whole pixel, so that neighbouring patches meet with
+      // no seam between them when the box is scaled by a fraction.
+      for (float& e : dx) e = std::round(e);
+      for (float& e : dy) e = std::round(e);
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
           if (i == 1 && j == 1 && !d.draw_center) continue;

@@ -46,6 +46,10 @@ class Renderer {
   size_t shape_cache_size() const { return shapes_.size(); }
   size_t text_cache_size() const { return texts_.size(); }
   size_t scaled_cache_size() const { return scaled_.size(); }
+  /// How many frames copied a kept backdrop instead of drawing it.
+  uint64_t backdrop_reuses() const { return backdrop_.reuses; }
+  /// Off: every backdrop is drawn again each frame (to compare the two).
+  void set_backdrop_cache(bool on) { backdrop_on_ = on; }
   /// Scaled tiles kept of large pictures (a zoomed map background).
   size_t tile_cache_size() const;
 
@@ -67,6 +71,10 @@ class Renderer {
 
   void visit(Node* n, const Transform2& to_pixels, Color modulate, Rect2 clip);
   void set_clip(const Rect2& clip);
+  /// Draws the backdrop of `list` (see `DrawList::mark_backdrop`) from the
+  /// pixels kept of it, or into them; the number of commands drawn that
+  /// way, 0 when the caller must draw them itself.
+  size_t draw_backdrop(const DrawList& list, const Transform2& t, Color mod, const Rect2& clip);
   void draw_command(const DrawCommand& d, const Transform2& t, Color mod, const Rect2& clip);
   void fill_rect(const Rect2& px, Color c);
   void blit(SDL_Texture* tex, const Rect2* src, const Rect2& dst, Color c, bool flip_h, bool flip_v,
@@ -107,6 +115,19 @@ class Renderer {
   std::map<TileLevel, TileSet> tiled_;
   Rect2 viewport_px_;
   Rect2 clip_px_;  // the clip set last (pixels)
+  uint32_t clear_rgba_ = 0;  // the clear colour of the frame, 8 bits a channel
+  bool blank_ = false;       // nothing drawn yet since the target was cleared
+  /// The kept backdrop: its digest, the frame it was last asked for and
+  /// its pixels (the whole target) once drawn.
+  struct Backdrop {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    uint64_t key = 0;
+    uint64_t seen = 0;
+    bool ready = false;
+    uint64_t reuses = 0;
+  } backdrop_;
+  bool backdrop_on_ = true;
 };
 
 }  // namespace vh::ui

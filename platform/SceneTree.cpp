@@ -124,7 +124,16 @@ void SceneTree::input(InputEvent ev) {
     case InputType::TouchDown:
     case InputType::TouchUp:
     case InputType::TouchDrag: {
-      unhandled_input.emit(ev);
+      // A finger that comes down on a control stays with it: its moves
+      // and its lifting never reach the world (a pinch that starts on a
+      // panel does not move the map).
+      if (ev.type == InputType::TouchDown) {
+        if (control_at(ev.pos)) touches_on_controls_.insert(ev.finger);
+        else touches_on_controls_.erase(ev.finger);
+      }
+      const bool on_control = touches_on_controls_.count(ev.finger) > 0;
+      if (ev.type == InputType::TouchUp) touches_on_controls_.erase(ev.finger);
+      if (!on_control) unhandled_input.emit(ev);
       if (touch_mouse_ && ev.finger == 0) {
         InputEvent m = ev;
         m.emulated = true;

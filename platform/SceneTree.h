@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,7 @@ class SceneTree {
   Vec2 mouse_{-1, -1};
   int buttons_ = 0;
   bool touch_mouse_ = true;
+  std::set<int> touches_on_controls_;  // fingers that came down on a control
   bool relayout_ = false;
   bool world_drag_ = false;
   struct NextCall {

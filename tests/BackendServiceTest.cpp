@@ -467,6 +467,9 @@ TEST(BackendMatches, TheQueueSeatsTwoPlayersAndAForfeitMovesRatingsAndTheLadder)
   const Value rec_b = recorded_match(backend, tb, 5);
   EXPECT_EQ(read_text(rec_b, "result"), "loss");
   EXPECT_LT(read_whole(rec_b, "rating_delta", 0), 0);
+  EXPECT_EQ(member(rec, "opponents"), Value::array({read_text(object_at(backend.call("GET", "/me", Value(), tb).json,
+                                                                        "user"), "pseudo")}));
+  EXPECT_EQ(member(rec, "allies"), Value::array());
 
   // A ranked win pays trophies too; a loss none.
   EXPECT_TRUE(same_value(member(rec, "trophy"), 10));
@@ -539,7 +542,7 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   EXPECT_EQ(read_text(rec, "reason"), "victory");
   EXPECT_EQ(read_text(rec, "result"), "loss");
   EXPECT_TRUE(read_bool(rec, "training", false));
-  EXPECT_TRUE(same_value(member(rec, "rating_delta"), 0)) << "training is not rated";
+  EXPECT_TRUE(member(rec, "rating_delta").is_null()) << "training is not rated";
   const Value& players = member(rec, "players");
   ASSERT_EQ(players.size(), 2u);
   EXPECT_TRUE(read_bool(players[1], "bot", false));

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "client/match/MarchPlanner.h"
+#include "client/hud/BuildBar.h"
+#include "client/hud/CampPanel.h"
 #include "client/hud/HeroControls.h"
+#include "client/hud/InfoWindow.h"
+#include "client/hud/MatchOptions.h"
 #include "client/hud/MatchHud.h"
 #include "client/flows/MatchViewController.h"
 #include "client/flows/OrderController.h"
@@ -658,6 +662,70 @@ TEST(HudLayout, TheMainControlsLieInsideWideAndTallWindows) {
       EXPECT_LE(r.end().x, port.x + 0.5f) << name << " " << r.pos.x << "+" << r.size.x;
       EXPECT_LE(r.end().y, port.y + 0.5f) << name;
       EXPECT_GT(r.size.x, 0) << name;
+    }
+  }
+}
+
+TEST(HudLayout, NoControlCoversAnotherOnAnyCanvas) {
+  // Every canvas the window can get: the compact one (a portrait and a
+  // square window), the design one, wider and taller. The HUD's controls
+  // lie apart and inside the window; the camp panel, and the info window
+  // over the build bar in build mode, leave every one of them uncovered.
+  const ui::Vec2 sizes[] = {{720, 1280}, {1080, 1080}, {1280, 1000}, {1920, 1080}, {2400, 1080}, {1920, 1440}, {1280, 720}};
+  for (const ui::Vec2 size : sizes) {
+    SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+    ShellHarness h;
+    h.tree.window().set_pixel_size(int(size.x), int(size.y));
+    h.start();
+    h.frame();
+    h.ui().show_screen("game");
+    h.frame();
+    MatchHud& hud = *h.ui().hud();
+    HeroControls& hc = *hud.hero_controls();
+    hc.dragon_box()->show();
+    h.frame();
+    const ui::Vec2 port = h.tree.viewport_size();
+    std::vector<std::pair<std::string, const ui::Control*>> parts = {
+        {"send all", hud.send_all_button()}, {"hammer", hud.hammer_button()},  {"castle", hud.castle_button()},
+        {"skill", hc.skill_button()},        {"king", hc.king_button()},       {"hero", hc.hero_button()},
+        {"dragon", hc.dragon_button()},      {"gear", h.ui().match_options()->gear()},
+        {"castle life", hud.castle_life()}};
+    for (const std::string& type : hud::UNIT_ORDER()) {
+      parts.push_back({type + " card", hud.card(type).create});
+      parts.push_back({type + " grade", hud.card(type).grade});
+    }
+    auto overlap = [](const ui::Rect2& a, const ui::Rect2& b) {
+      const ui::Rect2 i = a.intersection(b);
+      return i.size.x > 0.5f && i.size.y > 0.5f;
+    };
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const ui::Rect2 r = parts[i].second->canvas_rect();
+      EXPECT_TRUE(r.pos.x >= -0.5f && r.pos.y >= -0.5f && r.end().x <= port.x + 0.5f && r.end().y <= port.y + 0.5f)
+          << parts[i].first << " leaves the window";
+      // The grade pill sits on its card's corner by design.
+      for (size_t j = i + 1; j < parts.size(); ++j) {
+        const bool own_pill = parts[j].first.find(" grade") != std::string::npos &&
+                              parts[i].first == parts[j].first.substr(0, parts[j].first.size() - 6) + " card";
+        if (!own_pill) {
+          EXPECT_FALSE(overlap(r, parts[j].second->canvas_rect())) << parts[i].first << " / " << parts[j].first;
+        }
+      }
+    }
+    hud.show_camp_panel(Value{{"node_id", "castle_s"}, {"name", "Château"}, {"hp", 100.0}, {"hp_max", 100.0},
+                              {"units", Value{{"fighter", 3}}}, {"building", Value::object()}, {"is_castle", true},
+                              {"owned", true}});
+    h.frame();
+    const ui::Rect2 panel = hud.camp_panel()->canvas_rect();
+    for (const auto& [name, c] : parts) EXPECT_FALSE(overlap(panel, c->canvas_rect())) << "camp panel / " << name;
+    hud.hide_camp_panel();
+    hud.set_build_mode(true);
+    hud.show_building_window("tower", "build", "r_s2");
+    h.frame();
+    const ui::Rect2 window = hud.info_window()->canvas_rect(), bar = hud.build_bar()->canvas_rect();
+    EXPECT_FALSE(overlap(window, bar)) << "info window / build bar";
+    for (const auto& [name, c] : parts) {
+      EXPECT_FALSE(overlap(window, c->canvas_rect())) << "info window / " << name;
+      EXPECT_FALSE(overlap(bar, c->canvas_rect())) << "build bar / " << name;
     }
   }
 }

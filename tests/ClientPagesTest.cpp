@@ -16,6 +16,7 @@
 #include "client/pages/LobbyPage.h"
 #include "client/kit/UiTheme.h"
 #include "platform/MemoryClipboard.h"
+#include "platform/ManualClock.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
 #include "tests/TestSupport.h"
@@ -295,9 +296,17 @@ TEST_F(Pages, EndRowsTitlesStripsAndTheirActions) {
   EndPage* page = this->page<EndPage>();
   Emitted out;
   out.watch(page);
+  ManualClock clock;
+  tree.set_clock(&clock);
   PodiumPlayer nameless_me = player(0, 0, true, "");
   PodiumPlayer nameless = player(3, 1, false, "");
   page->show_podium(true, 0, {nameless_me, player(2, 0, true, "Bea", 0), nameless}, -1);
+  // A press in the first moment (meant for the match) dismisses nothing.
+  page->home_button()->pressed.emit();
+  clock.advance(EndPage::PRESS_DELAY_S * 0.9);
+  page->back_flag()->pressed.emit();
+  EXPECT_TRUE(out.list.empty()) << "the result is not dismissed unseen";
+  clock.advance(EndPage::PRESS_DELAY_S * 0.1);
   EXPECT_EQ(titles(page, "win"), (std::vector<std::string>{"VOUS (joueur 1)", "Bea"}));
   EXPECT_EQ(titles(page, "lose"), (std::vector<std::string>{"Joueur 4"}));
   const std::vector<Control*> win = page->rows("win");
@@ -325,6 +334,7 @@ TEST_F(Pages, EndRowsTitlesStripsAndTheirActions) {
   EXPECT_EQ(titles(page, "win"), std::vector<std::string>{"Ana (vous)"});
   EXPECT_TRUE(titles(page, "lose").empty());
   EXPECT_NE(child_named(child_named(page->rows("win")[0], "Avatar"), "Level"), nullptr);
+  tree.set_clock(nullptr);
 }
 
 TEST_F(Pages, EndCardsAndLayout) {

@@ -138,6 +138,8 @@ TEST_F(TwoPlayers, ARoomMadeJoinedChattedStartedAndPlayedOut) {
   b->_on_ui_action("home", Value());
   ASSERT_TRUE(frames(120, [&] { return ha.ui().podium()->visible(); })) << backend.describe();
   EXPECT_EQ(ha.ui().podium()->title(), "VICTOIRE !");
+  // The end page takes presses once it has shown a moment.
+  ASSERT_TRUE(frames(10, [&] { return ha.ui().podium()->takes_presses(); }));
   ha.ui().podium()->home_button()->pressed.emit();
   ASSERT_TRUE(frames(30, [&] { return ha.ui().screen() == "home" && hb.ui().screen() == "home"; }));
 

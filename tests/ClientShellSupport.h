@@ -146,7 +146,7 @@ class RecordingView final : public client::MatchViewControl {
   }
   void clear_view() override { log_.add("clear_view()"); }
   void fit_view() override { log_.add("fit_view()"); }
-  void resized() override { log_.add("resized()"); }
+  void resized(bool canvas_changed) override { log_.add(canvas_changed ? "resized(canvas)" : "resized(same)"); }
   void castle() override { log_.add("castle()"); }
   void hammer() override { log_.add("hammer()"); }
   void build_pick(const std::string& b) override { log_.add("build_pick(" + q(b) + ")"); }

@@ -158,8 +158,10 @@ TEST(ClientRoot, WindowResizesReachTheRootOnlyWhileItIsInTheTree) {
   h.frame();
   h.log.calls.clear();
   h.tree.window().set_pixel_size(1000, 1000);
-  EXPECT_EQ(h.log.last(), "resized()");
+  EXPECT_EQ(h.log.last(), "resized(canvas)");
   EXPECT_EQ(h.tree.window().canvas_size().x, 1080.0f) << "a square window takes the compact canvas";
+  h.tree.window().set_pixel_size(1100, 1000);
+  EXPECT_EQ(h.log.last(), "resized(same)") << "still the compact canvas";
   // Out of the tree (and then freed), the root hears no more resizes.
   std::unique_ptr<ui::Node> out = c->detach();
   h.root = nullptr;
@@ -380,7 +382,7 @@ TEST(ScreenHost, TheMenuRelayPassesItsKindsAndTurnsFourItself) {
       {"lobby_ready", Value{{"mode", "2v2"}, {"ranked", true}}, "play", Value{{"mode", "2v2"}, {"ranked", true}}},
       {"lobby_ready", Value("3v3"), "play", Value{{"mode", "3v3"}, {"ranked", true}}},
       {"home", Value(12), "home", Value()},
-      {"open_party", Value(), "", Value()},
+      {"open_party", Value(), "party_poll", Value()},
       {"toast", Value("Bravo"), "", Value()},
       {"buy_pack", Value::array({"p1", "gems"}), "buy_pack", Value::array({"p1", "gems"})},
       {"party_team", Value{{"pseudo", "Ana"}, {"team", 1}}, "party_team", Value{{"pseudo", "Ana"}, {"team", 1}}},

@@ -1,17 +1,22 @@
 // The base library: UTF-8, http:// addresses, the proof-of-work bit count,
-// atomic file writes, SplitMix64 and the credential rules.
+// atomic file writes, SplitMix64, the credential rules and JSON text
+// written directly.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/AtomicFile.h"
 #include "core/Bits.h"
 #include "core/Credentials.h"
+#include "core/JsonWriter.h"
 #include "core/SplitMix64.h"
 #include "core/Url.h"
 #include "core/Utf8.h"
+#include "core/Value.h"
 #include "core/WholeFile.h"
 #include "tests/TestSupport.h"
 
@@ -19,6 +24,32 @@ namespace vh {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Readers cannot tell the written text from a Value's dump: every kind of
+// character a text may hold is escaped, kept or replaced the same way.
+TEST(JsonWriter, WritesTheBytesAValueDumpGives) {
+  const std::vector<std::string> texts{
+      "", "Bench12", "quote \" and backslash \\", "slash / stays", "\b\f\n\r\t", std::string("nul \0 byte", 10),
+      "\x01\x1f and \x7f", "accents é ü and ♔", "invalid \xff\xfe bytes", "cut \xc3", "surrogate \xed\xa0\x80",
+      "hair:hair_1;eyes:eyes_2"};
+  for (const std::string& t : texts) {
+    std::string out;
+    JsonWriter(out).text(t);
+    EXPECT_EQ(out, Value(t).dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace)) << t;
+  }
+  std::string out;
+  JsonWriter w(out);
+  w.begin_object().key("list").begin_array();
+  for (int64_t n : {int64_t{0}, int64_t{-7}, INT64_MAX, INT64_MIN}) w.number(n);
+  w.begin_object().end_object().begin_array().end_array().end_array();
+  w.key("yes").boolean(true).key("no").boolean(false).key("k\"ey").text("v").end_object();
+  Value v = Value::object();
+  v["list"] = Value{0, -7, INT64_MAX, INT64_MIN, Value::object(), Value::array()};
+  v["yes"] = true;
+  v["no"] = false;
+  v["k\"ey"] = "v";
+  EXPECT_EQ(out, v.dump());
+}
 
 TEST(Utf8, ValidityRefusesOverlongSurrogatesAndOutOfRange) {
   struct Case {

@@ -36,6 +36,8 @@ class LiveBackend {
     }
   }
   int port() const { return port_; }
+  /// The service's database file.
+  std::string db_path() const { return dir_.file("db.sqlite3"); }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
   std::string describe() { return child_->describe(); }
   /// The JSON of a GET with the session's token.

@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "client/flows/MatchViewController.h"
+#include "client/hud/CampPanel.h"
+#include "client/hud/InfoWindow.h"
+#include "client/hud/MatchOptions.h"
 #include "net/NetSnapshot.h"
 #include "tests/ClientShellSupport.h"
 
@@ -300,6 +303,98 @@ TEST(MatchViewControl, BuildModeDimsTheMapAndEscapeLeavesIt) {
   EXPECT_TRUE(f.mv->view()->site_markers().empty());
   EXPECT_EQ(f.h.ui().hint_label()->text(), "");
   EXPECT_EQ(f.h.log.last(), "cancel_all()");
+}
+
+TEST(MatchViewControl, TheScreenHostDecidesWhatIsOpenAndTheViewFollows) {
+  // Whoever closes the camp panel or ends build mode (the in-match gear,
+  // the screen leaving the match), the view follows at once: the panel does
+  // not come back with the next snapshot, the map is no longer veiled nor
+  // picks sites, and the hammer enters build mode with one press.
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&)> close;
+  };
+  const Case cases[] = {
+      {"the in-match gear", [](Fixture& f) { f.h.ui().match_options()->gear()->pressed.emit(); }},
+      {"the screen leaving the match",
+       [](Fixture& f) {
+         f.h.ui().show_screen("home");
+         f.h.ui().show_screen("game");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    f.c->apply_snapshot(demo_snapshot(*f.c));
+    f.h.ui().show_screen("game");
+    MatchHud& hud = *f.h.ui().hud();
+    f.mv->_select_node("camp_2");
+    ASSERT_EQ(f.mv->camp_node(), "camp_2");
+    c.close(f);
+    EXPECT_EQ(f.mv->camp_node(), "");
+    f.c->apply_snapshot(demo_snapshot(*f.c));
+    EXPECT_EQ(hud.camp_panel()->camp_panel_node(), "") << "the closed panel stays closed";
+    f.h.ui().toggle_ig_options(false);
+    f.mv->hammer();
+    ASSERT_TRUE(f.mv->build_mode());
+    ASSERT_TRUE(f.mv->view()->dim());
+    const BuildSiteMarker site = f.mv->view()->site_markers().at(0);
+    c.close(f);
+    EXPECT_FALSE(hud.build_mode());
+    EXPECT_FALSE(f.mv->build_mode());
+    EXPECT_FALSE(f.mv->view()->dim());
+    EXPECT_TRUE(f.mv->view()->site_markers().empty());
+    EXPECT_EQ(f.h.ui().hint_label()->text(), "");
+    f.h.ui().toggle_ig_options(false);
+    f.mv->map_click(site.pos);
+    EXPECT_FALSE(hud.info_window()->visible()) << "no site is picked outside build mode";
+    f.mv->hammer();
+    EXPECT_TRUE(f.mv->build_mode()) << "one press of the hammer";
+    EXPECT_TRUE(hud.build_mode());
+  }
+}
+
+TEST(MatchViewControl, EscapeClosesTheInMatchOptionsBeforeCancellingOrders) {
+  Fixture f;
+  f.c->apply_snapshot(demo_snapshot(*f.c));
+  f.h.ui().show_screen("game");
+  ui::InputEvent esc;
+  esc.type = ui::InputType::Key;
+  esc.key = ui::kKeyEscape;
+  esc.pressed = true;
+  f.h.ui().toggle_ig_options(true);
+  f.h.log.calls.clear();
+  f.mv->handle_input(esc);
+  EXPECT_FALSE(f.h.ui().ig_options_open());
+  EXPECT_TRUE(f.h.log.calls.empty()) << "nothing cancelled while the options closed";
+  f.mv->handle_input(esc);
+  EXPECT_EQ(f.h.log.last(), "cancel_all()");
+}
+
+TEST(MatchViewControl, AResizeRefitsTheViewOnlyWhenTheCanvasStays) {
+  // After the player panned and zoomed: a window that keeps its canvas
+  // centres on the castle again; one that takes another canvas leaves the
+  // camera where the player put it.
+  struct Case {
+    int w, h;
+    bool camera_kept;
+  };
+  const Case cases[] = {{2400, 1080, false}, {1000, 1000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Fixture f;
+    f.c->apply_snapshot(demo_snapshot(*f.c));
+    f.mv->_zoom(1.2f, {500, 400});
+    const ui::Vec2 at = f.mv->camera().position();
+    const float scale = f.mv->camera().scale();
+    f.h.tree.window().set_pixel_size(c.w, c.h);
+    if (c.camera_kept) {
+      EXPECT_EQ(f.mv->camera().position(), at);
+      EXPECT_FLOAT_EQ(f.mv->camera().scale(), scale);
+    } else {
+      EXPECT_NEAR(f.mv->camera().scale(), f.mv->camera().viewport().x / 3600, 1e-4) << "centred on the castle";
+    }
+  }
 }
 
 }  // namespace

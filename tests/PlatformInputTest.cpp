@@ -295,12 +295,24 @@ TEST_F(InputTest, TouchDrivesTheMouseWithTheFirstFingerOnly) {
     return e;
   };
   tree.input(touch(InputType::TouchDown, 0, {50, 50}));
-  tree.input(touch(InputType::TouchDown, 1, {60, 60}));  // second finger: map only
+  tree.input(touch(InputType::TouchDown, 1, {60, 60}));  // second finger, on the button too
   tree.input(touch(InputType::TouchDrag, 1, {70, 70}));
   tree.input(touch(InputType::TouchUp, 1, {70, 70}));
   tree.input(touch(InputType::TouchUp, 0, {50, 50}));
   EXPECT_EQ(pressed, 1);
-  EXPECT_EQ(raw.size(), 5u);  // the map sees every finger
+  EXPECT_TRUE(raw.empty()) << "fingers that come down on a control stay with it";
+  // Fingers on the world reach it; one that starts on the world keeps
+  // reaching it over a control, and one that starts on the control never
+  // does, wherever it moves.
+  tree.input(touch(InputType::TouchDown, 2, {300, 300}));
+  tree.input(touch(InputType::TouchDown, 3, {40, 40}));
+  tree.input(touch(InputType::TouchDrag, 2, {50, 50}));
+  tree.input(touch(InputType::TouchDrag, 3, {400, 400}));
+  tree.input(touch(InputType::TouchUp, 3, {400, 400}));
+  tree.input(touch(InputType::TouchUp, 2, {50, 50}));
+  const std::vector<std::pair<InputType, int>> world = {
+      {InputType::TouchDown, 2}, {InputType::TouchDrag, 2}, {InputType::TouchUp, 2}};
+  EXPECT_EQ(raw, world);
   tree.set_touch_emulates_mouse(false);
   tree.input(touch(InputType::TouchDown, 0, {50, 50}));
   tree.input(touch(InputType::TouchUp, 0, {50, 50}));

@@ -140,6 +140,96 @@ TEST(RenderTest, NinePatchKeepsCornersAndStretchesTheRest) {
   for (const auto& p : probes) EXPECT_TRUE(pixel_is(img, p.x, p.y, p.want, 40));
 }
 
+TEST(RenderTest, PiecesOfOnePictureMeetWithoutSeamsAtAnyScale) {
+  // One opaque colour everywhere, drawn in pieces (a nine-patch's nine, a
+  // tiled picture's tiles, side-by-side rectangles) at window scales that
+  // put the pieces' edges between pixels: every pixel inside the box must
+  // be that colour, with no dark line where two pieces meet.
+  Image flat(12, 12, kBluePx);
+  auto tex = Texture::from_image("flat", std::move(flat));
+  struct Case {
+    const char* what;
+    int window;
+    std::function<void(DrawList&)> draw;
+  };
+  const Rect2 box{{7.3f, 5.6f}, {61.7f, 47.9f}};
+  const Case cases[] = {
+      {"nine-patch", 0, [&](DrawList& d) { d.draw_nine_patch(tex, box, {4.6f, 3.3f, 5.2f, 4.1f}); }},
+      {"tiled picture", 0,
+       [&](DrawList& d) { d.draw_texture_rect(tex, box, kWhite, false, false, {{0, 0}, {7.4f, 6.3f}}, true); }},
+      {"rectangles side by side", 0,
+       [&](DrawList& d) {
+         for (int i = 0; i < 7; ++i)
+           d.draw_rect({{box.pos.x + box.size.x * i / 7, box.pos.y}, {box.size.x / 7, box.size.y}}, {0, 0, 1, 1});
+       }},
+  };
+  for (int window : {64, 59, 45, 37}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " in a " + std::to_string(window) + " px window");
+      Scene s(window, window, {80, 80});
+      const Image img = s.draw(c.draw);
+      const float k = window / 80.0f;
+      // The pixels wholly inside the box.
+      const int x0 = int(std::ceil(box.pos.x * k)) + 1, x1 = int(std::floor(box.end().x * k)) - 1;
+      const int y0 = int(std::ceil(box.pos.y * k)) + 1, y1 = int(std::floor(box.end().y * k)) - 1;
+      int bad = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (!near(img.at(x, y), kBluePx, 3) && bad++ < 3) ADD_FAILURE() << pixel_is(img, x, y, kBluePx, 3).message();
+      EXPECT_EQ(bad, 0);
+    }
+  }
+}
+
+TEST(RenderTest, AKeptBackdropGivesTheSamePixelsAsDrawingItAgain) {
+  // A large scaled ground, a translucent line and a translucent vignette as
+  // the backdrop, a small picture above it; the camera holds, then pans,
+  // then the backdrop's line changes. Each frame drawn with the backdrop
+  // kept must be byte for byte the frame drawn without.
+  Image ground(300, 300);
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x) ground.set(x, y, Rgba{uint8_t(x * 255 / 300), uint8_t(y * 255 / 300), 60, 255});
+  Image veil(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      veil.set(x, y, Rgba{10, 20, 5, uint8_t(std::min(255, int(std::hypot(x - 32, y - 32) * 5)))});
+  auto ground_tex = Texture::from_image("ground", std::move(ground));
+  auto veil_tex = Texture::from_image("veil", std::move(veil));
+  auto sprite = patch_texture();
+  struct Run {
+    std::unique_ptr<Scene> scene;
+    Vec2 at{-40, -30};
+    Color line{1, 1, 1, 0.4f};
+  };
+  Run kept{std::make_unique<Scene>(160, 120, Vec2{160, 120})}, drawn{std::make_unique<Scene>(160, 120, Vec2{160, 120})};
+  drawn.scene->display->renderer().set_backdrop_cache(false);
+  for (Run* r : {&kept, &drawn})
+    r->scene->item->set_draw_callback([r, &ground_tex, &veil_tex, &sprite](DrawList& d) {
+      d.draw_texture_rect(ground_tex, {r->at, {900, 900}});
+      d.draw_polyline({{10, 10}, {150, 100}}, r->line, 12);
+      d.draw_texture_rect(veil_tex, {r->at, {900, 900}});
+      d.mark_backdrop();
+      d.draw_texture_rect(sprite, {{70, 50}, {24, 24}});
+    });
+  auto frame = [](Run& r) {
+    r.scene->item->queue_redraw();
+    r.scene->display->render();
+    return r.scene->display->capture();
+  };
+  for (int i = 0; i < 12; ++i) {
+    if (i == 5) kept.at = drawn.at = {-70, -50};
+    if (i == 9) kept.line = drawn.line = {1, 0.8f, 0.2f, 0.6f};
+    const Image a = frame(kept), b = frame(drawn);
+    ASSERT_EQ(a.pixels().size(), b.pixels().size());
+    EXPECT_TRUE(std::equal(a.pixels().begin(), a.pixels().end(), b.pixels().begin(), [](Rgba p, Rgba q) {
+      return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+    })) << "frame " << i;
+  }
+  // Kept from the second frame of each steady camera: frames 2-4, 7-8, 11.
+  EXPECT_EQ(kept.scene->display->renderer().backdrop_reuses(), 6u);
+  EXPECT_EQ(drawn.scene->display->renderer().backdrop_reuses(), 0u);
+}
+
 TEST(RenderTest, StyleBoxCornersBordersAndShadow) {
   Scene s(80, 80, {80, 80});
   StyleBox box = StyleBox::flat({1, 1, 1, 1}, 12);

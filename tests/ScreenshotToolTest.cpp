@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(MatchScenes, StagedScenes,
 INSTANTIATE_TEST_SUITE_P(PageScenes, StagedScenes,
                          testing::Values("lobby", "lobbyia", "party", "heropage", "herolocked", "podium",
                                          "podiumlost"));
+// The shop on its three sections and its chest window.
+INSTANTIATE_TEST_SUITE_P(ShopScenes, StagedScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
 // The private rooms: the same bytes from two runs in each language at a
 // landscape and a portrait size; the languages differ.
@@ -203,9 +205,9 @@ TEST(ScreenshotTool, HelpListsTheOptionsAndTheStagedScenesOnly) {
       std::istringstream words(line.substr(line.find(':') + 1));
       for (std::string w; words >> w;) listed.push_back(w);
     }
-  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium"})
+  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins", "shop", "ladder", "profile", "season"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), staged), listed.end()) << staged;
-  for (const char* unstaged : {"shop", "skins", "social", "ladder", "profile", "season", "partydoor"})
+  for (const char* unstaged : {"social", "squads", "squadleave", "lobbychat", "partydoor"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), unstaged), listed.end()) << unstaged;
 }
 
@@ -213,7 +215,7 @@ TEST(ScreenshotTool, AnUnstagedSceneOfTheCatalogueEndsWithCodeOneAndNoImage) {
   ScratchDir dir;
   std::vector<std::vector<std::string>> runs;
   std::vector<std::string> pngs;
-  const std::vector<std::string> names{"shop", "ladder", "season"};
+  const std::vector<std::string> names{"social", "squads", "squadleave"};
   for (const std::string& name : names) {
     pngs.push_back(dir.file(name + ".png"));
     runs.push_back({"--scene", name, "--size", "320x200", "--out", pngs.back()});
@@ -255,6 +257,44 @@ TEST_P(HomeScenes, TwoRunsGiveTheSameImageInFrenchAndInEnglish) {
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
                          testing::Values("home", "options", "auth", "claim", "news", "welcome", "igoptions",
                                          "tutorial"));
+INSTANTIATE_TEST_SUITE_P(ShopScenes, HomeScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
+
+/// The skins page and the windows over the home page: in each language, two
+/// runs give the same bytes at a landscape and a portrait size, and the
+/// languages differ at both sizes.
+class WindowScenes : public testing::TestWithParam<const char*> {};
+
+TEST_P(WindowScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
+  ScratchDir dir;
+  const std::string scene = GetParam();
+  std::vector<std::string> wide_of, tall_of;
+  for (const char* locale : {"fr", "en"}) {
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::string> pngs;
+    for (const char* size : {"1920x1080", "1080x1920"})
+      for (const char* run : {"a", "b"}) {
+        pngs.push_back(dir.file(scene + "_" + locale + "_" + size + "_" + run + ".png"));
+        runs.push_back({"--scene", scene, "--size", size, "--locale", locale, "--out", pngs.back()});
+      }
+    const std::vector<Shot> shots = shoot_all(runs, pngs);
+    for (size_t i = 0; i < shots.size(); ++i) {
+      ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
+      EXPECT_EQ(shots[i].err, "") << pngs[i];
+    }
+    EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
+    EXPECT_EQ(png_size(shots[2].png), std::make_pair(1080u, 1920u));
+    EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " " << locale << " 1920x1080: two runs differ";
+    EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " " << locale << " 1080x1920: two runs differ";
+    wide_of.push_back(shots[0].png);
+    tall_of.push_back(shots[2].png);
+  }
+  EXPECT_FALSE(wide_of[0] == wide_of[1]) << scene << " 1920x1080: the English image shows the French texts";
+  EXPECT_FALSE(tall_of[0] == tall_of[1]) << scene << " 1080x1920: the English image shows the French texts";
+}
+
+INSTANTIATE_TEST_SUITE_P(SkinScenes, WindowScenes,
+                         testing::Values("skins", "kinghair", "standard", "unitskins", "bldskins"));
+INSTANTIATE_TEST_SUITE_P(ScreenshotTool, WindowScenes, testing::Values("ladder", "profile", "profilefriend", "season"));
 
 }  // namespace
 }  // namespace vh

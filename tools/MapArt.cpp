@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/SplitMix64.h"
@@ -1133,14 +1134,24 @@ struct WalkType {
   const char* mini;  // the interface mini of a unit type, or null
 };
 
+Figure fighter_figure() {
+  Figure f;
+  f.shield = Shield::Round;
+  return f;
+}
+
+Figure shooter_figure() {
+  Figure f;
+  f.head = Head::Hood;
+  f.weapon = Weapon::Bow;
+  f.trim = Rgb{0.42, 0.55, 0.28};
+  return f;
+}
+
 std::vector<WalkType> walk_types() {
   auto walker = [](Figure f) { return [f](cairo_t* cr, double p) { draw_walker(cr, f, p); }; };
-  Figure fighter;
-  fighter.shield = Shield::Round;
-  Figure shooter;
-  shooter.head = Head::Hood;
-  shooter.weapon = Weapon::Bow;
-  shooter.trim = Rgb{0.42, 0.55, 0.28};
+  const Figure fighter = fighter_figure();
+  const Figure shooter = shooter_figure();
   Figure knight;
   knight.head = Head::Plume;
   knight.cape = true;
@@ -1325,6 +1336,91 @@ void draw_overhead_sendall(cairo_t* cr, double w, double h) {
   }
 }
 
+// --- the unit cards' pictures ------------------------------------------------------------------
+
+/// A grade tier as the cards show it: its metal and the strength of the
+/// glow behind the figure.
+struct CardTier {
+  const char* name;
+  Rgb metal;
+  double glow;
+};
+const CardTier CARD_TIERS[4] = {{"bronze", {0.8, 0.52, 0.3}, 0.3},
+                                {"silver", {0.86, 0.88, 0.93}, 0.45},
+                                {"gold", GOLD, 0.6},
+                                {"master", {0.72, 0.56, 1.0}, 0.75}};
+
+/// A four-pointed sparkle.
+void sparkle(cairo_t* cr, double x, double y, double r) {
+  poly(cr, {{x, y - r}, {x + r * 0.25, y - r * 0.25}, {x + r, y}, {x + r * 0.25, y + r * 0.25}, {x, y + r},
+            {x - r * 0.25, y + r * 0.25}, {x - r, y}, {x - r * 0.25, y - r * 0.25}});
+  set(cr, WHITE, 0.9);
+  cairo_fill(cr);
+}
+
+/// A unit card's picture at a tier: the unit's first walk frame drawn large
+/// over a glow of the tier's colour. Figures on foot wear the tier's metal
+/// and, from gold on, a cape; the master tier adds sparkles.
+void draw_card_art(cairo_t* cr, const std::string& type, const CardTier& t, bool high, bool master, double w,
+                   double h) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2, h * 0.55, 0, w / 2, h * 0.55, w * 0.5);
+  cairo_pattern_add_color_stop_rgba(glow, 0, t.metal.r, t.metal.g, t.metal.b, t.glow);
+  cairo_pattern_add_color_stop_rgba(glow, 1, t.metal.r, t.metal.g, t.metal.b, 0);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
+  const double k = w / FRAME * 0.98;
+  cairo_save(cr);
+  cairo_translate(cr, w / 2 - 62 * k, h - 6 - FOOT_Y * k);
+  cairo_scale(cr, k, k);
+  if (type == "fighter" || type == "shooter") {
+    Figure f = type == "fighter" ? fighter_figure() : shooter_figure();
+    f.metal = t.metal;
+    if (type == "shooter") f.trim = f.trim.mixed(t.metal, 0.5);
+    if (high) {
+      f.cape = true;
+      f.cape_tone = master ? Rgb{0.45, 0.25, 0.75} : TEAM_BLUE;
+    }
+    draw_walker(cr, f, 0);
+  } else if (type == "rider") {
+    draw_rider(cr, 0);
+  } else {
+    draw_ram(cr, 0);
+  }
+  cairo_restore(cr);
+  if (master)
+    for (auto [x, y, r] : {std::tuple{0.16, 0.22, 9.0}, {0.84, 0.3, 7.0}, {0.78, 0.08, 5.0}, {0.22, 0.6, 5.0}})
+      sparkle(cr, w * x, h * y, r);
+}
+
+void draw_card_pictures(Output& o) {
+  for (const char* type : {"fighter", "shooter", "rider", "ram"})
+    for (int i = 0; i < 4; ++i) {
+      const CardTier& t = CARD_TIERS[i];
+      o.png(fs::path("ui") / (std::string("card_art_") + type + "_" + t.name + ".png"), 224, 240,
+            [&](cairo_t* cr) { draw_card_art(cr, type, t, i >= 2, i == 3, 224, 240); });
+    }
+  // The army grid's unit pictures: the first frame cut to the figure.
+  for (const WalkType& t : walk_types()) {
+    if (!t.mini) continue;
+    constexpr double K = 0.75;
+    o.png(fs::path("ui") / (std::string("ig_army_") + t.mini + ".png"), 96, 96, [&t](cairo_t* cr) {
+      cairo_translate(cr, 48 - 64 * K, 94 - FOOT_Y * K);
+      cairo_scale(cr, K, K);
+      t.draw(cr, 0);
+    });
+  }
+  // The hero's army picture: the first hero's figure.
+  for (const WalkType& t : walk_types()) {
+    if (std::string(t.folder) != "hero_melee") continue;
+    o.png("ui/ig_army_hero.png", 96, 96, [&t](cairo_t* cr) {
+      cairo_translate(cr, 48 - 62 * 0.75, 94 - FOOT_Y * 0.75);
+      cairo_scale(cr, 0.75, 0.75);
+      t.draw(cr, 0);
+    });
+  }
+}
+
 }  // namespace
 
 /// The box (x0, y0, x1, y1) of the pixels a drawing covers on a
@@ -1482,6 +1578,7 @@ bool draw_match_art(const fs::path& out, const fs::path& maps_dir) {
   o.png("ui/icon_dragon.png", 160, 144, [](cairo_t* cr) { draw_dragon_icon(cr, 160, 144); });
   o.png("ui/ig_overhead_base.png", 380, 116, [](cairo_t* cr) { draw_overhead_base(cr, 380, 116); });
   o.png("ui/ig_overhead_sendall.png", 300, 96, [](cairo_t* cr) { draw_overhead_sendall(cr, 300, 96); });
+  draw_card_pictures(o);
   return o.ok();
 }
 

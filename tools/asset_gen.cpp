@@ -23,8 +23,11 @@
 #include "core/ProgramPaths.h"
 #include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
+#include "tools/hud_art.h"
 #include "tools/page_art.h"
+#include "tools/meta_art.h"
 #include "tools/palette.h"
+#include "tools/skins_art.h"
 
 namespace {
 
@@ -34,19 +37,11 @@ using vh::tools::from255;
 using vh::tools::Rgb;
 using vh::tools::rounded;
 using vh::tools::set;
+using vh::tools::vgrad;
 using namespace vh::tools::palette::ui;
 
 const char* TIERS[4] = {"bronze", "silver", "gold", "master"};
 const Rgb TIER_COLORS[4] = {{0.85, 0.54, 0.28}, {0.78, 0.81, 0.86}, {1.0, 0.79, 0.22}, {0.55, 0.85, 1.0}};
-
-/// A vertical gradient from `top` to `bottom` as the source.
-void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
 
 /// A glossy rounded button face: dark rim, gradient body, light top shine.
 void button_face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w,
@@ -780,13 +775,7 @@ std::vector<Picture> pictures() {
       cairo_fill(cr);
       // Soft diagonal bands, like hangings on a hall's wall.
       set(cr, WHITE, 0.05);
-      for (int i = -4; i < 14; ++i) {
-        cairo_move_to(cr, i * w / 8, 0);
-        cairo_line_to(cr, i * w / 8 + w / 16, 0);
-        cairo_line_to(cr, i * w / 8 + w / 16 + h * 0.5, h);
-        cairo_line_to(cr, i * w / 8 + h * 0.5, h);
-        cairo_close_path(cr);
-      }
+      vh::tools::diagonal_bands(cr, h, w / 8, w / 16, h * 0.5, -4, 14);
       cairo_fill(cr);
     };
   };
@@ -865,6 +854,11 @@ std::vector<Picture> pictures() {
   });
   // The hero, play and end-of-match pages.
   vh::tools::page_pictures(add);
+  // The match screen's panels.
+  vh::tools::hud_pictures(add);
+  // The skins page.
+  vh::tools::skins_pictures(add);
+  vh::tools::meta_pictures(add);
   return out;
 }
 

@@ -35,6 +35,19 @@ inline void crown(cairo_t* cr, double x, double y, double w, double h, double sh
   cairo_close_path(cr);
 }
 
+/// Slanted bands across a w × h picture, as sub-paths: band i starts at
+/// x = i × step along the top, is `band` wide and leans `slant` to the
+/// right over the height (i from `first` up to, not including, `last`).
+inline void diagonal_bands(cairo_t* cr, double h, double step, double band, double slant, int first, int last) {
+  for (int i = first; i < last; ++i) {
+    cairo_move_to(cr, i * step, 0);
+    cairo_line_to(cr, i * step + band, 0);
+    cairo_line_to(cr, i * step + band + slant, h);
+    cairo_line_to(cr, i * step + slant, h);
+    cairo_close_path(cr);
+  }
+}
+
 /// An ellipse centred on (cx, cy) with radii rx and ry, as a new sub-path.
 inline void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_save(cr);

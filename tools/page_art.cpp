@@ -12,14 +12,6 @@ namespace {
 using namespace palette::pages;
 
 
-void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom, double a = 1.0) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
-  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
-
 /// A glossy rounded face: dark rim, gradient body, a shine on top.
 void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const Rgb& rim, double rim_w) {
   rounded(cr, 1, 1, w - 2, h - 2, radius);
@@ -58,14 +50,6 @@ void lettering(cairo_t* cr, const char* text, double w, double h, double size, c
   cairo_stroke_preserve(cr);
   set(cr, fill);
   cairo_fill(cr);
-}
-
-void stroke(cairo_t* cr, const Rgb& c, double width, double a = 1.0) {
-  set(cr, c, a);
-  cairo_set_line_width(cr, width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_stroke(cr);
 }
 
 /// A ribbon: a band with notched tails.
@@ -143,6 +127,164 @@ void sword(cairo_t* cr, double cx, double cy, double len, double angle) {
   cairo_restore(cr);
 }
 
+/// A treasure chest filling the box: wooden body and lid, gold bands, a lock.
+void chest(cairo_t* cr, double x, double y, double w, double h) {
+  const double lid = h * 0.42;
+  // Lid: a rounded top.
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y + lid);
+  cairo_line_to(cr, x, y + lid * 0.45);
+  cairo_curve_to(cr, x, y - lid * 0.1, x + w, y - lid * 0.1, x + w, y + lid * 0.45);
+  cairo_line_to(cr, x + w, y + lid);
+  cairo_close_path(cr);
+  vgrad(cr, y, y + lid, WOOD.scaled(1.55), WOOD);
+  cairo_fill_preserve(cr);
+  stroke(cr, WOOD_DARK, w * 0.03);
+  // Body.
+  rounded(cr, x, y + lid, w, h - lid, w * 0.04);
+  vgrad(cr, y + lid, y + h, WOOD.scaled(1.3), WOOD_DARK);
+  cairo_fill_preserve(cr);
+  stroke(cr, WOOD_DARK, w * 0.03);
+  // Gold bands and the rim between lid and body.
+  for (double bx : {0.16, 0.76}) {
+    cairo_rectangle(cr, x + w * bx, y + lid * 0.05, w * 0.08, h - lid * 0.05);
+    vgrad(cr, y, y + h, GOLD.scaled(1.2), GOLD_DARK);
+    cairo_fill(cr);
+  }
+  cairo_rectangle(cr, x, y + lid - h * 0.04, w, h * 0.08);
+  vgrad(cr, y + lid - h * 0.04, y + lid + h * 0.04, GOLD.scaled(1.2), GOLD_DARK);
+  cairo_fill(cr);
+  // Lock plate and keyhole.
+  rounded(cr, x + w * 0.41, y + lid - h * 0.08, w * 0.18, h * 0.24, w * 0.03);
+  vgrad(cr, y + lid - h * 0.08, y + lid + h * 0.16, GOLD.scaled(1.3), GOLD_DARK);
+  cairo_fill_preserve(cr);
+  stroke(cr, WOOD_DARK, w * 0.015);
+  cairo_arc(cr, x + w * 0.5, y + lid + h * 0.02, w * 0.025, 0, 2 * M_PI);
+  set(cr, WOOD_DARK);
+  cairo_fill(cr);
+}
+
+/// One cut gem in the box, in a tint.
+void cut_gem(cairo_t* cr, double x, double y, double w, double h, const Rgb& light, const Rgb& dark) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, x + w * 0.25, y);
+  cairo_line_to(cr, x + w * 0.75, y);
+  cairo_line_to(cr, x + w, y + h * 0.32);
+  cairo_line_to(cr, x + w * 0.5, y + h);
+  cairo_line_to(cr, x, y + h * 0.32);
+  cairo_close_path(cr);
+  vgrad(cr, y, y + h, light, dark);
+  cairo_fill_preserve(cr);
+  stroke(cr, dark.scaled(0.5), std::max(1.5, w * 0.04));
+  cairo_move_to(cr, x, y + h * 0.32);
+  cairo_line_to(cr, x + w, y + h * 0.32);
+  cairo_move_to(cr, x + w * 0.3, y + h * 0.32);
+  cairo_line_to(cr, x + w * 0.5, y + h);
+  cairo_line_to(cr, x + w * 0.7, y + h * 0.32);
+  stroke(cr, WHITE, std::max(1.0, w * 0.025), 0.6);
+}
+
+const Rgb GEM_LIGHT{0.6, 0.95, 1.0}, GEM_DARK{0.08, 0.47, 0.86};
+
+/// The shop page's pictures: its header band and rail, the chest, the card
+/// base and banner, the price button, the NEW badge and the small price icons.
+void shop_pictures(const PictureAdder& add) {
+  add("hg_shop_header", 960, 110, [](cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 0, 0, w, h - 10);
+    vgrad(cr, 0, h - 10, WOOD.scaled(1.1), WOOD_DARK);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, h - 12, w, 8);
+    vgrad(cr, h - 12, h - 4, GOLD.scaled(1.2), GOLD_DARK);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, h - 4, w, 4);
+    set(cr, Rgb{0, 0, 0}, 0.35);
+    cairo_fill(cr);
+  });
+  add("hg_skins_left_bg", 220, 720, [](cairo_t* cr, double w, double h) {
+    rounded(cr, -30, 0, w + 26, h, 26);
+    vgrad(cr, 0, h, BLUE_DARK.scaled(1.5), BLUE_DARK.scaled(0.7), 0.92);
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD_DARK, 5);
+  });
+  add("hg_chest", 256, 220, [](cairo_t* cr, double w, double h) { chest(cr, w * 0.06, h * 0.1, w * 0.88, h * 0.84); });
+  add("hg_rail_gems", 128, 128, [](cairo_t* cr, double w, double h) {
+    cut_gem(cr, w * 0.06, h * 0.36, w * 0.44, h * 0.44, GEM_LIGHT, GEM_DARK);
+    cut_gem(cr, w * 0.5, h * 0.4, w * 0.42, h * 0.42, Rgb{1.0, 0.7, 0.85}, Rgb{0.7, 0.1, 0.4});
+    cut_gem(cr, w * 0.24, h * 0.1, w * 0.52, h * 0.52, GEM_LIGHT, GEM_DARK);
+  });
+  add("hg_rail_hero", 128, 128, [](cairo_t* cr, double w, double h) {
+    // A knight's helmet with a plume.
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.5, h * 0.06);
+    cairo_curve_to(cr, w * 0.8, h * 0.02, w * 0.9, h * 0.2, w * 0.78, h * 0.34);
+    cairo_curve_to(cr, w * 0.7, h * 0.22, w * 0.6, h * 0.2, w * 0.5, h * 0.24);
+    cairo_close_path(cr);
+    vgrad(cr, 0, h * 0.35, RED.scaled(1.3), RED_DARK);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, w * 0.2, h * 0.9);
+    cairo_line_to(cr, w * 0.2, h * 0.5);
+    cairo_curve_to(cr, w * 0.2, h * 0.18, w * 0.8, h * 0.18, w * 0.8, h * 0.5);
+    cairo_line_to(cr, w * 0.8, h * 0.9);
+    cairo_close_path(cr);
+    vgrad(cr, h * 0.2, h * 0.9, Rgb{0.9, 0.92, 0.96}, Rgb{0.45, 0.5, 0.6});
+    cairo_fill_preserve(cr);
+    stroke(cr, Rgb{0.15, 0.17, 0.22}, 4);
+    cairo_rectangle(cr, w * 0.28, h * 0.5, w * 0.44, h * 0.07);
+    cairo_rectangle(cr, w * 0.46, h * 0.5, w * 0.08, h * 0.3);
+    set(cr, Rgb{0.1, 0.1, 0.14});
+    cairo_fill(cr);
+  });
+  add("hg_pack_base", 256, 256, [](cairo_t* cr, double w, double h) {
+    rounded(cr, 3, 3, w - 6, h - 6, 30);
+    vgrad(cr, 0, h, Rgb{0.2, 0.33, 0.7}, Rgb{0.07, 0.12, 0.34});
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD, 6);
+    rounded(cr, 14, 14, w - 28, h - 28, 20);
+    stroke(cr, WHITE, 2, 0.25);
+  });
+  add("hg_pack_flag", 340, 200, [](cairo_t* cr, double w, double h) {
+    // A hanging banner with a notched bottom.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 6, 10);
+    cairo_line_to(cr, w - 6, 10);
+    cairo_line_to(cr, w - 6, h - 6);
+    cairo_line_to(cr, w / 2, h - 34);
+    cairo_line_to(cr, 6, h - 6);
+    cairo_close_path(cr);
+    vgrad(cr, 0, h, RED.scaled(1.2), RED_DARK);
+    cairo_fill_preserve(cr);
+    stroke(cr, GOLD, 5);
+    rounded(cr, 0, 0, w, 20, 10);
+    vgrad(cr, 0, 20, WOOD.scaled(1.5), WOOD_DARK);
+    cairo_fill(cr);
+  });
+  add("hg_buy_btn", 140, 82, [](cairo_t* cr, double w, double h) { face(cr, w, h, 18, GREEN, Rgb{0.08, 0.3, 0.08}, 5); });
+  add("hg_x1_new", 120, 120, [](cairo_t* cr, double w, double h) {
+    star(cr, w / 2, h / 2, w * 0.48);
+    cairo_new_path(cr);
+    for (int i = 0; i < 24; ++i) {
+      const double a = i * M_PI / 12, r = i % 2 ? w * 0.4 : w * 0.49;
+      cairo_line_to(cr, w / 2 + r * std::cos(a), h / 2 + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+    vgrad(cr, 0, h, GOLD.scaled(1.2), Rgb{0.9, 0.45, 0.05});
+    cairo_fill_preserve(cr);
+    stroke(cr, RED_DARK, 3);
+  });
+  add("hg_coin_small", 40, 40, [](cairo_t* cr, double w, double h) {
+    cairo_arc(cr, w / 2, h / 2, w * 0.42, 0, 2 * M_PI);
+    vgrad(cr, 0, h, GOLD.scaled(1.25), GOLD_DARK);
+    cairo_fill_preserve(cr);
+    stroke(cr, WOOD_DARK, 2);
+    cairo_arc(cr, w / 2, h / 2, w * 0.27, 0, 2 * M_PI);
+    stroke(cr, GOLD_DARK, 2);
+  });
+  add("hg_gem_small", 40, 40, [](cairo_t* cr, double w, double h) {
+    cut_gem(cr, w * 0.08, h * 0.14, w * 0.84, h * 0.74, GEM_LIGHT, GEM_DARK);
+  });
+}
+
 }  // namespace
 
 void play_block_pictures(const PictureAdder& add) {
@@ -212,6 +354,7 @@ void play_block_pictures(const PictureAdder& add) {
 }
 
 void page_pictures(const PictureAdder& add) {
+  shop_pictures(add);
   // --- the end-of-match page ---------------------------------------------------------------
   add("hg_crown_motif", 180, 150, [](cairo_t* cr, double w, double h) {
     crown(cr, w * 0.22, h * 0.28, w * 0.56, h * 0.42, 0.3, 0.62);

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of the hero page, the play page and the end-of-match page:
+// The pictures of the shop, the hero page, the play page and the end-of-match page:
 // frames, plates, ribbons, seat banners, card backs, the crown motif and the
 // small glyphs, each drawn by code with cairo (asset_gen writes them under
 // <out>/ui with the other interface pictures).

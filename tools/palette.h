@@ -25,6 +25,24 @@ constexpr Rgb from255(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 2
 /// The colour, with alpha `a`, as the source.
 inline void set(cairo_t* cr, const Rgb& c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
+/// A vertical gradient from `top` at `y0` to `bottom` at `y1`, with alpha `a`, as the source.
+inline void vgrad(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom, double a = 1.0) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, a);
+  cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, a);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+/// Strokes the current path in the colour, `width` wide, with round caps and joins.
+inline void stroke(cairo_t* cr, const Rgb& c, double width, double a = 1.0) {
+  set(cr, c, a);
+  cairo_set_line_width(cr, width);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
 namespace palette {
 
 inline constexpr Rgb WHITE{1, 1, 1}, BLACK{0, 0, 0}, GOLD{1.0, 0.79, 0.22}, GOLD_DARK{0.62, 0.42, 0.08};
@@ -60,6 +78,14 @@ namespace pieces {
 using palette::WHITE, palette::BLACK, palette::GOLD, palette::GOLD_DARK;
 inline constexpr Rgb INK{0.2, 0.11, 0.06}, SILVER{0.82, 0.85, 0.9}, IRON{0.32, 0.33, 0.37};
 }  // namespace pieces
+
+/// The skins page: its rail, tabs, shields and plates.
+namespace skins {
+using palette::WHITE, palette::BLACK, palette::GOLD;
+inline constexpr Rgb GOLD_DEEP{0.6, 0.41, 0.08}, NAVY{0.08, 0.17, 0.45}, SKY{0.3, 0.55, 1.0}, STEEL{0.62, 0.66, 0.74},
+    SLATE{0.3, 0.33, 0.4}, BARK{0.45, 0.28, 0.14}, BARK_DEEP{0.22, 0.12, 0.05}, IVORY{1, 0.97, 0.9},
+    GRASS{0.36, 0.62, 0.24}, SOIL{0.62, 0.5, 0.32};
+}  // namespace skins
 
 }  // namespace palette
 }  // namespace vh::tools

@@ -7,10 +7,12 @@
 #include "client/services/ClientSettings.h"
 #include "client/services/DesktopHost.h"
 #include "client/flows/HeroFlow.h"
+#include "client/flows/SkinsFlow.h"
 #include "client/services/I18n.h"
 #include "client/flows/MatchViewController.h"
 #include "client/flows/OrderController.h"
 #include "client/flows/PartyFlow.h"
+#include "client/flows/ShopFlow.h"
 #include "client/flows/PendingHandlers.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -38,7 +40,9 @@ ClientMain::ClientMain(ClientOptions options)
   match_ = std::make_unique<MatchFlow>(*this);
   polls_ = std::make_unique<HomePolls>(*this);
   account_ = std::make_unique<AccountFlow>(
-      *this, std::make_unique<HeroFlow>(*this, std::make_unique<PendingAccountHandlers>()));
+      *this, std::make_unique<HeroFlow>(
+                 *this, std::make_unique<SkinsFlow>(*this, *api_, [this] { return ui(); },
+                                                     std::make_unique<ShopFlow>(*this, std::make_unique<PendingAccountHandlers>()))));
   social_ = std::make_unique<PartyFlow>(*this, std::make_unique<PendingSocialHandlers>());
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);
@@ -95,9 +99,12 @@ void ClientMain::start_up() {
   // 8. Window resizes reach the canvas, the screen host and the view.
   resize_connection_ = window.resized.connect([this] {
     if (!tree()) return;
-    ui::UiScale::apply(&tree()->window());
+    // A new canvas leaves the camera alone; the same canvas in a new
+    // window size refits the view. The interface follows the visible size
+    // either way (the panels scale to its width).
+    const bool canvas_changed = ui::UiScale::apply(&tree()->window());
     if (GameUi* u = ui()) u->layout_changed();
-    view_->resized();
+    view_->resized(canvas_changed);
   });
   // The connection ends when this node leaves the tree.
   resize_window_ = &window;

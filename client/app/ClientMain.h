@@ -66,6 +66,9 @@ class ClientMain : public ui::Node, public ClientRoot {
   static constexpr const char* FIRST_MAP = "map_1v1";
   /// The process-wide flag of a host program that embeds the client.
   static constexpr const char* NO_AUTO_GUEST_FLAG = "vh_no_auto_guest";
+  /// The setting that holds a season acknowledgement still to be sent
+  /// ({"friend_code", "season"} of the account), null when none.
+  static constexpr const char* SEASON_ACK_PENDING_KEY = SessionFlow::SEASON_ACK_PENDING_KEY;
 
   /// The armed order.
   using Act = ArmedOrder;

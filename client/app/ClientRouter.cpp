@@ -55,7 +55,10 @@ const std::vector<ClientMain::Route>& ClientMain::ROUTES() {
       {"edit_king", A::NONE,
        [](C& c, const Value&) {
          GameUi* u = c.ui();
-         if (MenuScreens* m = u ? u->menus() : nullptr) m->open_skins_section("roi");
+         if (MenuScreens* m = u ? u->menus() : nullptr) {
+           m->show_page("skins");
+           m->open_skins_section("roi");
+         }
        }},
       {"open_player", A::TEXT, [](C& c, const Value& a) { c.account_->open_player(text_of(a)); }},
       // Shop, skins and heroes.

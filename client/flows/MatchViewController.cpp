@@ -11,6 +11,7 @@
 #include "platform/Node.h"
 #include "client/services/I18n.h"
 #include "client/cosmetics/KingAvatar.h"
+#include "client/hud/CampPanel.h"
 #include "client/match/MapViewModel.h"
 #include "client/cosmetics/StandardBanner.h"
 #include "platform/SceneTree.h"
@@ -27,6 +28,7 @@ MatchViewController::~MatchViewController() {
   // layer goes with this control.
   root_.node().exiting_tree.disconnect("match_view");
   disconnect_input();
+  if (MatchHud* h = followed_hud_.get()) h->build_mode_changed.disconnect("match_view");
   if (Layer* w = world_.get()) w->queue_free();
 }
 
@@ -48,6 +50,12 @@ bool MatchViewController::ensure_view() {
     world_ = world->ref<Layer>();
     new_view();
     root_.node().exiting_tree.connect("match_view", [this] { disconnect_input(); });
+  }
+  // The screen host may end build mode itself (its options, leaving the
+  // match): the veil, the markers and the hint go with it.
+  if (MatchHud* h = hud(); h && followed_hud_.get() != h) {
+    h->build_mode_changed.connect("match_view", [this](bool) { follow_build_mode(); });
+    followed_hud_ = h->ref<MatchHud>();
   }
   // Input the interface did not use, while the root is in a tree.
   if (!input_connection_)
@@ -109,7 +117,9 @@ void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot) {
     _centered_once = true;
     center_on(my_castle());
   }
-  // An open camp panel follows the snapshot; one left without contents closes.
+  // An open camp panel follows the snapshot; one left without contents
+  // closes. One the screen host closed stays closed.
+  camp_node_ = camp_node();
   if (!camp_node_.empty()) {
     camp_panel_ = _camp_info(camp_node_);
     if (camp_panel_.empty()) {
@@ -118,7 +128,17 @@ void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot) {
       h->show_camp_panel(camp_panel_);
     }
   }
-  if (build_mode_) refresh_build_overlay();
+  if (build_mode()) refresh_build_overlay();
+}
+
+bool MatchViewController::build_mode() const {
+  if (const MatchHud* h = hud()) return h->build_mode();
+  return build_mode_;
+}
+
+std::string MatchViewController::camp_node() const {
+  if (const MatchHud* h = hud()) return h->camp_panel()->camp_panel_node();
+  return camp_node_;
 }
 
 void MatchViewController::clear_view() {
@@ -145,10 +165,11 @@ void MatchViewController::fit_view() {
   apply_camera();
 }
 
-void MatchViewController::resized() {
+void MatchViewController::resized(bool canvas_changed) {
   if (!ensure_view()) return;
+  // The camera learns the new viewport; a new canvas leaves it where it is.
   sync_camera_size();
-  if (view_->view_size().x <= 0) return;
+  if (canvas_changed || view_->view_size().x <= 0) return;
   const std::string castle = my_castle();
   if (_centered_once && !castle.empty()) center_on(castle);
   else fit_view();
@@ -255,7 +276,7 @@ void MatchViewController::unit_info(const std::string& unit) {
   if (MatchHud* h = hud()) h->show_unit_window(unit);
 }
 
-void MatchViewController::hammer() { _toggle_build_mode(!build_mode_); }
+void MatchViewController::hammer() { _toggle_build_mode(!build_mode()); }
 
 void MatchViewController::_toggle_build_mode(bool on) {
   hide_camp_panel();
@@ -268,19 +289,26 @@ void MatchViewController::_toggle_build_mode(bool on) {
     if (on && !h->selected_building().empty()) build_type_ = h->selected_building();
   }
   if (on && build_type_.empty()) build_type_ = DEFAULT_BUILD;
+  follow_build_mode();
+}
+
+void MatchViewController::follow_build_mode() {
+  const bool on = build_mode();
+  build_mode_ = on;
+  if (!on) picked_site_.clear();
   refresh_build_overlay();
   if (GameUi* u = root_.ui()) u->set_hint(on ? I18n::t(BUILD_HINT) : "");
 }
 
 void MatchViewController::build_pick(const std::string& building) {
   build_type_ = building;
-  if (build_mode_) refresh_build_overlay();
+  if (build_mode()) refresh_build_overlay();
 }
 
 void MatchViewController::refresh_build_overlay() {
   MapView* v = view_.get();
   if (!v) return;
-  if (build_mode_) v->set_build_overlay(true, _build_sites(build_type_));
+  if (build_mode()) v->set_build_overlay(true, _build_sites(build_type_));
   else v->set_build_overlay(false, {});
 }
 
@@ -332,8 +360,13 @@ void MatchViewController::handle_input(const InputEvent& e) {
   MapView* v = view_.get();
   if (!v || !world_ || !world_->is_visible_in_tree()) return;
   if (e.is_key(kKeyEscape)) {
+    // The in-match options close first; otherwise everything armed or open.
+    if (GameUi* u = root_.ui(); u && u->ig_options_open()) {
+      u->toggle_ig_options(false);
+      return;
+    }
     root_.orders().cancel_all();
-    if (build_mode_) _toggle_build_mode(false);
+    if (build_mode()) _toggle_build_mode(false);
     return;
   }
   if (!e.has_position()) return;
@@ -346,7 +379,7 @@ void MatchViewController::map_click(Vec2 at) {
   MapView* v = view_.get();
   if (!v) return;
   const float floor = camera_.hit_floor();
-  if (build_mode_) {
+  if (build_mode()) {
     // A marked site is picked; a click beside every marker does nothing.
     const std::string site = v->marker_at(at, floor);
     if (site.empty()) return;

@@ -13,6 +13,7 @@
 #include "client/match/MapCamera.h"
 #include "client/match/MapView.h"
 #include "client/flows/ShellHandlers.h"
+#include "client/hud/MatchHud.h"
 #include "platform/InputEvent.h"
 #include "platform/Layer.h"
 #include "platform/NodeRef.h"
@@ -34,7 +35,7 @@ class MatchViewController final : public MatchViewControl {
   void apply_snapshot(const MatchSnapshot& snapshot) override;
   void clear_view() override;
   void fit_view() override;
-  void resized() override;
+  void resized(bool canvas_changed) override;
   void castle() override;
   void hammer() override;
   void build_pick(const std::string& building) override;
@@ -68,13 +69,15 @@ class MatchViewController final : public MatchViewControl {
   ui::Layer* world() const { return world_.get(); }
   MapCamera& camera() { return camera_; }
   bool centered_once() const { return _centered_once; }
-  bool build_mode() const { return build_mode_; }
+  /// Build mode and the open camp panel as the screen host shows them:
+  /// it decides what is open, this control follows.
+  bool build_mode() const;
   const std::string& build_type() const { return build_type_; }
   /// The last site picked in build mode (its building window opens there).
   const std::string& picked_site() const { return picked_site_; }
   /// The node whose camp panel is open (empty: none) and what it shows,
   /// rebuilt at every snapshot; the screen host's camp panel reads them.
-  const std::string& camp_node() const { return camp_node_; }
+  std::string camp_node() const;
   const Value& camp_panel() const { return camp_panel_; }
   /// Pushes the camera to the world layer.
   void apply_camera();
@@ -87,6 +90,8 @@ class MatchViewController final : public MatchViewControl {
   void sync_camera_size();
   std::string my_castle() const;
   void refresh_build_overlay();
+  /// The map's veil, markers and hint follow the screen host's build mode.
+  void follow_build_mode();
   void hide_camp_panel();
   MatchHud* hud() const;
 
@@ -95,6 +100,7 @@ class MatchViewController final : public MatchViewControl {
   ui::NodeRef<MapView> view_;
   MapCamera camera_;
   int input_connection_ = 0;
+  ui::NodeRef<MatchHud> followed_hud_;  // whose build mode this control follows
   bool _centered_once = false;
   bool build_mode_ = false;
   std::string build_type_;

@@ -7,10 +7,10 @@
 
 namespace vh::client {
 
-/// Stands in for the shop, skin and hero handlers (purchases, the king and
-/// banner editors' saves, hero picks) behind the account handlers
-/// (AccountFlow), which hand those operations on to it; replaced when they
-/// are written. Its account operations are never reached from there.
+/// Stands in for the skin handlers (the king and banner editors' saves and
+/// piece purchases) behind the account, hero and shop handlers (AccountFlow,
+/// HeroFlow, ShopFlow), which hand those operations on to it; replaced when
+/// they are written. Its other operations are never reached from there.
 class PendingAccountHandlers final : public AccountHandlers {
  public:
   void login(const std::string&, const std::string&) override {}

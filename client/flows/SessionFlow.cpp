@@ -1,5 +1,7 @@
 #include "client/flows/SessionFlow.h"
 
+#include "client/services/ClientSettings.h"
+
 #include "client/flows/ClientRoot.h"
 #include "client/flows/HomePolls.h"
 #include "client/flows/MatchFlow.h"
@@ -77,15 +79,42 @@ Task<bool> SessionFlow::ensure_guest() {
 void SessionFlow::maybe_season_recap() {
   if (season_recap_shown_ || !root_.api().logged_in()) return;
   const Value& recap = member(root_.api().user_data, "season_recap");
-  if (!recap.is_object() || recap.empty()) return;
+  const bool held = recap.is_object() && !recap.empty();
+  // An acknowledgement that failed on an earlier run for this account is
+  // sent again instead of announcing the recap a second time.
+  const Value pending = ClientSettings::value(SEASON_ACK_PENDING_KEY);
+  if (pending.is_object() && read_text(pending, "friend_code") == read_text(root_.api().user_data, "friend_code")) {
+    if (!held) {
+      ClientSettings::set_value(SEASON_ACK_PENDING_KEY, Value());
+      return;
+    }
+    season_recap_shown_ = true;
+    ack_season();
+    return;
+  }
+  if (!held) return;
   season_recap_shown_ = true;
   if (GameUi* u = root_.ui()) u->show_season_recap(recap);
 }
 
 Task<bool> SessionFlow::ack_season() {
   if (!root_.api().logged_in()) co_return false;
+  auto self = root_.node().ref();
+  // Remembered before the call, so a failure or a client closed meanwhile
+  // sends it again at the next start.
+  Value pending = Value::object();
+  pending["friend_code"] = read_text(root_.api().user_data, "friend_code");
+  pending["season"] = member(member(root_.api().user_data, "season_recap"), "season");
+  ClientSettings::set_value(SEASON_ACK_PENDING_KEY, pending);
   ApiResult r = co_await root_.api().season_ack();
-  co_return r.ok;
+  if (!self) co_return false;
+  if (r.ok) {
+    ClientSettings::set_value(SEASON_ACK_PENDING_KEY, Value());
+    co_return true;
+  }
+  root_.toast(format_text(I18n::t("Récompense de saison non confirmée (%s) : nouvel essai au prochain lancement"),
+                          {account_error(r)}));
+  co_return false;
 }
 
 void SessionFlow::logout() {

@@ -30,6 +30,10 @@ class SessionFlow {
   void apply_session(bool established);
   /// Signed in already, or a new guest account; one guest at a time.
   Task<bool> ensure_guest();
+  /// The setting that holds a season acknowledgement still to be sent
+  /// ({"friend_code", "season"} of the account), null when none.
+  static constexpr const char* SEASON_ACK_PENDING_KEY = "season_ack_pending";
+
   void maybe_season_recap();
   Task<bool> ack_season();
   void logout();

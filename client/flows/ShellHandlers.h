@@ -180,8 +180,9 @@ class MatchViewControl {
   virtual void clear_view() = 0;
   /// Fits the camera to the current map.
   virtual void fit_view() = 0;
-  /// The window changed size.
-  virtual void resized() = 0;
+  /// The window changed size; `canvas_changed` when the interface took
+  /// another canvas (then the camera stays where the player left it).
+  virtual void resized(bool canvas_changed) = 0;
   virtual void castle() = 0;
   virtual void hammer() = 0;
   virtual void build_pick(const std::string& building) = 0;

@@ -6,9 +6,11 @@
 #include "client/hud/HudParts.h"
 #include "client/services/I18n.h"
 #include "client/match/MapView.h"
+#include "client/hud/MatchHud.h"
 #include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/ColorRect.h"
+#include "platform/TextureButton.h"
 
 namespace vh::client {
 
@@ -73,9 +75,17 @@ CampPanel::CampPanel() : Control("CampPanel") {
                     {{680, 14}, {44, 40}});
   upgrade_->set_auto_translate(false);
   upgrade_->pressed.connect([this] { open_upgrade(); });
-  info_ = placed(body_, flat_button("i", 24, Color{0.2f, 0.4f, 0.7f, 1}, "Infos du bâtiment"),
-                 {{SIZE.x - 70, 14}, {48, 48}});
-  info_->set_auto_translate(false);
+  // The info button: its round picture, or a plain "i" without it.
+  if (UiTheme::tex(INFO_ICON)) {
+    auto info = UiTheme::tex_button(INFO_ICON, 52);
+    info->set_tooltip("Infos du bâtiment");
+    info_ = placed(body_, std::move(info), {{SIZE.x - 72, 12}, {52, 52}});
+  } else {
+    auto* info = placed(body_, flat_button("i", 24, Color{0.2f, 0.4f, 0.7f, 1}, "Infos du bâtiment"),
+                        {{SIZE.x - 70, 14}, {48, 48}});
+    info->set_auto_translate(false);
+    info_ = info;
+  }
   info_->pressed.connect([this] { open_upgrade(); });
   life_ = placed(body_, std::make_unique<LifeBar>("camp", "a0"), {{100, 60}, {300, 22}});
   life_text_ = placed(body_, hud::text("", 18), {{410, 56}, {180, 30}});
@@ -109,10 +119,10 @@ CampPanel::CampPanel() : Control("CampPanel") {
   auto* king_picture = placed(king_slot_, std::make_unique<TextureRect>("King"), {{6, 6}, {98, 98}});
   king_picture->set_stretch(Stretch::KeepAspectCentered);
   king_picture->set_ignore_texture_size(true);
-  if (auto t = UiTheme::tex(hud::KING_ICON))
+  if (auto t = UiTheme::tex(KING_PICTURE))
     king_picture->set_texture(t);
-  else
-    hud::set_walk_picture(*king_picture, "king");
+  else if (auto icon = UiTheme::tex(hud::KING_ICON))
+    king_picture->set_texture(icon);
   auto* king_press = placed(king_slot_, hud::press_area("Envoyer le roi (cliquez ensuite un nœud allié adjacent)"),
                             {{0, 0}, {110, 110}});
   king_press->pressed.connect([this] { action.emit("king", Value()); });
@@ -166,11 +176,24 @@ CampPanel::Cell CampPanel::make_cell(Control* parent, Vec2 at, const std::string
                   {{CELL.x / 2 - 30, 0}, {60, 34}});
   c.step->set_auto_translate(false);
   c.step->pressed.connect([this, type, step] { _adjust_selection(type, step); });
-  auto* card = placed(c.root, hud::box(unit_colour(type), 12, 3), {{0, 40}, {CELL.x, CELL.y - 40}});
-  auto* picture = placed(card, std::make_unique<TextureRect>("Art"), {{8, 14}, {CELL.x - 16, CELL.y - 70}});
+  // A small unit card: always the bronze pictures, whatever the grade.
+  const Vec2 card_size{CELL.x, CELL.y - 40};
+  Control* card = nullptr;
+  if (UiTheme::tex(MatchHud::CARD_BG_PREFIX + type)) {
+    auto* bg = placed(c.root, UiTheme::sprite(MatchHud::CARD_BG_PREFIX + type, {0, 0}, card_size), {{0, 40}, card_size});
+    bg->set_stretch(Stretch::Scale);
+    card = bg;
+  } else {
+    card = placed(c.root, hud::box(unit_colour(type), 12, 3), {{0, 40}, card_size});
+  }
+  auto* picture = placed(card, std::make_unique<TextureRect>("Art"), {{8, 10}, {CELL.x - 16, CELL.y - 62}});
   picture->set_stretch(Stretch::KeepAspectCentered);
   picture->set_ignore_texture_size(true);
-  hud::set_walk_picture(*picture, type);
+  if (auto art = UiTheme::tex(MatchHud::CARD_ART_PREFIX + type + "_bronze")) picture->set_texture(art);
+  else hud::set_walk_picture(*picture, type);
+  if (UiTheme::tex(std::string(MatchHud::CARD_FRAME_PREFIX) + "bronze"))
+    placed(card, UiTheme::sprite(std::string(MatchHud::CARD_FRAME_PREFIX) + "bronze", {0, 0}, card_size), {{0, 0}, card_size})
+        ->set_stretch(Stretch::Scale);
   c.tap = placed(card, hud::press_area(staged ? "En retirer 1" : "En mettre 1 à envoyer"),
                  {{0, 0}, {CELL.x, CELL.y - 40}});
   c.tap->pressed.connect([this, type, staged] { _adjust_selection(type, staged ? -1 : 1); });
@@ -298,9 +321,8 @@ void CampPanel::open_upgrade() {
     }
 }
 
-void CampPanel::fit(float visible_width) {
-  const float k = std::min(1.0f, (visible_width - 24) / SIZE.x);
-  set_scale({k, k});
+void CampPanel::fit(float visible_width, float canvas_height, hud::Band band) {
+  hud::fit_panel(*this, SIZE, ABOVE_CENTRE, visible_width, canvas_height, band);
 }
 
 }  // namespace vh::client

@@ -17,6 +17,7 @@
 #include "client/match/MatchSnapshot.h"
 #include "core/Value.h"
 #include "platform/Button.h"
+#include "client/hud/HudParts.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
 #include "platform/Panel.h"
@@ -30,6 +31,9 @@ class CampPanel : public ui::Control {
  public:
   static constexpr ui::Vec2 SIZE{1160, 625};
   static constexpr float ABOVE_CENTRE = 40.0f;
+  /// The header's info button and the king's presence picture.
+  static constexpr const char* INFO_ICON = "icon_info";
+  static constexpr const char* KING_PICTURE = "ig_army_king";
   static constexpr ui::Color SEND_OFF{0.55f, 0.55f, 0.55f, 1};
 
   CampPanel();
@@ -48,7 +52,7 @@ class CampPanel : public ui::Control {
   /// Opens the building window in upgrade mode for a building type.
   std::function<void(const std::string&)> open_building_upgrade;
   /// Scales the panel about its centre to fit the visible width, never up.
-  void fit(float visible_width);
+  void fit(float visible_width, float canvas_height = 1080, hud::Band band = {});
 
   // --- the parts, for the checks and the screenshots ---------------------------------------
   struct Cell {
@@ -91,7 +95,7 @@ class CampPanel : public ui::Control {
   ui::Control* grade_pill_ = nullptr;
   ui::Label* grade_text_ = nullptr;
   ui::Button* upgrade_ = nullptr;
-  ui::Button* info_ = nullptr;
+  ui::BaseButton* info_ = nullptr;
   LifeBar* life_ = nullptr;
   ui::Label* life_text_ = nullptr;
   std::map<std::string, Cell> available_, staged_;

@@ -52,6 +52,22 @@ std::unique_ptr<Label> text(const std::string& s, int size, Color color) {
   return l;
 }
 
+void fit_panel(Control& panel, Vec2 design, float above_centre, float visible_width, float canvas_height, Band band) {
+  if (design.x <= 0 || design.y <= 0) return;
+  float k = std::min(1.0f, (visible_width - 24) / design.x);
+  float centre = canvas_height / 2 - above_centre;
+  if (!band.empty()) {
+    k = std::min(k, (band.bottom - band.top) / design.y);
+    const float half = design.y * k / 2;
+    if (centre - half < band.top) centre = band.top + half;
+    if (centre + half > band.bottom) centre = band.bottom - half;
+  }
+  const float dy = centre - canvas_height / 2;
+  panel.set_offsets(-design.x / 2, dy - design.y / 2, design.x / 2, dy + design.y / 2);
+  panel.set_pivot(design / 2);
+  panel.set_scale({k, k});
+}
+
 std::string fmt(double x) {
   const double r = std::round(x);
   char buf[48];

@@ -56,6 +56,19 @@ T* placed(ui::Control* parent, std::unique_ptr<T> c, ui::Rect2 r) {
   return out;
 }
 
+/// The free height between the HUD's top controls and its bottom blocks
+/// (canvas units from the top), where the centred panels go.
+struct Band {
+  float top = 0, bottom = 0;
+  bool empty() const { return bottom <= top; }
+};
+/// Places a centred panel of `design` size: scaled to the visible width
+/// less 24 and, when a band is given, to the band's height, never up;
+/// `above_centre` over the canvas centre when it fits there, else moved
+/// into the band.
+void fit_panel(ui::Control& panel, ui::Vec2 design, float above_centre, float visible_width, float canvas_height,
+               Band band);
+
 /// A flat rounded box with a dark border.
 std::unique_ptr<ui::Panel> box(ui::Color bg, float radius = 10, float border = 2);
 /// A press area without a look or a click sound, covering its parent.

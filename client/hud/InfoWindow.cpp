@@ -8,6 +8,7 @@
 #include "client/match/MapView.h"
 #include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
+#include "platform/NinePatchRect.h"
 #include "platform/Panel.h"
 #include "platform/SceneTree.h"
 #include "platform/TextureRect.h"
@@ -53,19 +54,25 @@ Control* InfoWindow::open_window(Vec2 size) {
   set_offsets(-size.x / 2, -size.y / 2 - ABOVE_CENTRE, size.x / 2, size.y / 2 - ABOVE_CENTRE);
   set_size(size);
   set_pivot(size / 2);
-  content_ = placed(this, hud::box(Color{0.2f, 0.13f, 0.07f, 1.0f}, 18, 4), {{0, 0}, size});
+  // The frame picture as a nine-patch (a flat dark box without it).
+  if (auto frame = UiTheme::tex(FRAME)) {
+    auto patch = std::make_unique<NinePatchRect>("Frame", frame);
+    patch->set_patch_margins(FRAME_MARGIN, FRAME_MARGIN, FRAME_MARGIN, FRAME_MARGIN);
+    patch->set_mouse_filter(MouseFilter::Stop);
+    content_ = placed(this, std::move(patch), {{0, 0}, size});
+  } else {
+    content_ = placed(this, hud::box(Color{0.2f, 0.13f, 0.07f, 1.0f}, 18, 4), {{0, 0}, size});
+  }
   auto* close = placed(content_, UiTheme::button("X", 22, Color{0.8f, 0.2f, 0.15f, 1}), {{size.x - 56, 8}, {46, 46}});
   close->set_auto_translate(false);
   close->pressed.connect([this] { hide_window(); });
-  if (tree()) fit(tree()->viewport_size().x);
+  if (tree()) fit(tree()->viewport_size().x, tree()->viewport_size().y);
   show();
   return content_;
 }
 
-void InfoWindow::fit(float visible_width) {
-  if (size_.x <= 0) return;
-  const float k = std::min(1.0f, (visible_width - 24) / size_.x);
-  set_scale({k, k});
+void InfoWindow::fit(float visible_width, float canvas_height, hud::Band band) {
+  hud::fit_panel(*this, size_, ABOVE_CENTRE, visible_width, canvas_height, band);
 }
 
 void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& s, int64_t my_id, int64_t my_team,
@@ -89,15 +96,17 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
     absorb = read_num(data->building_grade("armory", me->building_grade("armory")), "absorb_ratio", 0.0);
   struct Row {
     std::string label, value, gain;
+    const char* icon;  // the stat's picture (with its halo, + "_w"), or none
   };
   const Row left[] = {
-      {"Attaque forge", std::to_string(static_cast<int64_t>(std::llround(read_num(cur, "damage", 0) * forge))), ""},
-      {"Défense", format_text("%d %%", {static_cast<int64_t>(std::llround(absorb * 100))}), ""},
-      {"PDV", std::to_string(whole(read_num(cur, "hp", 0))), delta("hp")}};
-  const Row right[] = {{"ATQ", std::to_string(whole(read_num(cur, "damage", 0))), delta("damage")},
-                       {"Vitesse DPL", std::to_string(whole(read_num(def, "move_speed", 0))), ""},
-                       {"Vitesse d'ATQ", hud::fmt(read_num(def, "attack_period", 0)), ""},
-                       {"Portée", std::to_string(whole(read_num(def, "attack_range", 0))), ""}};
+      {"Attaque forge", std::to_string(static_cast<int64_t>(std::llround(read_num(cur, "damage", 0) * forge))), "",
+       nullptr},
+      {"Défense", format_text("%d %%", {static_cast<int64_t>(std::llround(absorb * 100))}), "", "stat_def"},
+      {"PDV", std::to_string(whole(read_num(cur, "hp", 0))), delta("hp"), "stat_hp"}};
+  const Row right[] = {{"ATQ", std::to_string(whole(read_num(cur, "damage", 0))), delta("damage"), "stat_atk"},
+                       {"Vitesse DPL", std::to_string(whole(read_num(def, "move_speed", 0))), "", "stat_spd"},
+                       {"Vitesse d'ATQ", hud::fmt(read_num(def, "attack_period", 0)), "", "stat_dps"},
+                       {"Portée", std::to_string(whole(read_num(def, "attack_range", 0))), "", nullptr}};
   auto* art = placed(w, std::make_unique<TextureRect>("Art"), {{24, 24}, {150, 180}});
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
@@ -106,6 +115,10 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   auto put = [&](const Row* rows, size_t n, float x, float y0) {
     for (size_t i = 0; i < n; ++i) {
       const float y = y0 + static_cast<float>(i) * 44;
+      if (rows[i].icon) {
+        for (const std::string& name : {rows[i].icon + std::string("_w"), std::string(rows[i].icon)})
+          if (UiTheme::tex(name)) placed(w, UiTheme::sprite(name, {0, 0}, {36, 36}), {{x - 40, y + 2}, {36, 36}});
+      }
       left_text(w, I18n::t(rows[i].label), 22, {{x, y}, {200, 40}});
       left_text(w, rows[i].value, 24, {{x + 210, y}, {100, 40}});
       if (!rows[i].gain.empty()) left_text(w, rows[i].gain, 22, {{x + 300, y}, {100, 40}}, UiTheme::GREEN);
@@ -171,7 +184,8 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   auto* art = placed(w, std::make_unique<TextureRect>("Icon"), {{20, 20}, {110, 110}});
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
-  art->set_texture(MapView::_map_tex("building_" + type));
+  if (auto icon = UiTheme::tex(hud::BUILDING_ICON_PREFIX + type)) art->set_texture(icon);
+  else art->set_texture(MapView::_map_tex("building_" + type));
   left_text(w, hud::display_name(data, type), 30, {{144, 16}, {420, 44}}, Color{1.0f, 0.9f, 0.6f, 1});
   auto* desc = left_text(w, I18n::t(BuildBar::DESC(type)), 19, {{144, 60}, {560, 34}});
   (void)desc;
@@ -192,7 +206,11 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   };
   column(g, cur, nullptr, 40, "cur");
   if (has_next) {
-    placed(w, hud::text("»", 40, Color{1.0f, 0.9f, 0.6f, 1}), {{370, 150}, {60, 60}});
+    if (auto arrow = UiTheme::tex(COMPARE_ARROW)) {
+      placed(w, UiTheme::sprite(COMPARE_ARROW, {0, 0}, {64, 48}), {{366, 154}, {64, 48}});
+    } else {
+      placed(w, hud::text("»", 40, Color{1.0f, 0.9f, 0.6f, 1}), {{370, 150}, {60, 60}});
+    }
     column(g + 1, next, &cur, 440, "next");
   } else if (!build) {
     footer_ = I18n::t("Grade maximum atteint");

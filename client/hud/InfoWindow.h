@@ -10,6 +10,7 @@
 
 #include "client/match/MatchSnapshot.h"
 #include "platform/Button.h"
+#include "client/hud/HudParts.h"
 #include "platform/Control.h"
 #include "sim/SimData.h"
 
@@ -20,6 +21,11 @@ class InfoWindow : public ui::Control {
   static constexpr ui::Vec2 UNIT_SIZE{1150, 300};
   static constexpr ui::Vec2 BUILDING_SIZE{820, 330};
   static constexpr float ABOVE_CENTRE = 60.0f;
+  /// The windows' frame (a nine-patch with these margins) and the arrow
+  /// between the current and the next grade.
+  static constexpr const char* FRAME = "window_info";
+  static constexpr float FRAME_MARGIN = 64.0f;
+  static constexpr const char* COMPARE_ARROW = "ig_arrow_compare";
 
   InfoWindow();
   void show_unit_window(const std::string& unit, const MatchSnapshot& s, int64_t my_id, int64_t my_team,
@@ -28,7 +34,7 @@ class InfoWindow : public ui::Control {
   void show_building_window(const std::string& type, const std::string& mode, const std::string& site,
                             const MatchSnapshot& s, int64_t my_id, const SimData* data);
   void hide_window() { hide(); }
-  void fit(float visible_width);
+  void fit(float visible_width, float canvas_height = 1080, hud::Band band = {});
   /// The effect line of a building grade: name and value; empty name for none.
   static std::pair<std::string, std::string> building_effect(const SimData* data, const std::string& type,
                                                              int64_t grade);

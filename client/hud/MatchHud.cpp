@@ -11,6 +11,8 @@
 #include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/SceneTree.h"
+#include "platform/TextureButton.h"
+#include "platform/UiScale.h"
 
 namespace vh::client {
 
@@ -39,13 +41,6 @@ Color card_colour(const std::string& type) {
   return {0.45f, 0.34f, 0.2f, 1};
 }
 
-Color tier_frame(const std::string& tier) {
-  if (tier == "silver") return {0.78f, 0.8f, 0.85f, 1};
-  if (tier == "gold") return {0.95f, 0.78f, 0.25f, 1};
-  if (tier == "master") return {0.75f, 0.35f, 0.95f, 1};
-  return {0.66f, 0.42f, 0.2f, 1};
-}
-
 }  // namespace
 
 MatchHud::MatchHud() : Control("Hud") {
@@ -71,7 +66,7 @@ MatchHud::MatchHud() : Control("Hud") {
 }
 
 void MatchHud::build_left_block() {
-  Control* left = anchored(this, "LeftBlock", Preset::BottomLeft, 12, -262, 540, -12);
+  Control* left = anchored(this, "LeftBlock", Preset::BottomLeft, 12, LEFT_BLOCK_TOP, 540, -12);
   hero_ = left->add(std::make_unique<HeroControls>());
   hero_->set_position({0, 0});
   auto* hammer_face = placed(left, hud::box(Color{0.42f, 0.3f, 0.16f, 1}, 14, 3), {{420, 96}, {96, 96}});
@@ -80,23 +75,24 @@ void MatchHud::build_left_block() {
   hammer_ = placed(hammer_face, hud::press_area("Mode construction"), {{0, 0}, {96, 96}});
   hammer_->pressed.connect([this] { action.emit("hammer", Value()); });
 
-  auto* strip = placed(left, hud::box(WOOD, 10, 3), {{0, 204}, {480, 46}});
+  auto* strip = placed(left, hud::box(WOOD, 10, 3), {{0, 204}, {516, 46}});
   struct Item {
     const char* icon;
     Color colour;  // the plain dot shown when the icon's picture is missing
     ui::Label** out;
     float x, w;
   };
-  const Item items[] = {{hud::CLOCK_ICON, Color{0.9f, 0.9f, 0.95f, 1}, &clock_, 8, 100},
-                        {hud::POP_ICON, Color{0.8f, 0.9f, 1.0f, 1}, &pop_, 116, 110},
-                        {hud::GOLD_ICON, GOLD_TEXT, &gold_, 234, 110}};
+  // The population needs room for "400/400" before the gold icon.
+  const Item items[] = {{hud::CLOCK_ICON, Color{0.9f, 0.9f, 0.95f, 1}, &clock_, 8, 96},
+                        {hud::POP_ICON, Color{0.8f, 0.9f, 1.0f, 1}, &pop_, 110, 136},
+                        {hud::GOLD_ICON, GOLD_TEXT, &gold_, 256, 110}};
   for (const Item& it : items) {
     auto* icon = placed(strip, UiTheme::sprite(it.icon, {0, 0}, {26, 26}), {{it.x - 4, 9}, {26, 26}});
     if (!icon->texture()) placed(strip, hud::box(it.colour, 9, 2), {{it.x, 13}, {18, 18}});
     *it.out = placed(strip, hud::text("0", 24), {{it.x + 22, 0}, {it.w - 24, 46}});
     (*it.out)->set_align(HAlign::Left, VAlign::Center);
   }
-  income_ = placed(strip, hud::text("2/sec", 20, GOLD_TEXT), {{346, 0}, {128, 46}});
+  income_ = placed(strip, hud::text("2/sec", 20, GOLD_TEXT), {{372, 0}, {140, 46}});
   income_->set_align(HAlign::Left, VAlign::Center);
 }
 
@@ -109,11 +105,18 @@ void MatchHud::build_cards() {
     UnitCard c;
     c.root = placed(cards_row_, std::make_unique<Control>("Card"), {{x, 0}, CARD_SIZE});
     c.root->set_mouse_filter(MouseFilter::Ignore);
-    c.face = placed(c.root, hud::box(card_colour(type), 12, 4), {{0, 0}, CARD_SIZE});
-    c.picture = placed(c.face, std::make_unique<TextureRect>("Art"), {{10, 18}, {112, 120}});
+    // The face: the type's background, the unit at its tier and the tier's frame.
+    c.face = placed(c.root, std::make_unique<Control>("Face"), {{0, 0}, CARD_SIZE});
+    c.face->set_mouse_filter(MouseFilter::Ignore);
+    auto* bg = placed(c.face, UiTheme::sprite(CARD_BG_PREFIX + type, {0, 0}, CARD_SIZE), {{0, 0}, CARD_SIZE});
+    bg->set_stretch(Stretch::Scale);
+    if (!bg->texture()) placed(c.face, hud::box(card_colour(type), 12, 4), {{0, 0}, CARD_SIZE});
+    c.picture = placed(c.face, std::make_unique<TextureRect>("Art"), {{8, 10}, {116, 124}});
     c.picture->set_stretch(Stretch::KeepAspectCentered);
     c.picture->set_ignore_texture_size(true);
-    hud::set_walk_picture(*c.picture, type);
+    c.frame = placed(c.face, UiTheme::sprite(CARD_FRAME_PREFIX + c.tier, {0, 0}, CARD_SIZE), {{0, 0}, CARD_SIZE});
+    c.frame->set_stretch(Stretch::Scale);
+    set_card_pictures(c, type);
     c.name = placed(c.face, hud::text(hud::display_name(data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
     c.create = placed(c.face, hud::press_area(""), {{0, 0}, CARD_SIZE});
     c.create->pressed.connect([this, type] { action.emit("create", type); });
@@ -131,23 +134,55 @@ void MatchHud::build_cards() {
   }
 }
 
+void MatchHud::set_card_pictures(UnitCard& c, const std::string& type) {
+  // The unit at its tier; without that picture, its first walk frame.
+  if (auto art = UiTheme::tex(CARD_ART_PREFIX + type + "_" + c.tier)) c.picture->set_texture(art);
+  else hud::set_walk_picture(*c.picture, type);
+  if (auto frame = UiTheme::tex(CARD_FRAME_PREFIX + c.tier)) c.frame->set_texture(frame);
+}
+
 void MatchHud::build_castle_block() {
-  Control* block = anchored(this, "CastleBlock", Preset::BottomRight, -452, -250, -12, -12);
-  auto* gauge = placed(block, hud::box(STONE, 14, 3), {{0, 0}, {440, 64}});
+  Control* block = anchored(this, "CastleBlock", Preset::BottomRight, -452, CASTLE_BLOCK_TOP, -12, -12);
+  // The carved stone gauge: the word, the bravery groove and fill ending in
+  // the vial with the number, and the MAX label above the vial.
+  auto* gauge = placed(block, UiTheme::sprite("ig_stone_gauge", {0, 0}, {440, 64}), {{0, 0}, {440, 64}});
+  gauge->set_stretch(Stretch::Scale);
+  if (!gauge->texture()) placed(gauge, hud::box(STONE, 14, 3), {{0, 0}, {440, 64}});
   placed(gauge, hud::text("CHATEAU", 18, Color{0.95f, 0.95f, 0.9f, 1}), {{10, 0}, {110, 64}})->set_auto_translate(true);
-  bravery_ = placed(gauge, std::make_unique<ProgressBar>("Bravery"), {{124, 22}, {230, 20}});
-  bravery_->set_styles(StyleBox::flat(Color{0.1f, 0.1f, 0.14f, 1}, 8), StyleBox::flat(Color{0.3f, 0.6f, 1.0f, 1}, 8));
+  bravery_ = placed(gauge, std::make_unique<ProgressBar>("Bravery"), {{124, 21}, {232, 22}});
+  const auto groove = UiTheme::tex("bravery_bar_empty"), fill = UiTheme::tex("bravery_bar_full");
+  if (groove && fill)
+    bravery_->set_styles(StyleBox::nine_patch(groove, {11, 11, 11, 11}), StyleBox::nine_patch(fill, {11, 11, 11, 11}));
+  else
+    bravery_->set_styles(StyleBox::flat(Color{0.1f, 0.1f, 0.14f, 1}, 8), StyleBox::flat(Color{0.3f, 0.6f, 1.0f, 1}, 8));
   bravery_->set_range(0, 100);
-  auto* vial = placed(gauge, hud::box(Color{0.15f, 0.3f, 0.6f, 1}, 24, 3), {{362, 6}, {52, 52}});
-  vial_ = placed(vial, hud::text("0", 20), {{0, 0}, {52, 52}});
-  max_badge_ = placed(gauge, hud::box(Color{0.85f, 0.2f, 0.15f, 1}, 6, 2), {{372, -14}, {56, 22}});
-  placed(max_badge_, hud::text("MAX", 15), {{0, 0}, {56, 22}});
+  auto* vial = placed(gauge, UiTheme::sprite("bravery_vial", {0, 0}, {64, 64}), {{356, -4}, {64, 64}});
+  if (!vial->texture()) placed(vial, hud::box(Color{0.15f, 0.3f, 0.6f, 1}, 24, 3), {{6, 10}, {52, 52}});
+  vial_ = placed(vial, hud::text("0", 20), {{0, 14}, {64, 50}});
+  auto* max_label = placed(gauge, UiTheme::sprite("label_max", {0, 0}, {62, 24}), {{362, -18}, {62, 24}});
+  max_label->set_stretch(Stretch::Scale);
+  if (!max_label->texture()) placed(max_label, hud::box(Color{0.85f, 0.2f, 0.15f, 1}, 6, 2), {{0, 0}, {62, 24}});
+  max_badge_ = max_label;
+  placed(max_badge_, hud::text("MAX", 15), {{0, 0}, {62, 24}});
   max_badge_->hide();
 
   auto* body = placed(block, hud::box(WOOD, 14, 3), {{0, 70}, {440, 168}});
-  auto* castle_face = placed(body, hud::box(Color{0.3f, 0.45f, 0.75f, 1}, 10, 3), {{10, 34}, {86, 86}});
-  placed(castle_face, hud::text("CHATEAU", 13), {{0, 0}, {86, 86}})->set_auto_translate(true);
-  castle_btn_ = placed(castle_face, hud::press_area("Recentrer sur votre château"), {{0, 0}, {86, 86}});
+  // The castle button: its three pictures (a plain face with the word
+  // when they are missing).
+  auto castle = std::make_unique<TextureButton>("Castle", UiTheme::tex("btn_castle"));
+  castle->set_texture(ButtonState::Hover, UiTheme::tex("btn_castle_hover"));
+  castle->set_texture(ButtonState::Pressed, UiTheme::tex("btn_castle_pressed"));
+  castle->set_stretch(Stretch::KeepAspectCentered);
+  castle->set_ignore_texture_size(true);
+  castle->set_tooltip("Recentrer sur votre château");
+  castle->set_hand_cursor(true);
+  const bool castle_art = castle->texture(ButtonState::Normal) != nullptr;
+  castle_btn_ = placed(body, std::move(castle), {{10, 34}, {86, 86}});
+  if (!castle_art) {
+    auto* face = placed(castle_btn_, hud::box(Color{0.3f, 0.45f, 0.75f, 1}, 10, 3), {{0, 0}, {86, 86}});
+    face->set_mouse_filter(MouseFilter::Ignore);
+    placed(face, hud::text("CHATEAU", 13), {{0, 0}, {86, 86}})->set_auto_translate(true);
+  }
   castle_btn_->pressed.connect([this] { action.emit("castle", Value()); });
   castle_life_ = placed(body, std::make_unique<LifeBar>("castle", "a0"), {{10, 8}, {300, 20}});
 
@@ -166,11 +201,9 @@ void MatchHud::build_castle_block() {
       auto* pic = placed(body, std::make_unique<TextureRect>("Army"), at);
       pic->set_stretch(Stretch::KeepAspectCentered);
       pic->set_ignore_texture_size(true);
-      if (cell == "king") {
-        pic->set_texture(UiTheme::tex(hud::KING_ICON));
-      } else {
-        hud::set_walk_picture(*pic, cell == "hero" ? "melee" : cell);
-      }
+      if (auto art = UiTheme::tex(ARMY_PREFIX + cell)) pic->set_texture(art);
+      else if (cell == "king") pic->set_texture(UiTheme::tex(hud::KING_ICON));
+      else hud::set_walk_picture(*pic, cell == "hero" ? "melee" : cell);
       pic->set_modulate(Color{1, 1, 1, hud::DIM_ALPHA});
       army_pictures_[cell] = pic;
     }
@@ -252,11 +285,11 @@ void MatchHud::update_state(const MatchSnapshot& s, int64_t my_id, int64_t my_te
 void MatchHud::refresh_card(const std::string& type, const SnapshotPlayer& me) {
   UnitCard& c = cards_[type];
   const int64_t g = me.unit_grade(type);
-  c.tier = UiTheme::tier_of(g);
-  StyleBox face = StyleBox::flat(card_colour(type), 12);
-  face.border = {4, 4, 4, 4};
-  face.border_color = tier_frame(c.tier);
-  c.face->set_style(face);
+  const std::string tier = UiTheme::tier_of(g);
+  if (tier != c.tier) {
+    c.tier = tier;
+    set_card_pictures(c, type);
+  }
   c.grade->set_text(std::to_string(g + 1));
   c.name->set_text(hud::display_name(data_, type));
   char count[24];
@@ -277,8 +310,12 @@ void MatchHud::refresh_card(const std::string& type, const SnapshotPlayer& me) {
 void MatchHud::float_delta(const std::string& type, int64_t delta) {
   const UnitCard& c = cards_[type];
   const Vec2 at = cards_row_->position() + c.root->position();
-  auto* l = placed(this, hud::text(std::to_string(delta), 26, UiTheme::RED), {{at.x + 36, at.y - 40}, {60, 34}});
-  badges_.push_back({l, at.y - 40, 0.0});
+  // The badge's picture with the signed count on it.
+  auto* badge = placed(this, UiTheme::sprite(LOSS_BADGE, {0, 0}, {72, 42}), {{at.x + 30, at.y - 44}, {72, 42}});
+  badge->set_stretch(Stretch::Scale);
+  badge->set_mouse_filter(MouseFilter::Ignore);
+  auto* l = placed(badge, hud::text(std::to_string(delta), 24, badge->texture() ? kWhite : UiTheme::RED), {{0, 0}, {72, 40}});
+  badges_.push_back({badge, l, at.y - 44, 0.0});
 }
 
 std::vector<std::string> MatchHud::loss_badges() const {
@@ -291,14 +328,14 @@ void MatchHud::on_frame(double dt) {
   for (auto it = badges_.begin(); it != badges_.end();) {
     it->age += dt;
     if (it->age >= BADGE_LIFE_S) {
-      it->label->queue_free();
+      it->badge->queue_free();
       it = badges_.erase(it);
       continue;
     }
     const double rise = std::min(1.0, it->age / BADGE_RISE_S);
     const double fade = std::clamp((it->age - BADGE_FADE_DELAY_S) / BADGE_RISE_S, 0.0, 1.0);
-    it->label->set_position({it->label->position().x, it->y0 - BADGE_RISE_PX * static_cast<float>(rise)});
-    it->label->set_modulate(Color{1, 1, 1, static_cast<float>(1.0 - fade)});
+    it->badge->set_position({it->badge->position().x, it->y0 - BADGE_RISE_PX * static_cast<float>(rise)});
+    it->badge->set_modulate(Color{1, 1, 1, static_cast<float>(1.0 - fade)});
     ++it;
   }
 }
@@ -310,17 +347,36 @@ float MatchHud::visible_width() const {
   return tree() ? tree()->viewport_size().x : 1920.0f;
 }
 
+float MatchHud::canvas_height() const {
+  if (size().y > 0) return size().y;
+  return tree() ? tree()->viewport_size().y : 1080.0f;
+}
+
+hud::Band MatchHud::panel_band(bool clear_of_build_bar) const {
+  const float h = canvas_height();
+  // Below the status line and the gear, and below the tutorial banner
+  // while it shows; above the bottom blocks and the unit cards (and the
+  // build bar, for the info window of build mode).
+  float top = TOP_CONTROLS_BOTTOM;
+  if (const Control* b = top_panel_.get(); b && b->visible()) top = std::max(top, b->offset(kBottom) + PANEL_GAP);
+  float bottom = std::min({h + LEFT_BLOCK_TOP, h + CASTLE_BLOCK_TOP, h + cards_row_->offset(kTop)}) - PANEL_GAP;
+  if (clear_of_build_bar && build_mode()) bottom = std::min(bottom, h + build_->offset(kTop) - PANEL_GAP);
+  return {top, bottom};
+}
+
 void MatchHud::show_camp_panel(const Value& info) {
   camp_->show_camp_panel(info, state_, my_id_, my_team_, data_);
-  camp_->fit(visible_width());
+  camp_->fit(visible_width(), canvas_height(), panel_band(false));
 }
 void MatchHud::hide_camp_panel() { camp_->hide_camp_panel(); }
 
 void MatchHud::set_build_mode(bool on) {
+  const bool was = build_mode();
   hammer_->set_modulate(on ? HAMMER_ON : kWhite);
   const SnapshotPlayer* me = me_entry();
   build_->set_build_mode(on, me && me->own ? me : nullptr, state_, data_);
   if (!on) info_->hide_window();
+  if (was != on) build_mode_changed.emit(on);
 }
 
 bool MatchHud::build_mode() const { return build_->build_mode(); }
@@ -329,17 +385,26 @@ void MatchHud::hide_window() { info_->hide_window(); }
 
 void MatchHud::show_unit_window(const std::string& unit) {
   info_->show_unit_window(unit, state_, my_id_, my_team_, data_);
-  info_->fit(visible_width());
+  info_->fit(visible_width(), canvas_height(), panel_band(true));
 }
 
 void MatchHud::show_building_window(const std::string& building, const std::string& mode, const std::string& site) {
   info_->show_building_window(building, mode, site, state_, my_id_, data_);
-  info_->fit(visible_width());
+  info_->fit(visible_width(), canvas_height(), panel_band(true));
 }
 
 void MatchHud::fit_panels(float visible_width) {
-  camp_->fit(visible_width);
-  info_->fit(visible_width);
+  // On the compact canvas the three bottom groups do not fit side by side:
+  // the unit cards go up, above the left and castle blocks, and the build
+  // bar with them.
+  const float lift = visible_width < ui::UiScale::COMPACT_BELOW ? COMPACT_CARDS_LIFT : 0;
+  cards_row_->set_offset(kTop, -CARD_SIZE.y - 12 - lift);
+  cards_row_->set_offset(kBottom, -12 - lift);
+  const float bar_h = build_->offset(kBottom) - build_->offset(kTop);
+  build_->set_offset(kBottom, -BUILD_BAR_FROM_BOTTOM - lift);
+  build_->set_offset(kTop, -BUILD_BAR_FROM_BOTTOM - lift - bar_h);
+  camp_->fit(visible_width, canvas_height(), panel_band(false));
+  info_->fit(visible_width, canvas_height(), panel_band(true));
 }
 
 }  // namespace vh::client

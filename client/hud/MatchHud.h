@@ -21,6 +21,8 @@
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
+#include "platform/Signal.h"
+#include "platform/NodeRef.h"
 #include "platform/ProgressBar.h"
 #include "platform/TextureRect.h"
 #include "sim/SimData.h"
@@ -41,6 +43,15 @@ class MatchHud : public ui::Control {
   static constexpr double BADGE_LIFE_S = 1.15;
   static constexpr float BADGE_RISE_PX = 30.0f;
   static constexpr ui::Vec2 CARD_SIZE{132, 176};
+  /// A card's pictures: the type's background, the unit at its tier
+  /// (prefix + type + "_" + tier) and the tier's frame.
+  static constexpr const char* CARD_BG_PREFIX = "card_bg_";
+  static constexpr const char* CARD_ART_PREFIX = "card_art_";
+  static constexpr const char* CARD_FRAME_PREFIX = "card_frame_";
+  /// The loss badge floating over a card.
+  static constexpr const char* LOSS_BADGE = "icon_minus_one";
+  /// The army grid's pictures: prefix + unit type, "hero" or "king".
+  static constexpr const char* ARMY_PREFIX = "ig_army_";
 
   MatchHud();
   /// The rules data (not owned); before the first update.
@@ -75,21 +86,38 @@ class MatchHud : public ui::Control {
   void hide_camp_panel();
   void set_build_mode(bool on);
   bool build_mode() const;
+  /// Build mode went on or off, whoever switched it (the hammer's router,
+  /// the in-match options, the screen leaving the match).
+  ui::Signal<bool> build_mode_changed;
   /// The building type last picked in the build bar; "" before any pick.
   const std::string& selected_building() const;
   void hide_window();
   void show_unit_window(const std::string& unit);
   void show_building_window(const std::string& building, const std::string& mode, const std::string& site);
-  /// Scales the centred panels to the visible width.
+  /// Lays the HUD out for the visible width (the compact canvas raises the
+  /// unit cards) and fits the centred panels between its controls.
   void fit_panels(float visible_width);
+  /// The panel the centred panels stay below while it shows (the tutorial
+  /// banner).
+  void set_top_panel(ui::Control* panel) { top_panel_ = panel ? panel->ref<ui::Control>() : ui::NodeRef<ui::Control>(); }
+  /// Where the centred panels may lie (canvas units from the top).
+  hud::Band panel_band(bool clear_of_build_bar) const;
+  float canvas_height() const;
+  static constexpr float TOP_CONTROLS_BOTTOM = 96;   // the status line and the gear end here
+  static constexpr float LEFT_BLOCK_TOP = -262;      // from the bottom edge
+  static constexpr float CASTLE_BLOCK_TOP = -250;
+  static constexpr float BUILD_BAR_FROM_BOTTOM = 200;
+  static constexpr float COMPACT_CARDS_LIFT = 262;   // the cards over the blocks
+  static constexpr float PANEL_GAP = 8;
   /// The width the HUD covers (the visible part of the canvas).
   float visible_width() const;
 
   // --- the parts, for the checks ------------------------------------------------------------------
   struct UnitCard {
     ui::Control* root = nullptr;
-    ui::Panel* face = nullptr;
+    ui::Control* face = nullptr;
     ui::TextureRect* picture = nullptr;
+    ui::TextureRect* frame = nullptr;
     ui::Button* create = nullptr;
     ui::Button* grade = nullptr;
     ui::Label* count = nullptr;
@@ -108,7 +136,7 @@ class MatchHud : public ui::Control {
   float army_alpha(const std::string& picture) const { return army_pictures_.at(picture)->modulate().a; }
   ui::Button* send_all_button() const { return send_all_; }
   ui::Button* hammer_button() const { return hammer_; }
-  ui::Button* castle_button() const { return castle_btn_; }
+  ui::BaseButton* castle_button() const { return castle_btn_; }
   const LifeBar* castle_life() const { return castle_life_; }
   /// The loss badges floating now, as their texts.
   std::vector<std::string> loss_badges() const;
@@ -121,6 +149,7 @@ class MatchHud : public ui::Control {
   void build_cards();
   void build_castle_block();
   void refresh_card(const std::string& type, const SnapshotPlayer& me);
+  void set_card_pictures(UnitCard& c, const std::string& type);
   void float_delta(const std::string& type, int64_t delta);
 
   const SimData* data_ = nullptr;
@@ -142,7 +171,7 @@ class MatchHud : public ui::Control {
   ui::ProgressBar* bravery_ = nullptr;
   ui::Label* vial_ = nullptr;
   ui::Control* max_badge_ = nullptr;
-  ui::Button* castle_btn_ = nullptr;
+  ui::BaseButton* castle_btn_ = nullptr;
   LifeBar* castle_life_ = nullptr;
   std::map<std::string, ui::Label*> army_counts_;
   std::map<std::string, ui::Control*> army_pictures_;
@@ -151,11 +180,13 @@ class MatchHud : public ui::Control {
   BuildBar* build_ = nullptr;
   InfoWindow* info_ = nullptr;
   struct Badge {
+    ui::Control* badge;
     ui::Label* label;
     float y0;
     double age;
   };
   std::vector<Badge> badges_;
+  ui::NodeRef<ui::Control> top_panel_;
 };
 
 }  // namespace vh::client

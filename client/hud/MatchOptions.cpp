@@ -1,5 +1,8 @@
 #include "client/hud/MatchOptions.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "client/kit/DialogParts.h"
 #include "client/kit/UiTheme.h"
 #include "platform/MarginContainer.h"
@@ -18,7 +21,10 @@ MatchOptions::MatchOptions() : Control("MatchOptions") {
   gear_->set_anchors_preset(Preset::TopRight);
   const float w = gear_->size().x;
   gear_->set_offsets(-84 - w, 16, -84, 16 + 64);
-  gear_->pressed.connect([this] { toggle(!is_open()); });
+  gear_->pressed.connect([this] {
+    if (gear_pressed.empty()) toggle(!is_open());
+    else gear_pressed.emit();
+  });
 
   overlay_ = make_child<Control>("Overlay");
   overlay_->set_anchors_preset(Preset::FullRect);
@@ -59,6 +65,13 @@ MatchOptions::MatchOptions() : Control("MatchOptions") {
   close->set_custom_minimum_size({0, 56});
   close_ = column->add(std::move(close));
   close_->pressed.connect([this] { toggle(false); });
+  // The plate is tall enough for its column (with the replay button), so
+  // "FERMER" never hangs over its bottom edge.
+  replay_->show();
+  const float need = column->minimum_size().y + 2 * 40;
+  replay_->hide();
+  const float half = std::max(250.0f, std::ceil(need / 2));
+  plate->set_offsets(-230, -half, 230, half);
 }
 
 void MatchOptions::toggle(bool on) {

@@ -7,6 +7,7 @@
 #include "client/kit/OptionsBlock.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
+#include "platform/Signal.h"
 #include "platform/TextureButton.h"
 
 namespace vh::client {
@@ -26,6 +27,9 @@ class MatchOptions : public ui::Control {
   ui::Button* quit_button() const { return quit_; }
   ui::Button* close_button() const { return close_; }
   ui::Control* overlay() const { return overlay_; }
+  /// The gear was pressed (the screen host opens or closes the overlay,
+  /// making way for it first; without a listener the gear toggles it).
+  ui::Signal<> gear_pressed;
 
  private:
   ui::TextureButton* gear_ = nullptr;

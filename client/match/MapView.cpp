@@ -505,9 +505,8 @@ void MapView::draw_lair(DrawList& d, int index) {
     // Only the part of the picture that holds anything is drawn (the layers
     // are large and mostly clear), and of that only what lies in the world:
     // the picture is cut like its rectangle, never squeezed.
-    static std::map<uint64_t, PixelRect> filled;  // by texture id
-    auto it = filled.find(tex->id());
-    if (it == filled.end()) it = filled.emplace(tex->id(), tex->image().opaque_bounds()).first;
+    auto it = filled_layers_.find(tex->id());
+    if (it == filled_layers_.end()) it = filled_layers_.emplace(tex->id(), tex->image().opaque_bounds()).first;
     const PixelRect& f = it->second;
     if (f.empty()) return;
     const Vec2 k{size.x / tex->width(), size.y / tex->height()};  // world units per picture pixel
@@ -637,6 +636,9 @@ void MapView::draw(DrawList& d) {
   }
   // 4. Overlay.
   if (auto overlay = _map_tex("map_overlay")) d.draw_texture_rect(overlay, world);
+  // Ground, roads and vignette change only with the camera and the vision:
+  // the renderer may keep their pixels from one frame to the next.
+  d.mark_backdrop();
   // 5. Road buildings; their roads lose their ruins.
   std::vector<bool> built(map_->edges().size(), false);
   for (const ViewBuilding& b : state_.buildings) {

@@ -177,6 +177,9 @@ class MapView : public ui::Node2D {
   ui::Rect2 send_rect_;
   std::vector<Flash> flashes_;
   std::map<int64_t, Sprite> groups_;  // by group id
+  /// The part of each large lair layer that holds anything, by texture id
+  /// (found once per picture; the layers are mostly clear).
+  std::map<uint64_t, ui::PixelRect> filled_layers_;
   std::map<int64_t, Sprite> heroes_;  // by owning player
   uint32_t dust_seed_ = 1;
 };

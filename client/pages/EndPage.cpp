@@ -159,16 +159,16 @@ void EndPage::build() {
   home->set_custom_minimum_size({380, 76});
   home_ = add(std::move(home));
   home_->set_name("Home");
-  home_->pressed.connect([this] { action.emit("home", Value()); });
+  home_->pressed.connect([this] { act("home", Value()); });
   rule_ = picture(this, "Rule", UiTheme::tex("hg_sep_white"), Stretch::Scale);
 
   // The top corners: the back flag and the profile bubble.
   back_ = flat_button(this, "hg_back", {96, 80});
   back_->set_tooltip("Retour à l'accueil");
-  back_->pressed.connect([this] { action.emit("home", Value()); });
+  back_->pressed.connect([this] { act("home", Value()); });
   profile_ = flat_button(this, "hg_lobby_chat_icon", {80, 80});
   profile_->set_tooltip("Mon profil et l'historique des parties");
-  profile_->pressed.connect([this] { action.emit("open_profile", Value()); });
+  profile_->pressed.connect([this] { act("open_profile", Value()); });
 
   // The right field: the banner with its lettering, the result, the cards.
   banner_ = picture(this, "Banner", UiTheme::tex("hg_winners_banner"), Stretch::KeepAspectCentered);
@@ -204,8 +204,17 @@ std::string EndPage::_player_caption(const PodiumPlayer& p) const {
   return !p.hero.empty() && ctx_.heroes->has_hero(p.hero) ? ctx_.heroes->display_name(p.hero) : "";
 }
 
+bool EndPage::takes_presses() const { return !tree() || tree()->now() - shown_at_ >= PRESS_DELAY_S; }
+
+void EndPage::act(const std::string& kind, const Value& arg) {
+  // A press meant for the match (the skill button lay where "RETOUR À
+  // L'ACCUEIL" is now) must not dismiss the result before it is seen.
+  if (takes_presses()) action.emit(kind, arg);
+}
+
 void EndPage::show_podium(bool won, int64_t my_id, const std::vector<PodiumPlayer>& players, int64_t winner_team) {
   if (!built_) build();
+  shown_at_ = tree() ? tree()->now() : 0.0;
   my_id_ = my_id;
   result_->set_text(won ? "VICTOIRE !" : "DÉFAITE…");
   result_->set_color(won ? Color{1.0f, 0.85f, 0.2f, 1} : kWhite);
@@ -284,7 +293,7 @@ Control* EndPage::_roll_row(VBoxContainer* roll, const PodiumPlayer& p, bool win
   row->set_mouse_filter(MouseFilter::Stop);
   row->gui_input_signal.connect([this, pseudo](const InputEvent& ev, bool& used) {
     if (ev.is_press(kButtonLeft)) {
-      action.emit("open_player", Value(pseudo));
+      act("open_player", Value(pseudo));
       used = true;
     }
   });
@@ -308,7 +317,7 @@ Control* EndPage::_roll_row(VBoxContainer* roll, const PodiumPlayer& p, bool win
     TextureRect* glyph = picture(b, "Glyph", UiTheme::tex(rb.glyph), Stretch::KeepAspectCentered);
     glyph->set_rect({{8, 8}, {24, 24}});
     const std::string kind = rb.kind;
-    b->pressed.connect([this, kind, pseudo] { action.emit(kind, Value(pseudo)); });
+    b->pressed.connect([this, kind, pseudo] { act(kind, Value(pseudo)); });
   }
   return row;
 }

@@ -80,6 +80,10 @@ class EndPage : public ui::Control {
   static constexpr float ROW_AVATAR = 84;
   static constexpr float MOTIF_TILE = 180;
   static constexpr double MOTIF_SPEED = 0.06;
+  /// The page takes presses this long after it shows.
+  static constexpr double PRESS_DELAY_S = 1.0;
+  /// False during the first moment after the page showed.
+  bool takes_presses() const;
   static constexpr float MOTIF_ALPHA = 0.13f;
   static ui::Color TEAM_LIGHT(const std::string& side);
   static ui::Color TEAM_DARK(const std::string& side);
@@ -123,6 +127,9 @@ class EndPage : public ui::Control {
 
  protected:
   void on_frame(double dt) override;
+  /// Emits a press's action, once the page takes presses.
+  void act(const std::string& kind, const Value& arg);
+  double shown_at_ = -1e9;
 
  private:
   ClientContext& ctx_;

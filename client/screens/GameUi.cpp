@@ -5,6 +5,7 @@
 #include "client/audio/GameAudio.h"
 #include "client/kit/UiTheme.h"
 #include "platform/SceneTree.h"
+#include "platform/TooltipView.h"
 
 namespace vh::client {
 
@@ -88,6 +89,8 @@ void GameUi::build() {
   toast_->hide();
   // 8. The onboarding slides, above everything else.
   build_onboarding();
+  // The tooltip of the hovered control, above everything.
+  root_->add(std::make_unique<TooltipView>());
   layout_changed();
   show_screen("home");
 }
@@ -124,7 +127,9 @@ void GameUi::show_screen(const std::string& which) {
 }
 
 void GameUi::layout_changed() {
-  if (MatchHud* h = hud()) h->fit_panels(size().x > 0 ? size().x : 1920.0f);
+  // The visible width (the canvas may not be laid out yet at the build).
+  const float width = tree() ? tree()->viewport_size().x : (size().x > 0 ? size().x : 1920.0f);
+  if (MatchHud* h = hud()) h->fit_panels(width);
   if (MenuScreens* m = menus()) {
     if (m->home_page()) m->home_page()->layout_changed();
     m->layout_changed();

@@ -48,9 +48,11 @@ void GameUi::build_match_layers() {
   auto* banner = h->make_child<TutorialBanner>();
   banner->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   banner_ = banner->ref<TutorialBanner>();
+  h->set_top_panel(banner);
   auto* options = h->make_child<MatchOptions>();
   options->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   ig_options_ = options->ref<MatchOptions>();
+  options->gear_pressed.connect([this] { toggle_ig_options(!ig_options_open()); });
   watch_options(options->options());
 }
 

@@ -36,10 +36,25 @@ void MenuScreens::build(HomePage* home_page) {
   pages_["home"] = home_;
   // The home page's controls belong to the screen host, which connects
   // them itself; the other pages' intents leave through this host's signal.
-  auto* shop = hosted_page("shop", "hg_shop_bg");
-  ribbons_.push_back(shop->make_child<WalletRibbon>(40.0f, 24.0f, false));
+  shop_page = make_child<ShopPage>();
+  shop_page->build();
+  shop_page->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  shop_page->page_wanted.connect([this](const std::string& name) { show_page(name); });
+  pages_["shop"] = shop_page;
+  ribbons_.push_back(shop_page->make_child<WalletRibbon>(40.0f, 24.0f, false));
+  add_back_flag("shop", shop_page);
+  shop_page->hide();
   auto* skins = hosted_page("skins", "hg_skin_bg");
   ribbons_.push_back(skins->make_child<WalletRibbon>(260.0f, 24.0f, true));
+  // The hub over its background, under its back flag and wallet.
+  skins_page = skins->make_child<SkinsPage>(ctx_);
+  skins->move_child(skins_page, 1);
+  skins_page->build();
+  skins_page->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  king_editor = skins_page->king_editor;
+  standard_editor = skins_page->standard_editor;
+  unit_skins = skins_page->unit_skins;
+  building_skins = skins_page->building_skins;
   social_page = hosted_page("social", nullptr);
   // The hero page, over its background and under its back flag and wallet.
   auto* hero = hosted_page("hero", "hg_skin_bg");
@@ -65,6 +80,13 @@ void MenuScreens::build(HomePage* home_page) {
   });
   pages_["lobby"] = lobby_page;
   add_back_flag("lobby", lobby_page);
+  // The windows over the pages; their intents leave through this host.
+  ladder_modal = make_child<LadderWindow>();
+  profile_modal = make_child<ProfileWindow>(ctx_);
+  season_modal = make_child<SeasonRecapWindow>();
+  for (Node* w : std::initializer_list<Node*>{ladder_modal, profile_modal, season_modal})
+    w->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  profile_modal->write_to.connect([this](const std::string& pseudo) { open_thread(pseudo); });
   podium = make_child<EndPage>(ctx_);
   podium->build();
   podium->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
@@ -126,15 +148,24 @@ void MenuScreens::show_page(const std::string& name) {
   for (auto& [page_name, shown] : pages_) shown->set_visible(page_name == name);
   current_page = name;
   // The windows over the pages close with every switch.
-  if (profile_modal) profile_modal->hide();
+  for (Control* w : std::initializer_list<Control*>{ladder_modal, profile_modal, season_modal})
+    if (w) w->hide();
   close_party();
+  close_chest();
   if (changed && announces(name)) action.emit("page_shown", Value(name));
 }
 
 void MenuScreens::layout_changed() {
   const bool compact = UiScale::compact(tree() ? &tree()->window() : nullptr);
+  if (ChestWindow* chest = chest_.get()) UiScale::fit_modal(chest->panel());
+  for (ModalFrame* w : std::initializer_list<ModalFrame*>{ladder_modal, profile_modal, season_modal})
+    if (w) UiScale::fit_modal(w->panel());
   for (WalletRibbon* r : ribbons_) r->place(compact);
+  if (shop_page) shop_page->layout_changed();
+  if (ladder_modal) ladder_modal->relayout(compact);
+  if (profile_modal) profile_modal->relayout(compact);
   if (home_) home_->layout_changed();
+  if (skins_page) skins_page->layout_changed();
   if (lobby_page) lobby_page->layout_changed();
   if (hero_page) hero_page->layout_changed();
   if (podium) podium->layout_changed();
@@ -156,6 +187,22 @@ void MenuScreens::set_my_king(const Value& king, const Value& standard) {
   if (lobby_page) lobby_page->set_my_king(king, standard);
 }
 
+void MenuScreens::open_skins_section(const std::string& section) {
+  if (skins_page) skins_page->open_skins_section(section);
+}
+
+void MenuScreens::_select_skins_tab(const std::string& tab_name, const std::string& tab_title) {
+  if (skins_page) skins_page->_select_skins_tab(tab_name, tab_title);
+}
+
+void MenuScreens::show_king(const Value& config, const Value& owned) {
+  if (skins_page) skins_page->show_king(config, owned);
+}
+
+void MenuScreens::show_standard(const Value& config, const Value& owned) {
+  if (skins_page) skins_page->show_standard(config, owned);
+}
+
 void MenuScreens::show_party(const Value& state) {
   if (lobby_page && lobby_page->show_party(state)) show_page("lobby");
 }
@@ -163,6 +210,59 @@ void MenuScreens::show_party(const Value& state) {
 void MenuScreens::open_party() {
   show_page("lobby");
   if (lobby_page) lobby_page->open_party();
+}
+
+void MenuScreens::open_shop_section(const std::string& section) {
+  if (!shop_page) return;
+  if (current_page != "shop") show_page("shop");
+  shop_page->open_section(section);
+}
+
+void MenuScreens::shop_note(const std::string& text) {
+  if (shop_page) shop_page->shop_note(text);
+}
+
+void MenuScreens::show_shop(const Value& shop) {
+  if (!shop_page) return;
+  set_wallet(object_at(shop, "balances"));
+  shop_page->show_shop(shop);
+}
+
+void MenuScreens::close_chest() {
+  // Hidden at once, freed once the handler that may be running returns.
+  if (ChestWindow* chest = chest_.get()) {
+    chest->hide();
+    chest->queue_free();
+  }
+  chest_ = ui::NodeRef<ChestWindow>();
+}
+
+void MenuScreens::show_pack_reward(const std::string& pack_id, const Value& contents) {
+  close_chest();
+  auto* chest = make_child<ChestWindow>(pack_id, contents);
+  UiScale::fit_modal(chest->panel());
+  chest_ = chest->ref<ChestWindow>();
+}
+
+void MenuScreens::show_ladder(const std::string& mode, const Value& rows, const std::string& my_pseudo,
+                              const Value& season, int64_t placement_left) {
+  if (!ladder_modal) return;
+  ladder_modal->show_ladder(mode, rows, my_pseudo, season, placement_left);
+  profile_modal->hide();
+}
+
+void MenuScreens::show_season_recap(const Value& recap) {
+  if (!season_modal) return;
+  season_modal->show_recap(recap);
+  if (!season_modal->visible()) return;
+  ladder_modal->hide();
+  profile_modal->hide();
+}
+
+void MenuScreens::show_profile(const Value& user) {
+  if (!profile_modal) return;
+  profile_modal->show_profile(user);
+  ladder_modal->hide();
 }
 
 void MenuScreens::show_heroes(const Value& catalog) {

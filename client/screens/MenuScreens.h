@@ -5,10 +5,10 @@
 // screen host moves next to the screens so it can show during a match.
 //
 // It hosts the six pages of `PAGES`: the home page (given by the screen
-// host), and the shop, skins, social, hero and play pages. The shop, skins
-// and social pages are hosted empty (background, back flag and, where they
-// carry one, the wallet ribbon) until their contents land; the hero page
-// and the play page are whole. The operations of the pages still to come
+// host), and the shop, skins, social, hero and play pages. The skins and
+// social pages are hosted empty (background, back flag and, where they carry
+// one, the wallet ribbon) until their contents land; the shop, the hero page
+// and the play page are whole. The shop's chest window opens over them all. The operations of the pages still to come
 // are here with their final signatures; each says which page fills it, and
 // until then it does nothing (or answers "nothing open").
 
@@ -17,12 +17,19 @@
 #include <string>
 #include <vector>
 
+#include "client/pages/ChestWindow.h"
 #include "client/pages/EndPage.h"
 #include "client/pages/HeroPage.h"
 #include "client/pages/HomePage.h"
+#include "client/pages/LadderWindow.h"
 #include "client/pages/LobbyPage.h"
+#include "client/pages/ShopPage.h"
+#include "client/pages/ProfileWindow.h"
+#include "client/pages/SeasonRecapWindow.h"
 #include "client/match/MatchSnapshot.h"
 #include "client/screens/WalletRibbon.h"
+#include "client/pages/SkinsPage.h"
+#include "platform/NodeRef.h"
 #include "platform/TextureButton.h"
 #include "platform/Control.h"
 #include "core/Value.h"
@@ -49,9 +56,17 @@ class MenuScreens : public ui::Control {
   EndPage* podium = nullptr;
   LobbyPage* lobby_page = nullptr;  ///< the play page
   HeroPage* hero_page = nullptr;    ///< the hero page
+  ShopPage* shop_page = nullptr;    ///< the shop page
   ui::Control* social_page = nullptr;  ///< the social page, once built
   std::string current_page = "home";
-  ui::Control* profile_modal = nullptr;  ///< the profile modal, once built
+  LadderWindow* ladder_modal = nullptr;
+  SeasonRecapWindow* season_modal = nullptr;
+  ProfileWindow* profile_modal = nullptr;
+  SkinsPage* skins_page = nullptr;  ///< the skins hub and its four sections
+  KingEditor* king_editor = nullptr;
+  StandardEditor* standard_editor = nullptr;
+  UnitSkins* unit_skins = nullptr;
+  BuildingSkins* building_skins = nullptr;
 
   HomePage* home_page() const { return home_; }
   LobbyPage* play_page() const { return lobby_page; }
@@ -96,20 +111,36 @@ class MenuScreens : public ui::Control {
   void show_lobby_thread(const Value& data) {
     if (lobby_page) lobby_page->show_lobby_thread(data);
   }
-  // --- filled by the ladder, profile and season-recap modals ----------------------------
-  void show_ladder(const std::string& /*mode*/, const Value& /*rows*/, const std::string& /*my_pseudo*/,
-                   const Value& /*season*/ = Value::object(), int64_t /*placement_left*/ = 0) {}
-  void show_season_recap(const Value& /*recap*/) {}
-  void show_profile(const Value& /*user*/) {}
-  // --- filled by the skins page and its king and banner editors -------------------------
-  void open_skins_section(const std::string& /*section*/) {}
-  void show_king(const Value& /*config*/, const Value& /*owned*/ = Value()) {}
-  void show_standard(const Value& /*config*/, const Value& /*owned*/ = Value()) {}
-  // --- filled by the shop page ----------------------------------------------------------
-  void open_shop_section(const std::string& /*section*/) {}
-  void shop_note(const std::string& /*text*/) {}
-  void show_shop(const Value& /*shop*/) {}
-  void show_pack_reward(const std::string& /*pack_id*/, const Value& /*contents*/) {}
+  // --- the ladder, profile and season-recap windows -------------------------------------
+  /// Fills and shows the ladder; the profile window closes.
+  void show_ladder(const std::string& mode, const Value& rows, const std::string& my_pseudo,
+                   const Value& season = Value::object(), int64_t placement_left = 0);
+  /// An empty recap hides the recap window; any other shows it and closes
+  /// the ladder and the profile.
+  void show_season_recap(const Value& recap);
+  /// Fills and shows the profile (an empty record: the signed-out look);
+  /// the ladder closes.
+  void show_profile(const Value& user);
+  // --- the skins page and its king and banner editors -----------------------------------
+  /// Selects a section of the skins page ("etendard", "roi", "batiment",
+  /// "armee"); another name is ignored. The current page stays.
+  void open_skins_section(const std::string& section);
+  void _select_skins_tab(const std::string& tab_name, const std::string& tab_title = "");
+  /// The account's king (or banner) and owned pieces for its editor; null
+  /// `owned` keeps the pieces it had.
+  void show_king(const Value& config, const Value& owned = Value());
+  void show_standard(const Value& config, const Value& owned = Value());
+  // --- the shop page ---------------------------------------------------------------------
+  /// Shows the shop (announcing it when arriving), then the section "packs",
+  /// "workshop" or "gems"; any other key only shows the page.
+  void open_shop_section(const std::string& section);
+  void shop_note(const std::string& text);
+  /// Every wallet takes the catalogue's balances; the shop renders it.
+  void show_shop(const Value& shop);
+  /// Opens the chest window over everything (an open one is freed first).
+  void show_pack_reward(const std::string& pack_id, const Value& contents);
+  /// The chest window while it is open; null otherwise.
+  ChestWindow* pack_reward_modal() const { return chest_.get(); }
   // --- filled by the hero page ----------------------------------------------------------
   /// The backend's hero catalogue for the hero page; the page's picked hero
   /// becomes the host's hero choice when they differ.
@@ -132,6 +163,7 @@ class MenuScreens : public ui::Control {
   ClientContext& ctx_;
   ui::Control* hosted_page(const std::string& name, const char* background);
   void add_back_flag(const std::string& name, ui::Control* page);
+  void close_chest();
 
   HomePage* home_ = nullptr;
   std::map<std::string, ui::Control*> pages_;
@@ -139,6 +171,7 @@ class MenuScreens : public ui::Control {
   std::vector<WalletRibbon*> ribbons_;
   std::vector<std::string> roster_;
   std::string hero_choice_ = "melee";
+  ui::NodeRef<ChestWindow> chest_;
 };
 
 }  // namespace vh::client

@@ -6,6 +6,7 @@
 #include "client/app/ClientMain.h"
 #include "client/flows/MatchViewController.h"
 #include "client/screenshot/ScreenshotPageScenes.h"
+#include "client/screenshot/ScreenshotShopScenes.h"
 #include "client/screenshot/ScreenshotTool.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
@@ -159,6 +160,17 @@ void news_stage(ScreenshotTool& t);
 void welcome_stage(ScreenshotTool& t);
 void igoptions_stage(ScreenshotTool& t);
 void tutorial_stage(ScreenshotTool& t);
+// The skins page's scenes (screenshot/ScreenshotSkinScenes.cpp).
+void stage_skins(ScreenshotTool& t);
+void stage_kinghair(ScreenshotTool& t);
+void stage_standard(ScreenshotTool& t);
+void stage_unitskins(ScreenshotTool& t);
+void stage_bldskins(ScreenshotTool& t);
+// The windows over the home page (ScreenshotMetaScenes.cpp).
+void ladder_stage(ScreenshotTool& t);
+void profile_stage(ScreenshotTool& t);
+void profilefriend_stage(ScreenshotTool& t);
+void season_stage(ScreenshotTool& t);
 
 const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
   // One row a scene. A scene's staging functions are written above (or in
@@ -182,12 +194,12 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
 
       // Menu scenes: a page, window or dialog over the home screen.
       {.name = "home", .menu = true, .stage = home_stage},
-      {.name = "shop", .menu = true},
-      {.name = "shopatelier", .menu = true},
-      {.name = "shopgems", .menu = true},
-      {.name = "shopreward", .menu = true},
-      {.name = "skins", .menu = true},
-      {.name = "kinghair", .menu = true},
+      {.name = "shop", .menu = true, .stage = stage_shop},
+      {.name = "shopatelier", .menu = true, .stage = stage_shopatelier},
+      {.name = "shopgems", .menu = true, .stage = stage_shopgems},
+      {.name = "shopreward", .menu = true, .stage = stage_shopreward},
+      {.name = "skins", .menu = true, .stage = stage_skins},
+      {.name = "kinghair", .menu = true, .stage = stage_kinghair},
       {.name = "social", .menu = true},
       {.name = "squads", .menu = true},
       {.name = "squadinvite", .menu = true},
@@ -197,9 +209,9 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "lobby", .menu = true, .stage = stage_lobby},
       {.name = "lobbyia", .menu = true, .stage = stage_lobbyia},
       {.name = "lobbychat", .menu = true, .stage = stage_lobbychat},
-      {.name = "ladder", .menu = true},
-      {.name = "profile", .menu = true},
-      {.name = "profilefriend", .menu = true},
+      {.name = "ladder", .menu = true, .stage = ladder_stage},
+      {.name = "profile", .menu = true, .stage = profile_stage},
+      {.name = "profilefriend", .menu = true, .stage = profilefriend_stage},
       {.name = "podium", .menu = true, .stage = stage_podium},
       {.name = "podiumlost", .menu = true, .stage = stage_podiumlost},
       {.name = "options", .menu = true, .stage = options_stage},
@@ -209,10 +221,10 @@ const std::vector<ScreenshotTool::Scene>& ScreenshotTool::SCENES() {
       {.name = "partydoor", .menu = true, .stage = stage_partydoor},
       {.name = "news", .menu = true, .stage = news_stage},
       {.name = "welcome", .menu = true, .stage = welcome_stage},
-      {.name = "season", .menu = true},
-      {.name = "standard", .menu = true},
-      {.name = "unitskins", .menu = true},
-      {.name = "bldskins", .menu = true},
+      {.name = "season", .menu = true, .stage = season_stage},
+      {.name = "standard", .menu = true, .stage = stage_standard},
+      {.name = "unitskins", .menu = true, .stage = stage_unitskins},
+      {.name = "bldskins", .menu = true, .stage = stage_bldskins},
   };
   return scenes;
 }
