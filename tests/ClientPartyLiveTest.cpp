@@ -4,7 +4,8 @@
 // ready marks seen on both sides, the room chat with its unread count, the
 // host's start, both players in the same match on opposite teams until one
 // side gives up, and no stale room afterwards; an invitation from a friend
-// into a room against bots, joined from the window, both on one team.
+// into a room against bots, joined from the window, both on one team, and
+// its match started with two bot seats and given up to them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -94,6 +95,7 @@ TEST_F(TwoPlayers, ARoomMadeJoinedChattedStartedAndPlayedOut) {
   EXPECT_EQ(seat_name(hb, "red", 0), a->api().pseudo);
   EXPECT_EQ(seat_name(hb, "blue", 0), b->api().pseudo);
   EXPECT_EQ(play(ha).seat("red", 0).sub->text(), "Héros : Chevalier");
+  EXPECT_EQ(play(hb).seat("red", 0).sub->text(), "Héros : Chevalier") << "B sees A's hero";
   EXPECT_TRUE(play(hb).seat("red", 0).crown->visible()) << "the host's crown";
   EXPECT_TRUE(play(hb).seat("red", 0).check->visible()) << "the host is ready";
   EXPECT_TRUE(play(ha).seat("red", 0).waiting->visible());
@@ -141,7 +143,8 @@ TEST_F(TwoPlayers, ARoomMadeJoinedChattedStartedAndPlayedOut) {
   // The end page takes presses once it has shown a moment.
   ASSERT_TRUE(frames(10, [&] { return ha.ui().podium()->takes_presses(); }));
   ha.ui().podium()->home_button()->pressed.emit();
-  ASSERT_TRUE(frames(30, [&] { return ha.ui().screen() == "home" && hb.ui().screen() == "home"; }));
+  ASSERT_TRUE(frames(30, [&] { return ha.ui().screen() == "home" && hb.ui().screen() == "home"; }))
+      << ha.ui().screen() << " / " << hb.ui().screen();
 
   // The play page shows no stale room and nothing dials the finished match
   // again (the backend keeps the room for another round: it no longer
@@ -198,6 +201,43 @@ TEST_F(TwoPlayers, AnInvitationIntoARoomOfBotsJoinedFromTheWindow) {
   // The other side shows the bot seats.
   EXPECT_EQ(seat_name(hb, "red", 0), "IA");
   EXPECT_EQ(play(hb).seat("red", 1).sub->text(), "BOT");
+
+  // B readies; once A's page shows B ready (alone against bots A's room was
+  // ready already, so its own flag says nothing), A's LANCER starts the
+  // match: both on one team, the other team's two seats played by bots.
+  play(hb).ready_button()->pressed.emit();
+  ASSERT_TRUE(frames(20, [&] {
+    const auto& seat = play(ha).seat("blue", 1);
+    return seat.name->text() == b->api().pseudo && seat.check->visible();
+  })) << play(ha).room().dump();
+  EXPECT_TRUE(read_bool(play(ha).room(), "ready", false));
+  play(ha).ready_button()->pressed.emit();
+  ASSERT_TRUE(frames(90, [&] { return a->connector().status == S::PLAYING && b->connector().status == S::PLAYING; }))
+      << ha.ui().toast_label()->text() << "\n" << backend.get("/private", a->api().token).dump() << "\n" << backend.describe();
+  EXPECT_EQ(a->match().match_url(), b->match().match_url());
+  EXPECT_EQ(a->connector().team, b->connector().team);
+  EXPECT_FALSE(play(ha).in_room()) << "entering the match forgets the room";
+  EXPECT_FALSE(play(hb).in_room());
+  ASSERT_TRUE(frames(30, [&] { return a->snapshot_records().players.size() == 4; }))
+      << a->snapshot_records().players.size();
+  int64_t foes = 0;
+  for (const SnapshotPlayer& p : a->snapshot_records().players) foes += p.team != a->connector().team;
+  EXPECT_EQ(foes, 2) << "two bot seats on the other team";
+
+  // Both give the match up: the bots win it, and neither is in a room after.
+  a->_on_ui_action("home", Value());
+  b->_on_ui_action("home", Value());
+  ASSERT_TRUE(frames(60, [&] {
+    const Value sa = backend.get("/private", a->api().token), sb = backend.get("/private", b->api().token);
+    return read_text(sa, "status") != "matched" && read_text(sb, "status") != "matched";
+  })) << backend.describe();
+  ASSERT_TRUE(frames(30, [&] { return ha.ui().screen() == "home" && hb.ui().screen() == "home"; }))
+      << ha.ui().screen() << " / " << hb.ui().screen();
+  const int64_t dials_a = a->connector().dial_count;
+  frames(4, [] { return false; });
+  EXPECT_EQ(a->connector().dial_count, dials_a) << "the finished match is not dialled again";
+  EXPECT_FALSE(play(ha).in_room());
+  EXPECT_FALSE(play(hb).in_room());
 }
 
 }  // namespace

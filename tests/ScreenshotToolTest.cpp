@@ -205,9 +205,9 @@ TEST(ScreenshotTool, HelpListsTheOptionsAndTheStagedScenesOnly) {
       std::istringstream words(line.substr(line.find(':') + 1));
       for (std::string w; words >> w;) listed.push_back(w);
     }
-  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "podium", "skins", "shop", "ladder", "profile", "season"})
+  for (const char* staged : {"overview", "march", "teams", "fx", "home", "lobby", "lobbyia", "party", "partydoor", "lobbychat", "podium", "skins", "shop", "ladder", "profile", "season"})
     EXPECT_NE(std::find(listed.begin(), listed.end(), staged), listed.end()) << staged;
-  for (const char* unstaged : {"social", "squads", "squadleave", "lobbychat", "partydoor"})
+  for (const char* unstaged : {"social", "squads", "squadleave"})
     EXPECT_EQ(std::find(listed.begin(), listed.end(), unstaged), listed.end()) << unstaged;
 }
 

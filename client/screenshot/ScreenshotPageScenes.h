@@ -9,6 +9,8 @@ namespace vh::client {
 
 class HeroRoster;
 class Emotes;
+class LobbyPage;
+class MenuScreens;
 class ScreenshotTool;
 
 /// The five players of the end page's scenes: winners 0, 2 and 4 (the
@@ -19,10 +21,14 @@ Value staged_podium_players();
 /// has less gold than any other price.
 Value staged_hero_catalog(HeroRoster& roster, bool first);
 
-/// The room states of the play page's scenes: the 3v3 room against bots
-/// (`trio`), ready and waiting for nobody, or the 2v2 room that waits for
-/// one player; the player hosts both.
-Value staged_room(bool trio);
+/// The room states of the play page's scenes: the 3v3 room (`trio`) against
+/// `opponent`, ready, waiting for nobody, with two unread messages; or the
+/// 2v2 room that waits for one player, with no opponent (`opponent` unused).
+/// The player hosts both, with an ally on team 0 and a foe on team 1.
+Value staged_room(bool trio, const std::string& opponent);
+/// The play page outside a room: the player's seat with the staged king,
+/// banner and hero.
+LobbyPage* play_page_with_my_seat(MenuScreens& m);
 
 void stage_heropage(ScreenshotTool& t);
 void stage_herolocked(ScreenshotTool& t);
@@ -35,9 +41,6 @@ void stage_podiumlost(ScreenshotTool& t);
 // The private rooms (ScreenshotPartyScenes.cpp).
 /// The idle state with one invitation into a 2v2 room.
 Value staged_idle_party();
-/// The 3v3 room the player hosts: ready, waiting for nobody, two unread
-/// messages, the player and an ally on team 0 and a foe on team 1.
-Value staged_trio_room(const std::string& opponent);
 /// Three messages: the ally's, the player's answer, the foe's emote.
 Value staged_room_thread(Emotes& catalogue);
 void stage_partydoor(ScreenshotTool& t);

@@ -2,7 +2,6 @@
 // window's idle view with one invitation ("partydoor"), and a 3v3 room with
 // friends whose room chat is open on three messages ("lobbychat").
 #include "client/app/ClientMain.h"
-#include "client/cosmetics/KingAvatar.h"
 #include "client/pages/LobbyPage.h"
 #include "client/screenshot/ScreenshotPageScenes.h"
 #include "client/screenshot/ScreenshotTool.h"
@@ -25,31 +24,6 @@ Value staged_idle_party() {
                                                {"players", 2}, {"needed", 4}}})}};
 }
 
-Value staged_trio_room(const std::string& opponent) {
-  auto member = [](const char* pseudo, const char* hero, bool me, int64_t team, bool ready, const char* skin,
-                   int64_t level) {
-    return Value{{"pseudo", pseudo}, {"hero", hero}, {"host", me}, {"me", me}, {"team", team},
-                 {"ready", ready}, {"skin", skin}, {"level", level}};
-  };
-  return Value{{"status", "lobby"},
-               {"lobby",
-                {{"code", "MOTTE"},
-                 {"mode", "3v3"},
-                 {"host", "Aldric"},
-                 {"is_host", true},
-                 {"needed", 6},
-                 {"capacity", 3},
-                 {"teams", Value::array({0, 1})},
-                 {"balanced", false},
-                 {"ready", true},
-                 {"waiting", Value::array()},
-                 {"unread", 2},
-                 {"opponent", opponent},
-                 {"members", Value::array({member("Aldric", "tank", true, 0, true, "king_valiant", 7),
-                                           member("Childebert", "ranged", false, 0, true, "king_sun", 5),
-                                           member("Brunehaut", "melee", false, 1, false, "king_dread", 8)})}}}};
-}
-
 Value staged_room_thread(Emotes& catalogue) {
   // The foe's emote: the catalogue's first one.
   const Value emotes = catalogue.all();
@@ -57,7 +31,7 @@ Value staged_room_thread(Emotes& catalogue) {
   return Value{{"code", "MOTTE"},
                {"messages",
                 Value::array({Value{{"id", 1}, {"mine", false}, {"from", "Childebert"},
-                                    {"body", "On prend la tour du milieu d'abord ?"}, {"emote", ""}},
+                                    {"body", "On prend la tour du milieu d'abord\u00a0?"}, {"emote", ""}},
                               Value{{"id", 2}, {"mine", true}, {"from", "Aldric"},
                                     {"body", "Oui, et le dragon juste après."}, {"emote", ""}},
                               Value{{"id", 3}, {"mine", false}, {"from", "Brunehaut"},
@@ -76,13 +50,9 @@ void stage_partydoor(ScreenshotTool& t) {
 
 void stage_lobbychat(ScreenshotTool& t) {
   MenuScreens* m = menus_of(t);
-  if (!m) return;
-  m->show_page("lobby");
-  m->set_my_king(KingAvatar::preset("king_valiant"), Value("flag_4~vert~pole_3~emblem_sword"));
-  LobbyPage* p = m->lobby_page;
+  LobbyPage* p = m ? play_page_with_my_seat(*m) : nullptr;
   if (!p) return;
-  p->set_hero_choice("tank");
-  m->show_party(staged_trio_room("friend"));
+  m->show_party(staged_room(true, "friend"));
   // Opened after the room state: outside a room the chat stays shut.
   p->toggle_chat(true);
   m->show_lobby_thread(staged_room_thread(*t.main()->context().emotes));
