@@ -19,6 +19,7 @@
 #include "platform/ManualClock.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
+#include "tests/PageActions.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -28,16 +29,7 @@ using namespace client;
 using namespace vh::ui;
 using testing_support::ScratchDir;
 
-/// Every action a page emits, as "kind arg".
-struct Emitted {
-  std::vector<std::string> list;
-  void watch(Node* page) {
-    page->action.connect([this](const std::string& kind, const Value& arg) {
-      list.push_back(kind + (arg.is_null() ? "" : " " + (arg.is_string() ? arg.get<std::string>() : arg.dump())));
-    });
-  }
-  std::string last() const { return list.empty() ? "" : list.back(); }
-};
+using testing_support::Emitted;
 
 class Pages : public ::testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include "platform/HBoxContainer.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/SceneTree.h"
+#include "tests/PageActions.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -26,14 +27,7 @@ using namespace client;
 using namespace vh::ui;
 using testing_support::ScratchDir;
 
-struct Emitted {
-  std::vector<std::string> list;
-  void watch(Node* page) {
-    page->action.connect([this](const std::string& kind, const Value& arg) {
-      list.push_back(kind + (arg.is_null() ? "" : " " + (arg.is_string() ? arg.get<std::string>() : arg.dump())));
-    });
-  }
-};
+using testing_support::Emitted;
 
 template <class T>
 void collect(Node* n, std::vector<T*>& out) {

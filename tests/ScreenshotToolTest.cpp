@@ -89,38 +89,6 @@ INSTANTIATE_TEST_SUITE_P(PageScenes, StagedScenes,
 // The shop on its three sections and its chest window.
 INSTANTIATE_TEST_SUITE_P(ShopScenes, StagedScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
-// The private rooms: the same bytes from two runs in each language at a
-// landscape and a portrait size; the languages differ.
-class RoomScenes : public testing::TestWithParam<const char*> {};
-
-TEST_P(RoomScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
-  ScratchDir dir;
-  const std::string scene = GetParam();
-  std::map<std::string, std::string> first;
-  for (const char* locale : {"fr", "en"}) {
-    std::vector<std::vector<std::string>> runs;
-    std::vector<std::string> pngs;
-    for (const char* size : {"1920x1080", "1080x1920"})
-      for (const char* run : {"a", "b"}) {
-        pngs.push_back(dir.file(scene + "_" + locale + "_" + size + "_" + run + ".png"));
-        runs.push_back({"--scene", scene, "--size", size, "--locale", locale, "--out", pngs.back()});
-      }
-    const std::vector<Shot> shots = shoot_all(runs, pngs);
-    for (size_t i = 0; i < shots.size(); ++i) {
-      ASSERT_EQ(shots[i].code, 0) << pngs[i] << "\n" << shots[i].out << shots[i].err;
-      EXPECT_EQ(shots[i].err, "") << pngs[i];
-    }
-    EXPECT_EQ(png_size(shots[0].png), std::make_pair(1920u, 1080u));
-    EXPECT_EQ(png_size(shots[2].png), std::make_pair(1080u, 1920u));
-    EXPECT_TRUE(shots[0].png == shots[1].png) << scene << " " << locale << " 1920x1080: two runs differ";
-    EXPECT_TRUE(shots[2].png == shots[3].png) << scene << " " << locale << " 1080x1920: two runs differ";
-    first[locale] = shots[0].png;
-  }
-  EXPECT_FALSE(first["fr"] == first["en"]) << scene << ": the English image shows the French texts";
-}
-
-INSTANTIATE_TEST_SUITE_P(ScreenshotTool, RoomScenes, testing::Values("lobbychat", "partydoor"));
-
 TEST(ScreenshotTool, ScenesDifferAndAnUnknownSceneFallsBackToTheOverviewWithAWarning) {
   ScratchDir dir;
   const std::vector<std::string> pngs = {dir.file("o.png"), dir.file("u.png"), dir.file("m.png")};
@@ -259,9 +227,9 @@ INSTANTIATE_TEST_SUITE_P(ScreenshotTool, HomeScenes,
                                          "tutorial"));
 INSTANTIATE_TEST_SUITE_P(ShopScenes, HomeScenes, testing::Values("shop", "shopatelier", "shopgems", "shopreward"));
 
-/// The skins page and the windows over the home page: in each language, two
-/// runs give the same bytes at a landscape and a portrait size, and the
-/// languages differ at both sizes.
+/// The skins page, the windows over the home page and the private rooms on
+/// the play page: in each language, two runs give the same bytes at a
+/// landscape and a portrait size, and the languages differ at both sizes.
 class WindowScenes : public testing::TestWithParam<const char*> {};
 
 TEST_P(WindowScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
@@ -295,6 +263,7 @@ TEST_P(WindowScenes, TwoRunsGiveTheSameImageInBothLanguagesAtBothSizes) {
 INSTANTIATE_TEST_SUITE_P(SkinScenes, WindowScenes,
                          testing::Values("skins", "kinghair", "standard", "unitskins", "bldskins"));
 INSTANTIATE_TEST_SUITE_P(ScreenshotTool, WindowScenes, testing::Values("ladder", "profile", "profilefriend", "season"));
+INSTANTIATE_TEST_SUITE_P(RoomScenes, WindowScenes, testing::Values("lobbychat", "partydoor"));
 
 }  // namespace
 }  // namespace vh

@@ -81,28 +81,16 @@ Task<bool> PartyFlow::run_poll(bool opening) {
   co_return true;
 }
 
-Task<bool> PartyFlow::run_result(Task<ApiResult> call, std::string ok_text) {
+Task<bool> PartyFlow::run_result(Task<ApiResult> call, std::string ok_text, bool setting) {
   auto self = root_.node().ref();
   ApiResult r = co_await call;
   if (!self) co_return false;
   if (r.ok) {
-    root_.toast(ok_text, true);
+    if (setting) GameAudio::sfx("click");
+    // A room action's text comes first: a started match then takes the screen.
+    if (!setting) root_.toast(ok_text, true);
     apply_state(r.json);
-    co_return true;
-  }
-  root_.toast(I18n::t("Salon : ") + r.error);
-  co_await run_poll(false);
-  co_return false;
-}
-
-Task<bool> PartyFlow::run_setting(Task<ApiResult> call, std::string ok_text) {
-  auto self = root_.node().ref();
-  ApiResult r = co_await call;
-  if (!self) co_return false;
-  if (r.ok) {
-    GameAudio::sfx("click");
-    apply_state(r.json);
-    if (!ok_text.empty()) root_.toast(ok_text, true);
+    if (setting && !ok_text.empty()) root_.toast(ok_text, true);
     co_return true;
   }
   root_.toast(I18n::t("Salon : ") + r.error);
@@ -117,18 +105,21 @@ Task<ApiResult> ready(ApiResult r) { co_return r; }
 
 }  // namespace
 
+Task<bool> PartyFlow::signed_in_or_guest() {
+  if (root_.api().logged_in()) co_return true;
+  co_return co_await root_.session().ensure_guest();
+}
+
 Task<bool> PartyFlow::run_create(std::string mode, std::string opponent) {
   auto self = root_.node().ref();
   // Set before the first wait: a second press meanwhile does nothing.
   if (busy_) co_return false;
   busy_ = true;
-  if (!root_.api().logged_in()) {
-    const bool made = co_await root_.session().ensure_guest();
-    if (!self) co_return false;
-    if (!made) {
-      busy_ = false;
-      co_return false;
-    }
+  const bool signed_in = co_await signed_in_or_guest();
+  if (!self) co_return false;
+  if (!signed_in) {
+    busy_ = false;
+    co_return false;
   }
   ApiResult r = co_await root_.api().party_create(valid_mode(mode), root_.session().hero_choice());
   if (!self) co_return false;
@@ -151,13 +142,11 @@ Task<bool> PartyFlow::run_join(std::string code) {
   }
   if (busy_) co_return false;
   busy_ = true;
-  if (!root_.api().logged_in()) {
-    const bool made = co_await root_.session().ensure_guest();
-    if (!self) co_return false;
-    if (!made) {
-      busy_ = false;
-      co_return false;
-    }
+  const bool signed_in = co_await signed_in_or_guest();
+  if (!self) co_return false;
+  if (!signed_in) {
+    busy_ = false;
+    co_return false;
   }
   ApiResult r = co_await root_.api().party_join(code, root_.session().hero_choice());
   if (!self) co_return false;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "client/flows/ShellHandlers.h"
 #include "client/services/ApiResult.h"
@@ -47,17 +48,21 @@ class PartyFlow final : public ForwardingSocialHandlers {
   /// Fetches the room state and applies it; `opening`: the window has just
   /// opened, and the player's hero in the room is brought up to date first.
   Task<bool> run_poll(bool opening);
+  /// Signed in already, or a guest account made now; false when that failed.
+  Task<bool> signed_in_or_guest();
   Task<bool> run_create(std::string mode, std::string opponent);
   Task<bool> run_join(std::string code);
   Task<bool> run_invite(std::string pseudo);
   Task<bool> run_chat();
   Task<bool> run_send(std::string text);
-  /// A call that answers with a room state: shown as `ok_text` (green) and
-  /// applied on success; "Salon : " and the error, then a fresh poll, else.
-  Task<bool> run_result(Task<ApiResult> call, std::string ok_text);
-  /// A room setting: a click, the state applied and `ok_text` (when there is
-  /// one) on success; as `run_result` on failure.
-  Task<bool> run_setting(Task<ApiResult> call, std::string ok_text);
+  /// A call that answers with a room state. On success a room action
+  /// (create, join, start, leave) shows `ok_text` (green) and applies the
+  /// state; a `setting` clicks, applies the state and then shows `ok_text`
+  /// when there is one. On failure "Salon : " and the error, then a fresh poll.
+  Task<bool> run_result(Task<ApiResult> call, std::string ok_text, bool setting = false);
+  Task<bool> run_setting(Task<ApiResult> call, std::string ok_text) {
+    return run_result(std::move(call), std::move(ok_text), true);
+  }
 
   /// Applies a room state: a started match closes the window, clears the
   /// play page's room and is entered; any other state goes to the page host.
