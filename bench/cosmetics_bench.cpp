@@ -17,40 +17,47 @@ namespace {
 
 const Value KINGS[2] = {Value("king_dread"), Value("king_noble")};
 
+/// The packaged piece pictures, decoded once for every benchmark.
+CosmeticArt& art() {
+  static CosmeticArt a;
+  return a;
+}
+
 void BM_HeadUncached(benchmark::State& state) {
   const int px = int(state.range(0));
-  KingAvatar::set_cache_bound(1);
+  KingAvatar kings(art());
+  kings.set_cache_bound(1);
   for (auto _ : state)
-    for (const Value& k : KINGS) benchmark::DoNotOptimize(KingAvatar::head_of(k, px));
+    for (const Value& k : KINGS) benchmark::DoNotOptimize(kings.head_of(k, px));
   state.SetItemsProcessed(state.iterations() * 2);
-  KingAvatar::set_cache_bound(KingAvatar::CACHE_BOUND);
 }
 BENCHMARK(BM_HeadUncached)->Arg(192)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_BodyUncached(benchmark::State& state) {
   const int h = int(state.range(0));
   const Value configs[2] = {KingAvatar::preset("king_dread"), KingAvatar::preset("king_noble")};
-  KingAvatar::set_cache_bound(1);
+  KingAvatar kings(art());
+  kings.set_cache_bound(1);
   for (auto _ : state)
-    for (const Value& c : configs) benchmark::DoNotOptimize(KingAvatar::body_texture(c, h));
+    for (const Value& c : configs) benchmark::DoNotOptimize(kings.body_texture(c, h));
   state.SetItemsProcessed(state.iterations() * 2);
-  KingAvatar::set_cache_bound(KingAvatar::CACHE_BOUND);
 }
 BENCHMARK(BM_BodyUncached)->Arg(300)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_BannerUncached(benchmark::State& state) {
   const Value banners[2] = {Value("flag_2~vert~pole_3~emblem_lion"), Value("flag_4~or~pole_2~emblem_skull")};
-  StandardBanner::set_cache_bound(1);
+  StandardBanner pictures(art());
+  pictures.set_cache_bound(1);
   for (auto _ : state)
-    for (const Value& b : banners) benchmark::DoNotOptimize(StandardBanner::texture_of(b));
+    for (const Value& b : banners) benchmark::DoNotOptimize(pictures.texture_of(b));
   state.SetItemsProcessed(state.iterations() * 2);
-  StandardBanner::set_cache_bound(StandardBanner::CACHE_BOUND);
 }
 BENCHMARK(BM_BannerUncached)->Unit(benchmark::kMillisecond);
 
 /// The Lanczos resize alone: a natural-size head to its 192-pixel avatar.
 void BM_HeadResize(benchmark::State& state) {
-  const Image head = KingAvatar::head_texture(Value("king_dread"), 0)->image();
+  KingAvatar kings(art());
+  const Image head = kings.head_texture(Value("king_dread"), 0)->image();
   const double f = 192.0 / std::max(head.width(), head.height());
   const int w = int(std::lround(head.width() * f)), h = int(std::lround(head.height() * f));
   for (auto _ : state) benchmark::DoNotOptimize(head.scaled(w, h));
@@ -64,15 +71,17 @@ void BM_HeadCached(benchmark::State& state) {
   const Value preset = KingAvatar::preset("king_dread");
   const Value sources[3] = {Value("king_dread"), Value(KingAvatar::pack(preset)), preset};
   const Value& source = sources[state.range(0)];
-  benchmark::DoNotOptimize(KingAvatar::head_of(source));
-  for (auto _ : state) benchmark::DoNotOptimize(KingAvatar::head_of(source));
+  KingAvatar kings(art());
+  benchmark::DoNotOptimize(kings.head_of(source));
+  for (auto _ : state) benchmark::DoNotOptimize(kings.head_of(source));
 }
 BENCHMARK(BM_HeadCached)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kNanosecond);
 
 void BM_BannerCached(benchmark::State& state) {
   const Value source("flag_2~vert~pole_3~emblem_lion");
-  benchmark::DoNotOptimize(StandardBanner::texture_of(source));
-  for (auto _ : state) benchmark::DoNotOptimize(StandardBanner::texture_of(source));
+  StandardBanner pictures(art());
+  benchmark::DoNotOptimize(pictures.texture_of(source));
+  for (auto _ : state) benchmark::DoNotOptimize(pictures.texture_of(source));
 }
 BENCHMARK(BM_BannerCached)->Unit(benchmark::kNanosecond);
 

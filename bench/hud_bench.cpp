@@ -27,6 +27,7 @@
 #include "client/services/ClientSettings.h"
 #include "client/kit/LanguageBinding.h"
 #include "client/hud/MatchHud.h"
+#include "client/match/MapArt.h"
 #include "client/flows/MatchViewController.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -62,8 +63,13 @@ void BM_HudRefresh(benchmark::State& state) {
   const Scene& s = scene();
   UiTheme::set_assets_dir(packaged_assets_dir());
   const std::shared_ptr<const SimData> data = shipped_data();
+  SpriteBank sprites;
+  MapArt map_art;
+  ClientContext ctx;
+  ctx.sprites = &sprites;
+  ctx.map_art = &map_art;
   ui::SceneTree tree;
-  auto made = std::make_unique<MatchHud>();
+  auto made = std::make_unique<MatchHud>(ctx);
   made->set_data(data.get());
   MatchHud* hud = tree.root().add(std::move(made));
   const MatchSnapshot records = MatchSnapshot::read(s.snapshot);

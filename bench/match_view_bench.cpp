@@ -12,9 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Scenarios.h"
+#include "client/match/MapArt.h"
 #include "client/match/MapCamera.h"
 #include "client/match/MapView.h"
 #include "client/match/MapViewModel.h"
+#include "client/match/SpriteBank.h"
 #include "net/NetSnapshot.h"
 #include "platform/Display.h"
 #include "platform/Layer.h"
@@ -32,6 +34,17 @@ struct Scene {
   Simulation sim = played_3v3(4);
   Value snapshot = NetSnapshot::build(sim, 0);
 };
+
+/// What the view is handed: the packaged sprite bank and map pictures.
+struct ViewContext {
+  SpriteBank sprites;
+  MapArt map_art;
+  ClientContext ctx;
+  ViewContext() {
+    ctx.sprites = &sprites;
+    ctx.map_art = &map_art;
+  }
+};
 const Scene& scene() {
   static const Scene s;
   return s;
@@ -40,10 +53,11 @@ const Scene& scene() {
 void BM_MapViewFrame(benchmark::State& state) {
   const Scene& s = scene();
   auto display = Display::open({1920, 1080, true});
+  ViewContext vc;
   SceneTree tree;
   display->attach(tree);
   auto* world = tree.root().make_child<Layer>("world");
-  auto* view = world->make_child<MapView>();
+  auto* view = world->make_child<MapView>(vc.ctx);
   view->set_map(s.map.get());
   view->apply_state(MapViewModel::from_snapshot(MatchSnapshot::read(s.snapshot), *s.map), 0, 0);
   MapCamera cam;
@@ -66,8 +80,9 @@ void BM_MapViewFrame(benchmark::State& state) {
 
 void BM_ApplySnapshot(benchmark::State& state) {
   const Scene& s = scene();
+  ViewContext vc;
   SceneTree tree;
-  auto* view = tree.root().make_child<MapView>();
+  auto* view = tree.root().make_child<MapView>(vc.ctx);
   view->set_map(s.map.get());
   for (auto _ : state) view->apply_state(MapViewModel::from_snapshot(MatchSnapshot::read(s.snapshot), *s.map), 0, 0);
   state.counters["groups"] = double(member(s.snapshot, "groups").size());
@@ -76,7 +91,8 @@ void BM_ApplySnapshot(benchmark::State& state) {
 
 void BM_NodeAt(benchmark::State& state) {
   const Scene& s = scene();
-  MapView view;
+  ViewContext vc;
+  MapView view(vc.ctx);
   view.set_map(s.map.get());
   float x = 0;
   for (auto _ : state) {

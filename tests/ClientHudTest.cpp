@@ -15,6 +15,7 @@
 #include "client/hud/HeroControls.h"
 #include "client/services/I18n.h"
 #include "client/hud/InfoWindow.h"
+#include "client/match/MapArt.h"
 #include "client/match/MapView.h"
 #include "client/hud/MatchHud.h"
 #include "client/match/SpriteBank.h"
@@ -81,8 +82,8 @@ class Hud : public ::testing::Test {
  protected:
   void SetUp() override {
     UiTheme::set_assets_dir(ASSETS);
-    SpriteBank::set_assets_dir(ASSETS);
-    MapView::set_assets_dir(ASSETS);
+    ctx.sprites = &sprites;
+    ctx.map_art = &map_art;
     ClientSettings::set_folder(dir.str());
     I18n::set_data_dir(VH_SOURCE_DATA_DIR);
     I18n::reset();
@@ -90,20 +91,19 @@ class Hud : public ::testing::Test {
     data = SimData::load_from_dir(VH_SOURCE_DATA_DIR);
     ASSERT_TRUE(data.errors.empty());
     tree.window().set_pixel_size(1920, 1080);
-    auto made = std::make_unique<MatchHud>();
+    auto made = std::make_unique<MatchHud>(ctx);
     made->set_data(&data);
     hud = tree.root().add(std::move(made));
     hud->action.connect([this](const std::string& k, const Value& a) { actions.push_back(k + " " + a.dump()); });
     tree.frame(0.0);
   }
-  void TearDown() override {
-    SpriteBank::set_assets_dir("");
-    MapView::set_assets_dir("");
-    I18n::reset();
-  }
+  void TearDown() override { I18n::reset(); }
   void update(const Snap& s) { hud->update_state(s.read(), 0, 0); }
 
   ScratchDir dir;
+  SpriteBank sprites{ASSETS};
+  MapArt map_art{ASSETS};
+  ClientContext ctx;
   SimData data;
   ui::SceneTree tree;
   MatchHud* hud = nullptr;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "client/hud/HudParts.h"
+#include "client/match/MapArt.h"
 #include "client/match/MapCamera.h"
 #include "client/match/MapView.h"
 #include "client/match/MapViewModel.h"
@@ -40,8 +41,7 @@ const std::string ASSETS = std::string(VH_BUILD_DIR) + "/assets";
 
 class ShippedSheets : public ::testing::Test {
  protected:
-  void SetUp() override { SpriteBank::set_assets_dir(ASSETS); }
-  void TearDown() override { SpriteBank::set_assets_dir(""); }
+  SpriteBank bank{ASSETS};
 };
 
 TEST_F(ShippedSheets, EveryTypeHasAValidSheetOfItsOwn) {
@@ -68,7 +68,7 @@ TEST_F(ShippedSheets, EveryTypeHasAValidSheetOfItsOwn) {
     EXPECT_GT(foot, 0);
     EXPECT_LE(foot, h);
 
-    const auto set = SpriteBank::walk_frames(d.type);
+    const auto set = bank.walk_frames(d.type);
     ASSERT_TRUE(set);
     const SpriteAnimation* walk = set->animation("walk");
     ASSERT_NE(walk, nullptr);
@@ -76,7 +76,7 @@ TEST_F(ShippedSheets, EveryTypeHasAValidSheetOfItsOwn) {
     EXPECT_TRUE(walk->loop);
     EXPECT_DOUBLE_EQ(walk->fps, read_num(s, "fps", 0));
     EXPECT_TRUE(sheets.insert(walk->sheet.get()).second);
-    EXPECT_EQ(SpriteBank::ground_of(d.type), (std::pair<double, double>{double(h), foot}));
+    EXPECT_EQ(bank.ground_of(d.type), (std::pair<double, double>{double(h), foot}));
     // Every frame shows something: no empty cell in the sheet.
     for (const Rect2& f : walk->frames) {
       const Image cell = picture.region({int(f.pos.x), int(f.pos.y), int(f.size.x), int(f.size.y)});
@@ -86,12 +86,12 @@ TEST_F(ShippedSheets, EveryTypeHasAValidSheetOfItsOwn) {
 }
 
 TEST_F(ShippedSheets, TypesAreSharedAndOnlySheetTypesAnswer) {
-  const auto fighter = SpriteBank::walk_frames("fighter");
-  EXPECT_EQ(SpriteBank::walk_frames("fighter"), fighter) << "asked twice: the very same set";
-  EXPECT_NE(SpriteBank::walk_frames("neutral_tank"), SpriteBank::walk_frames("ram"));
+  const auto fighter = bank.walk_frames("fighter");
+  EXPECT_EQ(bank.walk_frames("fighter"), fighter) << "asked twice: the very same set";
+  EXPECT_NE(bank.walk_frames("neutral_tank"), bank.walk_frames("ram"));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(SpriteBank::walk_frames("dragon"));
-  EXPECT_EQ(SpriteBank::ground_of("dragon"), (std::pair<double, double>{0, 0}));
+  EXPECT_FALSE(bank.walk_frames("dragon"));
+  EXPECT_EQ(bank.ground_of("dragon"), (std::pair<double, double>{0, 0}));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a type without a sheet is silent";
   // A sprite given the walk loops at the sheet's speed.
   AnimatedSprite sprite;
@@ -155,11 +155,11 @@ TEST(SpriteBankSheets, DescriptionsAndPicturesAreCheckedAndFailuresRemembered) {
     if (c.pic_w > 0) {
       ASSERT_TRUE(Image(c.pic_w, c.pic_h, Rgba{200, 100, 50, 255}).save_png(folder + "/s.png"));
     }
-    SpriteBank::set_assets_dir(dir.str());
+    SpriteBank bank(dir.str());
     testing::internal::CaptureStderr();
-    const auto first = SpriteBank::walk_frames("fighter");
-    const auto ground = SpriteBank::ground_of("fighter");
-    const auto again = SpriteBank::walk_frames("fighter");
+    const auto first = bank.walk_frames("fighter");
+    const auto ground = bank.ground_of("fighter");
+    const auto again = bank.walk_frames("fighter");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(first, again);
     if (c.error) {
@@ -182,7 +182,6 @@ TEST(SpriteBankSheets, DescriptionsAndPicturesAreCheckedAndFailuresRemembered) {
       EXPECT_EQ(ground, (std::pair<double, double>{20, foot})) << "no footY: the feet on the bottom edge";
     }
   }
-  SpriteBank::set_assets_dir("");
 }
 
 TEST(SpriteBankSheets, GroundOfATypeNobodyAskedForLoadsItsSheet) {
@@ -192,11 +191,10 @@ TEST(SpriteBankSheets, GroundOfATypeNobodyAskedForLoadsItsSheet) {
   write_text_file(folder + "/meta.json",
                   R"({"sheets":[{"file":"w.png","fps":5,"frameW":10,"frameH":30,"frameCount":2,"cols":2,"footY":26}]})");
   ASSERT_TRUE(Image(20, 30, Rgba{1, 2, 3, 255}).save_png(folder + "/w.png"));
-  SpriteBank::set_assets_dir(dir.str());
-  EXPECT_EQ(SpriteBank::ground_of("neutral_3"), (std::pair<double, double>{30, 26}));
-  ASSERT_TRUE(SpriteBank::walk_frames("neutral_3"));
-  EXPECT_EQ(SpriteBank::walk_frames("neutral_3")->animation("walk")->fps, 5);
-  SpriteBank::set_assets_dir("");
+  SpriteBank bank(dir.str());
+  EXPECT_EQ(bank.ground_of("neutral_3"), (std::pair<double, double>{30, 26}));
+  ASSERT_TRUE(bank.walk_frames("neutral_3"));
+  EXPECT_EQ(bank.walk_frames("neutral_3")->animation("walk")->fps, 5);
 }
 
 
@@ -205,14 +203,14 @@ TEST(SpriteBankSheets, GroundOfATypeNobodyAskedForLoadsItsSheet) {
 const std::string MAPS = std::string(VH_SOURCE_DATA_DIR) + "/maps";
 
 TEST(MatchArt, EveryPictureTheMapViewAndTheHudAskForWasMadeByTheBuild) {
-  MapView::set_assets_dir(ASSETS);
+  MapArt art(ASSETS);
   int maps = 0;
   for (const auto& e : fs::directory_iterator(MAPS)) {
     const SimMap map = SimMap::load_from_file(e.path().string());
     ASSERT_TRUE(map.errors.empty()) << e.path();
     ++maps;
     for (const std::string& name : MapView::map_art_names(map.id)) {
-      const auto tex = MapView::_map_tex(name);
+      const auto tex = art.get(name);
       ASSERT_TRUE(tex) << name;
       EXPECT_GT(tex->width(), 0) << name;
       // Each building the map draws has its icon in the camp panel's header.
@@ -227,10 +225,9 @@ TEST(MatchArt, EveryPictureTheMapViewAndTheHudAskForWasMadeByTheBuild) {
   for (const std::string& name : client::hud::ART_NAMES())
     EXPECT_TRUE(fs::exists(ASSETS + "/ui/" + name + ".png")) << "HUD picture " << name;
   // A missing picture is looked up once and stays missing.
-  EXPECT_FALSE(MapView::_map_tex("no_such_art"));
-  EXPECT_FALSE(MapView::_map_tex("no_such_art"));
-  EXPECT_EQ(MapView::_map_tex("dragon"), MapView::_map_tex("dragon")) << "the same picture object";
-  MapView::set_assets_dir("");
+  EXPECT_FALSE(art.get("no_such_art"));
+  EXPECT_FALSE(art.get("no_such_art"));
+  EXPECT_EQ(art.get("dragon"), art.get("dragon")) << "the same picture object";
 }
 
 /// A map view on map_1v1 with the build's art.
@@ -238,16 +235,12 @@ class MapViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UiTheme::set_assets_dir(ASSETS);
-    MapView::set_assets_dir(ASSETS);
-    SpriteBank::set_assets_dir(ASSETS);
+    ctx.sprites = sprites.get();
+    ctx.map_art = art.get();
     map = SimMap::load_from_file(MAPS + "/map_1v1.json");
     ASSERT_TRUE(map.errors.empty());
-    view = tree.root().make_child<MapView>();
+    view = tree.root().make_child<MapView>(ctx);
     view->set_map(&map);
-  }
-  void TearDown() override {
-    MapView::set_assets_dir("");
-    SpriteBank::set_assets_dir("");
   }
 
   /// Players 0 (me, team 0) and 1 (team 1) unless given.
@@ -286,6 +279,9 @@ class MapViewTest : public ::testing::Test {
   }
   Vec2 node_pos(const std::string& id) { return view->display_pos(id); }
 
+  std::unique_ptr<SpriteBank> sprites = std::make_unique<SpriteBank>(ASSETS);
+  std::unique_ptr<MapArt> art = std::make_unique<MapArt>(ASSETS);
+  ClientContext ctx;
   SimMap map;
   SceneTree tree;
   MapView* view = nullptr;
@@ -364,7 +360,7 @@ TEST_F(MapViewTest, NodesAndRoadsFollowOwnersAndVision) {
     if (c.texture && (c.texture->name() == "banner" || c.texture->name() == "foe banner")) banners.push_back(c);
   ASSERT_EQ(banners.size(), 1u);
   EXPECT_EQ(banners[0].texture->name(), "banner");
-  const auto castle = MapView::_map_tex("castle_blue");
+  const auto castle = art->get("castle_blue");
   const float W = MapView::CASTLE_ART_WIDTH, H = W * castle->height() / castle->width();
   EXPECT_NEAR(banners[0].rect.size.y, 0.3f * H, 1e-3);
   EXPECT_NEAR(banners[0].rect.size.x, 0.15f * H, 1e-3);
@@ -522,7 +518,7 @@ TEST_F(MapViewTest, HitTests) {
   EXPECT_EQ(view->marker_at({1500, 1000}), "");
   EXPECT_EQ(view->marker_at({1500, 1000}, 510), "camp_3") << "the floor widens every marker";
   view->set_build_overlay(false, {});
-  MapView bare;
+  MapView bare(ctx);
   EXPECT_EQ(bare.node_at({0, 0}, 1e9f), "") << "no map, no node";
   // The send button answers only while it is drawn.
   view->select("camp_3");
@@ -684,9 +680,11 @@ TEST_F(MapViewTest, UnknownPlacesAndMissingArtDoNotFail) {
                                                                 [](const MapEdge& e) { return !e.tower_slots.empty(); })));
   // Without any art the view still draws its shapes, and a type without a
   // sheet gives a sprite with only its label and dust.
-  MapView::set_assets_dir("/nonexistent");
+  art = std::make_unique<MapArt>("/nonexistent");
+  ctx.map_art = art.get();
   UiTheme::set_assets_dir("/nonexistent");
-  SpriteBank::set_assets_dir("/nonexistent");
+  sprites = std::make_unique<SpriteBank>("/nonexistent");
+  ctx.sprites = sprites.get();
   extra["groups"] = parse_json(R"([{"id": 3, "owner": 0, "state": 1, "node": "", "edge": "r_s1", "from": "castle_s", "to": "camp_1", "progress": 10.0, "units": {"fighter": 1}, "hp_ratio": 0.5}])");
   extra["kings"] = Value::array();
   extra["buildings"] = Value::array();

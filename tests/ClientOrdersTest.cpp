@@ -275,8 +275,10 @@ class Orders : public ::testing::Test {
   }
   void apply(const Snap& s) { root->apply_snapshot(s.v); }
   std::string toast() { return h.ui().toast_label()->text(); }
+  /// What the client's audio logged (headless: nothing sounds).
+  std::vector<std::string> play_log() const { return root->context().audio->play_log(); }
   std::vector<std::string> sounds_since(size_t from) {
-    const std::vector<std::string> log = GameAudio::play_log();
+    const std::vector<std::string> log = play_log();
     return std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(std::min(from, log.size())), log.end());
   }
   /// Frames past every family's cooldown, so the next sound is heard.
@@ -416,7 +418,7 @@ TEST_F(Orders, CommandsSentAtOnceAndTheirAnswers) {
 
   // Answers: a refusal shows the server's text; accepted ones play their sound.
   quiet();
-  const size_t from = GameAudio::play_log().size();
+  const size_t from = play_log().size();
   results[1] = Value{{"ok", false}, {"error", "not enough bravery (need 50, have 12)"}};
   h.frame();
   EXPECT_EQ(toast(), "Création refusé : not enough bravery (need 50, have 12)");
@@ -425,7 +427,7 @@ TEST_F(Orders, CommandsSentAtOnceAndTheirAnswers) {
   const std::pair<int64_t, const char*> accepted[] = {{3, "build"}, {5, "upgrade"}, {2, ""}, {10, ""}};
   for (const auto& [s, sound] : accepted) {
     quiet();
-    const size_t before = GameAudio::play_log().size();
+    const size_t before = play_log().size();
     results[s] = Value{{"ok", true}, {"error", ""}};
     h.frame();
     const std::vector<std::string> heard = sounds_since(before);
@@ -436,7 +438,7 @@ TEST_F(Orders, CommandsSentAtOnceAndTheirAnswers) {
 
 TEST_F(Orders, TheFirstSnapshotIsSilentThenChangesMakeSounds) {
   quiet();
-  size_t from = GameAudio::play_log().size();
+  size_t from = play_log().size();
   apply(Snap().road(4, "castle_s", "camp_1", 20, Value{{"fighter", 3}}).at(5, "camp_1", Value{{"fighter", 2}}));
   h.frame();
   EXPECT_TRUE(sounds_since(from).empty()) << "even with groups marching";
@@ -473,7 +475,7 @@ TEST_F(Orders, TheFirstSnapshotIsSilentThenChangesMakeSounds) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     quiet();
-    from = GameAudio::play_log().size();
+    from = play_log().size();
     apply(s.snap);
     h.frame();
     std::vector<std::string> heard;
@@ -492,7 +494,7 @@ TEST_F(Orders, TheFirstSnapshotIsSilentThenChangesMakeSounds) {
   // Leaving forgets: the next first snapshot is silent again.
   orders->reset_match_state();
   quiet();
-  from = GameAudio::play_log().size();
+  from = play_log().size();
   apply(Snap().road(9, "castle_s", "camp_1", 5, Value{{"fighter", 3}}));
   h.frame();
   EXPECT_TRUE(sounds_since(from).empty());
@@ -514,7 +516,7 @@ TEST_F(Orders, AFinishedMatchLeavesNoPlanNoPendingCommandAndNoArmedOrder) {
   EXPECT_EQ(root->orders().armed(), ClientMain::Act::NONE);
   // The next match's first snapshot is a first snapshot again: silent.
   quiet();
-  const size_t from = GameAudio::play_log().size();
+  const size_t from = play_log().size();
   apply(Snap().road(7, "castle_s", "camp_1", 5, Value{{"fighter", 3}}));
   h.frame();
   EXPECT_TRUE(sounds_since(from).empty());
@@ -564,7 +566,7 @@ TEST_F(Orders, ReactionsToMatchEvents) {
     SCOPED_TRACE(c.name);
     quiet();
     h.ui().toast("");
-    const size_t from = GameAudio::play_log().size();
+    const size_t from = play_log().size();
     orders->handle_event(c.event);
     EXPECT_EQ(sounds_since(from), c.sounds);
     EXPECT_EQ(toast(), c.toast);

@@ -298,7 +298,9 @@ TEST(ClientLifeCycle, DroppedAfterJoiningCountsTheWindowDownThenGivesUp) {
 
 TEST(ScreenHost, ScreensShowOneAtATimeWithTheirMusicOnce) {
   ShellHarness h;
-  h.start();
+  ClientMain* c = h.start();
+  ASSERT_NE(c->context().audio, nullptr);
+  GameAudio& audio = *c->context().audio;
   h.frame();
   GameUi& ui = h.ui();
   EXPECT_EQ(ui.screen(), "home");
@@ -312,28 +314,28 @@ TEST(ScreenHost, ScreensShowOneAtATimeWithTheirMusicOnce) {
   EXPECT_FALSE(ui.menus()->visible());
   ui.set_status("Connexion…\nà l'instant");
   EXPECT_EQ(ui.wait_screen()->status(), "Connexion…\nà l'instant");
-  const size_t before = GameAudio::play_log().size();
+  const size_t before = audio.play_log().size();
   ui.show_screen("game");
   EXPECT_TRUE(ui.hud()->visible());
   EXPECT_FALSE(ui.wait_screen()->visible());
   EXPECT_FALSE(ui.menus()->visible());
-  EXPECT_EQ(GameAudio::instance()->current_track(), "battle");
+  EXPECT_EQ(audio.current_track(), "battle");
   ui.show_screen("game");
-  std::vector<std::string> log = GameAudio::play_log();
+  std::vector<std::string> log = audio.play_log();
   int starts = 0;
   for (size_t i = before; i < log.size(); ++i) starts += log[i] == "match_start";
   EXPECT_EQ(starts, 1);
   ui.show_end(true);
   EXPECT_TRUE(ui.podium()->visible());
   EXPECT_EQ(ui.podium()->title(), "VICTOIRE !");
-  const size_t sounds = GameAudio::play_log().size();
+  const size_t sounds = audio.play_log().size();
   ui.show_end(false);
-  EXPECT_EQ(GameAudio::play_log().size(), sounds) << "a second end plays nothing";
+  EXPECT_EQ(audio.play_log().size(), sounds) << "a second end plays nothing";
   EXPECT_EQ(ui.podium()->title(), "VICTOIRE !");
   ui.show_screen("home");
   EXPECT_FALSE(ui.podium()->visible());
   EXPECT_TRUE(ui.menus()->home_page()->visible());
-  EXPECT_EQ(GameAudio::instance()->current_track(), "menu");
+  EXPECT_EQ(audio.current_track(), "menu");
 }
 
 TEST(ScreenHost, ToastsReplaceEachOtherAndHideAfterTheirTime) {

@@ -63,8 +63,8 @@ TEST(ClientLiveSkins, AGuestBuysAndWearsAKingPieceAndABannerPiece) {
       << c->api().user_data.dump();
   const Value worn_king = member(c->api().user_data, "king");
   EXPECT_EQ(h.ui().home()->scene()->figure("king")->texture(),
-            KingAvatar::body_texture(KingAvatar::config_of(worn_king), 0));
-  EXPECT_EQ(m->lobby_page->seat("blue", 0).avatar->texture(), KingAvatar::head_of(worn_king));
+            c->context().kings->body_texture(KingAvatar::config_of(worn_king), 0));
+  EXPECT_EQ(m->lobby_page->seat("blue", 0).avatar->texture(), c->context().kings->head_of(worn_king));
   // The backend keeps it: a fresh record wears it too.
   ASSERT_TRUE(run_until(h, 20, [&] {
     return read_text(member(member(backend.get("/me", c->api().token), "user"), "king"), "hair") == "hair_1";
@@ -87,8 +87,8 @@ TEST(ClientLiveSkins, AGuestBuysAndWearsAKingPieceAndABannerPiece) {
   ASSERT_TRUE(run_until(h, 20,
                         [&] { return read_text(member(c->api().user_data, "standard"), "flag") == "flag_2"; }));
   const Value worn_banner = member(c->api().user_data, "standard");
-  EXPECT_EQ(h.ui().home()->scene()->figure("standard")->texture(), StandardBanner::texture_of(worn_banner, 0));
-  EXPECT_EQ(m->lobby_page->seat("blue", 0).standard->texture(), StandardBanner::texture_of(worn_banner, 300));
+  EXPECT_EQ(h.ui().home()->scene()->figure("standard")->texture(), c->context().banners->texture_of(worn_banner, 0));
+  EXPECT_EQ(m->lobby_page->seat("blue", 0).standard->texture(), c->context().banners->texture_of(worn_banner, 300));
 
   // Too dear: refused with the backend's text, still locked, the gold kept.
   h.ui().toast_label()->set_text("");

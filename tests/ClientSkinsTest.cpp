@@ -60,13 +60,7 @@ class Skins : public ::testing::Test {
   template <class T>
   T* page() {
     T* p = nullptr;
-    if constexpr (std::is_same_v<T, SkinsPage>) {
-      p = tree.root().make_child<T>(ctx);
-    } else if constexpr (std::is_constructible_v<T, std::string>) {
-      p = tree.root().make_child<T>(std::string(VH_SOURCE_DATA_DIR));
-    } else {
-      p = tree.root().make_child<T>();
-    }
+    p = tree.root().make_child<T>(ctx);
     p->build();
     settle();
     return p;
@@ -104,7 +98,16 @@ class Skins : public ::testing::Test {
   }
   ScratchDir dir;
   SceneTree tree;
-  ClientContext ctx{VH_SOURCE_DATA_DIR, std::string(VH_BUILD_DIR) + "/assets"};
+  SpriteBank sprites{std::string(VH_BUILD_DIR) + "/assets"};
+  CosmeticArt art{std::string(VH_BUILD_DIR) + "/assets"};
+  KingAvatar kings{art};
+  StandardBanner banners{art};
+  ClientContext ctx{.data_dir = VH_SOURCE_DATA_DIR,
+                    .assets_dir = std::string(VH_BUILD_DIR) + "/assets",
+                    .cosmetic_art = &art,
+                    .kings = &kings,
+                    .banners = &banners,
+                    .sprites = &sprites};
 };
 
 Value with(Value config, const std::string& key, const std::string& value) {
@@ -319,7 +322,7 @@ TEST_F(Skins, TheBannerEditorLocksPaidPiecesAndLeavesClothColoursFree) {
                                                    "changed " + with(with(banner, "cloth", "or"), "emblem", "").dump()}));
   EXPECT_EQ(read_text(b->config(), "pole"), "pole_1");
   ASSERT_NE(b->banner()->texture(), nullptr);
-  EXPECT_EQ(b->banner()->texture(), StandardBanner::texture(b->config(), StandardEditor::BANNER_PX));
+  EXPECT_EQ(b->banner()->texture(), banners.texture(b->config(), StandardEditor::BANNER_PX));
 }
 
 TEST_F(Skins, TheKingsStatisticsReadTheGameFileAsSignedPercentages) {
@@ -349,8 +352,8 @@ TEST_F(Skins, TheEditorsGridHoldsThreeRowsAndScrollsWhenACompactGroupHasMore) {
   EXPECT_EQ(e->parchment()->size(), PieceEditor::WIDE_PARCHMENT);
   EXPECT_TRUE(e->preview_box()->visible());
   ASSERT_NE(e->figure()->texture(), nullptr);
-  EXPECT_EQ(e->figure()->texture(), KingAvatar::body_texture(e->config(), KingEditor::FIGURE_PX));
-  EXPECT_EQ(e->preview_figure()->texture(), KingAvatar::body_texture(e->config(), KingEditor::PREVIEW_PX));
+  EXPECT_EQ(e->figure()->texture(), kings.body_texture(e->config(), KingEditor::FIGURE_PX));
+  EXPECT_EQ(e->preview_figure()->texture(), kings.body_texture(e->config(), KingEditor::PREVIEW_PX));
   compact(true, e);
   EXPECT_TRUE(e->compact());
   EXPECT_EQ(e->grid()->columns(), 3);

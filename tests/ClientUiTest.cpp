@@ -124,11 +124,13 @@ TEST_F(WidgetKit, BuildersUseTheirPicturesAndProportions) {
   EXPECT_NEAR(edit->position().x, 42, 1e-3);
   EXPECT_NEAR(edit->size().x, 300 - 42 - 14, 1e-3);
 
-  auto avatar = KingAvatar::framed_avatar(Value(), 12, 100);
+  CosmeticArt art(ASSETS);
+  KingAvatar kings(art);
+  auto avatar = kings.framed_avatar(Value(), 12, 100);
   ASSERT_TRUE(avatar->find<Label>("Level"));
   EXPECT_EQ(avatar->find<Label>("Level")->text(), "12");
   EXPECT_TRUE(avatar->find<TextureRect>("head")->texture());
-  EXPECT_FALSE(KingAvatar::framed_avatar(Value(), 0, 100)->find_child("Level")) << "no shield at level 0";
+  EXPECT_FALSE(kings.framed_avatar(Value(), 0, 100)->find_child("Level")) << "no shield at level 0";
 
   auto tab = UiTheme::skin_tab("hg_emote_gg");
   ASSERT_TRUE(tab->find_child("arrow"));
@@ -197,7 +199,7 @@ TEST_F(WidgetKit, TheLifeBarCutsItsFillAtTheRatio) {
 
 TEST_F(WidgetKit, EveryPictureTheClientAsksForWasMadeByTheBuild) {
   std::vector<std::string> names;
-  // The kit's lookups, not the map view's own `_map_tex` (its art is under assets/map).
+  // The kit's lookups, not the map pictures' own (under assets/map).
   const std::regex call(R"((?:^|[^_A-Za-z0-9])tex\(\"([A-Za-z0-9_]+)\"\))");
   for (const auto& e : fs::recursive_directory_iterator(std::string(VH_SOURCE_DATA_DIR) + "/../client")) {
     const std::string text = read_text_file(e.path().string());
@@ -287,8 +289,12 @@ TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
   SceneTree tree;
   display->attach(tree);
   Emotes emotes(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json");
+  CosmeticArt art(ASSETS);
+  KingAvatar kings(art);
   ClientContext context;
   context.emotes = &emotes;
+  context.cosmetic_art = &art;
+  context.kings = &kings;
   KitGallery::build(tree, context);
   tree.frame(0);
   display->render();

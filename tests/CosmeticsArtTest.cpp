@@ -34,12 +34,8 @@ class Portraits : public ::testing::Test {
     UiTheme::set_assets_dir(ASSETS);
     KingAvatar::set_catalog_file(DATA + "/king_pieces.json");
     StandardBanner::set_catalog_file(DATA + "/standard.json");
-    KingAvatar::clear_cache();
-    StandardBanner::clear_cache();
   }
   void TearDown() override {
-    KingAvatar::set_cache_bound(KingAvatar::CACHE_BOUND);
-    StandardBanner::set_cache_bound(StandardBanner::CACHE_BOUND);
     KingAvatar::set_catalog_file("");
     StandardBanner::set_catalog_file("");
   }
@@ -70,7 +66,10 @@ class Portraits : public ::testing::Test {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
            std::abs(a.a - b.a) <= tol;
   }
-  KingSkins skins{DATA + "/skins.json"};
+  CosmeticArt art{ASSETS};
+  KingAvatar kings{art};
+  StandardBanner banners{art};
+  KingSkins skins{art, DATA + "/skins.json"};
   static int count_near(const Image& img, Rgba c, int tol) {
     int n = 0;
     for (const Rgba& p : img.pixels()) n += p.a == 255 && near(p, c, tol);
@@ -84,7 +83,7 @@ TEST_F(Portraits, TintedMasksTakeTheirColour) {
     for (const Value& face : KingAvatar::pieces("face")) {
       const std::string id = read_text(skin, "id");
       SCOPED_TRACE(id + " " + read_text(face, "id"));
-      const Image img = KingAvatar::compose(king_with({{"skin", id.c_str()}, {"face", read_text(face, "id").c_str()}}),
+      const Image img = kings.compose(king_with({{"skin", id.c_str()}, {"face", read_text(face, "id").c_str()}}),
                                             all_but({"face"}));
       EXPECT_TRUE(near(img.at(300, 300), tint_of(KingAvatar::colors("skin"), id), 4));
     }
@@ -93,7 +92,7 @@ TEST_F(Portraits, TintedMasksTakeTheirColour) {
     const std::string id = read_text(cloth, "id");
     SCOPED_TRACE(id);
     const Rgba want = tint_of(StandardBanner::colors(), id);
-    const Image img = StandardBanner::compose(Value{{"cloth", id}, {"emblem", ""}});
+    const Image img = banners.compose(Value{{"cloth", id}, {"emblem", ""}});
     for (int x : {140, 250, 330, 470}) {
       const Rgba p = img.at(x, 300);
       EXPECT_EQ(p.a, 255);
@@ -114,9 +113,9 @@ TEST_F(Portraits, TheCrownRestsOnTheHairsRow) {
       const Value hv = KingAvatar::variant("hair", config), cv = KingAvatar::variant("crown", config);
       ASSERT_TRUE(has_key(hv, "crown_y"));
       const int crown_y = int(read_whole(hv, "crown_y", 0));
-      const PiecePicture* pic = CosmeticArt::picture(read_text(cv, "tex"));
+      const PiecePicture* pic = art.picture(read_text(cv, "tex"));
       ASSERT_NE(pic, nullptr);
-      const PixelRect box = KingAvatar::compose(config, all_but({"crown"})).opaque_bounds();
+      const PixelRect box = kings.compose(config, all_but({"crown"})).opaque_bounds();
       // The picture's lower edge on the hair's row, whatever the crown's
       // height; across, the crown's own offset.
       const Image file = Image::load(ASSETS + "/" + read_text(cv, "tex"));
@@ -135,7 +134,7 @@ TEST_F(Portraits, EveryOutfitShowsTheWholeKingOnTwoFeet) {
     for (const Value& outfit : KingAvatar::colors("outfit")) {
       const std::string id = read_text(body, "id"), colour = read_text(outfit, "id");
       SCOPED_TRACE(id + " " + colour);
-      const Image img = KingAvatar::compose(king_with({{"body", id.c_str()}, {"outfit", colour.c_str()}}));
+      const Image img = kings.compose(king_with({{"body", id.c_str()}, {"outfit", colour.c_str()}}));
       const PixelRect box = img.opaque_bounds();
       EXPECT_GT(box.h, box.w * 3 / 2);
       const int row = box.y + box.h - box.h / 50;
@@ -178,8 +177,8 @@ TEST_F(Portraits, TheHeadIsCutFromTheHeadRegion) {
   // A purple outfit: that colour is on the body and nowhere in the head.
   const Value config = king_with({{"outfit", "pourpre"}});
   const Rgba purple = tint_of(KingAvatar::colors("outfit"), "pourpre");
-  auto head = KingAvatar::head_texture(config, 0);
-  auto body = KingAvatar::body_texture(config, 0);
+  auto head = kings.head_texture(config, 0);
+  auto body = kings.body_texture(config, 0);
   ASSERT_TRUE(head && body);
   EXPECT_GT(count_near(body->image(), purple, 6), 1000);
   EXPECT_EQ(count_near(head->image(), purple, 6), 0);
@@ -189,50 +188,50 @@ TEST_F(Portraits, TheHeadIsCutFromTheHeadRegion) {
   // Trimmed: every edge touches an opaque pixel.
   EXPECT_EQ(head->image().opaque_bounds(), (PixelRect{0, 0, head->width(), head->height()}));
   // The crowned head is the bare one with the crown above it.
-  auto bare = KingAvatar::head_texture(config, 0, true);
+  auto bare = kings.head_texture(config, 0, true);
   EXPECT_EQ(bare->width(), head->width());
   EXPECT_LT(bare->height(), head->height());
 }
 
 TEST_F(Portraits, SizesAndTheSameObjectForTheSameKing) {
   const Value dread = KingAvatar::preset("king_dread");
-  auto a = KingAvatar::head_of(Value("king_dread"));
+  auto a = kings.head_of(Value("king_dread"));
   ASSERT_TRUE(a);
   EXPECT_EQ(std::max(a->width(), a->height()), KingAvatar::HEAD_PX);
-  EXPECT_EQ(KingAvatar::head_of(Value("king_dread")), a);
-  EXPECT_EQ(KingAvatar::head_of(Value(KingAvatar::pack(dread))), a);
-  EXPECT_EQ(KingAvatar::head_of(dread), a);
-  EXPECT_EQ(KingAvatar::head_texture(dread), a);
-  EXPECT_NE(KingAvatar::head_texture(dread, KingAvatar::HEAD_PX, true), a);
+  EXPECT_EQ(kings.head_of(Value("king_dread")), a);
+  EXPECT_EQ(kings.head_of(Value(KingAvatar::pack(dread))), a);
+  EXPECT_EQ(kings.head_of(dread), a);
+  EXPECT_EQ(kings.head_texture(dread), a);
+  EXPECT_NE(kings.head_texture(dread, KingAvatar::HEAD_PX, true), a);
   // Unknown sources show the default king.
-  EXPECT_EQ(KingAvatar::head_of(Value("nobody")), KingAvatar::head_of(Value("")));
+  EXPECT_EQ(kings.head_of(Value("nobody")), kings.head_of(Value("")));
 
   for (const int h : {0, 150, 300, 620}) {
-    auto body = KingAvatar::body_texture(dread, h);
+    auto body = kings.body_texture(dread, h);
     ASSERT_TRUE(body);
     if (h > 0) {
       EXPECT_EQ(body->height(), h);
     } else {
-      const PixelRect natural = KingAvatar::compose(dread).opaque_bounds();
+      const PixelRect natural = kings.compose(dread).opaque_bounds();
       EXPECT_EQ(body->width(), natural.w);
       EXPECT_EQ(body->height(), natural.h);
     }
   }
   for (const auto& [id, preset] : object_at(KingAvatar::catalog().root(), "presets").items()) {
     SCOPED_TRACE(id);
-    EXPECT_TRUE(KingAvatar::body_texture(preset, 200));
-    EXPECT_TRUE(KingAvatar::head_of(Value(id)));
+    EXPECT_TRUE(kings.body_texture(preset, 200));
+    EXPECT_TRUE(kings.head_of(Value(id)));
     EXPECT_GT(KingAvatar::accent_of(Value(id)).a, 0);
   }
   // A beardless king composes without a beard: the chin shows the neck's skin.
-  const Image bearded = KingAvatar::compose(KingAvatar::default_config());
-  const Image beardless = KingAvatar::compose(king_with({{"beard", ""}}));
+  const Image bearded = kings.compose(KingAvatar::default_config());
+  const Image beardless = kings.compose(king_with({{"beard", ""}}));
   const Rgba hair = tint_of(KingAvatar::colors("hair"), "chatain"), skin = tint_of(KingAvatar::colors("skin"), "clair");
   EXPECT_TRUE(near(bearded.at(300, 478), hair, 60));
   EXPECT_TRUE(near(beardless.at(300, 478), skin, 60));
   // Banners at the heights callers ask.
   for (const int h : {0, 220, 300, 660}) {
-    auto b = StandardBanner::texture_of(Value("flag_2~vert~pole_3~emblem_lion"), h);
+    auto b = banners.texture_of(Value("flag_2~vert~pole_3~emblem_lion"), h);
     ASSERT_TRUE(b);
     if (h > 0) {
       EXPECT_EQ(b->height(), h);
@@ -240,28 +239,28 @@ TEST_F(Portraits, SizesAndTheSameObjectForTheSameKing) {
   }
   for (const Value& flag : StandardBanner::pieces("flag"))
     for (const Value& cloth : StandardBanner::colors())
-      EXPECT_TRUE(StandardBanner::texture(Value{{"flag", read_text(flag, "id")}, {"cloth", read_text(cloth, "id")}}))
+      EXPECT_TRUE(banners.texture(Value{{"flag", read_text(flag, "id")}, {"cloth", read_text(cloth, "id")}}))
           << read_text(flag, "id") << " " << read_text(cloth, "id");
 }
 
 TEST_F(Portraits, TheCacheIsBoundedAndDropsTheLeastRecentlyUsed) {
-  KingAvatar::set_cache_bound(2);
-  auto noble = KingAvatar::head_of(Value("king_noble"), 96);
-  auto wise = KingAvatar::head_of(Value("king_wise"), 96);
-  EXPECT_EQ(KingAvatar::head_of(Value("king_noble"), 96), noble);  // noble is now the most recent
-  auto sun = KingAvatar::head_of(Value("king_sun"), 96);           // drops wise
-  EXPECT_EQ(KingAvatar::cache_size(), 2u);
-  EXPECT_EQ(KingAvatar::head_of(Value("king_noble"), 96), noble);
-  EXPECT_EQ(KingAvatar::head_of(Value("king_sun"), 96), sun);
-  auto wise_again = KingAvatar::head_of(Value("king_wise"), 96);
+  kings.set_cache_bound(2);
+  auto noble = kings.head_of(Value("king_noble"), 96);
+  auto wise = kings.head_of(Value("king_wise"), 96);
+  EXPECT_EQ(kings.head_of(Value("king_noble"), 96), noble);  // noble is now the most recent
+  auto sun = kings.head_of(Value("king_sun"), 96);           // drops wise
+  EXPECT_EQ(kings.cache_size(), 2u);
+  EXPECT_EQ(kings.head_of(Value("king_noble"), 96), noble);
+  EXPECT_EQ(kings.head_of(Value("king_sun"), 96), sun);
+  auto wise_again = kings.head_of(Value("king_wise"), 96);
   EXPECT_NE(wise_again, wise);
   EXPECT_EQ(wise_again->image().pixels(), wise->image().pixels());
 
-  StandardBanner::set_cache_bound(1);
-  auto b1 = StandardBanner::texture_of(Value("flag_2~or"));
-  EXPECT_EQ(StandardBanner::texture_of(Value{{"flag", "flag_2"}, {"cloth", "or"}}, StandardBanner::BANNER_PX), b1);
-  StandardBanner::texture_of(Value("flag_3~or"));
-  EXPECT_NE(StandardBanner::texture_of(Value("flag_2~or")), b1);
+  banners.set_cache_bound(1);
+  auto b1 = banners.texture_of(Value("flag_2~or"));
+  EXPECT_EQ(banners.texture_of(Value{{"flag", "flag_2"}, {"cloth", "or"}}, StandardBanner::BANNER_PX), b1);
+  banners.texture_of(Value("flag_3~or"));
+  EXPECT_NE(banners.texture_of(Value("flag_2~or")), b1);
 }
 
 TEST_F(Portraits, TheGalleryPageShowsEveryKingAndBanner) {
@@ -271,6 +270,9 @@ TEST_F(Portraits, TheGalleryPageShowsEveryKingAndBanner) {
   display->attach(tree);
   ClientContext context;
   context.skins = &skins;
+  context.cosmetic_art = &art;
+  context.kings = &kings;
+  context.banners = &banners;
   KitGallery::build_cosmetics(tree, context);
   tree.frame(0);
   display->render();
@@ -331,12 +333,12 @@ TEST_F(Portraits, ReadyMadeKingsAndAMissingCatalogue) {
   testing_support::ScratchDir dir;
   KingAvatar::set_catalog_file(dir.file("king_pieces.json"));
   StandardBanner::set_catalog_file(dir.file("standard.json"));
-  EXPECT_EQ(KingAvatar::head_of(Value("king_base")), nullptr);
-  EXPECT_EQ(KingAvatar::body_texture(Value(), 300), nullptr);
+  EXPECT_EQ(kings.head_of(Value("king_base")), nullptr);
+  EXPECT_EQ(kings.body_texture(Value(), 300), nullptr);
   EXPECT_EQ(KingAvatar::accent_of(Value("king_base")), kTransparent);
-  EXPECT_EQ(StandardBanner::texture_of(Value("flag_2~or")), nullptr);
+  EXPECT_EQ(banners.texture_of(Value("flag_2~or")), nullptr);
   // The widget kit's avatar still builds, with an empty head.
-  EXPECT_TRUE(KingAvatar::framed_avatar(Value("king_base"), 3, 96));
+  EXPECT_TRUE(kings.framed_avatar(Value("king_base"), 3, 96));
 }
 
 }  // namespace

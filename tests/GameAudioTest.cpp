@@ -55,7 +55,7 @@ class Audio : public ::testing::Test {
     c.now_ms = [this] { return now; };
     c.pitch_seed = seed;
     c.log = [this](const std::string& line) { log.push_back(line); };
-    audio = GameAudio::attach(std::move(c));
+    audio = GameAudio::create(std::move(c));
     ASSERT_NE(audio, nullptr);
   }
   /// One frame of `dt` seconds, the clock moving with it.
@@ -94,7 +94,7 @@ TEST_F(Audio, SetVolumeClampsStoresAndLevelsTheBus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bus) + " " + std::to_string(c.v));
-    GameAudio::set_volume(c.bus, c.v);
+    audio->set_volume(c.bus, c.v);
     EXPECT_DOUBLE_EQ(GameAudio::volume(c.bus), c.stored);
     const std::string key = std::string(c.bus) + "_volume";
     EXPECT_DOUBLE_EQ(ClientSettings::value(key).get<double>(), c.stored);
@@ -102,7 +102,7 @@ TEST_F(Audio, SetVolumeClampsStoresAndLevelsTheBus) {
     EXPECT_EQ(device->buses[c.bus_name].mute, c.muted);
   }
   // Any bus name other than "music" is the effects bus.
-  GameAudio::set_volume("voices", 0.25);
+  audio->set_volume("voices", 0.25);
   EXPECT_DOUBLE_EQ(GameAudio::volume("sfx"), 0.25);
   EXPECT_NEAR(device->buses["SFX"].db, -12.041, 1e-3);
 }
@@ -110,7 +110,7 @@ TEST_F(Audio, SetVolumeClampsStoresAndLevelsTheBus) {
 TEST_F(Audio, VolumesWithoutAnInstanceReadAndStoreTheSettings) {
   EXPECT_DOUBLE_EQ(GameAudio::volume("music"), 0.8);
   EXPECT_DOUBLE_EQ(GameAudio::volume("sfx"), 1.0);
-  GameAudio::set_volume("music", 0.35);
+  GameAudio::store_volume("music", 0.35);
   EXPECT_DOUBLE_EQ(GameAudio::volume("music"), 0.35);
   // A stored value that is not a number reads as the default.
   ClientSettings::set_value("sfx_volume", "loud");
@@ -118,8 +118,8 @@ TEST_F(Audio, VolumesWithoutAnInstanceReadAndStoreTheSettings) {
 }
 
 TEST_F(Audio, StartMakesBusesVoicesAndAppliesStoredVolumes) {
-  GameAudio::set_volume("music", 0.5);
-  GameAudio::set_volume("sfx", 0.0);
+  GameAudio::store_volume("music", 0.5);
+  GameAudio::store_volume("sfx", 0.0);
   auto dev = std::make_unique<FakeAudioDevice>();
   dev->add_bus("SFX", "Elsewhere");  // an existing bus is kept as it is
   attach(false, 1, std::move(dev));
@@ -139,28 +139,15 @@ TEST_F(Audio, StartMakesBusesVoicesAndAppliesStoredVolumes) {
   for (int i = 0; i < GameAudio::POOL_SIZE; ++i) EXPECT_EQ(effect(i).bus, "SFX");
 }
 
-TEST_F(Audio, OneInstanceAtATimeAndSilenceWithoutOne) {
-  // Nothing attached: every call is harmless and nothing is logged.
-  GameAudio::music("menu");
-  GameAudio::sfx("death");
-  GameAudio::ui_click();
-  EXPECT_TRUE(GameAudio::play_log().empty());
-  EXPECT_EQ(GameAudio::instance(), nullptr);
-
+TEST_F(Audio, LeavingStopsEveryVoiceAndAnotherInstanceStartsAfresh) {
   attach(false);
-  EXPECT_EQ(GameAudio::instance(), audio.get());
-  GameAudioConfig second;
-  second.device = std::make_unique<FakeAudioDevice>();
-  EXPECT_EQ(GameAudio::attach(std::move(second)), nullptr);
-  EXPECT_EQ(GameAudio::instance(), audio.get());
-
-  GameAudio::music("menu");
-  GameAudio::ui_click();
+  audio->music("menu");
+  audio->ui_click();
   ASSERT_TRUE(live().playing);
   ASSERT_TRUE(effect(0).playing);
 
   // Leaving stops every voice (seen by the device as it goes with the
-  // instance) and forgets the instance.
+  // instance).
   int sounding_at_end = -1;
   device->on_destroy = [&](const FakeAudioDevice& d) {
     sounding_at_end = 0;
@@ -168,18 +155,17 @@ TEST_F(Audio, OneInstanceAtATimeAndSilenceWithoutOne) {
   };
   audio.reset();
   EXPECT_EQ(sounding_at_end, 0);
-  EXPECT_EQ(GameAudio::instance(), nullptr);
-  GameAudio::ui_click();  // silent again
 
   attach(true);
-  EXPECT_EQ(GameAudio::instance(), audio.get());
+  EXPECT_EQ(audio->current_track(), "");
+  EXPECT_TRUE(audio->play_log().empty());
 }
 
 // --- music --------------------------------------------------------------------------------
 
 TEST_F(Audio, FirstTrackStartsFullThenTheNextCrossfades) {
   attach(false);
-  GameAudio::music("menu");
+  audio->music("menu");
   EXPECT_EQ(audio->current_track(), "menu");
   EXPECT_DOUBLE_EQ(live().db, 0.0);
   EXPECT_TRUE(live().playing);
@@ -191,7 +177,7 @@ TEST_F(Audio, FirstTrackStartsFullThenTheNextCrossfades) {
   EXPECT_DOUBLE_EQ(live().db, 0.0);
 
   const int before = audio->live_index();
-  GameAudio::music("battle");
+  audio->music("battle");
   EXPECT_NE(audio->live_index(), before);
   EXPECT_DOUBLE_EQ(live().db, -40.0);
   EXPECT_TRUE(live().playing);
@@ -229,11 +215,11 @@ TEST_F(Audio, FirstTrackStartsFullThenTheNextCrossfades) {
 
 TEST_F(Audio, SameTrackAgainStartsNoFade) {
   attach(false);
-  GameAudio::music("battle");
+  audio->music("battle");
   frame(0.1);
   const int voice = audio->live_index();
   const int plays = live().plays;
-  GameAudio::music("battle");
+  audio->music("battle");
   EXPECT_EQ(audio->live_index(), voice);
   EXPECT_DOUBLE_EQ(audio->fade_left(), 0.0);
   EXPECT_EQ(live().plays, plays);
@@ -242,9 +228,9 @@ TEST_F(Audio, SameTrackAgainStartsNoFade) {
 
 TEST_F(Audio, FadeOutThenSilenceThenAFreshStart) {
   attach(false);
-  GameAudio::music("menu");
+  audio->music("menu");
   frame(0.1);
-  GameAudio::music("");
+  audio->music("");
   EXPECT_EQ(audio->current_track(), "");
   EXPECT_DOUBLE_EQ(audio->fade_left(), GameAudio::CROSSFADE_S);
   frame(0.8);
@@ -256,12 +242,12 @@ TEST_F(Audio, FadeOutThenSilenceThenAFreshStart) {
   EXPECT_DOUBLE_EQ(live().db, -40.0);
   EXPECT_FALSE(live().playing);
   EXPECT_FALSE(other().playing);
-  GameAudio::music("");  // already off: nothing
+  audio->music("");  // already off: nothing
   EXPECT_DOUBLE_EQ(audio->fade_left(), 0.0);
 
   // After a fade-out the next track is a first track again: full, no fade.
   const int before = audio->live_index();
-  GameAudio::music("battle");
+  audio->music("battle");
   EXPECT_NE(audio->live_index(), before);
   EXPECT_DOUBLE_EQ(live().db, 0.0);
   EXPECT_DOUBLE_EQ(audio->fade_left(), 0.0);
@@ -269,10 +255,10 @@ TEST_F(Audio, FadeOutThenSilenceThenAFreshStart) {
 
   // A track asked for during a fade-out also starts full, and the voice
   // that was fading out stops at once.
-  GameAudio::music("");
+  audio->music("");
   frame(0.4);
   ASSERT_TRUE(live().playing);
-  GameAudio::music("menu");
+  audio->music("menu");
   EXPECT_DOUBLE_EQ(live().db, 0.0);
   EXPECT_TRUE(live().playing);
   EXPECT_FALSE(other().playing);
@@ -281,17 +267,17 @@ TEST_F(Audio, FadeOutThenSilenceThenAFreshStart) {
 
 TEST_F(Audio, MissingTrackIsRememberedAndTheMusicGoesOn) {
   attach(false);
-  GameAudio::music("menu");
+  audio->music("menu");
   frame(0.1);
   const int voice = audio->live_index();
-  GameAudio::music("credits");
+  audio->music("credits");
   EXPECT_EQ(audio->current_track(), "credits");
   EXPECT_EQ(audio->live_index(), voice);
   EXPECT_TRUE(live().playing);
   EXPECT_EQ(device->stream_path(audio->music_voice(voice)), music_path("menu"));
-  GameAudio::music("credits");  // the current track: ignored
-  GameAudio::music("menu");
-  GameAudio::music("credits");  // loaded once, reported once
+  audio->music("credits");  // the current track: ignored
+  audio->music("menu");
+  audio->music("credits");  // loaded once, reported once
   EXPECT_EQ(device->loads[music_path("credits")], 1);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find(music_path("credits")), std::string::npos);
@@ -299,7 +285,7 @@ TEST_F(Audio, MissingTrackIsRememberedAndTheMusicGoesOn) {
 
 TEST_F(Audio, LiveTrackIsStartedAgainWhenItStops) {
   attach(false);
-  GameAudio::music("menu");
+  audio->music("menu");
   device->finish(audio->music_voice(audio->live_index()));
   frame(0.016);
   EXPECT_TRUE(live().playing);
@@ -308,9 +294,9 @@ TEST_F(Audio, LiveTrackIsStartedAgainWhenItStops) {
 
 TEST_F(Audio, HeadlessMusicNeverSounds) {
   attach(true);
-  GameAudio::music("menu");
+  audio->music("menu");
   frame(0.016);
-  GameAudio::music("battle");
+  audio->music("battle");
   for (int i = 0; i < 120; ++i) frame(0.016);
   EXPECT_FALSE(live().playing);
   EXPECT_FALSE(other().playing);
@@ -338,71 +324,71 @@ TEST_F(Audio, FamilyCooldownsInWholeMilliseconds) {
     SCOPED_TRACE(c.family);
     now = 10000;
     EXPECT_NEAR(GameAudio::family_cooldown(c.family), c.cooldown_ms / 1000.0, 1e-12);
-    const size_t logged = GameAudio::play_log().size();
-    GameAudio::sfx(c.name, c.family);
-    EXPECT_EQ(GameAudio::play_log().size(), logged + 1);
+    const size_t logged = audio->play_log().size();
+    audio->sfx(c.name, c.family);
+    EXPECT_EQ(audio->play_log().size(), logged + 1);
     frame(0.0);
     now = 10000 + c.cooldown_ms - 1;
-    GameAudio::sfx(c.name, c.family);
-    EXPECT_EQ(GameAudio::play_log().size(), logged + 1) << "still cooling down";
+    audio->sfx(c.name, c.family);
+    EXPECT_EQ(audio->play_log().size(), logged + 1) << "still cooling down";
     now = 10000 + c.cooldown_ms;
-    GameAudio::sfx(c.name, c.family);
-    EXPECT_EQ(GameAudio::play_log().size(), logged + 2);
+    audio->sfx(c.name, c.family);
+    EXPECT_EQ(audio->play_log().size(), logged + 2);
     frame(0.0);
   }
 }
 
 TEST_F(Audio, OneSoundOfAFamilyPerFrame) {
   attach(true);
-  GameAudio::sfx("death");
-  GameAudio::sfx("death");
-  GameAudio::sfx("death");
-  GameAudio::sfx("battle_0", "battle");
-  GameAudio::sfx("battle_1", "battle");
-  GameAudio::ui_click();
-  EXPECT_EQ(GameAudio::play_log(), (std::vector<std::string>{"death", "battle_0", "ui_click"}));
+  audio->sfx("death");
+  audio->sfx("death");
+  audio->sfx("death");
+  audio->sfx("battle_0", "battle");
+  audio->sfx("battle_1", "battle");
+  audio->ui_click();
+  EXPECT_EQ(audio->play_log(), (std::vector<std::string>{"death", "battle_0", "ui_click"}));
   // The death cooldown was armed by the first call.
   frame(0.2);
-  GameAudio::sfx("death");
-  EXPECT_EQ(GameAudio::play_log().size(), 3u);
+  audio->sfx("death");
+  EXPECT_EQ(audio->play_log().size(), 3u);
   frame(0.3);
-  GameAudio::sfx("death");
-  EXPECT_EQ(GameAudio::play_log().back(), "death");
+  audio->sfx("death");
+  EXPECT_EQ(audio->play_log().back(), "death");
 
   // A family whose cooldown runs out within a frame still sounds once a
   // frame only.
   now += 1000;
-  GameAudio::ui_click();
+  audio->ui_click();
   now += 60;
-  GameAudio::ui_click();
-  EXPECT_EQ(GameAudio::play_log().size(), 5u);
+  audio->ui_click();
+  EXPECT_EQ(audio->play_log().size(), 5u);
   frame(0.0);
-  GameAudio::ui_click();
-  EXPECT_EQ(GameAudio::play_log().size(), 6u);
+  audio->ui_click();
+  EXPECT_EQ(audio->play_log().size(), 6u);
 }
 
 TEST_F(Audio, SoundsWithoutAFileArmNothingAndAreReportedOnce) {
   attach(true);
-  GameAudio::sfx("no_such_sound");
-  GameAudio::sfx("no_such_sound");
+  audio->sfx("no_such_sound");
+  audio->sfx("no_such_sound");
   frame(0.016);
-  GameAudio::sfx("no_such_sound");
-  GameAudio::sfx("click");  // the bank has no file for it
-  EXPECT_TRUE(GameAudio::play_log().empty());
+  audio->sfx("no_such_sound");
+  audio->sfx("click");  // the bank has no file for it
+  EXPECT_TRUE(audio->play_log().empty());
   EXPECT_EQ(device->loads[sfx_path("no_such_sound")], 1);
   ASSERT_EQ(log.size(), 2u);
   EXPECT_NE(log[0].find(sfx_path("no_such_sound")), std::string::npos);
   EXPECT_NE(log[1].find(sfx_path("click")), std::string::npos);
 
   // The refused call left the family free, in the same frame too.
-  GameAudio::sfx("no_such_sound", "ui");
-  GameAudio::ui_click();
-  EXPECT_EQ(GameAudio::play_log(), std::vector<std::string>{"ui_click"});
+  audio->sfx("no_such_sound", "ui");
+  audio->ui_click();
+  EXPECT_EQ(audio->play_log(), std::vector<std::string>{"ui_click"});
 
   // Names that are not plain ids never reach the file system.
-  for (const char* bad : {"../victory", "a/b", "", "x y"}) GameAudio::sfx(bad, "odd");
+  for (const char* bad : {"../victory", "a/b", "", "x y"}) audio->sfx(bad, "odd");
   for (const auto& [path, n] : device->loads) EXPECT_EQ(path.find(".."), std::string::npos) << path;
-  EXPECT_EQ(GameAudio::play_log().size(), 1u);
+  EXPECT_EQ(audio->play_log().size(), 1u);
 }
 
 TEST_F(Audio, PoolOfTwelveVoicesInOrder) {
@@ -410,25 +396,25 @@ TEST_F(Audio, PoolOfTwelveVoicesInOrder) {
   const std::vector<std::string> twelve = {"match_start", "victory", "defeat",    "error",  "create",     "build",
                                            "upgrade",     "capture", "camp_lost", "castle_fall", "king_dead", "hero_up"};
   for (size_t i = 0; i < twelve.size(); ++i) {
-    GameAudio::sfx(twelve[i], "", -3.0);
+    audio->sfx(twelve[i], "", -3.0);
     ASSERT_TRUE(effect(static_cast<int>(i)).playing) << i;
     EXPECT_EQ(device->stream_path(audio->effect_voice(static_cast<int>(i))), sfx_path(twelve[i]));
     EXPECT_DOUBLE_EQ(effect(static_cast<int>(i)).db, -3.0);
   }
   // All twelve sound: the thirteenth is dropped and arms no cooldown.
-  GameAudio::sfx("hero_down");
+  audio->sfx("hero_down");
   device->finish(audio->effect_voice(4));
   device->finish(audio->effect_voice(7));
-  GameAudio::sfx("hero_down");
+  audio->sfx("hero_down");
   EXPECT_EQ(device->stream_path(audio->effect_voice(4)), sfx_path("hero_down"));
   EXPECT_TRUE(effect(4).playing);
   EXPECT_FALSE(effect(7).playing);
-  EXPECT_TRUE(GameAudio::play_log().empty());
+  EXPECT_TRUE(audio->play_log().empty());
 }
 
 TEST_F(Audio, UiClickPlaysEightDecibelsDownAtItsOwnPitch) {
   attach(false);
-  GameAudio::ui_click();
+  audio->ui_click();
   EXPECT_EQ(device->stream_path(audio->effect_voice(0)), sfx_path("ui_click"));
   EXPECT_DOUBLE_EQ(effect(0).db, -8.0);
   EXPECT_DOUBLE_EQ(effect(0).pitch, 1.0);
@@ -450,7 +436,7 @@ TEST_F(Audio, PitchVariesOnlyForItsFamiliesWithinRange) {
     EXPECT_EQ(GameAudio::pitch_varied(c.family), c.varied);
     double lo = 2.0, hi = 0.0;
     for (int i = 0; i < 200; ++i) {
-      GameAudio::sfx(c.name, c.family);
+      audio->sfx(c.name, c.family);
       const double p = effect(0).pitch;
       lo = std::min(lo, p);
       hi = std::max(hi, p);
@@ -481,10 +467,10 @@ std::vector<double> death_pitches(uint64_t seed) {
   c.assets_dir = ASSETS;
   c.now_ms = [&t] { return t; };
   c.pitch_seed = seed;
-  std::unique_ptr<GameAudio> a = GameAudio::attach(std::move(c));
+  std::unique_ptr<GameAudio> a = GameAudio::create(std::move(c));
   std::vector<double> out;
   for (int i = 0; i < 10; ++i) {
-    GameAudio::sfx("death");
+    a->sfx("death");
     out.push_back(d->voices[a->effect_voice(0)].pitch);
     t += 1000;
     a->frame(1.0);
@@ -505,10 +491,10 @@ TEST_F(Audio, PitchSequenceFollowsTheSeed) {
 TEST_F(Audio, PlayLogKeepsTheLastSixtyFourHeadlessOnly) {
   attach(true);
   for (int i = 0; i < 70; ++i) {
-    GameAudio::sfx(i % 2 ? "victory" : "defeat");
+    audio->sfx(i % 2 ? "victory" : "defeat");
     frame(0.2);
   }
-  const std::vector<std::string> got = GameAudio::play_log();
+  const std::vector<std::string> got = audio->play_log();
   ASSERT_EQ(got.size(), 64u);
   // Calls 0 to 5 were dropped; the log starts at call 6.
   for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], (i + 6) % 2 ? "victory" : "defeat") << i;
@@ -516,8 +502,8 @@ TEST_F(Audio, PlayLogKeepsTheLastSixtyFourHeadlessOnly) {
 
   audio.reset();
   attach(false);
-  GameAudio::sfx("victory");
-  EXPECT_TRUE(GameAudio::play_log().empty());
+  audio->sfx("victory");
+  EXPECT_TRUE(audio->play_log().empty());
   EXPECT_TRUE(effect(0).playing);
 }
 

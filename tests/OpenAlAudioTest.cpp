@@ -105,23 +105,22 @@ TEST(OpenAlNullOutput, GameAudioPlaysMusicAndEffects) {
   c.assets_dir = assets.string();
   std::vector<std::string> log;
   c.log = [&](const std::string& line) { log.push_back(line); };
-  std::unique_ptr<GameAudio> audio = GameAudio::attach(std::move(c));
+  std::unique_ptr<GameAudio> audio = GameAudio::create(std::move(c));
   ASSERT_NE(audio, nullptr);
   auto* al = dynamic_cast<OpenAlDevice*>(&audio->device());
   ASSERT_NE(al, nullptr);
 
-  GameAudio::music("menu");
-  GameAudio::ui_click();
+  audio->music("menu");
+  audio->ui_click();
   EXPECT_TRUE(al->is_playing(audio->music_voice(audio->live_index())));
   EXPECT_TRUE(al->is_playing(audio->effect_voice(0)));
   EXPECT_NEAR(al->effective_gain(audio->effect_voice(0)), std::pow(10.0, -8.0 / 20.0), 1e-6);
-  GameAudio::set_volume("music", 0.5);
+  audio->set_volume("music", 0.5);
   EXPECT_NEAR(al->effective_gain(audio->music_voice(audio->live_index())), 0.5, 1e-4);
-  GameAudio::sfx("victory");  // no file
+  audio->sfx("victory");  // no file
   audio->frame(0.016);
   EXPECT_EQ(log.size(), 1u);
-  audio.reset();
-  EXPECT_EQ(GameAudio::instance(), nullptr);
+  audio.reset();  // leaving closes the device cleanly
 }
 
 TEST(OpenAlNullOutput, HeadlessRunsGetTheNullOutputByDefault) {
@@ -131,12 +130,12 @@ TEST(OpenAlNullOutput, HeadlessRunsGetTheNullOutputByDefault) {
   c.headless = true;
   c.assets_dir = dir.str();
   c.log = [](const std::string&) {};
-  std::unique_ptr<GameAudio> audio = GameAudio::attach(std::move(c));
+  std::unique_ptr<GameAudio> audio = GameAudio::create(std::move(c));
   ASSERT_NE(audio, nullptr);
   EXPECT_NE(dynamic_cast<OpenAlDevice*>(&audio->device()), nullptr);
   EXPECT_STREQ(std::getenv("ALSOFT_DRIVERS"), "null");
-  GameAudio::ui_click();
-  EXPECT_TRUE(GameAudio::play_log().empty());  // no file in this folder
+  audio->ui_click();
+  EXPECT_TRUE(audio->play_log().empty());  // no file in this folder
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ ClientMain::~ClientMain() {
   exiting_tree.disconnect("resize");
   if (resize_window_ && resize_connection_) resize_window_->resized.disconnect(resize_connection_);
   client_.close();
+  // The audio goes with this node: nothing reaches it afterwards.
+  if (audio_) {
+    context().audio = nullptr;
+    UiTheme::click_sound() = {};
+  }
   // The carriers run on our io_context: they go before it.
   api_.reset();
 }
@@ -75,7 +80,9 @@ void ClientMain::start_up() {
   if (options_.audio_device) audio.device = options_.audio_device();
   audio.headless = options_.headless;
   audio.now_ms = [this] { return now_ms(); };
-  audio_ = GameAudio::attach(std::move(audio));
+  audio_ = GameAudio::create(std::move(audio));
+  context().audio = audio_.get();
+  UiTheme::click_sound() = [a = audio_.get()] { a->ui_click(); };
   // 3. Fullscreen when asked (never in a browser), 4. the canvas for the window.
   ui::Window& window = tree()->window();
   const Value fullscreen = ClientSettings::value("fullscreen");
@@ -198,7 +205,7 @@ void ClientMain::apply_snapshot(const Value& state) {
   view_->apply_snapshot(records_);
   orders_->snapshot_applied();
   if (tutorial_.running && tutorial_.on_snapshot(records_, client_.player_id)) {
-    GameAudio::sfx("upgrade");
+    if (audio_) audio_->sfx("upgrade");
     match_->refresh_tutorial();
   }
 }

@@ -6,16 +6,27 @@ namespace vh::client {
 
 ClientServices::ClientServices(const std::string& data_dir, const std::string& assets_dir)
     : data_dir_(data_dir.empty() ? packaged_data_dir() : data_dir),
+      assets_dir_(assets_dir.empty() ? packaged_assets_dir() : assets_dir),
       heroes(data_dir_ + "/heroes.json"),
       progression(data_dir_),
       emotes(data_dir_ + "/emotes.json"),
-      skins(data_dir_ + "/skins.json") {
+      cosmetic_art(assets_dir_),
+      skins(cosmetic_art, data_dir_ + "/skins.json"),
+      kings(cosmetic_art),
+      banners(cosmetic_art),
+      sprites(assets_dir_),
+      map_art(assets_dir_) {
   context_.data_dir = data_dir_;
-  context_.assets_dir = assets_dir.empty() ? packaged_assets_dir() : assets_dir;
+  context_.assets_dir = assets_dir_;
   context_.heroes = &heroes;
   context_.progression = &progression;
   context_.emotes = &emotes;
   context_.skins = &skins;
+  context_.cosmetic_art = &cosmetic_art;
+  context_.kings = &kings;
+  context_.banners = &banners;
+  context_.sprites = &sprites;
+  context_.map_art = &map_art;
 }
 
 }  // namespace vh::client

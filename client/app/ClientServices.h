@@ -6,7 +6,12 @@
 
 #include <string>
 
+#include "client/cosmetics/CosmeticArt.h"
+#include "client/cosmetics/KingAvatar.h"
 #include "client/cosmetics/KingSkins.h"
+#include "client/cosmetics/StandardBanner.h"
+#include "client/match/MapArt.h"
+#include "client/match/SpriteBank.h"
 #include "client/services/ClientContext.h"
 #include "client/services/Emotes.h"
 #include "client/services/HeroRoster.h"
@@ -25,13 +30,19 @@ class ClientServices {
   ClientContext& context() { return context_; }
 
  private:
-  std::string data_dir_;  // first: the readers below are built from it
+  std::string data_dir_;  // first: the readers below are built from them
+  std::string assets_dir_;
 
  public:
   HeroRoster heroes;
   Progression progression;
   Emotes emotes;
+  CosmeticArt cosmetic_art;
   KingSkins skins;
+  KingAvatar kings;
+  StandardBanner banners;
+  SpriteBank sprites;
+  MapArt map_art;
 
  private:
   ClientContext context_;

@@ -14,11 +14,6 @@ namespace vh::client {
 
 namespace {
 
-GameAudio*& attached() {
-  static GameAudio* a = nullptr;
-  return a;
-}
-
 struct FamilyCooldown {
   const char* family;
   double seconds;
@@ -31,12 +26,6 @@ constexpr const char* PITCH_VARIED[] = {"battle", "death", "march", "arrive", "b
 
 const char* bus_of(const std::string& bus) { return bus == "music" ? "Music" : "SFX"; }
 const char* setting_of(const std::string& bus) { return bus == "music" ? "music_volume" : "sfx_volume"; }
-
-int64_t steady_ms() {
-  using namespace std::chrono;
-  static const steady_clock::time_point start = steady_clock::now();
-  return duration_cast<milliseconds>(steady_clock::now() - start).count();
-}
 
 }  // namespace
 
@@ -57,47 +46,39 @@ std::unique_ptr<AudioDevice> GameAudio::default_device(bool headless) {
   return std::make_unique<SilentAudioDevice>();
 }
 
-// --- static service ----------------------------------------------------------
+// --- building and settings ---------------------------------------------------
 
-std::unique_ptr<GameAudio> GameAudio::attach(GameAudioConfig config) {
-  if (attached()) return nullptr;
+std::unique_ptr<GameAudio> GameAudio::create(GameAudioConfig config) {
   if (!config.device) config.device = default_device(config.headless);
   std::unique_ptr<GameAudio> a(new GameAudio(std::move(config)));
-  attached() = a.get();
   a->start();
   return a;
 }
-
-GameAudio* GameAudio::instance() { return attached(); }
-
-void GameAudio::music(const std::string& track) {
-  if (GameAudio* a = attached()) a->play_music(track);
-}
-
-void GameAudio::sfx(const std::string& name, const std::string& family, double volume_db) {
-  if (GameAudio* a = attached()) a->play_sfx(name, family.empty() ? name : family, volume_db);
-}
-
-void GameAudio::ui_click() { sfx("ui_click", "ui", -8.0); }
 
 double GameAudio::volume(const std::string& bus) {
   const char* key = setting_of(bus);
   return num_of(ClientSettings::value(key), num_of(member(ClientSettings::DEFAULTS(), key), 1.0));
 }
 
-void GameAudio::set_volume(const std::string& bus, double v) {
+double GameAudio::store_volume(const std::string& bus, double v) {
   v = v >= 0.0 ? std::min(v, 1.0) : 0.0;  // NaN counts as 0
   ClientSettings::set_value(setting_of(bus), v);
-  if (GameAudio* a = attached()) a->apply_volume(bus, v);
-}
-
-std::vector<std::string> GameAudio::play_log() {
-  GameAudio* a = attached();
-  if (!a) return {};
-  return {a->play_log_.begin(), a->play_log_.end()};
+  return v;
 }
 
 // --- instance ----------------------------------------------------------------
+
+void GameAudio::music(const std::string& track) { play_music(track); }
+
+void GameAudio::sfx(const std::string& name, const std::string& family, double volume_db) {
+  play_sfx(name, family.empty() ? name : family, volume_db);
+}
+
+void GameAudio::ui_click() { sfx("ui_click", "ui", -8.0); }
+
+void GameAudio::set_volume(const std::string& bus, double v) { apply_volume(bus, store_volume(bus, v)); }
+
+std::vector<std::string> GameAudio::play_log() const { return {play_log_.begin(), play_log_.end()}; }
 
 GameAudio::GameAudio(GameAudioConfig config)
     : device_(std::move(config.device)),
@@ -112,7 +93,6 @@ GameAudio::GameAudio(GameAudioConfig config)
 GameAudio::~GameAudio() {
   for (const Voice& v : music_voices_) device_->stop(v.id);
   for (const Voice& v : effects_) device_->stop(v.id);
-  if (attached() == this) attached() = nullptr;
 }
 
 void GameAudio::start() {
@@ -128,7 +108,10 @@ void GameAudio::start() {
   apply_volume("sfx", volume("sfx"));
 }
 
-int64_t GameAudio::now_ms() const { return clock_ ? clock_() : steady_ms(); }
+int64_t GameAudio::now_ms() const {
+  using namespace std::chrono;
+  return clock_ ? clock_() : duration_cast<milliseconds>(steady_clock::now() - start_).count();
+}
 
 void GameAudio::apply_volume(const std::string& bus, double v) {
   const char* name = bus_of(bus);

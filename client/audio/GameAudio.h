@@ -1,7 +1,7 @@
 #pragma once
-// The client's music and sound effects. One instance lives under the root
-// controller; everyone else uses the static calls, which forward to it and do
-// nothing while none is attached.
+// The client's music and sound effects. The client's root owns the one
+// instance of a run and hands it on through the client context; a context
+// without one (the screenshot tool, most tests) plays nothing.
 //
 // Music runs on two voices of the "Music" bus that crossfade when the track
 // changes. Effects share a pool of twelve voices on the "SFX" bus and are
@@ -10,10 +10,11 @@
 // settings "music_volume" and "sfx_volume". Without a display nothing is
 // started and the effects that would have played go to a short play log.
 //
-// The owner drives the instance: `attach` creates and starts it, `frame` runs
+// The owner drives the instance: `create` builds and starts it, `frame` runs
 // once a frame with the frame's duration, and destroying it is its leaving
-// the scene (its voices stop and the static calls fall silent).
+// the scene (its voices stop).
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -69,25 +70,24 @@ class GameAudio {
   /// display); a silent device when no output opens.
   static std::unique_ptr<AudioDevice> default_device(bool headless);
 
-  // --- The static service -------------------------------------------------
-  /// Creates and starts the instance, unless a live one exists already
-  /// (then null and `config` is dropped). The caller owns the result.
-  static std::unique_ptr<GameAudio> attach(GameAudioConfig config);
-  /// The attached instance, null when none.
-  static GameAudio* instance();
+  /// Builds and starts an instance; the caller owns it.
+  static std::unique_ptr<GameAudio> create(GameAudioConfig config);
 
-  /// Switches the music to `track`; "" fades the music out.
-  static void music(const std::string& track);
-  /// Plays one effect; an empty family is the name itself.
-  static void sfx(const std::string& name, const std::string& family = {}, double volume_db = 0.0);
-  /// The interface click: "ui_click" of the family "ui" at -8 dB.
-  static void ui_click();
   /// The stored volume of a bus ("music" or "sfx"), with or without an instance.
   static double volume(const std::string& bus);
-  /// Clamps v to 0..1, stores it and applies it to the bus of a live instance.
-  static void set_volume(const std::string& bus, double v);
+  /// Clamps v to 0..1 and stores it; the clamped value.
+  static double store_volume(const std::string& bus, double v);
+
+  /// Switches the music to `track`; "" fades the music out.
+  void music(const std::string& track);
+  /// Plays one effect; an empty family is the name itself.
+  void sfx(const std::string& name, const std::string& family = {}, double volume_db = 0.0);
+  /// The interface click: "ui_click" of the family "ui" at -8 dB.
+  void ui_click();
+  /// Stores the volume (as `store_volume`) and applies it to the bus.
+  void set_volume(const std::string& bus, double v);
   /// The effects that would have played without a display, oldest first.
-  static std::vector<std::string> play_log();
+  std::vector<std::string> play_log() const;
 
   ~GameAudio();
   GameAudio(const GameAudio&) = delete;
@@ -128,6 +128,8 @@ class GameAudio {
   bool headless_;
   std::string assets_dir_;
   std::function<int64_t()> clock_;
+  /// Where the steady clock counts from when no clock was given.
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::function<void(const std::string&)> log_;
   SplitMix64 rng_;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "client/kit/UiTheme.h"
+#include "core/ProgramPaths.h"
 #include "platform/TextureBank.h"
 
 namespace vh::client {
@@ -11,15 +11,6 @@ namespace vh::client {
 using namespace vh::ui;
 
 namespace {
-
-struct Store {
-  std::map<std::string, std::unique_ptr<PiecePicture>, std::less<>> pictures;  // null: no picture
-  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
-};
-Store& store() {
-  static Store s;
-  return s;
-}
 
 /// Only plain relative paths below the assets folder.
 bool plain_path(const std::string& p) {
@@ -37,13 +28,15 @@ bool plain_path(const std::string& p) {
 
 }  // namespace
 
+CosmeticArt::CosmeticArt(const std::string& assets_dir)
+    : assets_dir_(assets_dir.empty() ? packaged_assets_dir() : assets_dir) {}
+
 const PiecePicture* CosmeticArt::picture(const std::string& asset_path) {
-  Store& s = store();
-  auto it = s.pictures.find(asset_path);
-  if (it != s.pictures.end()) return it->second.get();
+  auto it = pictures_.find(asset_path);
+  if (it != pictures_.end()) return it->second.get();
   std::unique_ptr<PiecePicture> pic;
   if (plain_path(asset_path)) {
-    Image loaded = Image::load(UiTheme::assets_dir() + "/" + asset_path);
+    Image loaded = Image::load(assets_dir_ + "/" + asset_path);
     if (!loaded.empty()) {
       // Kept without its transparent border: blending then skips no pixels.
       pic = std::make_unique<PiecePicture>();
@@ -55,25 +48,24 @@ const PiecePicture* CosmeticArt::picture(const std::string& asset_path) {
       }
     }
   }
-  return s.pictures.emplace(asset_path, std::move(pic)).first->second.get();
+  return pictures_.emplace(asset_path, std::move(pic)).first->second.get();
 }
 
 std::shared_ptr<Texture> CosmeticArt::texture(const std::string& asset_path) {
-  Store& s = store();
-  auto it = s.textures.find(asset_path);
-  if (it != s.textures.end()) return it->second;
+  auto it = textures_.find(asset_path);
+  if (it != textures_.end()) return it->second;
   std::shared_ptr<Texture> tex;
   if (plain_path(asset_path)) {
-    Image img = Image::load(UiTheme::assets_dir() + "/" + asset_path);
+    Image img = Image::load(assets_dir_ + "/" + asset_path);
     if (!img.empty()) tex = Texture::from_image(asset_path, std::move(img));
   }
-  s.textures.emplace(asset_path, tex);
+  textures_.emplace(asset_path, tex);
   return tex;
 }
 
 void CosmeticArt::clear() {
-  store().pictures.clear();
-  store().textures.clear();
+  pictures_.clear();
+  textures_.clear();
 }
 
 void CosmeticArt::blend_layer(Image& target, PixelRect view, int canvas_w, int canvas_h, const PiecePicture& piece,

@@ -1,9 +1,10 @@
 #pragma once
 // What the king portraits and the banners share to turn catalogue layers
-// into pictures: the decoded piece pictures (one per asset path for the
-// whole process, failures remembered), thumbnails, the layering of pieces on
-// a canvas, and the trimming and Lanczos sizing of the result.
+// into pictures: the decoded piece pictures of one assets folder (one per
+// asset path, failures remembered), thumbnails, the layering of pieces on a
+// canvas, and the trimming and Lanczos sizing of the result.
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,14 +25,21 @@ struct PiecePicture {
 
 class CosmeticArt {
  public:
-  /// The decoded picture of a packaged asset path; null when the path is
-  /// empty, leaves the assets folder or yields no picture. Kept for the run.
-  static const PiecePicture* picture(const std::string& asset_path);
-  /// The texture of a packaged asset path (same object for the same path);
-  /// null when it yields no picture.
-  static std::shared_ptr<ui::Texture> texture(const std::string& asset_path);
+  /// The pictures of that assets folder (the packaged one when empty).
+  explicit CosmeticArt(const std::string& assets_dir = {});
+  CosmeticArt(const CosmeticArt&) = delete;
+  CosmeticArt& operator=(const CosmeticArt&) = delete;
+
+  /// The assets folder the paths are read under.
+  const std::string& assets_dir() const { return assets_dir_; }
+  /// The decoded picture of an asset path; null when the path is empty,
+  /// leaves the assets folder or yields no picture. Kept for the run.
+  const PiecePicture* picture(const std::string& asset_path);
+  /// The texture of an asset path (same object for the same path); null
+  /// when it yields no picture.
+  std::shared_ptr<ui::Texture> texture(const std::string& asset_path);
   /// Forgets every decoded picture and texture.
-  static void clear();
+  void clear();
 
   /// Draws a piece's picture on a canvas that shows the part `view` of the
   /// composition canvas `canvas_w` x `canvas_h`, with its top-left at
@@ -48,6 +56,11 @@ class CosmeticArt {
   static ui::Image to_longer_side(const ui::Image& picture, int px);
 
   static ui::Color color(cosmetics::Rgba8 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+
+ private:
+  std::string assets_dir_;
+  std::map<std::string, std::unique_ptr<PiecePicture>, std::less<>> pictures_;  // null: no picture
+  std::map<std::string, std::shared_ptr<ui::Texture>, std::less<>> textures_;
 };
 
 }  // namespace vh::client

@@ -12,15 +12,11 @@ using namespace vh::ui;
 using cosmetics::CosmeticCatalog;
 using cosmetics::Normalized;
 
-namespace {
-
-LruCache<std::shared_ptr<Texture>>& textures() {
-  static LruCache<std::shared_ptr<Texture>> c(KingAvatar::CACHE_BOUND);
-  return c;
-}
+KingAvatar::KingAvatar(CosmeticArt& art) : art_(art) {}
 
 /// The layers of a normalised config drawn on the part `view` of the canvas.
-Image compose_view(const Normalized& config, PixelRect view, bool bare, const std::vector<std::string>& skip) {
+Image KingAvatar::compose_view(const Normalized& config, PixelRect view, bool bare,
+                               const std::vector<std::string>& skip) {
   const CosmeticCatalog& c = KingModel::catalog();
   const auto [cw, ch] = c.canvas();
   Image out(view.w, view.h);
@@ -30,7 +26,7 @@ Image compose_view(const Normalized& config, PixelRect view, bool bare, const st
     if (std::find(skip.begin(), skip.end(), layer) != skip.end()) continue;
     const cosmetics::Variant* v = KingModel::layer_variant(layer, config);
     if (!v) continue;
-    const PiecePicture* pic = CosmeticArt::picture(v->tex);
+    const PiecePicture* pic = art_.picture(v->tex);
     if (!pic) continue;
     int x = v->off_x, y = v->off_y;
     // The crown's lower edge rests on the hair's crown row, whatever its height.
@@ -40,18 +36,16 @@ Image compose_view(const Normalized& config, PixelRect view, bool bare, const st
   return out;
 }
 
-std::shared_ptr<Texture> keep(std::string key, Image img) {
+std::shared_ptr<Texture> KingAvatar::keep(std::string key, Image img) {
   auto tex = Texture::from_image(key, std::move(img));
-  textures().put(std::move(key), tex);
+  textures_.put(std::move(key), tex);
   return tex;
 }
-
-}  // namespace
 
 std::shared_ptr<Texture> KingAvatar::thumb(std::string_view slot, std::string_view piece_id, std::string_view colour) {
   const cosmetics::Variant* v = catalog().variant_of(slot, piece_id, colour);
   if (!v || v->thumb.empty()) return nullptr;
-  return CosmeticArt::texture(v->thumb);
+  return art_.texture(v->thumb);
 }
 
 Color KingAvatar::accent(const Value& config) { return CosmeticArt::color(KingModel::accent(config)); }
@@ -66,7 +60,7 @@ std::shared_ptr<Texture> KingAvatar::body_texture(const Value& config, int heigh
   const CosmeticCatalog& c = catalog();
   const Normalized n = c.normalized(config);
   std::string key = "body:" + std::to_string(height) + ":" + c.key_text(n);
-  if (auto* hit = textures().find(key)) return *hit;
+  if (auto* hit = textures_.find(key)) return *hit;
   const auto [w, h] = c.canvas();
   Image img = CosmeticArt::trim(compose_view(n, {0, 0, w, h}, false, {}));
   return keep(std::move(key), CosmeticArt::to_height(img, height));
@@ -77,7 +71,7 @@ std::shared_ptr<Texture> KingAvatar::head_texture(const Value& config, int px, b
   const CosmeticCatalog& c = catalog();
   const Normalized n = c.normalized(config);
   std::string key = "head:" + std::to_string(px) + (bare ? ":bare:" : ":full:") + c.key_text(n);
-  if (auto* hit = textures().find(key)) return *hit;
+  if (auto* hit = textures_.find(key)) return *hit;
   // Only the head region is composed: the same pixels as cutting it out of
   // the whole canvas, where anything outside the canvas is transparent.
   const cosmetics::Region r = c.head();
@@ -93,7 +87,7 @@ std::shared_ptr<Texture> KingAvatar::head_of(const Value& source, int px) {
   key += std::to_string(px);
   key += ":full:";
   c.append_key_text(n, key);
-  if (auto* hit = textures().find(key)) return *hit;
+  if (auto* hit = textures_.find(key)) return *hit;
   return head_texture(c.to_value(n), px, false);
 }
 
@@ -107,11 +101,11 @@ Color KingAvatar::accent_of(const Value& source) {
 }
 
 void KingAvatar::clear_cache() {
-  textures().clear();
-  CosmeticArt::clear();
+  textures_.clear();
+  art_.clear();
 }
 
-void KingAvatar::set_cache_bound(size_t bound) { textures().set_bound(bound); }
-size_t KingAvatar::cache_size() { return textures().size(); }
+void KingAvatar::set_cache_bound(size_t bound) { textures_.set_bound(bound); }
+size_t KingAvatar::cache_size() const { return textures_.size(); }
 
 }  // namespace vh::client

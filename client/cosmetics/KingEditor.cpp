@@ -62,7 +62,8 @@ std::vector<std::string> KingEditor::stat_values(const Value& game) {
           "—"};
 }
 
-KingEditor::KingEditor(std::string data_dir) : CatalogueEditor("KingEditor"), data_dir_(std::move(data_dir)) {}
+KingEditor::KingEditor(const ClientContext& ctx)
+    : CatalogueEditor("KingEditor"), data_dir_(ctx.data_dir), kings_(*ctx.kings) {}
 
 void KingEditor::build() {
   if (parchment()) return;
@@ -139,25 +140,25 @@ std::shared_ptr<Texture> KingEditor::colour_picture(const std::string& group, co
   if (group == "skin") {
     Value c = config_;
     c["skin"] = colour;
-    return KingAvatar::head_texture(c, HEAD_CELL_PX, true);
+    return kings_.head_texture(c, HEAD_CELL_PX, true);
   }
-  if (group == "hair_color") return KingAvatar::thumb("hair", read_text(config_, "hair"), colour);
-  return KingAvatar::thumb("body", read_text(config_, "body"), colour);
+  if (group == "hair_color") return kings_.thumb("hair", read_text(config_, "hair"), colour);
+  return kings_.thumb("body", read_text(config_, "body"), colour);
 }
 
 std::shared_ptr<Texture> KingEditor::piece_picture(const std::string& slot, const std::string& piece) const {
   if (slot == "face") {
     Value c = config_;
     c["face"] = piece;
-    return KingAvatar::head_texture(c, HEAD_CELL_PX, true);
+    return kings_.head_texture(c, HEAD_CELL_PX, true);
   }
   const std::string key = KingAvatar::color_key(slot);
-  return KingAvatar::thumb(slot, piece, key.empty() ? "" : read_text(config_, key.c_str()));
+  return kings_.thumb(slot, piece, key.empty() ? "" : read_text(config_, key.c_str()));
 }
 
 void KingEditor::draw_figure() {
-  if (figure_) figure_->set_texture(KingAvatar::body_texture(config_, FIGURE_PX));
-  if (preview_figure_) preview_figure_->set_texture(KingAvatar::body_texture(config_, PREVIEW_PX));
+  if (figure_) figure_->set_texture(kings_.body_texture(config_, FIGURE_PX));
+  if (preview_figure_) preview_figure_->set_texture(kings_.body_texture(config_, PREVIEW_PX));
 }
 
 void KingEditor::place_own(bool compact) {

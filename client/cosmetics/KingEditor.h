@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/cosmetics/KingAvatar.h"
+#include "client/services/ClientContext.h"
 #include "client/cosmetics/PieceEditor.h"
 #include "platform/Panel.h"
 
@@ -33,9 +34,9 @@ class KingEditor : public CatalogueEditor<KingAvatar> {
   /// A ratio's change as a signed whole percentage: "+20 %", "-5 %", "+0 %".
   static std::string signed_percent(double change);
 
-  /// Reads the statistics from the game data file of `data_dir` (the
-  /// packaged data folder when empty).
-  explicit KingEditor(std::string data_dir = "");
+  /// Reads the statistics from the game data file of the context's data
+  /// folder; draws with its king pictures.
+  explicit KingEditor(const ClientContext& ctx);
   void build();
   void select_tab(const std::string& tab_id);
   const std::string& current_tab() const { return tab_; }
@@ -61,6 +62,7 @@ class KingEditor : public CatalogueEditor<KingAvatar> {
   const Value* tab_entry(const std::string& tab_id) const;
 
   std::string data_dir_;
+  KingAvatar& kings_;
   Value tabs_ = Value::array();
   std::string tab_;
   std::vector<ui::TextureButton*> tab_buttons_;

@@ -13,7 +13,7 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-KingSkins::KingSkins(std::string path) : path_(std::move(path)) {}
+KingSkins::KingSkins(CosmeticArt& art, std::string path) : art_(art), path_(std::move(path)) {}
 
 const Value& KingSkins::file() {
   if (!file_.empty()) return file_;
@@ -58,7 +58,7 @@ std::shared_ptr<Texture> KingSkins::portrait(const std::string& skin_id) {
   if (it != portraits_.end()) return it->second;
   // Only ids of the file name a picture: other ids never become paths.
   std::shared_ptr<Texture> tex;
-  if (known(skin_id)) tex = CosmeticArt::texture(read_text(entry(skin_id), "portrait"));
+  if (known(skin_id)) tex = art_.texture(read_text(entry(skin_id), "portrait"));
   portraits_.emplace(skin_id, tex);
   return tex;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "client/cosmetics/CosmeticArt.h"
 #include "platform/Color.h"
 #include "core/Value.h"
 #include "platform/Texture.h"
@@ -18,8 +19,9 @@ namespace vh::client {
 
 class KingSkins {
  public:
-  /// Reads the catalogue file (the packaged skins.json when empty).
-  explicit KingSkins(std::string path = {});
+  /// Reads the catalogue file (the packaged skins.json when empty); the
+  /// portraits come from that art.
+  explicit KingSkins(CosmeticArt& art, std::string path = {});
   /// The file's default ready-made king; "king_base" without a file.
   std::string default_skin();
   /// Ids in file order.
@@ -41,6 +43,7 @@ class KingSkins {
   const Value& file();
   const Value& entry(const std::string& id);
 
+  CosmeticArt& art_;
   std::string path_;
   Value file_ = Value::object();
   std::map<std::string, std::shared_ptr<ui::Texture>> portraits_, heads_;

@@ -109,9 +109,9 @@ void KitGallery::build(SceneTree& tree, ClientContext& ctx) {
   {  // Players: framed avatars with levels, counters.
     auto* c = card(flow, "Joueurs", w);
     auto* r = row(c, 14);
-    r->add(KingAvatar::framed_avatar(Value(), 0, 96));
-    r->add(KingAvatar::framed_avatar(Value(), 7, 96));
-    r->add(KingAvatar::framed_avatar(Value(), 42, 120));
+    r->add(ctx.kings->framed_avatar(Value(), 0, 96));
+    r->add(ctx.kings->framed_avatar(Value(), 7, 96));
+    r->add(ctx.kings->framed_avatar(Value(), 42, 120));
     auto* counters = holder(r, {120, 96});
     counters->add(UiTheme::pill("3", {0, 10}, 46, 22));
     counters->add(UiTheme::pill("12", {50, 10}, 46, 22));
@@ -222,19 +222,19 @@ void KitGallery::build_cosmetics(SceneTree& tree, ClientContext& ctx) {
     auto* c = card(flow, "Rois", compact ? 1020 : 1240);
     auto* r = row(c, 12);
     for (const std::string& id : kings)
-      captioned(r, KingAvatar::body_texture(KingAvatar::config_of(Value(id)), 300), {190, 300},
+      captioned(r, ctx.kings->body_texture(KingAvatar::config_of(Value(id)), 300), {190, 300},
                 ctx.skins->display_name(id));
   }
   {  // Avatars: the framed heads of the widget kit, then heads bare and crowned.
     auto* c = card(flow, "Avatars", compact ? 1020 : 560);
     auto* framed = row(c, 10);
     int level = 1;
-    for (const std::string& id : kings) framed->add(KingAvatar::framed_avatar(Value(id), level++ * 7, 80));
+    for (const std::string& id : kings) framed->add(ctx.kings->framed_avatar(Value(id), level++ * 7, 80));
     auto* heads = row(c, 10);
     for (const std::string& id : {std::string("king_noble"), std::string("king_dread")}) {
       const Value config = KingAvatar::config_of(Value(id));
-      picture_cell(heads, KingAvatar::head_texture(config, 150, true), {120, 150});
-      picture_cell(heads, KingAvatar::head_of(Value(id), 150), {120, 150});
+      picture_cell(heads, ctx.kings->head_texture(config, 150, true), {120, 150});
+      picture_cell(heads, ctx.kings->head_of(Value(id), 150), {120, 150});
     }
   }
   {  // Banners: every flag shape and every cloth, with the poles and emblems in turn; the last one plain.
@@ -250,7 +250,7 @@ void KitGallery::build_cosmetics(SceneTree& tree, ClientContext& ctx) {
       config["cloth"] = read_text(nth(cloths, i), "id");
       config["pole"] = read_text(nth(poles, i), "id");
       config["emblem"] = i + 1 == n ? std::string() : read_text(nth(emblems, i), "id");
-      captioned(r, StandardBanner::texture_of(Value(StandardBanner::pack(config)), 300), {180, 300},
+      captioned(r, ctx.banners->texture_of(Value(StandardBanner::pack(config)), 300), {180, 300},
                 read_text(nth(cloths, i), "label"));
     }
   }

@@ -8,7 +8,7 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-StandardEditor::StandardEditor() : CatalogueEditor("StandardEditor") {}
+StandardEditor::StandardEditor(const ClientContext& ctx) : CatalogueEditor("StandardEditor"), banners_(*ctx.banners) {}
 
 void StandardEditor::build() {
   if (parchment()) return;
@@ -37,15 +37,15 @@ std::optional<Value> StandardEditor::colours(const std::string& group) const {
 }
 
 std::shared_ptr<Texture> StandardEditor::colour_picture(const std::string&, const std::string& colour) const {
-  return StandardBanner::thumb("flag", read_text(config_, "flag"), colour);
+  return banners_.thumb("flag", read_text(config_, "flag"), colour);
 }
 
 std::shared_ptr<Texture> StandardEditor::piece_picture(const std::string& slot, const std::string& piece) const {
-  return StandardBanner::thumb(slot, piece, slot == "flag" ? read_text(config_, "cloth") : "");
+  return banners_.thumb(slot, piece, slot == "flag" ? read_text(config_, "cloth") : "");
 }
 
 void StandardEditor::draw_figure() {
-  if (banner_) banner_->set_texture(StandardBanner::texture(config_, BANNER_PX));
+  if (banner_) banner_->set_texture(banners_.texture(config_, BANNER_PX));
 }
 
 void StandardEditor::place_own(bool compact) {

@@ -10,6 +10,7 @@
 
 #include "client/cosmetics/StandardBanner.h"
 #include "client/cosmetics/PieceEditor.h"
+#include "client/services/ClientContext.h"
 
 namespace vh::client {
 
@@ -18,7 +19,8 @@ class StandardEditor : public CatalogueEditor<StandardBanner> {
   static constexpr const char* FAV_KEY = "standard_favourites";
   static constexpr int BANNER_PX = 660;
 
-  StandardEditor();
+  /// Draws with the context's banner pictures.
+  explicit StandardEditor(const ClientContext& ctx);
   void build();
 
   ui::TextureRect* banner() const { return banner_; }
@@ -34,6 +36,7 @@ class StandardEditor : public CatalogueEditor<StandardBanner> {
   void place_own(bool compact) override;
 
  private:
+  StandardBanner& banners_;
   ui::Control* title_row_ = nullptr;
   ui::Control* blurb_ = nullptr;
   ui::TextureRect* banner_ = nullptr;

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "client/cosmetics/KingAvatar.h"
 #include "client/cosmetics/KingSkins.h"
+#include "client/cosmetics/StandardBanner.h"
 #include "client/cosmetics/KitGallery.h"
 #include "client/services/Emotes.h"
 #include "platform/Display.h"
@@ -74,10 +76,16 @@ int main(int argc, char** argv) {
   SceneTree tree;
   display->attach(tree);
   vh::client::Emotes emotes;
-  vh::client::KingSkins skins;
+  vh::client::CosmeticArt art;
+  vh::client::KingSkins skins(art);
+  vh::client::KingAvatar kings(art);
+  vh::client::StandardBanner banners(art);
   vh::client::ClientContext context;
   context.emotes = &emotes;
   context.skins = &skins;
+  context.cosmetic_art = &art;
+  context.kings = &kings;
+  context.banners = &banners;
   if (page == "kit") {
     vh::client::KitGallery::build(tree, context);
   } else if (page == "cosmetics") {

@@ -67,7 +67,7 @@ void MatchViewController::new_view() {
   Layer* world = world_.get();
   if (!world) return;
   world->clear_children();
-  MapView* view = world->make_child<MapView>();
+  MapView* view = world->make_child<MapView>(root_.context());
   view->set_map(&root_.map());
   view_ = view->ref<MapView>();
   sync_camera_size();
@@ -105,7 +105,7 @@ void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot) {
     view->skin_accents[p.id] = KingAvatar::accent_of(Value(king));
     std::string standard = p.standard;
     if (p.id == me && standard.empty()) standard = user_text("standard");
-    auto banner = StandardBanner::texture_of(Value(standard), 0);
+    auto banner = root_.context().banners->texture_of(Value(standard), 0);
     if (banner) view->standards[p.id] = banner;
     else view->standards.erase(p.id);
   }

@@ -345,13 +345,13 @@ void OrderController::report_results() {
     const bool ok = read_bool(r, "ok", false);
     if (planner_.owns(seq)) planner_.on_result(seq, ok, read_whole(r, "group_id", -1));
     if (!ok) {
-      GameAudio::sfx("error");
+      sfx("error");
       if (GameUi* u = root_.ui())
         u->toast(format_text(I18n::t("%s refusé : %s"), {I18n::t(context), read_text(r, "error")}));
       continue;
     }
     const std::string& sound = context_sound(context);
-    if (!sound.empty()) GameAudio::sfx(sound);
+    if (!sound.empty()) sfx(sound);
   }
 }
 
@@ -413,7 +413,11 @@ void OrderController::sound_at(const std::string& name, const std::string& famil
     const bool near = screen.x >= -m && screen.y >= -m && screen.x <= vp.x + m && screen.y <= vp.y + m;
     if (!near) db = OFFSCREEN_DB;
   }
-  GameAudio::sfx(name, family, db);
+  sfx(name, family, db);
+}
+
+void OrderController::sfx(const std::string& name, const std::string& family, double db) const {
+  if (GameAudio* a = root_.context().audio) a->sfx(name, family, db);
 }
 
 void OrderController::handle_event(const Value& event) {
@@ -432,7 +436,7 @@ void OrderController::handle_event(const Value& event) {
     sound_at("dragon_strike", "dragon", at);
     if (!mine && u) u->toast(I18n::t("Attaque aérienne du dragon !"));
   } else if (type == "dragon_killed") {
-    GameAudio::sfx("dragon_dead", "dragon");
+    sfx("dragon_dead", "dragon");
     if (u) {
       if (mine)
         u->toast(I18n::t("Le dragon est vaincu : attaques aériennes gagnées !"), true);
@@ -446,25 +450,25 @@ void OrderController::handle_event(const Value& event) {
     const int64_t from = read_whole(event, "from", -1);
     if (v && !node.empty()) v->flash_capture(node, v->player_color(by));
     if (on_my_team(by)) {
-      GameAudio::sfx("capture");
+      sfx("capture");
     } else if (on_my_team(from)) {
-      GameAudio::sfx("camp_lost");
+      sfx("camp_lost");
       if (u) u->toast(I18n::t("Camp perdu !"));
     }
   } else if (type == "castle_destroyed") {
-    GameAudio::sfx("castle_fall");
+    sfx("castle_fall");
     if (v && !node.empty()) v->flash_capture(node, ui::Color{1.0f, 0.5f, 0.15f, 1});
     shake_left_ = SHAKE_SECONDS;
   } else if (type == "king_killed") {
-    GameAudio::sfx("king_dead");
+    sfx("king_dead");
     if (mine && u) u->toast(I18n::t("Ton roi est tombé !"));
   } else if (type == "hero_cast") {
     auto it = CAST_SOUNDS().find(read_text(event, "skill"));
     sound_at(it == CAST_SOUNDS().end() ? "cast_melee" : it->second, "cast", at);
   } else if (type == "hero_killed") {
-    if (mine) GameAudio::sfx("hero_down");
+    if (mine) sfx("hero_down");
   } else if (type == "hero_respawned") {
-    if (mine) GameAudio::sfx("hero_up");
+    if (mine) sfx("hero_up");
   }
 }
 
@@ -514,7 +518,7 @@ void OrderController::react_to_snapshot(const MatchSnapshot& s) {
     for (const auto& [id, seen] : prev_groups_) {
       if (now_groups.count(id) || !seen.on_road) continue;
       const MapEdge* e = root_.map().edge(seen.edge);
-      if (e && seen.progress > e->length - MarchPlanner::ARRIVE_MARGIN) GameAudio::sfx("arrive", "arrive");
+      if (e && seen.progress > e->length - MarchPlanner::ARRIVE_MARGIN) sfx("arrive", "arrive");
     }
   }
   prev_groups_ = std::move(now_groups);

@@ -93,6 +93,8 @@ class OrderController final : public OrderControl {
   /// Where an event happens in view coordinates; false when nowhere.
   bool event_place(const Value& event, ui::Vec2& out) const;
   void sound_at(const std::string& name, const std::string& family, const ui::Vec2* place) const;
+  /// One effect on the context's audio (silent without one).
+  void sfx(const std::string& name, const std::string& family = {}, double db = 0.0) const;
   void volley_towards(int64_t victim_owner, const std::string& node, ui::Vec2 to, const MatchSnapshot& s);
   void fold_panels();
   MatchViewController* view_control() const;

@@ -4,7 +4,7 @@
 
 #include "client/hud/HudParts.h"
 #include "client/services/I18n.h"
-#include "client/match/MapView.h"
+#include "client/match/MapArt.h"
 #include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/TextureRect.h"
@@ -37,7 +37,7 @@ const std::string& BuildBar::DESC(const std::string& type) {
   return it == table.end() ? none : it->second;
 }
 
-BuildBar::BuildBar() : Control("BuildBar") {
+BuildBar::BuildBar(ClientContext& ctx) : Control("BuildBar"), ctx_(ctx) {
   const float w = 6 * COLUMN.x + 5 * GAP + 24;
   set_anchors_preset(Preset::CenterBottom);
   set_offsets(-w / 2, -200 - COLUMN.y - 24, w / 2, -200);
@@ -53,7 +53,7 @@ BuildBar::BuildBar() : Control("BuildBar") {
     c.art = art;
     art->set_stretch(Stretch::KeepAspectCentered);
     art->set_ignore_texture_size(true);
-    art->set_texture(MapView::_map_tex("building_" + type));
+    art->set_texture(ctx_.map_art->get("building_" + type));
     c.name = placed(c.root, hud::text(type, 17), {{0, 108}, {COLUMN.x, 22}});
     c.icon = placed(c.root, hud::press_area(""), {{0, 0}, {COLUMN.x, 130}});
     c.icon->pressed.connect([this, type] {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/match/MatchSnapshot.h"
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -25,7 +26,7 @@ class BuildBar : public ui::Control {
   /// What each building type does, for the tooltips and the building window.
   static const std::string& DESC(const std::string& type);
 
-  BuildBar();
+  explicit BuildBar(ClientContext& ctx);
   /// Shows or hides the bar; `me` null when my entry is missing.
   void set_build_mode(bool on, const SnapshotPlayer* me, const MatchSnapshot& s, const SimData* data);
   bool build_mode() const { return visible(); }
@@ -47,6 +48,7 @@ class BuildBar : public ui::Control {
   const Column& column(const std::string& type) const { return columns_.at(type); }
 
  private:
+  ClientContext& ctx_;
   std::map<std::string, Column> columns_;
   std::string picked_;
   MatchSnapshot state_;

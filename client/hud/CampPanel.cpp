@@ -5,7 +5,7 @@
 
 #include "client/hud/HudParts.h"
 #include "client/services/I18n.h"
-#include "client/match/MapView.h"
+#include "client/match/MapArt.h"
 #include "client/hud/MatchHud.h"
 #include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
@@ -44,7 +44,7 @@ std::unique_ptr<Button> flat_button(const std::string& text, int size, Color bg,
 
 }  // namespace
 
-CampPanel::CampPanel() : Control("CampPanel") {
+CampPanel::CampPanel(ClientContext& ctx) : Control("CampPanel"), ctx_(ctx) {
   set_anchors_preset(Preset::Center);
   set_offsets(-SIZE.x / 2, -SIZE.y / 2 - ABOVE_CENTRE, SIZE.x / 2, SIZE.y / 2 - ABOVE_CENTRE);
   set_pivot(SIZE / 2);
@@ -190,7 +190,7 @@ CampPanel::Cell CampPanel::make_cell(Control* parent, Vec2 at, const std::string
   picture->set_stretch(Stretch::KeepAspectCentered);
   picture->set_ignore_texture_size(true);
   if (auto art = UiTheme::tex(MatchHud::CARD_ART_PREFIX + type + "_bronze")) picture->set_texture(art);
-  else hud::set_walk_picture(*picture, type);
+  else hud::set_walk_picture(*ctx_.sprites, *picture, type);
   if (UiTheme::tex(std::string(MatchHud::CARD_FRAME_PREFIX) + "bronze"))
     placed(card, UiTheme::sprite(std::string(MatchHud::CARD_FRAME_PREFIX) + "bronze", {0, 0}, card_size), {{0, 0}, card_size})
         ->set_stretch(Stretch::Scale);
@@ -225,7 +225,7 @@ void CampPanel::show_camp_panel(const Value& info, const MatchSnapshot& s, int64
 
   const SnapshotTraveller& hero = MatchSnapshot::entry_of(s.heroes, my_id);
   hero_slot_->set_visible(hud::entry_at(hero, node_));
-  if (hero_slot_->visible()) hud::set_walk_picture(*hero_picture_, hero.archetype);
+  if (hero_slot_->visible()) hud::set_walk_picture(*ctx_.sprites, *hero_picture_, hero.archetype);
   king_slot_->set_visible(hud::entry_at(MatchSnapshot::entry_of(s.kings, my_id), node_));
 
   const Value& b = member(info, "building");
@@ -257,7 +257,7 @@ void CampPanel::show_camp_panel(const Value& info, const MatchSnapshot& s, int64
   } else {
     picture_name_ = owned ? "camp_blue" : "camp_red";
   }
-  node_picture_->set_texture(MapView::_map_tex(picture_name_));
+  node_picture_->set_texture(ctx_.map_art->get(picture_name_));
   build_->set_visible(owned && !is_castle && !has_building);
   if (!owned)
     note_->set_text(I18n::t("Hors de votre contrôle · troupes en attente"));

@@ -15,6 +15,7 @@
 
 #include "client/kit/LifeBar.h"
 #include "client/match/MatchSnapshot.h"
+#include "client/services/ClientContext.h"
 #include "core/Value.h"
 #include "platform/Button.h"
 #include "client/hud/HudParts.h"
@@ -36,7 +37,7 @@ class CampPanel : public ui::Control {
   static constexpr const char* KING_PICTURE = "ig_army_king";
   static constexpr ui::Color SEND_OFF{0.55f, 0.55f, 0.55f, 1};
 
-  CampPanel();
+  explicit CampPanel(ClientContext& ctx);
   /// Fills and shows the panel from a camp record; the staged counts stay
   /// only when it names the node already shown.
   void show_camp_panel(const Value& info, const MatchSnapshot& s, int64_t my_id, int64_t my_team,
@@ -77,6 +78,7 @@ class CampPanel : public ui::Control {
   const std::string& node_picture() const { return picture_name_; }
 
  private:
+  ClientContext& ctx_;
   Cell make_cell(ui::Control* parent, ui::Vec2 at, const std::string& type, bool staged);
   void refresh_selection();
   void open_upgrade();

@@ -20,7 +20,7 @@ int64_t ceil_whole(double x) { return static_cast<int64_t>(std::ceil(x - 1e-9));
 
 }  // namespace
 
-HeroControls::HeroControls() : Control("HeroControls") {
+HeroControls::HeroControls(ClientContext& ctx) : Control("HeroControls"), ctx_(ctx) {
   set_mouse_filter(MouseFilter::Ignore);
   set_size(SIZE);
   set_custom_minimum_size(SIZE);
@@ -91,7 +91,7 @@ void HeroControls::refresh_hero(const SnapshotTraveller& hero, const SimData* da
     skill_->set_disabled(true);
     return;
   }
-  hud::set_walk_picture(*portrait_, hero.archetype);
+  hud::set_walk_picture(*ctx_.sprites, *portrait_, hero.archetype);
   portrait_->set_modulate(dead ? DEAD_TINT : kWhite);
   level_->set_text(std::to_string(hero.level + 1));
   hero_life_->set_ratio(hero.hp / std::max(hero.hp_max, 1.0));

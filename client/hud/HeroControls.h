@@ -9,6 +9,7 @@
 
 #include "client/kit/LifeBar.h"
 #include "client/match/MatchSnapshot.h"
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -27,7 +28,7 @@ class HeroControls : public ui::Control {
   /// The block's design size.
   static constexpr ui::Vec2 SIZE{416, 200};
 
-  HeroControls();
+  explicit HeroControls(ClientContext& ctx);
   /// Redraws every control from my entries; `shade` is my life-bar shade.
   void refresh(const MatchSnapshot& s, const SnapshotPlayer& me, const SimData* data, const std::string& shade);
 
@@ -47,6 +48,7 @@ class HeroControls : public ui::Control {
   const ui::TextureRect* portrait() const { return portrait_; }
 
  private:
+  ClientContext& ctx_;
   void refresh_hero(const SnapshotTraveller& hero, const SimData* data, const std::string& shade);
   void refresh_king(const SnapshotTraveller& king, const std::string& shade);
 

@@ -35,8 +35,8 @@ std::unique_ptr<Button> press_area(const std::string& tooltip) {
   return b;
 }
 
-bool set_walk_picture(TextureRect& picture, const std::string& type) {
-  const auto frames = SpriteBank::walk_frames(type);
+bool set_walk_picture(SpriteBank& sprites, TextureRect& picture, const std::string& type) {
+  const auto frames = sprites.walk_frames(type);
   if (!frames) return false;
   const SpriteAnimation* walk = frames->animation("walk");
   if (!walk || walk->frames.empty() || !walk->sheet) return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/match/MatchSnapshot.h"
+#include "client/match/SpriteBank.h"
 #include "platform/Button.h"
 #include "platform/Color.h"
 #include "platform/Control.h"
@@ -75,7 +76,7 @@ std::unique_ptr<ui::Panel> box(ui::Color bg, float radius = 10, float border = 2
 std::unique_ptr<ui::Button> press_area(const std::string& tooltip);
 /// The first walk frame of a unit, hero or neutral type; false when the
 /// sprite bank has none (the picture is left as it was).
-bool set_walk_picture(ui::TextureRect& picture, const std::string& type);
+bool set_walk_picture(SpriteBank& sprites, ui::TextureRect& picture, const std::string& type);
 /// The gold coin before a price, drawn a little larger than the square spot
 /// `r` it is centred on (a plain gold dot filling `r` when the picture is
 /// missing).

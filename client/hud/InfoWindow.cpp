@@ -5,7 +5,7 @@
 #include "client/hud/BuildBar.h"
 #include "client/hud/HudParts.h"
 #include "client/services/I18n.h"
-#include "client/match/MapView.h"
+#include "client/match/MapArt.h"
 #include "client/kit/UiTheme.h"
 #include "core/TextFormat.h"
 #include "platform/NinePatchRect.h"
@@ -37,7 +37,7 @@ Label* left_text(Control* parent, const std::string& text, int size, Rect2 r, Co
 
 }  // namespace
 
-InfoWindow::InfoWindow() : Control("InfoWindow") {
+InfoWindow::InfoWindow(ClientContext& ctx) : Control("InfoWindow"), ctx_(ctx) {
   set_anchors_preset(Preset::Center);
   set_mouse_filter(MouseFilter::Stop);
   hide();
@@ -110,7 +110,7 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   auto* art = placed(w, std::make_unique<TextureRect>("Art"), {{24, 24}, {150, 180}});
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
-  hud::set_walk_picture(*art, unit);
+  hud::set_walk_picture(*ctx_.sprites, *art, unit);
   left_text(w, hud::display_name(data, unit), 32, {{190, 18}, {400, 48}}, Color{1.0f, 0.9f, 0.6f, 1});
   auto put = [&](const Row* rows, size_t n, float x, float y0) {
     for (size_t i = 0; i < n; ++i) {
@@ -185,7 +185,7 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
   if (auto icon = UiTheme::tex(hud::BUILDING_ICON_PREFIX + type)) art->set_texture(icon);
-  else art->set_texture(MapView::_map_tex("building_" + type));
+  else art->set_texture(ctx_.map_art->get("building_" + type));
   left_text(w, hud::display_name(data, type), 30, {{144, 16}, {420, 44}}, Color{1.0f, 0.9f, 0.6f, 1});
   auto* desc = left_text(w, I18n::t(BuildBar::DESC(type)), 19, {{144, 60}, {560, 34}});
   (void)desc;

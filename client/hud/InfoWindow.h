@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/match/MatchSnapshot.h"
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "client/hud/HudParts.h"
 #include "platform/Control.h"
@@ -27,7 +28,7 @@ class InfoWindow : public ui::Control {
   static constexpr float FRAME_MARGIN = 64.0f;
   static constexpr const char* COMPARE_ARROW = "ig_arrow_compare";
 
-  InfoWindow();
+  explicit InfoWindow(ClientContext& ctx);
   void show_unit_window(const std::string& unit, const MatchSnapshot& s, int64_t my_id, int64_t my_team,
                         const SimData* data);
   /// `mode` "build" (with the site) or "upgrade".
@@ -49,6 +50,7 @@ class InfoWindow : public ui::Control {
   ui::Button* confirm_button() const { return confirm_; }
 
  private:
+  ClientContext& ctx_;
   ui::Control* open_window(ui::Vec2 size);
   ui::Control* content_ = nullptr;
   ui::Vec2 size_{0, 0};

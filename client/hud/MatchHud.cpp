@@ -43,7 +43,7 @@ Color card_colour(const std::string& type) {
 
 }  // namespace
 
-MatchHud::MatchHud() : Control("Hud") {
+MatchHud::MatchHud(ClientContext& ctx) : Control("Hud"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   status_ = add(UiTheme::label("", 22, "lilita_one"));
@@ -57,9 +57,9 @@ MatchHud::MatchHud() : Control("Hud") {
 
   // The panels: the build bar above the cards, the camp panel and the info
   // window centred over everything else.
-  build_ = make_child<BuildBar>();
-  camp_ = make_child<CampPanel>();
-  info_ = make_child<InfoWindow>();
+  build_ = make_child<BuildBar>(ctx_);
+  camp_ = make_child<CampPanel>(ctx_);
+  info_ = make_child<InfoWindow>(ctx_);
   for (Control* c : std::initializer_list<Control*>{hero_, build_, camp_, info_})
     c->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   camp_->open_building_upgrade = [this](const std::string& type) { show_building_window(type, "upgrade", ""); };
@@ -67,7 +67,7 @@ MatchHud::MatchHud() : Control("Hud") {
 
 void MatchHud::build_left_block() {
   Control* left = anchored(this, "LeftBlock", Preset::BottomLeft, 12, LEFT_BLOCK_TOP, 540, -12);
-  hero_ = left->add(std::make_unique<HeroControls>());
+  hero_ = left->add(std::make_unique<HeroControls>(ctx_));
   hero_->set_position({0, 0});
   auto* hammer_face = placed(left, hud::box(Color{0.42f, 0.3f, 0.16f, 1}, 14, 3), {{420, 96}, {96, 96}});
   auto* hammer_icon = placed(hammer_face, UiTheme::sprite(hud::HAMMER_ICON, {0, 0}, {96, 96}), {{8, 8}, {80, 80}});
@@ -137,7 +137,7 @@ void MatchHud::build_cards() {
 void MatchHud::set_card_pictures(UnitCard& c, const std::string& type) {
   // The unit at its tier; without that picture, its first walk frame.
   if (auto art = UiTheme::tex(CARD_ART_PREFIX + type + "_" + c.tier)) c.picture->set_texture(art);
-  else hud::set_walk_picture(*c.picture, type);
+  else hud::set_walk_picture(*ctx_.sprites, *c.picture, type);
   if (auto frame = UiTheme::tex(CARD_FRAME_PREFIX + c.tier)) c.frame->set_texture(frame);
 }
 
@@ -203,7 +203,7 @@ void MatchHud::build_castle_block() {
       pic->set_ignore_texture_size(true);
       if (auto art = UiTheme::tex(ARMY_PREFIX + cell)) pic->set_texture(art);
       else if (cell == "king") pic->set_texture(UiTheme::tex(hud::KING_ICON));
-      else hud::set_walk_picture(*pic, cell == "hero" ? "melee" : cell);
+      else hud::set_walk_picture(*ctx_.sprites, *pic, cell == "hero" ? "melee" : cell);
       pic->set_modulate(Color{1, 1, 1, hud::DIM_ALPHA});
       army_pictures_[cell] = pic;
     }

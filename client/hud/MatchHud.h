@@ -17,6 +17,7 @@
 #include "client/hud/HudParts.h"
 #include "client/kit/LifeBar.h"
 #include "client/match/MatchSnapshot.h"
+#include "client/services/ClientContext.h"
 #include "core/Value.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
@@ -53,7 +54,7 @@ class MatchHud : public ui::Control {
   /// The army grid's pictures: prefix + unit type, "hero" or "king".
   static constexpr const char* ARMY_PREFIX = "ig_army_";
 
-  MatchHud();
+  explicit MatchHud(ClientContext& ctx);
   /// The rules data (not owned); before the first update.
   void set_data(const SimData* p_data) { data_ = p_data; }
   const SimData* data() const { return data_; }
@@ -145,6 +146,7 @@ class MatchHud : public ui::Control {
   void on_frame(double dt) override;
 
  private:
+  ClientContext& ctx_;
   void build_left_block();
   void build_cards();
   void build_castle_block();

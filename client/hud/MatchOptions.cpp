@@ -12,7 +12,7 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-MatchOptions::MatchOptions() : Control("MatchOptions") {
+MatchOptions::MatchOptions(ClientContext& ctx) : Control("MatchOptions") {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   auto gear = UiTheme::tex_button("icon_options", 64);
@@ -43,7 +43,7 @@ MatchOptions::MatchOptions() : Control("MatchOptions") {
   column->set_spacing(14);
   auto* title = column->add(UiTheme::label("OPTIONS", 32, "lilita_one"));
   title->set_align(HAlign::Center, VAlign::Center);
-  options_ = column->make_child<OptionsBlock>();
+  options_ = column->make_child<OptionsBlock>(ctx);
   auto replay = UiTheme::plate_button("REVOIR LE TUTORIEL", 20);
   replay->set_custom_minimum_size({0, 52});
   replay_ = column->add(std::move(replay));

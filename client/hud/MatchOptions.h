@@ -5,6 +5,7 @@
 // "FERMER". The overlay lies above every other in-match panel.
 
 #include "client/kit/OptionsBlock.h"
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Signal.h"
@@ -14,7 +15,7 @@ namespace vh::client {
 
 class MatchOptions : public ui::Control {
  public:
-  MatchOptions();
+  explicit MatchOptions(ClientContext& ctx);
   /// Shows (after bringing the options in line) or hides the overlay.
   void toggle(bool on);
   bool is_open() const { return overlay_->visible(); }

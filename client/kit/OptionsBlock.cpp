@@ -12,7 +12,7 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-OptionsBlock::OptionsBlock() : VBoxContainer("Options") {
+OptionsBlock::OptionsBlock(ClientContext& ctx) : VBoxContainer("Options"), ctx_(ctx) {
   set_spacing(12);
   music_ = volume_row("Musique", "music");
   sfx_ = volume_row("Effets", "sfx");
@@ -50,9 +50,14 @@ Slider* OptionsBlock::volume_row(const char* text, const char* bus) {
   s->set_size_flags(kSizeFill | kSizeExpand, kSizeShrinkCenter);
   s->set_custom_minimum_size({220, 32});
   const std::string which = bus;
-  s->value_changed.connect([which](double v) {
-    GameAudio::set_volume(which, v);
-    if (which == "sfx") GameAudio::sfx("ui_click", "ui");
+  s->value_changed.connect([this, which](double v) {
+    GameAudio* a = ctx_.audio;
+    if (!a) {
+      GameAudio::store_volume(which, v);
+      return;
+    }
+    a->set_volume(which, v);
+    if (which == "sfx") a->sfx("ui_click", "ui");
   });
   return s;
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/Signal.h"
@@ -18,7 +19,7 @@ class OptionsBlock : public ui::VBoxContainer {
  public:
   static constexpr double VOLUME_STEP = 0.05;
 
-  OptionsBlock();
+  explicit OptionsBlock(ClientContext& ctx);
 
   /// Every control takes the stored settings without running its handler
   /// (no sound, nothing stored).
@@ -39,6 +40,7 @@ class OptionsBlock : public ui::VBoxContainer {
   ui::Slider* volume_row(const char* text, const char* bus);
   void label_fullscreen();
 
+  ClientContext& ctx_;
   ui::Slider* music_ = nullptr;
   ui::Slider* sfx_ = nullptr;
   ui::Button* fullscreen_ = nullptr;

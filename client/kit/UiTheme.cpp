@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <map>
 
-#include "client/audio/GameAudio.h"
 #include "client/services/I18n.h"
 #include "client/services/Progression.h"
 #include "core/ProgramPaths.h"
@@ -25,7 +24,7 @@ struct Caches {
   std::vector<std::string> asked;
   std::map<std::string, std::shared_ptr<Font>> fonts;
   TextureBank bank;
-  std::function<void()> click = [] { GameAudio::ui_click(); };
+  std::function<void()> click;  // set by the client that owns the audio
 };
 Caches& caches() {
   static Caches c;
@@ -46,7 +45,9 @@ std::unique_ptr<T> shows_only(std::unique_ptr<T> c) {
 /// caller's own handlers (connected after this one).
 template <class T>
 std::unique_ptr<T> clicks(std::unique_ptr<T> b) {
-  b->pressed.connect([] { UiTheme::click_sound()(); });
+  b->pressed.connect([] {
+    if (const auto& click = UiTheme::click_sound()) click();
+  });
   return b;
 }
 

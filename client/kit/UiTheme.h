@@ -70,7 +70,7 @@ class UiTheme {
   /// Every picture name asked of `tex` so far, in the order first asked.
   static std::vector<std::string> asked_pictures();
   /// Played by every button of the kit when pressed: the interface click of
-  /// GameAudio (silent until its instance is attached).
+  /// the audio the client set here (silent while unset).
   static std::function<void()>& click_sound();
 
   // --- builders ---------------------------------------------------------------

@@ -2,20 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <set>
 
 #include "client/kit/UiTheme.h"
 #include "client/match/SpriteBank.h"
-#include "core/ProgramPaths.h"
 #include "platform/DrawList.h"
-#include "platform/TextureBank.h"
+#include "client/match/MapArt.h"
 #include "sim/SimTypes.h"
 
 namespace vh::client {
 
 using namespace vh::ui;
-namespace fs = std::filesystem;
 
 const Color MapView::ALLY_SHADES[3] = {
     {36 / 255.f, 2 / 255.f, 255 / 255.f, 1}, {72 / 255.f, 145 / 255.f, 255 / 255.f, 1},
@@ -29,16 +26,6 @@ constexpr const char* BUILDING_TYPES[] = {"market", "forge", "armory", "altar", 
 constexpr const char* MINI_TYPES[] = {"fighter", "shooter", "rider", "ram"};
 const Color OUTLINE{0, 0, 0, 0.85f};
 
-struct MapArt {
-  std::string assets_dir;
-  std::map<std::string, std::shared_ptr<Texture>> found;  // null: looked up and missing
-  TextureBank bank;
-};
-MapArt& map_art() {
-  static MapArt a;
-  return a;
-}
-
 Vec2 v(Vec2f p) { return Vec2{p.x, p.y} * MapView::VIEW_STRETCH; }
 
 /// A picture's drawn size from its width (or its height) and its aspect.
@@ -49,32 +36,9 @@ float length(Vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 }  // namespace
 
-MapView::MapView() : Node2D("MapView") {}
+MapView::MapView(ClientContext& ctx) : Node2D("MapView"), ctx_(ctx) {}
 
 // --- map art --------------------------------------------------------------------------------------
-
-std::shared_ptr<Texture> MapView::_map_tex(const std::string& name) {
-  MapArt& a = map_art();
-  auto it = a.found.find(name);
-  if (it != a.found.end()) return it->second;
-  const std::string dir = (a.assets_dir.empty() ? packaged_assets_dir() : a.assets_dir) + "/map/";
-  std::shared_ptr<Texture> tex;
-  for (const char* ext : {".png", ".jpg", ".webp"}) {
-    const std::string path = dir + name + ext;
-    if (!fs::exists(path)) continue;
-    tex = a.bank.get(path);
-    break;
-  }
-  a.found.emplace(name, tex);
-  return tex;
-}
-
-void MapView::set_assets_dir(const std::string& dir) {
-  MapArt& a = map_art();
-  a.assets_dir = dir;
-  a.found.clear();
-  a.bank.clear();
-}
 
 std::vector<std::string> MapView::map_art_names(const std::string& map_id) {
   std::vector<std::string> names{map_id + "_bg", "map_overlay", "castle_blue", "castle_red", "camp_blue", "camp_red"};
@@ -229,8 +193,8 @@ MapView::Sprite& MapView::sprite_for(std::map<int64_t, Sprite>& table, int64_t k
   s.root = make_child<Node2D>("sprite");
   s.root->set_scale({SPRITE_SCALE, SPRITE_SCALE});
   s.picture = s.root->make_child<AnimatedSprite>("picture");
-  const auto frames = SpriteBank::walk_frames(type);
-  const auto [frame_h, foot] = SpriteBank::ground_of(type);
+  const auto frames = ctx_.sprites->walk_frames(type);
+  const auto [frame_h, foot] = ctx_.sprites->ground_of(type);
   s.foot = float(foot);
   if (frames) frames->apply("walk", *s.picture);
   s.picture->set_centered(true);
@@ -467,7 +431,7 @@ void MapView::draw_node(DrawList& d, int index) {
     art = _is_friendly(owner) ? "camp_blue" : "camp_red";
   }
   const Vec2 at = v(n.pos);
-  const auto tex = _map_tex(art);
+  const auto tex = ctx_.map_art->get(art);
   const Vec2 size = tex ? sized_by_width(*tex, castle ? CASTLE_ART_WIDTH : CAMP_ART_WIDTH)
                         : Vec2{castle ? CASTLE_ART_WIDTH : CAMP_ART_WIDTH, 0};
   if (tex) d.draw_texture_rect(tex, {at - size * 0.5f, size}, tint);
@@ -500,7 +464,7 @@ void MapView::draw_lair(DrawList& d, int index) {
   const Vec2 origin = at + (LAIR_ART_ORIGIN - LAIR_DRAGON_POS);
   const Rect2 world{{0, 0}, view_size()};
   auto layer = [&](const char* name, Vec2 size) {
-    const auto tex = _map_tex(name);
+    const auto tex = ctx_.map_art->get(name);
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return;
     // Only the part of the picture that holds anything is drawn (the layers
     // are large and mostly clear), and of that only what lies in the world:
@@ -520,7 +484,7 @@ void MapView::draw_lair(DrawList& d, int index) {
   layer("lair_back", LAIR_BACK_SIZE);
   Rect2 dragon_rect;
   if (dragon_shown)
-    if (auto tex = _map_tex("dragon")) {
+    if (auto tex = ctx_.map_art->get("dragon")) {
       const Vec2 size = sized_by_width(*tex, DRAGON_ART_WIDTH);
       dragon_rect = {at - size * 0.5f, size};
       d.draw_texture_rect(tex, dragon_rect, tint);
@@ -536,7 +500,7 @@ void MapView::draw_flash(DrawList& d, const Flash& f) const {
   const float t = f.max_ttl > 0 ? float(1 - f.ttl / f.max_ttl) : 1;
   if (f.kind == "strike") {
     d.draw_disc(f.pos, 180 + 280 * t, {1.0f, 0.45f, 0.1f, 0.5f * (1 - t)});
-    if (auto tex = _map_tex("dragon")) {
+    if (auto tex = ctx_.map_art->get("dragon")) {
       const Vec2 size = sized_by_width(*tex, 620);
       const Vec2 c = f.pos + Vec2{340 * (t - 0.5f), -440};
       d.draw_texture_rect(tex, {c - size * 0.5f, size}, kWhite.with_alpha(1 - 0.7f * t));
@@ -621,7 +585,7 @@ void MapView::draw(DrawList& d) {
   const Rect2 world{{0, 0}, view_size()};
   // 1-2. Ground and background.
   d.draw_rect(world, COLOR_GRASS);
-  if (auto bg = _map_tex(map_->id + "_bg")) d.draw_texture_rect(bg, world);
+  if (auto bg = ctx_.map_art->get(map_->id + "_bg")) d.draw_texture_rect(bg, world);
   // 3. Roads: in vision when either end is seen.
   for (const MapEdge& e : map_->edges()) {
     std::vector<Vec2> pts;
@@ -635,7 +599,7 @@ void MapView::draw(DrawList& d) {
     }
   }
   // 4. Overlay.
-  if (auto overlay = _map_tex("map_overlay")) d.draw_texture_rect(overlay, world);
+  if (auto overlay = ctx_.map_art->get("map_overlay")) d.draw_texture_rect(overlay, world);
   // Ground, roads and vignette change only with the camera and the vision:
   // the renderer may keep their pixels from one frame to the next.
   d.mark_backdrop();
@@ -648,7 +612,7 @@ void MapView::draw(DrawList& d) {
     built[size_t(ei)] = true;
     const MapEdge& e = map_->edges()[size_t(ei)];
     const Vec2 at = v(map_->edge_point(e.id, e.a, b.pos));
-    const auto tex = _map_tex("building_" + b.type);
+    const auto tex = ctx_.map_art->get("building_" + b.type);
     if (!tex) continue;
     const Vec2 size = sized_by_height(*tex, BUILDING_ART_HEIGHT);
     const Rect2 r{at - size * 0.5f, size};
@@ -658,7 +622,7 @@ void MapView::draw(DrawList& d) {
     if (ratio < 1) draw_life_bar(d, "small", b.owner, {r.pos.x, r.pos.y - 50}, size.x, ratio);
   }
   // 6. Tower ruins on the roads without a building.
-  if (auto ruin = _map_tex("tower_ruin")) {
+  if (auto ruin = ctx_.map_art->get("tower_ruin")) {
     const Vec2 size = sized_by_width(*ruin, RUIN_ART_WIDTH);
     for (size_t i = 0; i < map_->edges().size(); ++i) {
       if (built[i]) continue;

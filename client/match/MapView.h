@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/match/MapViewModel.h"
+#include "client/services/ClientContext.h"
 #include "platform/AnimatedSprite.h"
 #include "platform/Color.h"
 #include "platform/Node2D.h"
@@ -59,7 +60,8 @@ class MapView : public ui::Node2D {
   static const ui::Color ALLY_SHADES[3];
   static const ui::Color ENEMY_SHADES[3];
 
-  MapView();
+  /// Draws with the context's pictures and sprite bank.
+  explicit MapView(ClientContext& ctx);
 
   // --- fields set by the match controller --------------------------------------------------
   /// The map drawn (not owned); nothing is drawn without one. Requests nothing.
@@ -85,12 +87,6 @@ class MapView : public ui::Node2D {
   const std::vector<std::string>& target_nodes() const { return targets_; }
   double target_clock() const { return pulse_; }
 
-  /// The picture assets/map/<name>.png (then .jpg, .webp), or null; the
-  /// answer, found or not, is kept for the rest of the run.
-  static std::shared_ptr<ui::Texture> _map_tex(const std::string& name);
-  /// The assets folder of the map art (the packaged one unless set);
-  /// forgets the remembered answers.
-  static void set_assets_dir(const std::string& dir);
   /// Every map picture the view asks for on that map, required or not.
   static std::vector<std::string> map_art_names(const std::string& map_id);
   /// Every interface picture the view asks for by a composed name.
@@ -146,6 +142,7 @@ class MapView : public ui::Node2D {
   void draw(ui::DrawList& d) override;
 
  private:
+  ClientContext& ctx_;
   bool inside_team_node(int64_t owner, const std::string& node_id) const;
   bool garrisoned(const ViewGroup& g) const;
   bool garrisoned(const ViewTraveller& t) const;

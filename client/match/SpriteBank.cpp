@@ -14,22 +14,6 @@ using namespace vh::ui;
 
 namespace {
 
-struct Caches {
-  std::string assets_dir;
-  // Every type asked for, with its set; null when it could not be built.
-  std::map<std::string, std::shared_ptr<const SpriteFrames>> frames;
-  std::map<std::string, std::pair<double, double>> grounds;  // successes only
-};
-Caches& caches() {
-  static Caches c;
-  return c;
-}
-
-std::string units_dir() {
-  const std::string& set = caches().assets_dir;
-  return (set.empty() ? packaged_assets_dir() : set) + "/units";
-}
-
 const char* folder_of(const std::string& type) {
   for (const auto& d : SpriteBank::SHEET_DIRS())
     if (type == d.type) return d.folder;
@@ -69,10 +53,11 @@ bool frames_fit(const SheetMeta& m, int64_t pic_w, int64_t pic_h) {
   return m.w <= pic_w && m.h <= pic_h && used_cols <= pic_w / m.w && rows <= pic_h / m.h;
 }
 
-std::shared_ptr<const SpriteFrames> build(const std::string& type, std::pair<double, double>& ground) {
+std::shared_ptr<const SpriteFrames> build(const std::string& units_dir, const std::string& type,
+                                          std::pair<double, double>& ground) {
   const char* folder = folder_of(type);
   if (!folder) return nullptr;  // no sheet for that type: silently nothing
-  const std::string dir = units_dir() + "/" + folder;
+  const std::string dir = units_dir + "/" + folder;
   const std::optional<std::string> text = read_whole_file(dir + "/meta.json");
   const Value doc = text ? parse_json(*text) : Value();
   SheetMeta m;
@@ -134,31 +119,25 @@ const std::vector<SpriteBank::SheetDir>& SpriteBank::SHEET_DIRS() {
   return dirs;
 }
 
+SpriteBank::SpriteBank(const std::string& assets_dir)
+    : units_dir_((assets_dir.empty() ? packaged_assets_dir() : assets_dir) + "/units") {}
+
 std::shared_ptr<const SpriteFrames> SpriteBank::walk_frames(const std::string& unit_type) {
-  Caches& c = caches();
-  auto it = c.frames.find(unit_type);
-  if (it != c.frames.end()) return it->second;
+  auto it = frames_.find(unit_type);
+  if (it != frames_.end()) return it->second;
   std::pair<double, double> ground{0, 0};
-  auto set = build(unit_type, ground);
+  auto set = build(units_dir_, unit_type, ground);
   // A failure is kept like a success: the files are not read (nor the
   // error repeated) at every snapshot.
-  c.frames.emplace(unit_type, set);
-  if (set) c.grounds[unit_type] = ground;
+  frames_.emplace(unit_type, set);
+  if (set) grounds_[unit_type] = ground;
   return set;
 }
 
 std::pair<double, double> SpriteBank::ground_of(const std::string& unit_type) {
-  Caches& c = caches();
-  if (!c.grounds.count(unit_type)) walk_frames(unit_type);
-  auto it = c.grounds.find(unit_type);
-  return it == c.grounds.end() ? std::pair<double, double>{0, 0} : it->second;
-}
-
-void SpriteBank::set_assets_dir(const std::string& dir) {
-  Caches& c = caches();
-  c.assets_dir = dir;
-  c.frames.clear();
-  c.grounds.clear();
+  if (!grounds_.count(unit_type)) walk_frames(unit_type);
+  auto it = grounds_.find(unit_type);
+  return it == grounds_.end() ? std::pair<double, double>{0, 0} : it->second;
 }
 
 }  // namespace vh::client

@@ -40,9 +40,14 @@ struct SpriteFrames {
   bool apply(const std::string& name, ui::AnimatedSprite& sprite) const;
 };
 
-/// The sprite-sheet bank (static).
+/// The sprite-sheet bank of one assets folder.
 class SpriteBank {
  public:
+  /// The bank of that assets folder (the packaged one when empty).
+  explicit SpriteBank(const std::string& assets_dir = {});
+  SpriteBank(const SpriteBank&) = delete;
+  SpriteBank& operator=(const SpriteBank&) = delete;
+
   struct SheetDir {
     const char* type;
     const char* folder;
@@ -52,13 +57,16 @@ class SpriteBank {
 
   /// The type's walk animation set, built on first use; null for a type
   /// without a sheet or whose files are missing or unusable.
-  static std::shared_ptr<const SpriteFrames> walk_frames(const std::string& unit_type);
+  std::shared_ptr<const SpriteFrames> walk_frames(const std::string& unit_type);
   /// (frame height, foot line) of the type, loading it first; (0, 0) when
   /// it has none.
-  static std::pair<double, double> ground_of(const std::string& unit_type);
+  std::pair<double, double> ground_of(const std::string& unit_type);
 
-  /// The assets folder (the packaged one unless set); forgets both caches.
-  static void set_assets_dir(const std::string& dir);
+ private:
+  std::string units_dir_;
+  // Every type asked for, with its set; null when it could not be built.
+  std::map<std::string, std::shared_ptr<const SpriteFrames>> frames_;
+  std::map<std::string, std::pair<double, double>> grounds_;  // successes only
 };
 
 }  // namespace vh::client

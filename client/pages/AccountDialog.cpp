@@ -32,7 +32,7 @@ std::unique_ptr<Label> wrapped(const std::string& text, int size, Color color = 
 
 }  // namespace
 
-AccountDialog::AccountDialog(WebAuth* web) : Control("AccountDialog"), web_(web) {
+AccountDialog::AccountDialog(ClientContext& ctx, WebAuth* web) : Control("AccountDialog"), web_(web) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   hide();
@@ -71,7 +71,7 @@ AccountDialog::AccountDialog(WebAuth* web) : Control("AccountDialog"), web_(web)
   separator->set_custom_minimum_size({0, 2});
   auto* options_title = column->add(UiTheme::label("OPTIONS", 28, "lilita_one"));
   options_title->set_align(HAlign::Center, VAlign::Center);
-  options_ = column->make_child<OptionsBlock>();
+  options_ = column->make_child<OptionsBlock>(ctx);
   auto close_button = UiTheme::button("Fermer", 24);
   close_button->set_custom_minimum_size({0, 56});
   column->add(std::move(close_button))->pressed.connect([this] { close(); });

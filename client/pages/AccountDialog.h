@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/kit/OptionsBlock.h"
+#include "client/services/ClientContext.h"
 #include "client/services/WebAuth.h"
 #include "platform/Button.h"
 #include "platform/CheckButton.h"
@@ -25,7 +26,7 @@ class AccountDialog : public ui::Control {
 
   /// `web`: the browser's sign-in overlay when it installed, else null (the
   /// native form is built). Decided once, here.
-  explicit AccountDialog(WebAuth* web = nullptr);
+  explicit AccountDialog(ClientContext& ctx, WebAuth* web = nullptr);
 
   void open();
   void close();

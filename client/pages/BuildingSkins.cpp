@@ -29,13 +29,13 @@ std::shared_ptr<Texture> BuildingSkins::map_picture(const std::string& name) {
   for (const char* ext : {".png", ".jpg", ".webp"}) {
     const std::string rel = "map/" + name + ext;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(UiTheme::assets_dir() + "/" + rel, ec)) return CosmeticArt::texture(rel);
+    if (std::filesystem::is_regular_file(art_.assets_dir() + "/" + rel, ec)) return art_.texture(rel);
   }
   return nullptr;
 }
 
-BuildingSkins::BuildingSkins()
-    : SkinSection("BuildingSkins", FAV_KEY, "all", "TOUT", {570, 900}, {500, 150}, 470) {}
+BuildingSkins::BuildingSkins(const ClientContext& ctx)
+    : SkinSection("BuildingSkins", FAV_KEY, "all", "TOUT", {570, 900}, {500, 150}, 470), art_(*ctx.cosmetic_art) {}
 
 void BuildingSkins::build() {
   if (parchment()) return;

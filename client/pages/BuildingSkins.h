@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "client/cosmetics/CosmeticArt.h"
 #include "client/pages/SkinSection.h"
+#include "client/services/ClientContext.h"
 #include "platform/Label.h"
 
 namespace vh::client {
@@ -24,9 +26,10 @@ class BuildingSkins : public SkinSection {
   static const std::vector<Family>& FAMILIES();
   /// assets/map/<name> with the first extension that exists (png, jpg,
   /// webp); null when none does.
-  static std::shared_ptr<ui::Texture> map_picture(const std::string& name);
+  std::shared_ptr<ui::Texture> map_picture(const std::string& name);
 
-  BuildingSkins();
+  /// Shows the pictures of the context's cosmetic art.
+  explicit BuildingSkins(const ClientContext& ctx);
   void build();
   void select_tab(const std::string& tab_id);
   const std::string& tab() const { return tab_; }
@@ -42,6 +45,7 @@ class BuildingSkins : public SkinSection {
   void place_own(bool compact) override;
 
  private:
+  CosmeticArt& art_;
   std::string tab_ = "buildings";
   ui::Control* title_row_ = nullptr;
   ui::Control* families_ = nullptr;

@@ -46,7 +46,7 @@ std::string ChestWindow::caption_of(const Value& c) {
   return format_text("+%d", {read_whole(c, "amount", 0)});
 }
 
-ChestWindow::ChestWindow(std::string pack_id, const Value& contents)
+ChestWindow::ChestWindow(ClientContext& ctx, std::string pack_id, const Value& contents)
     : Control("ChestWindow"), pack_id_(std::move(pack_id)) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Stop);
@@ -89,8 +89,8 @@ ChestWindow::ChestWindow(std::string pack_id, const Value& contents)
       std::shared_ptr<Texture> art;
       if (type == "piece") {
         const std::string slot = read_text(c, "slot"), piece = read_text(c, "piece");
-        art = read_text(c, "family", "king") == "standard" ? StandardBanner::thumb(slot, piece)
-                                                           : KingAvatar::thumb(slot, piece);
+        art = read_text(c, "family", "king") == "standard" ? ctx.banners->thumb(slot, piece)
+                                                           : ctx.kings->thumb(slot, piece);
       } else {
         art = UiTheme::tex(type == "gems" ? "icon_money_gem" : "icon_money_gold");
       }

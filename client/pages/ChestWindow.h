@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/GridContainer.h"
@@ -32,7 +33,8 @@ class ChestWindow : public ui::Control {
   static std::string caption_of(const Value& content);
 
   /// `contents`: the pack's contents in the order given.
-  ChestWindow(std::string pack_id, const Value& contents);
+  /// The pieces' pictures come from the context's king and banner pictures.
+  ChestWindow(ClientContext& ctx, std::string pack_id, const Value& contents);
 
   const std::string& pack_id() const { return pack_id_; }
   /// The panel, refitted by the host when the layout changes.

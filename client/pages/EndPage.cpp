@@ -260,7 +260,7 @@ Control* EndPage::_roll_row(VBoxContainer* roll, const PodiumPlayer& p, bool win
   avatar->set_offsets(10, -ROW_AVATAR / 2, 10 + ROW_AVATAR, ROW_AVATAR / 2);
   TextureRect* bg = picture(avatar, "Bg", UiTheme::tex("avatar_bg"), Stretch::Scale);
   bg->set_rect({{6, 6}, {ROW_AVATAR - 12, ROW_AVATAR - 12}});
-  TextureRect* head = picture(avatar, "Head", KingAvatar::head_of(p.king), Stretch::KeepAspectCentered);
+  TextureRect* head = picture(avatar, "Head", ctx_.kings->head_of(p.king), Stretch::KeepAspectCentered);
   head->set_rect({{8, 8}, {ROW_AVATAR - 16, ROW_AVATAR - 16}});
   TextureRect* frame = picture(avatar, "Frame", UiTheme::tex(p.id == my_id_ ? "avatar_frame_gold" : "avatar_frame"),
                                Stretch::Scale);
@@ -353,12 +353,12 @@ void EndPage::_paint_card(int i) {
   TextureRect* back = picture(card, "Back", UiTheme::tex(side_ == "blue" ? "hg_podium_blue" : "hg_podium_red"),
                               Stretch::Scale);
   back->set_rect({{0, 0}, {w, h}});
-  figure(card, "Banner", StandardBanner::texture_of(p.standard, 0), {0.5f * w, 0.66f * h}, 0.62f * h);
+  figure(card, "Banner", ctx_.banners->texture_of(p.standard, 0), {0.5f * w, 0.66f * h}, 0.62f * h);
   // A hero id from the match picks art only when the roster holds it.
   const std::string hero = p.hero.empty() ? DEFAULT_HERO : p.hero;
-  std::shared_ptr<Texture> hero_art = HeroPage::art_of(*ctx_.heroes, hero);
+  std::shared_ptr<Texture> hero_art = HeroPage::art_of(ctx_, hero);
   figure(card, "Hero", hero_art, {0.38f * w, ground}, 0.44f * h);
-  figure(card, "King", KingAvatar::body_texture(KingAvatar::config_of(p.king)), {0.74f * w, ground}, 0.3f * h);
+  figure(card, "King", ctx_.kings->body_texture(KingAvatar::config_of(p.king)), {0.74f * w, ground}, 0.3f * h);
   TextureRect* name_plate = picture(card, "Plate", UiTheme::tex("hg_player_name_bg"), Stretch::Scale);
   name_plate->set_rect({{0.06f * w, h - 0.03f * h - plate}, {w - 0.12f * w, plate}});
   const int size = static_cast<int>(std::max(13.0f, 0.42f * plate));

@@ -25,9 +25,9 @@ int64_t whole_part(const Value& obj, const char* key) {
 
 /// A picture of the hero folder: assets/heroes/<id><suffix>.png; null when
 /// the id is not a roster id or the file is missing.
-std::shared_ptr<Texture> hero_picture(HeroRoster& roster, const std::string& id, const std::string& suffix) {
-  if (!roster.has_hero(id)) return nullptr;
-  return CosmeticArt::texture("heroes/" + id + suffix + ".png");
+std::shared_ptr<Texture> hero_picture(const ClientContext& ctx, const std::string& id, const std::string& suffix) {
+  if (!ctx.heroes->has_hero(id)) return nullptr;
+  return ctx.cosmetic_art->texture("heroes/" + id + suffix + ".png");
 }
 
 TextureButton* picture_button(Control* parent, const std::string& picture, Vec2 size) {
@@ -70,8 +70,8 @@ const std::vector<HeroPage::Slot>& HeroPage::SLOTS() {
 
 // --- the roster --------------------------------------------------------------------------------
 
-std::shared_ptr<Texture> HeroPage::art_of(HeroRoster& roster, const std::string& hero_id) {
-  return hero_picture(roster, hero_id, "");
+std::shared_ptr<Texture> HeroPage::art_of(const ClientContext& ctx, const std::string& hero_id) {
+  return hero_picture(ctx, hero_id, "");
 }
 
 std::string HeroPage::_money(int64_t amount) {
@@ -375,12 +375,12 @@ void HeroPage::fill_stats() {
 
 void HeroPage::fill_art() {
   const bool owned = !viewed_.empty() && owns(viewed_);
-  art_->set_texture(hero_picture(roster(), viewed_, owned ? "" : "_locked"));
+  art_->set_texture(hero_picture(ctx_, viewed_, owned ? "" : "_locked"));
   padlock_->set_visible(!viewed_.empty() && !owned);
   std::shared_ptr<Texture> sheet;
   Rect2 region;
   if (!viewed_.empty()) {
-    if (auto frames = SpriteBank::walk_frames(viewed_)) {
+    if (auto frames = ctx_.sprites->walk_frames(viewed_)) {
       if (const SpriteAnimation* walk = frames->animation("walk"); walk && !walk->frames.empty()) {
         sheet = walk->sheet;
         region = walk->frames.front();
@@ -411,7 +411,7 @@ void HeroPage::fill_grid() {
     cell->set_custom_minimum_size(CELL);
     cell->set_tooltip(roster().display_name(id));
     TextureButton* c = grid_->add(std::move(cell));
-    picture(c, "Face", hero_picture(roster(), id, owned ? "_face" : "_face_locked"), {{14, 10}, {122, 122}});
+    picture(c, "Face", hero_picture(ctx_, id, owned ? "_face" : "_face_locked"), {{14, 10}, {122, 122}});
     if (!owned) c->add(UiTheme::sprite("hg_padlock", {8, 8}, {34, 40}));
     TextureButton* star = picture_button(c, "hg_fav", {30, 30});
     star->set_position({CELL.x - 38, CELL.y - 38});

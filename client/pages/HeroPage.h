@@ -51,9 +51,9 @@ class HeroPage : public ui::Control {
   static const std::vector<Slot>& SLOTS();
   static constexpr ui::Color DIMMED{0.72f, 0.68f, 0.66f, 1};
 
-  /// The unlocked art assets/heroes/<id>.png of a roster hero; null when
-  /// missing.
-  static std::shared_ptr<ui::Texture> art_of(HeroRoster& roster, const std::string& hero_id);
+  /// The unlocked art assets/heroes/<id>.png of a hero of the context's
+  /// roster; null when missing.
+  static std::shared_ptr<ui::Texture> art_of(const ClientContext& ctx, const std::string& hero_id);
   /// The thousands grouped by ".": 15000 gives 15.000, -1500 gives -1.500.
   static std::string _money(int64_t amount);
   /// The text of a stat row for the hero entry.

@@ -56,7 +56,7 @@ HomePage::HomePage(ClientContext& ctx, WebAuth* web)
     auto* plain = make_child<ColorRect>("Background", Color{0.2f, 0.27f, 0.38f, 1});
     plain->set_anchors_preset(Preset::FullRect);
   }
-  scene_ = make_child<HomeScene>();
+  scene_ = make_child<HomeScene>(ctx_);
   scene_->build();
   // 2-3. The sidebar with the social badge.
   build_sidebar();
@@ -95,7 +95,7 @@ HomePage::HomePage(ClientContext& ctx, WebAuth* web)
   hero_button_->pressed.connect([this] { open_page.emit("hero"); });
   // 8. The play block, 9. the account dialog, 10. the layout.
   build_play_block();
-  account_ = make_child<AccountDialog>(web);
+  account_ = make_child<AccountDialog>(ctx_, web);
   account_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   clear_account();
   layout_changed();
@@ -266,7 +266,7 @@ void HomePage::set_account(const Value& user) {
   Value king = member(user, "king");
   if (king.is_null()) king = member(user, "equipped_skin");
   if (king.is_null()) king = Value("");
-  card_->set_avatar(KingAvatar::head_of(king));
+  card_->set_avatar(ctx_.kings->head_of(king));
   const Value& standard = member(user, "standard");
   scene_->set_player(king, standard.is_null() ? Value("") : standard, read_text(user, "hero"));
 }
@@ -274,7 +274,7 @@ void HomePage::set_account(const Value& user) {
 void HomePage::clear_account() {
   if (!card_) return;
   card_->set_player(Value::object());
-  card_->set_avatar(KingAvatar::head_of(Value("")));
+  card_->set_avatar(ctx_.kings->head_of(Value("")));
   scene_->set_player(Value::object(), Value(""), "");
   set_wallet(Value::object());
   set_notifications(Value::object());

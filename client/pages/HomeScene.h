@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/services/ClientContext.h"
 #include "platform/Control.h"
 #include "platform/TextureRect.h"
 #include "core/Value.h"
@@ -26,7 +27,8 @@ class HomeScene : public ui::Control {
   };
   static const std::vector<Figure>& CAST();
 
-  HomeScene();
+  /// Draws the king and banner with the context's pictures.
+  explicit HomeScene(ClientContext& ctx);
   void build();
   bool built() const { return stage_ != nullptr; }
   /// King source, banner source and hero id ("" for the defaults).
@@ -40,6 +42,7 @@ class HomeScene : public ui::Control {
   ui::Control* stage() const { return stage_; }
 
  private:
+  ClientContext& ctx_;
   void place();
 
   ui::Control* stage_ = nullptr;

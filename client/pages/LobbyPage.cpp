@@ -561,7 +561,7 @@ void LobbyPage::clear_seat(Seat& s) {
 void LobbyPage::set_portrait(Seat& s, const std::string& hero) {
   const std::string id = ctx_.heroes->has_hero(hero) ? hero : ctx_.heroes->default_hero();
   s.hero->set_texture(nullptr);
-  if (auto frames = SpriteBank::walk_frames(id)) {
+  if (auto frames = ctx_.sprites->walk_frames(id)) {
     if (const SpriteAnimation* walk = frames->animation("walk"); walk && !walk->frames.empty()) {
       s.hero->set_texture(walk->sheet);
       s.hero->set_region(walk->frames.front());
@@ -576,9 +576,9 @@ void LobbyPage::paint_plain(const std::string& side, int i, Seat& s) {
     if (i == 0) {
       s.name->set_text("MOI");
       s.sub->set_text(I18n::t("Héros : ") + (hero_.empty() ? "" : I18n::t(ctx_.heroes->display_name(hero_))));
-      s.avatar->set_texture(KingAvatar::head_of(king_));
+      s.avatar->set_texture(ctx_.kings->head_of(king_));
       set_portrait(s, hero_);
-      s.standard->set_texture(StandardBanner::texture_of(standard_, 300));
+      s.standard->set_texture(ctx_.banners->texture_of(standard_, 300));
     } else {
       s.name->set_text(allies_ == "random" ? "ALLIÉ" : "AMI");
       s.sub->set_text(foes_ == "ia" && allies_ == "random" ? "bot" : "en recherche");
@@ -606,10 +606,10 @@ void LobbyPage::paint_member(Seat& s, const Value& m, bool host_view) {
   s.sub->set_text(I18n::t("Héros : ") + I18n::t(ctx_.heroes->display_name(hero)));
   Value king = member(m, "king");
   if (king.is_null()) king = member(m, "skin").is_null() ? Value("") : member(m, "skin");
-  s.avatar->set_texture(KingAvatar::head_of(king));
+  s.avatar->set_texture(ctx_.kings->head_of(king));
   set_portrait(s, hero);
   const Value& standard = member(m, "standard");
-  s.standard->set_texture(StandardBanner::texture_of(standard.is_null() ? Value("") : standard, 300));
+  s.standard->set_texture(ctx_.banners->texture_of(standard.is_null() ? Value("") : standard, 300));
   s.crown->set_visible(read_bool(m, "host", false));
   s.badge->show();
   const bool ready = read_bool(m, "ready", false);

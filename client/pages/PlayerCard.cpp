@@ -75,7 +75,7 @@ void PlayerCard::build() {
   piece("AvatarBg", "avatar_bg", 4, 4, AVATAR - 8, AVATAR - 8);
   avatar_ = piece("Avatar", "", 8, 8, AVATAR - 16, AVATAR - 16);
   avatar_->set_stretch(Stretch::KeepAspectCentered);
-  avatar_->set_texture(KingAvatar::head_of(Value::object()));
+  avatar_->set_texture(ctx_.kings->head_of(Value::object()));
   frame_shadow_ = piece("FrameShadow", "avatar_frame", 0, SHADOW_DROP, AVATAR, AVATAR);
   frame_ = piece("Frame", "avatar_frame", 0, 0, AVATAR, AVATAR);
   for (int i = 0; i < 3; ++i) {

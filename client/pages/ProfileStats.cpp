@@ -152,7 +152,7 @@ void ProfileStats::ranked_cell(const std::string& mode, int64_t rating, int64_t 
 void ProfileStats::fill_hero(const std::string& hero_id) {
   if (ctx_.heroes && ctx_.heroes->has_hero(hero_id)) {
     hero_name_->set_text(ctx_.heroes->display_name(hero_id));
-    hero_art_->set_texture(HeroPage::art_of(*ctx_.heroes, hero_id));
+    hero_art_->set_texture(HeroPage::art_of(ctx_, hero_id));
   } else {
     hero_name_->set_text("Aucun");
     hero_art_->set_texture(nullptr);

@@ -100,7 +100,7 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
   avatar->add(UiTheme::sprite("avatar_bg", {10, 10}, {AVATAR - 20, AVATAR - 20}))->set_stretch(Stretch::Scale);
   head_ = avatar->add(UiTheme::sprite("avatar_bg", {14, 14}, {AVATAR - 28, AVATAR - 28}));
   head_->set_name("Head");
-  head_->set_texture(KingAvatar::head_of(Value("")));
+  head_->set_texture(ctx_.kings->head_of(Value("")));
   frame_ = avatar->add(UiTheme::sprite("avatar_frame", {0, 0}, {AVATAR, AVATAR}));
   frame_->set_name("Frame");
   frame_->set_stretch(Stretch::Scale);
@@ -255,7 +255,7 @@ void ProfileWindow::show_profile(const Value& in) {
     pseudo_.clear();
     friend_code_.clear();
     own_ = false;
-    head_->set_texture(KingAvatar::head_of(Value("")));
+    head_->set_texture(ctx_.kings->head_of(Value("")));
     fill_progression(user, true);
     fill_bio(user, false);
     fill_edit_controls(false);
@@ -273,7 +273,7 @@ void ProfileWindow::show_profile(const Value& in) {
   fill_edit_controls(own_);
   fill_actions(user);
   const Value& king = has_key(user, "king") ? member(user, "king") : member(user, "equipped_skin");
-  head_->set_texture(KingAvatar::head_of(king.is_null() ? Value("") : king));
+  head_->set_texture(ctx_.kings->head_of(king.is_null() ? Value("") : king));
   stats_->fill(user);
   show();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/cosmetics/KingAvatar.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -101,7 +102,8 @@ class OutfitCard : public ui::Control {
   /// The currencies an outfit card offers, in button order.
   static const std::vector<std::string>& CURRENCIES();
 
-  explicit OutfitCard(const Value& outfit);
+  /// The figure is drawn with those king pictures.
+  OutfitCard(const Value& outfit, KingAvatar& kings);
 
   const std::string& outfit_id() const { return id_; }
   ui::TextureRect* figure() const { return figure_; }

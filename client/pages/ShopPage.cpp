@@ -53,7 +53,7 @@ float ShopPage::compact_zoom(float width, float card_width, int per_row) {
   return std::clamp(factor, 1.0f, 1.6f);
 }
 
-ShopPage::ShopPage() : Control("shop") {
+ShopPage::ShopPage(ClientContext& ctx) : Control("shop"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
 }
@@ -253,9 +253,9 @@ Control* ShopPage::new_content(Shelf& shelf, float gap) {
   return shelf.content;
 }
 
-template <class Card>
-Card* ShopPage::add_card(Shelf& shelf, const Value& entry, float card_width, int per_row) {
-  auto card = std::make_unique<Card>(entry);
+template <class Card, class... Extra>
+Card* ShopPage::add_card(Shelf& shelf, const Value& entry, float card_width, int per_row, Extra&... extra) {
+  auto card = std::make_unique<Card>(entry, extra...);
   Card* raw = card.get();
   raw->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   if (compact_) {
@@ -296,7 +296,7 @@ void ShopPage::render() {
   new_content(shelves_[1], OUTFIT_GAP);
   if (KingAvatar::ready())
     for (const Value& o : list_of(last_shop_, "outfits"))
-      outfits_.push_back(add_card<OutfitCard>(shelves_[1], o, OutfitCard::SIZE.x, 2));
+      outfits_.push_back(add_card<OutfitCard>(shelves_[1], o, OutfitCard::SIZE.x, 2, *ctx_.kings));
   new_content(shelves_[2], BUNDLE_GAP);
   for (const Value& b : list_of(last_shop_, "gem_bundles"))
     bundles_.push_back(add_card<BundleCard>(shelves_[2], b, BundleCard::SIZE.x, 2));

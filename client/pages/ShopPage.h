@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "client/services/ClientContext.h"
 #include "client/pages/ShopCards.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -50,7 +51,8 @@ class ShopPage : public ui::Control {
   /// The zoom of a card in the compact layout for a shelf `width` wide.
   static float compact_zoom(float width, float card_width, int per_row);
 
-  ShopPage();
+  /// The cards draw with the context's pictures.
+  explicit ShopPage(ClientContext& ctx);
   /// Builds the page once (background, header, rail, sections, note).
   void build();
   /// Lays the page out for the window's layout and renders the last
@@ -88,6 +90,7 @@ class ShopPage : public ui::Control {
   void on_frame(double dt) override;
 
  private:
+  ClientContext& ctx_;
   struct Shelf {
     ui::ScrollContainer* scroll = nullptr;
     ui::Control* content = nullptr;
@@ -102,8 +105,9 @@ class ShopPage : public ui::Control {
   void place();
   void render();
   ui::Control* new_content(Shelf& shelf, float gap);
-  template <class Card>
-  Card* add_card(Shelf& shelf, const Value& entry, float card_width, int per_row);
+  /// A card of that entry (built with `extra` after it) on the shelf.
+  template <class Card, class... Extra>
+  Card* add_card(Shelf& shelf, const Value& entry, float card_width, int per_row, Extra&... extra);
   void tick_countdown();
 
   Value last_shop_ = Value::object();

@@ -57,22 +57,22 @@ void SkinsPage::build() {
     tabs_[name] = t;
   }
 
-  king_editor = make_child<KingEditor>(ctx_.data_dir);
+  king_editor = make_child<KingEditor>(ctx_);
   king_editor->build();
   king_editor->changed.connect([this](const Value& c) { action.emit("king_save", c); });
   king_editor->buy.connect([this](const std::string& slot, const std::string& piece) {
     action.emit("king_buy", Value{{"slot", slot}, {"piece", piece}});
   });
-  standard_editor = make_child<StandardEditor>();
+  standard_editor = make_child<StandardEditor>(ctx_);
   standard_editor->build();
   standard_editor->changed.connect([this](const Value& c) { action.emit("standard_save", c); });
   standard_editor->buy.connect([this](const std::string& slot, const std::string& piece) {
     action.emit("standard_buy", Value{{"slot", slot}, {"piece", piece}});
   });
-  unit_skins = make_child<UnitSkins>(ctx_.data_dir);
+  unit_skins = make_child<UnitSkins>(ctx_);
   unit_skins->build();
   unit_skins->info.connect([this](const std::string& text) { action.emit("toast", Value(text)); });
-  building_skins = make_child<BuildingSkins>();
+  building_skins = make_child<BuildingSkins>(ctx_);
   building_skins->build();
   building_skins->info.connect([this](const std::string& text) { action.emit("toast", Value(text)); });
 

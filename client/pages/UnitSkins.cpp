@@ -26,9 +26,9 @@ Value read_units(const std::string& data_dir) {
 std::string whole(double v) { return std::to_string(std::isfinite(v) ? static_cast<int64_t>(std::trunc(v)) : 0); }
 
 /// Frame 0 of the unit's walk into a picture; nothing without a sheet.
-void paint_unit(TextureRect* picture, const std::string& unit) {
+void paint_unit(SpriteBank& sprites, TextureRect* picture, const std::string& unit) {
   picture->set_texture(nullptr);
-  auto frames = SpriteBank::walk_frames(unit);
+  auto frames = sprites.walk_frames(unit);
   const SpriteAnimation* walk = frames ? frames->animation("walk") : nullptr;
   if (!walk || walk->frames.empty()) return;
   picture->set_texture(walk->sheet);
@@ -70,8 +70,10 @@ std::string UnitSkins::stat_text(const Value& unit, int tier, const std::string&
   return "—";
 }
 
-UnitSkins::UnitSkins(std::string data_dir)
-    : SkinSection("UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430), data_dir_(std::move(data_dir)) {}
+UnitSkins::UnitSkins(const ClientContext& ctx)
+    : SkinSection("UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430),
+      data_dir_(ctx.data_dir),
+      sprites_(*ctx.sprites) {}
 
 void UnitSkins::build() {
   if (parchment()) return;
@@ -136,8 +138,8 @@ void UnitSkins::select_unit(const std::string& unit_id) {
   const std::string name = read_text(entry(), "display_fr");
   set_title(name.empty() ? unit_id : name);
   fill_stats();
-  paint_unit(art_, unit_);
-  paint_unit(preview_, unit_);
+  paint_unit(sprites_, art_, unit_);
+  paint_unit(sprites_, preview_, unit_);
   refill();
 }
 
@@ -154,7 +156,7 @@ void UnitSkins::fill_stats() {
   for (size_t i = 0; i < stat_labels_.size(); ++i) stat_labels_[i]->set_text(_stat_value(STATS()[i].key));
 }
 
-void UnitSkins::paint_base(TextureRect* picture) const { paint_unit(picture, unit_); }
+void UnitSkins::paint_base(TextureRect* picture) const { paint_unit(sprites_, picture, unit_); }
 
 void UnitSkins::place_own(bool compact) {
   const Vec2 shield = compact ? Vec2{54, 60} : Vec2{76, 84};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/pages/SkinSection.h"
+#include "client/services/ClientContext.h"
 #include "platform/Label.h"
 #include "platform/TextureRect.h"
 
@@ -30,9 +31,9 @@ class UnitSkins : public SkinSection {
   /// The text of a stat for a unit entry at a tier ("—" for none).
   static std::string stat_text(const Value& unit, int tier, const std::string& key);
 
-  /// Reads the units from the units file of `data_dir` (the packaged data
-  /// folder when empty).
-  explicit UnitSkins(std::string data_dir = "");
+  /// Reads the units from the units file of the context's data folder and
+  /// shows them with its sprite bank.
+  explicit UnitSkins(const ClientContext& ctx);
   void build();
   void select_unit(const std::string& unit_id);
   void select_tier(int index);
@@ -62,6 +63,7 @@ class UnitSkins : public SkinSection {
   const Value& entry() const;
 
   std::string data_dir_;
+  SpriteBank& sprites_;
   Value units_ = Value::object();
   std::vector<std::string> order_;
   std::string unit_ = "fighter";

@@ -44,7 +44,7 @@ void GameUi::build() {
   root_->set_anchors_preset(Preset::FullRect);
   root_->set_mouse_filter(MouseFilter::Ignore);
   // 2. The HUD (camp panel, build bar and info window come with it).
-  hud_ = root_->make_child<MatchHud>()->ref<MatchHud>();
+  hud_ = root_->make_child<MatchHud>(ctx_)->ref<MatchHud>();
   hud_->set_data(data);
   hud_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   build_match_layers();
@@ -103,10 +103,12 @@ void GameUi::show_screen(const std::string& which) {
   if (WaitScreen* w = wait_screen()) w->set_visible(which == "wait");
   if (MatchHud* h = hud()) h->set_visible(which == "game");
   if (which == "game") {
-    GameAudio::music("battle");
-    GameAudio::sfx("match_start");
-  } else {
-    GameAudio::music("menu");
+    if (GameAudio* a = ctx_.audio) {
+      a->music("battle");
+      a->sfx("match_start");
+    }
+  } else if (GameAudio* a = ctx_.audio) {
+    a->music("menu");
   }
   if (which == "home" && (previous == "wait" || previous == "game")) {
     if (MenuScreens* m = menus()) m->show_page("home");
@@ -161,8 +163,10 @@ void GameUi::set_status(const std::string& text) {
 void GameUi::show_end(bool won) {
   EndPage* p = podium();
   if (!p || p->visible()) return;
-  GameAudio::sfx(won ? "victory" : "defeat");
-  GameAudio::music("menu");
+  if (GameAudio* a = ctx_.audio) {
+    a->sfx(won ? "victory" : "defeat");
+    a->music("menu");
+  }
   std::vector<PodiumPlayer> players;
   for (const SnapshotPlayer& sp : state.players) players.push_back(PodiumPlayer::from_snapshot(sp));
   if (MenuScreens* m = menus()) {

@@ -49,7 +49,7 @@ void GameUi::build_match_layers() {
   banner->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   banner_ = banner->ref<TutorialBanner>();
   h->set_top_panel(banner);
-  auto* options = h->make_child<MatchOptions>();
+  auto* options = h->make_child<MatchOptions>(ctx_);
   options->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   ig_options_ = options->ref<MatchOptions>();
   options->gear_pressed.connect([this] { toggle_ig_options(!ig_options_open()); });

@@ -36,7 +36,7 @@ void MenuScreens::build(HomePage* home_page) {
   pages_["home"] = home_;
   // The home page's controls belong to the screen host, which connects
   // them itself; the other pages' intents leave through this host's signal.
-  shop_page = make_child<ShopPage>();
+  shop_page = make_child<ShopPage>(ctx_);
   shop_page->build();
   shop_page->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   shop_page->page_wanted.connect([this](const std::string& name) { show_page(name); });
@@ -239,7 +239,7 @@ void MenuScreens::close_chest() {
 
 void MenuScreens::show_pack_reward(const std::string& pack_id, const Value& contents) {
   close_chest();
-  auto* chest = make_child<ChestWindow>(pack_id, contents);
+  auto* chest = make_child<ChestWindow>(ctx_, pack_id, contents);
   UiScale::fit_modal(chest->panel());
   chest_ = chest->ref<ChestWindow>();
 }

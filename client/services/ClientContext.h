@@ -14,10 +14,16 @@ class SimData;
 
 namespace vh::client {
 
+class CosmeticArt;
 class Emotes;
+class GameAudio;
 class HeroRoster;
+class KingAvatar;
 class KingSkins;
+class MapArt;
 class Progression;
+class SpriteBank;
+class StandardBanner;
 
 struct ClientContext {
   /// The data folder every reader uses, and the folder of the pictures.
@@ -29,6 +35,16 @@ struct ClientContext {
   Progression* progression = nullptr;
   Emotes* emotes = nullptr;
   KingSkins* skins = nullptr;
+  /// The cosmetic piece pictures, and the king and banner pictures made of them.
+  CosmeticArt* cosmetic_art = nullptr;
+  KingAvatar* kings = nullptr;
+  StandardBanner* banners = nullptr;
+  /// The music and effects; null when the run has none (then silent).
+  GameAudio* audio = nullptr;
+  /// The units' walk animations from the pictures' folder.
+  SpriteBank* sprites = nullptr;
+  /// The map's pictures from the pictures' folder.
+  MapArt* map_art = nullptr;
 };
 
 }  // namespace vh::client
