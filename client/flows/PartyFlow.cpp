@@ -6,6 +6,7 @@
 #include "client/screens/GameUi.h"
 #include "client/screens/MenuScreens.h"
 #include "client/services/ApiClient.h"
+#include "client/services/ClientContext.h"
 #include "net/NetClient.h"
 #include "platform/Node.h"
 #include "client/audio/GameAudio.h"
@@ -86,7 +87,8 @@ Task<bool> PartyFlow::run_result(Task<ApiResult> call, std::string ok_text, bool
   ApiResult r = co_await call;
   if (!self) co_return false;
   if (r.ok) {
-    if (setting) GameAudio::sfx("click");
+    GameAudio* audio = root_.context().audio;
+    if (setting && audio) audio->sfx("click");
     // A room action's text comes first: a started match then takes the screen.
     if (!setting) root_.toast(ok_text, true);
     apply_state(r.json);
