@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "net/LogGate.h"
+#include "core/LogGate.h"
 
 namespace vh::backend {
 

@@ -1,14 +1,12 @@
 #pragma once
-// What the service's route files share, private to the service: the
-// request in the works, refusals, reading a request's fields and writing
-// replies.
+// What the domain services share, private to the backend: the request in
+// the works, refusals, reading a request's fields and writing replies.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "backend/BackendService.h"
 #include "backend/HttpServer.h"
 #include "backend/Store.h"
 #include "core/Value.h"
@@ -16,7 +14,7 @@
 namespace vh::backend {
 
 /// One request in the works.
-struct BackendService::Ctx {
+struct Ctx {
   const HttpRequest& req;
   Responder respond;
   Value body = Value::object();

@@ -90,6 +90,7 @@ void SqliteStore::update_account(const Account& a) {
              a.bio, a.friend_code, text_or_null(a.season_recap), a.pseudo_skeleton, a.king, a.standard,
              a.equipped_skin, a.id)
       .run();
+  friends_.account_written(ListedAccount{a.id, a.pseudo, a.xp, a.king});
 }
 
 std::optional<Account> SqliteStore::account_by_skeleton(const std::string& skeleton, int64_t except_id) {

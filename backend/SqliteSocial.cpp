@@ -33,17 +33,16 @@ std::optional<FriendLink> one_link(Query q) {
   return read_link(q);
 }
 
-/// SQLite's NOCASE collation: the bytes compared with the ASCII letters
-/// folded to small ones (and no other), then the shorter text first.
-int nocase_compare(std::string_view a, std::string_view b) {
-  auto fold = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u;
-  };
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i)
-    if (const int d = fold(a[i]) - fold(b[i]); d != 0) return d;
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+/// A sort key of a list's row: favourites first, then SQLite's NOCASE
+/// collation of the pseudo, which compares the bytes with the ASCII letters
+/// folded to small ones (and no other), the shorter text first, as a plain
+/// comparison of these keys does.
+std::string nocase_key(bool favourite, std::string_view pseudo) {
+  std::string key;
+  key.reserve(pseudo.size() + 1);
+  key += favourite ? '\0' : '\1';
+  for (const char c : pseudo) key += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  return key;
 }
 
 #define VH_SQUAD_COLUMNS "id, size, name, leader_id, wins, losses, created_at"
@@ -88,7 +87,16 @@ std::optional<FriendLink> SqliteStore::link_by_id(int64_t id) {
   return one_link(db_->query("SELECT " VH_LINK_COLUMNS " FROM friend_links WHERE id = ?", id));
 }
 
+void SqliteStore::forget_lists_of_link(int64_t id) {
+  Query q = db_->query("SELECT requester_id, addressee_id FROM friend_links WHERE id = ?", id);
+  if (!q.step()) return;
+  friends_.written(q.int64(0));
+  friends_.written(q.int64(1));
+}
+
 int64_t SqliteStore::add_link(int64_t requester_id, int64_t addressee_id, int64_t now) {
+  friends_.written(requester_id);
+  friends_.written(addressee_id);
   db_->query("INSERT INTO friend_links (requester_id, addressee_id, created_at) VALUES (?, ?, ?)", requester_id,
              addressee_id, now)
       .run();
@@ -96,12 +104,17 @@ int64_t SqliteStore::add_link(int64_t requester_id, int64_t addressee_id, int64_
 }
 
 void SqliteStore::accept_link(int64_t id) {
+  forget_lists_of_link(id);
   db_->query("UPDATE friend_links SET accepted = 1 WHERE id = ?", id).run();
 }
 
-void SqliteStore::delete_link(int64_t id) { db_->query("DELETE FROM friend_links WHERE id = ?", id).run(); }
+void SqliteStore::delete_link(int64_t id) {
+  forget_lists_of_link(id);
+  db_->query("DELETE FROM friend_links WHERE id = ?", id).run();
+}
 
 void SqliteStore::set_favourite(int64_t link_id, int64_t account_id, bool favourite) {
+  forget_lists_of_link(link_id);
   db_->query("UPDATE friend_links SET "
              "requester_favourite = CASE WHEN requester_id = ?2 THEN ?3 ELSE requester_favourite END, "
              "addressee_favourite = CASE WHEN addressee_id = ?2 THEN ?3 ELSE addressee_favourite END "
@@ -127,38 +140,95 @@ int64_t SqliteStore::outgoing_requests(int64_t account_id) {
   return q.step() ? q.int64(0) : 0;
 }
 
-std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
-  // Each side's links from its covering index (no visit of the table),
-  // with the public fields of the account on the other side and, for a
-  // friendship, the messages from him not yet read.
-#define VH_LINK_ROW(OTHER)                                                                                   \
-  "SELECT l.id, l.requester_id, l.addressee_id, l.accepted, l.requester_favourite, l.addressee_favourite, " \
-  "l.created_at, a.id, a.pseudo, a.xp, a.king, CASE WHEN l.accepted = 0 THEN 0 ELSE "                     \
-  "(SELECT COUNT(*) FROM direct_messages m WHERE m.to_id = ?1 AND m.from_id = a.id AND m.seen = 0) END "   \
-  "FROM friend_links l JOIN accounts a ON a.id = l." OTHER " "
-  Query q = db_->query(VH_LINK_ROW("addressee_id") "WHERE l.requester_id = ?1 UNION ALL "
-                       VH_LINK_ROW("requester_id") "WHERE l.addressee_id = ?1",
-                       account_id);
-#undef VH_LINK_ROW
-  std::vector<FriendRow> out;
-  out.reserve(64);
-  while (q.step()) {
-    FriendRow& r = out.emplace_back();
-    r.link = read_link(q);
-    r.other.id = q.int64(7);
-    r.other.pseudo = q.text(8);
-    r.other.xp = q.int64(9);
-    r.other.king = q.text(10);
-    r.unread = q.int64(11);
+void SqliteStore::check_outside_writes() {
+  Query q = db_->query("PRAGMA data_version");
+  const int64_t version = q.step() ? q.int64(0) : -1;
+  if (version != friends_.data_version) {
+    friends_.forget_all();
+    friends_.data_version = version;
   }
-  // Sorted here rather than by SQLite's sorter, in the order of the
-  // column's NOCASE collation, then by link.
-  std::sort(out.begin(), out.end(), [account_id](const FriendRow& x, const FriendRow& y) {
-    const bool fx = x.link.favourite_of(account_id), fy = y.link.favourite_of(account_id);
-    if (fx != fy) return fx;
-    if (const int c = nocase_compare(x.other.pseudo, y.other.pseudo); c != 0) return c < 0;
-    return x.link.id < y.link.id;
-  });
+}
+
+std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
+  check_outside_writes();
+  const FriendListCache::List* kept = friends_.list(account_id);
+  if (!kept) {
+    friends_.make_room();
+    // Each side's links from its covering index (no visit of the table)
+    // and, for a friendship, the messages from the other not yet read; the
+    // other accounts' shown fields from those kept, or read once.
+#define VH_LINK_ROW(OTHER, ASKED)                                                                           \
+  "SELECT id, " OTHER ", created_at, CASE WHEN accepted = 0 THEN 0 ELSE (SELECT COUNT(*) FROM direct_messages m " \
+  "WHERE m.to_id = ?1 AND m.from_id = l." OTHER " AND m.seen = 0) END, " ASKED ", accepted, "                 \
+  "requester_favourite, addressee_favourite FROM friend_links l "
+    Query q = db_->query(VH_LINK_ROW("addressee_id", "1") "WHERE l.requester_id = ?1 UNION ALL "
+                         VH_LINK_ROW("requester_id", "0") "WHERE l.addressee_id = ?1",
+                         account_id);
+#undef VH_LINK_ROW
+    FriendListCache::List list;
+    list.reserve(64);
+    while (q.step())
+      list.push_back(FriendListCache::Link{q.int64(0), q.int64(1), q.int64(2), q.int64(3), q.boolean(4), q.boolean(5),
+                                           q.boolean(6), q.boolean(7)});
+    std::vector<const ListedAccount*> others;
+    others.reserve(list.size());
+    size_t shown = 0;
+    for (const FriendListCache::Link& l : list) {
+      const ListedAccount* other = friends_.account(l.other_id);
+      if (!other) {
+        Query a = db_->query("SELECT id, pseudo, xp, king FROM accounts WHERE id = ?", l.other_id);
+        if (a.step()) {
+          friends_.keep_account(ListedAccount{a.int64(0), a.text(1), a.int64(2), a.text(3)});
+          other = friends_.account(l.other_id);
+        }
+      }
+      others.push_back(other);  // null: no such account, the link is not listed
+      shown += other != nullptr;
+    }
+    // Sorted here rather than by SQLite's sorter: the owner's favourites
+    // first, then in the order of the pseudo column's NOCASE collation,
+    // then by link. Each row's key is made once: a mark of the favourite,
+    // then the pseudo folded as the collation folds it.
+    std::vector<std::string> keys(list.size());
+    std::vector<uint32_t> order;
+    order.reserve(shown);
+    for (uint32_t i = 0; i < list.size(); ++i) {
+      if (!others[i]) continue;
+      const FriendListCache::Link& l = list[i];
+      keys[i] = nocase_key(l.owner_asked ? l.requester_favourite : l.addressee_favourite, others[i]->pseudo);
+      order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+      if (const int c = keys[x].compare(keys[y]); c != 0) return c < 0;
+      return list[x].id < list[y].id;
+    });
+    FriendListCache::List sorted;
+    sorted.reserve(order.size());
+    for (uint32_t i : order) sorted.push_back(list[i]);
+    friends_.keep_list(account_id, std::move(sorted));
+    kept = friends_.list(account_id);
+  }
+  std::vector<FriendRow> out;
+  out.reserve(kept->size());
+  for (const FriendListCache::Link& l : *kept) {
+    const ListedAccount* other = friends_.account(l.other_id);
+    if (!other) {
+      // Every account of a kept list is kept with it; should one be
+      // missing all the same, everything is read again.
+      friends_.forget_all();
+      return links_of(account_id);
+    }
+    FriendRow& r = out.emplace_back();
+    r.link.id = l.id;
+    r.link.requester_id = l.owner_asked ? account_id : l.other_id;
+    r.link.addressee_id = l.owner_asked ? l.other_id : account_id;
+    r.link.accepted = l.accepted;
+    r.link.requester_favourite = l.requester_favourite;
+    r.link.addressee_favourite = l.addressee_favourite;
+    r.link.created_at = l.created_at;
+    r.other = *other;
+    r.unread = l.unread;
+  }
   return out;
 }
 
@@ -205,6 +275,7 @@ bool SqliteStore::blocked_either(int64_t a, int64_t b) {
 // Direct messages
 
 int64_t SqliteStore::add_message(int64_t from_id, int64_t to_id, const std::string& body, int64_t now) {
+  friends_.written(to_id);  // its unread count
   db_->query("INSERT INTO direct_messages (from_id, to_id, body, sent_at) VALUES (?, ?, ?, ?)", from_id, to_id, body,
              now)
       .run();
@@ -222,6 +293,7 @@ std::vector<MessageRow> SqliteStore::thread(int64_t a, int64_t b, int64_t limit)
 }
 
 void SqliteStore::mark_seen(int64_t reader_id, int64_t other_id) {
+  friends_.written(reader_id);
   db_->query("UPDATE direct_messages SET seen = 1 WHERE to_id = ? AND from_id = ? AND seen = 0", reader_id, other_id)
       .run();
 }

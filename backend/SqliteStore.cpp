@@ -108,6 +108,7 @@ bool SqliteStore::transaction(const std::function<bool()>& body) {
   // innermost one.
   // Prepared once like every other statement: they run at every request.
   db_->query(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested").run();
+  if (outermost) friends_.wrote = false;
   ++depth_;
   bool keep = false;
   try {
@@ -137,15 +138,21 @@ void SqliteStore::batch(const std::function<void()>& body) {
     return;
   }
   db_->query("BEGIN IMMEDIATE").run();
+  friends_.wrote = false;
   ++depth_;
   auto commit = [this] {
     --depth_;
     // A failure SQLite answered by rolling everything back by itself
-    // leaves no transaction to commit.
-    if (sqlite3_get_autocommit(db_->handle())) return;
+    // leaves no transaction to commit, and lists read inside it may show
+    // what it undid.
+    if (sqlite3_get_autocommit(db_->handle())) {
+      if (friends_.wrote) friends_.forget_all();
+      return;
+    }
     try {
       db_->query("COMMIT").run();
     } catch (const StoreError&) {
+      if (friends_.wrote) friends_.forget_all();
       db_->try_exec("ROLLBACK");
       throw;
     }
@@ -164,6 +171,8 @@ void SqliteStore::batch(const std::function<void()>& body) {
 }
 
 void SqliteStore::undo(bool outermost) noexcept {
+  // Friends lists read inside the transaction may show what it wrote.
+  if (friends_.wrote) friends_.forget_all();
   // Some failures (a full disk, for one) make SQLite roll the whole
   // transaction back by itself; there is nothing left to undo then.
   if (sqlite3_get_autocommit(db_->handle())) return;

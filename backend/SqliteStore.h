@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "backend/FriendListCache.h"
 #include "backend/Store.h"
 
 namespace vh::backend {
@@ -131,12 +132,21 @@ class SqliteStore final : public Store {
   int64_t squad_unread(int64_t squad_id, int64_t account_id) override;
   void mark_squad_read(int64_t squad_id, int64_t account_id) override;
 
+  /// How many accounts' friends lists are kept between their changes.
+  size_t friend_lists_kept() const { return friends_.lists(); }
+
  private:
   explicit SqliteStore(std::unique_ptr<sqlite::Connection> db);
   void undo(bool outermost) noexcept;
+  /// Forgets the kept friends lists when another connection has written
+  /// the file since they were read.
+  void check_outside_writes();
+  /// Forgets the kept lists of both accounts of link `id`.
+  void forget_lists_of_link(int64_t id);
 
   std::unique_ptr<sqlite::Connection> db_;
   int depth_ = 0;  // transactions running on this connection
+  FriendListCache friends_;
 };
 
 }  // namespace vh::backend

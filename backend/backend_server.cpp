@@ -23,7 +23,7 @@
 #include "backend/MatchLauncher.h"
 #include "backend/SqliteStore.h"
 #include "core/ProgramPaths.h"
-#include "server/CliArgs.h"
+#include "core/CliArgs.h"
 
 using namespace vh;
 using namespace vh::backend;

@@ -33,6 +33,14 @@
 //                                  3 GET /notifications; counters: both
 //                                  rates, their ratio, both p99s and what
 //                                  the two heavy clients got through
+//   BM_FriendsLists/<polled>       GET /friends on the same 50 connections
+//                                  for 3 s on the full lists of
+//                                  BM_BesideAbuse: 0 each account's first
+//                                  read (a service of its own, fresh), 1
+//                                  after one read of every account (the
+//                                  lists kept, as when their clients poll
+//                                  them); counters: calls per second, p50,
+//                                  p99, the loop's CPU time per call
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -205,6 +213,8 @@ class Service {
     if (!(error = service_->load_data()).empty()) throw std::runtime_error(error);
     http_.set_handler([this](const HttpRequest& req, Responder r) { service_->handle(req, std::move(r)); });
     loop_ = std::thread([this] {
+      // Named, so that a profile can tell the service's thread from the clients'.
+      pthread_setname_np(pthread_self(), "backend_loop");
       while (!stop_) {
         http_.run_for(0.02);
         service_->tick();
@@ -438,7 +448,8 @@ void BM_KeepAlive(benchmark::State& state) {
 /// Reads of `kind` (0 /me, 1 /shop, 2 /friends, 3 /notifications) for
 /// `seconds`, each call for the next account but the four heavy clients';
 /// the latencies, sorted.
-std::vector<double> timed_reads(Service& s, int64_t kind, double seconds, std::atomic<int64_t>& failures) {
+std::vector<double> timed_reads(Service& s, int64_t kind, double seconds, std::atomic<int64_t>& failures,
+                                double* loop_cpu = nullptr) {
   namespace http = boost::beast::http;
   static const char* const PATHS[] = {"/api/me", "/api/shop", "/api/friends", "/api/notifications"};
   std::vector<int64_t> accounts(CONNECTIONS);
@@ -451,7 +462,7 @@ std::vector<double> timed_reads(Service& s, int64_t kind, double seconds, std::a
         account = account + CONNECTIONS > SEEDED_ACCOUNTS ? 5 + c : account + CONNECTIONS;
         return status;
       },
-      failures);
+      failures, loop_cpu);
 }
 
 void BM_BesideAbuse(benchmark::State& state) {
@@ -502,6 +513,31 @@ void BM_BesideAbuse(benchmark::State& state) {
   }
 }
 
+void BM_FriendsLists(benchmark::State& state) {
+  namespace http = boost::beast::http;
+  const bool polled = state.range(0) == 1;
+  // The first reads need lists nobody read yet: a service of their own.
+  std::unique_ptr<Service> fresh;
+  if (!polled) fresh = std::make_unique<Service>(3, SEEDED_ACCOUNTS, Seed::FULL_LISTS);
+  Service& s = polled ? service(2, SEEDED_ACCOUNTS, Seed::FULL_LISTS) : *fresh;
+  if (polled) {
+    KeepAliveClient client(s.port(), "127.0.0.30");
+    for (int64_t a = 1; a <= SEEDED_ACCOUNTS; ++a)
+      if (client.call(http::verb::get, "/api/friends", seeded_token(a), "") != 200) state.SkipWithError("read failed");
+  }
+  for (auto _ : state) {
+    std::atomic<int64_t> failures{0};
+    double loop_cpu = 0;
+    const std::vector<double> all = timed_reads(s, 2, 3.0, failures, &loop_cpu);
+    if (all.empty() || failures > 0) state.SkipWithError("calls failed");
+    if (all.empty()) return;
+    state.counters["calls_per_s"] = static_cast<double>(all.size()) / 3.0;
+    state.counters["p50_ms"] = all[all.size() / 2] * 1e3;
+    state.counters["p99_ms"] = all[all.size() * 99 / 100] * 1e3;
+    state.counters["loop_us_per_call"] = loop_cpu / static_cast<double>(all.size()) * 1e6;
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadsAlone)->UseRealTime()->MinTime(2.0);
@@ -511,5 +547,6 @@ BENCHMARK(BM_LoginLatency)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK(BM_KeepAlive)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_BesideAbuse)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FriendsLists)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

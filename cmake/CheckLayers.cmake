@@ -13,7 +13,7 @@ set(VH_LAYERS
   "sim:core"
   "net:core,sim"
   "server:core,sim,net"
-  "backend:core,sim,net,server"
+  "backend:core,sim"
   "platform:core"
   # The client by role, lowest first: each folder may use every one before it.
   "client/services:core"

@@ -1,12 +1,36 @@
 #include "core/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/Value.h"
 
 namespace vh {
 
+namespace {
+
+/// A byte written as it is between quotes.
+bool plain(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+}
+
+}  // namespace
+
 JsonWriter& JsonWriter::key(std::string_view k) {
+  // Keys are short and plain: written with one append.
+  char buf[64];
+  if (k.size() + 4 <= sizeof buf && std::all_of(k.begin(), k.end(), plain)) {
+    char* p = buf;
+    if (comma_) *p++ = ',';
+    *p++ = '"';
+    p = std::copy(k.begin(), k.end(), p);
+    *p++ = '"';
+    *p++ = ':';
+    out_.append(buf, static_cast<size_t>(p - buf));
+    comma_ = false;
+    return *this;
+  }
   separate();
   quoted(k);
   out_ += ':';

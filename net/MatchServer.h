@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "net/LogGate.h"
+#include "core/LogGate.h"
 #include "net/NetProtocol.h"
 #include "net/WsTransport.h"
 #include "sim/Simulation.h"

@@ -37,6 +37,14 @@ class CanvasItem : public Node {
     queue_redraw();
   }
 
+  /// Everything a frame draws before this item, with the item's own
+  /// drawing (not its children's), is the frame's backdrop: while all of
+  /// it stays the same, the renderer may copy its pixels kept from an
+  /// earlier frame instead of drawing it again (a page dimmed beneath a
+  /// window). The first such item shown in drawing order counts.
+  void set_ends_backdrop(bool on) { ends_backdrop_ = on; }
+  bool ends_backdrop() const { return ends_backdrop_; }
+
   /// Maps local coordinates to the parent's.
   virtual Transform2 local_transform() const { return {}; }
   /// Maps local coordinates to those of the enclosing layer (canvas units
@@ -52,6 +60,7 @@ class CanvasItem : public Node {
   Color modulate_ = kWhite;
   Color self_modulate_ = kWhite;
   bool redraw_ = true;
+  bool ends_backdrop_ = false;
   int draw_count_ = 0;
   DrawList list_;
   std::function<void(DrawList&)> draw_fn_;

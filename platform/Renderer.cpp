@@ -125,6 +125,7 @@ Renderer::~Renderer() {
   for (auto& [k, c] : textures_) release(c);
   for (auto& [k, set] : tiled_) release(set);
   if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
+  if (scene_.tex) SDL_DestroyTexture(scene_.tex);
 }
 
 void Renderer::render(SceneTree& tree, Color clear) {
@@ -141,34 +142,73 @@ void Renderer::render(SceneTree& tree, Color clear) {
   Vec2 vp = tree.viewport_size();
   // Everything outside the visible canvas is a band: clip to it.
   Rect2 clip = to_px.apply(Rect2{{0, 0}, vp}).intersection(viewport_px_);
+  begin_scene_backdrop(tree, to_px, clip);
   visit(&tree.root(), to_px, kWhite, clip);
+  end_scene_backdrop();  // when its item was not reached
   SDL_RenderSetClipRect(r_, nullptr);
   evict();
 }
 
-void Renderer::visit(Node* n, const Transform2& parent_px, Color modulate, Rect2 clip) {
-  if (!n->visible()) return;
-  Transform2 t = parent_px;
-  if (auto* layer = dynamic_cast<Layer*>(n)) t = parent_px * layer->transform();
-  auto* ci = dynamic_cast<CanvasItem*>(n);
-  if (ci) {
-    t = parent_px * ci->local_transform();
-    modulate = modulate * ci->modulate();
+namespace {
+
+/// Where `visit` draws a node: its transform to pixels, the modulation it
+/// passes on, its clip and the node as a drawing item (null for others).
+struct Placed {
+  Transform2 t;
+  Color modulate;
+  Rect2 clip;
+  CanvasItem* item = nullptr;
+};
+
+/// False when the node and its subtree draw nothing (hidden, or clipped
+/// away).
+bool place(Node* n, const Transform2& parent_px, Color modulate, const Rect2& clip, Placed& p) {
+  if (!n->visible()) return false;
+  p.t = parent_px;
+  p.modulate = modulate;
+  p.clip = clip;
+  if (auto* layer = dynamic_cast<Layer*>(n)) p.t = parent_px * layer->transform();
+  p.item = dynamic_cast<CanvasItem*>(n);
+  if (p.item) {
+    p.t = parent_px * p.item->local_transform();
+    p.modulate = modulate * p.item->modulate();
     // A clipping control clips its own drawing and its children's.
     if (auto* c = dynamic_cast<Control*>(n); c && c->clip_contents()) {
-      clip = clip.intersection(t.apply(Rect2{{0, 0}, c->size()}));
-      if (clip.empty()) return;
-    }
-    const DrawList& list = ci->draw_list();
-    if (!list.empty()) {
-      set_clip(clip);
-      const Color m = modulate * ci->self_modulate();
-      size_t from = 0;
-      if (list.backdrop_end() > 0 && blank_) from = draw_backdrop(list, t, m, clip);
-      for (size_t i = from; i < list.commands().size(); ++i) draw_command(list.commands()[i], t, m, clip);
+      p.clip = clip.intersection(p.t.apply(Rect2{{0, 0}, c->size()}));
+      if (p.clip.empty()) return false;
     }
   }
-  for (size_t i = 0; i < n->child_count(); ++i) visit(n->child(i), t, modulate, clip);
+  return true;
+}
+
+/// The first shown item that ends the backdrop, in drawing order.
+const CanvasItem* backdrop_end_item(Node* n) {
+  if (!n->visible()) return nullptr;
+  if (auto* ci = dynamic_cast<CanvasItem*>(n); ci && ci->ends_backdrop()) return ci;
+  for (size_t i = 0; i < n->child_count(); ++i)
+    if (const CanvasItem* found = backdrop_end_item(n->child(i))) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+void Renderer::visit(Node* n, const Transform2& parent_px, Color modulate, Rect2 clip) {
+  Placed p;
+  if (!place(n, parent_px, modulate, clip, p)) return;
+  if (p.item) {
+    const DrawList& list = p.item->draw_list();
+    if (!list.empty() && !scene_.skipping) {
+      set_clip(p.clip);
+      const Color m = p.modulate * p.item->self_modulate();
+      size_t from = 0;
+      // (A list's own backdrop is drawn into the target; not while the
+      // target is the scene's kept copy.)
+      if (list.backdrop_end() > 0 && blank_ && !scene_.recording) from = draw_backdrop(list, p.t, m, p.clip);
+      for (size_t i = from; i < list.commands().size(); ++i) draw_command(list.commands()[i], p.t, m, p.clip);
+    }
+    if (p.item == scene_.end) end_scene_backdrop();
+  }
+  for (size_t i = 0; i < n->child_count(); ++i) visit(n->child(i), p.t, p.modulate, p.clip);
 }
 
 namespace {
@@ -219,7 +259,99 @@ void digest_command(Digest& g, const DrawCommand& d) {
   g.add(d.text);
 }
 
+/// Digests what `visit` draws, in its order, up to and including the
+/// drawing of `end`; false when `end` is not reached.
+bool digest_until(Node* n, const Transform2& parent_px, Color modulate, const Rect2& clip, const CanvasItem* end,
+                  Digest& g) {
+  Placed p;
+  if (!place(n, parent_px, modulate, clip, p)) return false;
+  if (p.item) {
+    const DrawList& list = p.item->draw_list();
+    if (!list.empty()) {
+      g.add(list.commands().size());
+      for (const DrawCommand& d : list.commands()) digest_command(g, d);
+      g.add(p.t.offset.x), g.add(p.t.offset.y), g.add(p.t.scale.x), g.add(p.t.scale.y);
+      g.add(p.modulate * p.item->self_modulate());
+      g.add(p.clip);
+    }
+    if (p.item == end) return true;
+  }
+  for (size_t i = 0; i < n->child_count(); ++i)
+    if (digest_until(n->child(i), p.t, p.modulate, p.clip, end, g)) return true;
+  return false;
+}
+
 }  // namespace
+
+void Renderer::copy_whole(SDL_Texture* tex) {
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderCopy(r_, tex, nullptr, nullptr);
+  blank_ = false;
+}
+
+void Renderer::begin_scene_backdrop(SceneTree& tree, const Transform2& to_px, const Rect2& clip) {
+  SceneBackdrop& s = scene_;
+  s.end = nullptr;
+  s.skipping = s.recording = false;
+  // The copy is let go once no window has asked for it for a while.
+  if (s.tex && frame_ - s.seen > kKeepFrames) {
+    SDL_DestroyTexture(s.tex);
+    s.tex = nullptr;
+    s.ready = false;
+  }
+  if (!backdrop_on_) return;
+  const CanvasItem* end = backdrop_end_item(&tree.root());
+  if (!end) return;
+  Digest g;
+  if (!digest_until(&tree.root(), to_px, kWhite, clip, end, g)) return;
+  g.add(viewport_px_);
+  g.add(clear_rgba_);
+  s.end = end;
+  if (s.ready && s.key == g.h) {
+    s.seen = frame_;
+    ++s.reuses;
+    copy_whole(s.tex);
+    s.skipping = true;
+    return;
+  }
+  // Kept once it stays the same for two frames running, as a list's
+  // backdrop is.
+  const bool steady = s.key == g.h && s.seen + 1 == frame_;
+  s.key = g.h;
+  s.seen = frame_;
+  s.ready = false;
+  if (!steady) return;
+  const int w = int(viewport_px_.size.x), h = int(viewport_px_.size.y);
+  if (w <= 0 || h <= 0) return;
+  if (!s.tex || s.w != w || s.h != h) {
+    if (s.tex) SDL_DestroyTexture(s.tex);
+    s.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    s.w = w, s.h = h;
+    if (!s.tex) return;
+  }
+  if (SDL_SetRenderTarget(r_, s.tex) != 0) return;
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawColor(r_, Uint8(clear_rgba_ >> 24), Uint8(clear_rgba_ >> 16), Uint8(clear_rgba_ >> 8),
+                         Uint8(clear_rgba_));
+  SDL_RenderClear(r_);
+  s.recording = true;
+}
+
+void Renderer::end_scene_backdrop() {
+  SceneBackdrop& s = scene_;
+  if (s.recording) {
+    SDL_SetRenderTarget(r_, nullptr);
+    s.ready = true;
+    copy_whole(s.tex);
+  }
+  // What follows is drawn over the page beneath, not over a cleared target.
+  if (s.end) blank_ = false;
+  s.end = nullptr;
+  s.skipping = s.recording = false;
+}
 
 size_t Renderer::draw_backdrop(const DrawList& list, const Transform2& t, Color mod, const Rect2& clip) {
   if (!backdrop_on_) return 0;

@@ -17,6 +17,7 @@ struct SDL_Texture;
 
 namespace vh::ui {
 
+class CanvasItem;
 class Node;
 class SceneTree;
 
@@ -48,6 +49,9 @@ class Renderer {
   size_t scaled_cache_size() const { return scaled_.size(); }
   /// How many frames copied a kept backdrop instead of drawing it.
   uint64_t backdrop_reuses() const { return backdrop_.reuses; }
+  /// How many frames copied the kept pixels of everything drawn up to an
+  /// item that ends the backdrop (see `CanvasItem::set_ends_backdrop`).
+  uint64_t scene_backdrop_reuses() const { return scene_.reuses; }
   /// Off: every backdrop is drawn again each frame (to compare the two).
   void set_backdrop_cache(bool on) { backdrop_on_ = on; }
   /// Scaled tiles kept of large pictures (a zoomed map background).
@@ -70,6 +74,14 @@ class Renderer {
   static void release(Cached& c);
 
   void visit(Node* n, const Transform2& to_pixels, Color modulate, Rect2 clip);
+  /// Before a frame is drawn: whether the tree's drawing up to an item
+  /// that ends the backdrop is the one kept (then copied, and skipped by
+  /// `visit`) or steady enough to be kept now (then drawn into the copy).
+  void begin_scene_backdrop(SceneTree& tree, const Transform2& to_px, const Rect2& clip);
+  /// Once `visit` has drawn (or skipped) the item that ends the backdrop.
+  void end_scene_backdrop();
+  /// The target's whole pixels from `tex`, unblended.
+  void copy_whole(SDL_Texture* tex);
   void set_clip(const Rect2& clip);
   /// Draws the backdrop of `list` (see `DrawList::mark_backdrop`) from the
   /// pixels kept of it, or into them; the number of commands drawn that
@@ -128,6 +140,13 @@ class Renderer {
     uint64_t reuses = 0;
   } backdrop_;
   bool backdrop_on_ = true;
+  /// The kept pixels of the frame up to the item ending the backdrop
+  /// (the same digest rules as `backdrop_`).
+  struct SceneBackdrop : Backdrop {
+    const CanvasItem* end = nullptr;  // this frame's item ending it
+    bool skipping = false;            // copied: draw nothing up to `end`
+    bool recording = false;           // drawing into `tex` up to `end`
+  } scene_;
 };
 
 }  // namespace vh::ui

@@ -13,7 +13,7 @@
 
 #include "core/AtomicFile.h"
 #include "server/BalanceRunner.h"
-#include "server/CliArgs.h"
+#include "core/CliArgs.h"
 #include "core/TextFormat.h"
 
 using namespace vh;

@@ -9,7 +9,7 @@
 #include "net/BotPlayer.h"
 #include "net/NetClient.h"
 #include "core/ProgramPaths.h"
-#include "server/CliArgs.h"
+#include "core/CliArgs.h"
 #include "server/FrameClock.h"
 #include "core/TextFormat.h"
 

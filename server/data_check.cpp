@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/ProgramPaths.h"
-#include "server/CliArgs.h"
+#include "core/CliArgs.h"
 #include "sim/SimData.h"
 #include "sim/SimMap.h"
 

@@ -19,7 +19,7 @@
 #include "net/MatchServer.h"
 #include "net/NetClient.h"
 #include "core/ProgramPaths.h"
-#include "server/CliArgs.h"
+#include "core/CliArgs.h"
 #include "server/FrameClock.h"
 #include "server/ResultReport.h"
 #include "core/TextFormat.h"

@@ -13,7 +13,7 @@
 #include "core/AtomicFile.h"
 #include "core/ProgramPaths.h"
 #include "core/WholeFile.h"
-#include "server/CliArgs.h"
+#include "core/CliArgs.h"
 #include "server/ScriptedPlayer.h"
 #include "sim/SimReplay.h"
 
@@ -23,7 +23,6 @@ namespace {
 const char* USAGE =
     "replay_tool record --map MAP --ticks N --out FILE [--data DIR]\n"
     "       replay_tool check FILE [--data DIR]";
-// Only the help reads the defaults from here; the loop in main parses.
 const CliTable OPTIONS{
     {"map", "map_1v1", "record: packaged map of the match"},
     {"ticks", int64_t{12000}, "record: ticks to play (20 a second)"},
@@ -41,19 +40,19 @@ int main(int argc, char** argv) {
   if (CliArgs::answer_help(OPTIONS, CliArgs::args_of(argc, argv), USAGE,
                            "Records a replay of scripted players, or plays one back and checks it."))
     return 0;
-  if (argc < 2) return usage();
-  std::string mode = argv[1];
-  std::string data_dir = packaged_data_dir(), map_id = "map_1v1", out, file;
-  int64_t ticks = 12000;
-  for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-    if (a == "--data") data_dir = value();
-    else if (a == "--map") map_id = value();
-    else if (a == "--ticks") ticks = std::atoll(value().c_str());
-    else if (a == "--out") out = value();
-    else file = a;
+  std::string error;
+  std::vector<std::string> operands;  // the mode, then the file to check
+  const Value opt = CliArgs::parse_strict(OPTIONS, CliArgs::args_of(argc, argv), error, operands);
+  if (!error.empty()) {
+    std::cerr << "[replay] " << error << "\n";
+    return usage();
   }
+  if (operands.empty() || operands.size() > 2) return usage();
+  const std::string mode = operands[0], file = operands.size() == 2 ? operands[1] : "";
+  const std::string map_id = read_text(opt, "map"), out = read_text(opt, "out");
+  const int64_t ticks = read_whole(opt, "ticks", 12000);
+  std::string data_dir = read_text(opt, "data");
+  if (data_dir.empty()) data_dir = packaged_data_dir();
   if (mode == "check") {
     std::error_code ec;
     if (file.empty()) return usage();

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "core/Value.h"
@@ -81,6 +83,16 @@ inline void write_text_file(const std::string& path, const std::string& text) {
 
 /// The file's bytes; "" when it cannot be read.
 inline std::string read_text_file(const std::string& path) { return read_whole_file(path).value_or(""); }
+
+/// The width and height in a PNG's header; {0, 0} for anything else.
+inline std::pair<uint32_t, uint32_t> png_size(const std::string& b) {
+  if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto be = [&](size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
+           uint32_t(uint8_t(b[at + 3]));
+  };
+  return {be(16), be(20)};
+}
 
 inline void write_json_file(const std::string& path, const Value& v) {
   write_text_file(path, v.dump(2));

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CliArgs.h"
 #include "core/ProgramPaths.h"
 #include "tools/cairo_shapes.h"
 #include "tools/cosmetics_art.h"
@@ -865,19 +866,24 @@ std::vector<Picture> pictures() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
-    std::cout << "usage: asset_gen <out folder> [<data folder>]\n"
-                 "Draws every interface picture as PNG files under <out folder>/ui, and every king and\n"
-                 "banner piece the catalogues of <data folder> name (default: the packaged data).\n"
-                 "No options besides --help, -h (print this help and exit).\n";
+  const char* usage = "asset_gen <out folder> [<data folder>]";
+  const std::vector<std::string> args = vh::CliArgs::args_of(argc, argv);
+  if (vh::CliArgs::answer_help({}, args, usage,
+                               "Draws every interface picture as PNG files under <out folder>/ui, and every king and\n"
+                               "banner piece the catalogues of <data folder> name (default: the packaged data)."))
     return 0;
-  }
-  if (argc != 2 && argc != 3) {
-    std::cerr << "usage: asset_gen <out folder> [<data folder>]   (--help for help)\n";
+  std::string error;
+  std::vector<std::string> folders;
+  vh::CliArgs::parse_strict({}, args, error, folders);
+  if (!error.empty()) {
+    std::cerr << "asset_gen: " << error << "\n";
     return 2;
   }
-  const fs::path ui = fs::path(argv[1]) / "ui";
+  if (folders.size() != 1 && folders.size() != 2) {
+    std::cerr << "usage: " << usage << "   (--help for help)\n";
+    return 2;
+  }
+  const fs::path ui = fs::path(folders[0]) / "ui";
   std::error_code ec;
   fs::create_directories(ui, ec);
   if (ec) {
@@ -900,10 +906,10 @@ int main(int argc, char** argv) {
     }
     ++written;
   }
-  if (!vh::art::draw_match_art(argv[1], VH_MAPS_DIR)) return 1;
+  if (!vh::art::draw_match_art(folders[0], VH_MAPS_DIR)) return 1;
   std::cout << "[assets] " << written << " interface pictures in " << ui.string() << "\n";
-  const fs::path data = argc == 3 ? fs::path(argv[2]) : fs::path(vh::packaged_data_dir());
-  if (vh::tools::draw_cosmetics(argv[1], data) < 0) return 1;
+  const fs::path data = folders.size() == 2 ? fs::path(folders[1]) : fs::path(vh::packaged_data_dir());
+  if (vh::tools::draw_cosmetics(folders[0], data) < 0) return 1;
   // The lettering's fonts came through fontconfig: its caches go now.
   cairo_debug_reset_static_data();
   FcFini();

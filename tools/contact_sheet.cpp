@@ -3,10 +3,9 @@
 // glance.
 //
 // Usage: contact_sheet --out FILE.png [--columns N] [--width PX] IMAGE.png...
-//   --columns  pictures in a row (default 6)
-//   --width    width of each cell's picture in pixels (default 320)
-// Each picture keeps its proportions; its caption is the file name without
-// the folder and the ".png". A picture that cannot be read stops the program
+// (the options are the table below; --help lists them). Each picture keeps
+// its proportions; its caption is the file name without the folder and the
+// ".png". A picture that cannot be read stops the program
 // with its path and cairo's reason (exit 1); a bad command line exits 2.
 
 #include <cairo.h>
@@ -18,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/CliArgs.h"
+
 namespace {
 
 struct Options {
@@ -27,53 +28,40 @@ struct Options {
   std::vector<std::string> images;
 };
 
-void usage(FILE* to) {
-  std::fprintf(to,
-               "usage: contact_sheet --out FILE.png [--columns N] [--width PX] IMAGE.png...\n"
-               "Scales the pictures into one grid picture, each captioned with its file name.\n\n"
-               "options (default shown):\n"
-               "  --out FILE.png  the sheet to write (required)\n"
-               "  --columns 6     pictures in a row, 1 to 64\n"
-               "  --width 320     width of each picture in the sheet, 16 to 4096 pixels\n"
-               "  --help, -h      print this help and exit\n");
-}
-
-/// A whole number in [lo, hi] from the text, or false.
-bool parse_int(const std::string& text, int lo, int hi, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < lo || v > hi) return false;
-  out = static_cast<int>(v);
-  return true;
-}
+const char* USAGE = "contact_sheet --out FILE.png [--columns N] [--width PX] IMAGE.png...";
+const vh::CliTable OPTIONS{
+    {"out", "", "the sheet to write (required)"},
+    {"columns", int64_t{6}, "pictures in a row, 1 to 64"},
+    {"width", int64_t{320}, "width of each picture in the sheet, 16 to 4096 pixels"},
+};
 
 /// Reads the command line; prints what is wrong and exits 2 on a bad one.
 Options parse(int argc, char** argv) {
+  const std::vector<std::string> args = vh::CliArgs::args_of(argc, argv);
+  if (vh::CliArgs::answer_help(OPTIONS, args, USAGE,
+                               "Scales the pictures into one grid picture, each captioned with its file name."))
+    std::exit(0);
+  std::string error;
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      usage(stdout);
-      std::exit(0);
-    }
-    if (a == "--out" || a == "--columns" || a == "--width") {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "contact_sheet: %s needs a value\n", a.c_str());
-        std::exit(2);
-      }
-      const std::string v = argv[++i];
-      if (a == "--out") {
-        o.out = v;
-      } else if (a == "--columns" ? !parse_int(v, 1, 64, o.columns) : !parse_int(v, 16, 4096, o.width)) {
-        std::fprintf(stderr, "contact_sheet: %s: not a whole number in range: '%s'\n", a.c_str(), v.c_str());
-        std::exit(2);
-      }
-    } else if (a.rfind("--", 0) == 0) {
-      std::fprintf(stderr, "contact_sheet: unknown option %s (see --help)\n", a.c_str());
+  const vh::Value opt = vh::CliArgs::parse_strict(OPTIONS, args, error, o.images);
+  if (!error.empty()) {
+    std::fprintf(stderr, "contact_sheet: %s\n", error.c_str());
+    std::exit(2);
+  }
+  o.out = vh::read_text(opt, "out");
+  const struct {
+    const char* name;
+    int lo, hi;
+    int& into;
+  } ranges[] = {{"columns", 1, 64, o.columns}, {"width", 16, 4096, o.width}};
+  for (const auto& r : ranges) {
+    const int64_t v = vh::read_whole(opt, r.name, 0);
+    if (v < r.lo || v > r.hi) {
+      std::fprintf(stderr, "contact_sheet: --%s: not a whole number in range: '%lld'\n", r.name,
+                   static_cast<long long>(v));
       std::exit(2);
-    } else {
-      o.images.push_back(a);
     }
+    r.into = static_cast<int>(v);
   }
   if (o.out.empty() || o.images.empty()) {
     std::fprintf(stderr, "contact_sheet: %s\n", o.out.empty() ? "--out is required" : "no picture given");

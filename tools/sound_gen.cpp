@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CliArgs.h"
 #include "tools/OggWriter.h"
 
 namespace {
@@ -147,18 +148,23 @@ std::vector<Sound> sounds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (first == "--help" || first == "-h") {
-    std::cout << "usage: sound_gen <out folder>\n"
-                 "Synthesises every sound effect and music track as Ogg Vorbis under <out folder>/audio.\n"
-                 "No options besides --help, -h (print this help and exit).\n";
+  const char* usage = "sound_gen <out folder>";
+  const std::vector<std::string> args = vh::CliArgs::args_of(argc, argv);
+  if (vh::CliArgs::answer_help({}, args, usage,
+                               "Synthesises every sound effect and music track as Ogg Vorbis under <out folder>/audio."))
     return 0;
-  }
-  if (argc != 2) {
-    std::cerr << "usage: sound_gen <out folder>   (--help for help)\n";
+  std::string error;
+  std::vector<std::string> folders;
+  vh::CliArgs::parse_strict({}, args, error, folders);
+  if (!error.empty()) {
+    std::cerr << "sound_gen: " << error << "\n";
     return 2;
   }
-  const fs::path audio = fs::path(argv[1]) / "audio";
+  if (folders.size() != 1) {
+    std::cerr << "usage: " << usage << "   (--help for help)\n";
+    return 2;
+  }
+  const fs::path audio = fs::path(folders[0]) / "audio";
   std::error_code ec;
   fs::create_directories(audio / "sfx", ec);
   fs::create_directories(audio / "music", ec);

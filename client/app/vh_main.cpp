@@ -1,17 +1,15 @@
 // The game: a desktop window on the platform layer running the client root
 // and its frame loop. The client refuses to start on game data or a first
 // map with errors: every error goes to the error stream and the exit code
-// is 1.
-//
-// Options:
-//   --backend URL   the backend's address (default http://127.0.0.1:8000/api)
-//   --help, -h      this text
+// is 1. Its options are the table below (`--help` lists them); a bad
+// command line exits 2 before any window opens.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/app/ClientMain.h"
 #include "client/kit/LanguageBinding.h"
+#include "core/CliArgs.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 
@@ -19,36 +17,31 @@ using namespace vh;
 
 namespace {
 
-void usage(std::FILE* to) {
-  std::fprintf(to,
-               "usage: vh [--backend URL]\n"
-               "  --backend URL   address of the backend service (default http://127.0.0.1:8000/api)\n"
-               "  --help, -h      show this text and exit\n");
-}
+const char* USAGE = "vh [--backend URL]";
+const char* SUMMARY = "The game: opens its window on the home screen.";
+const CliTable OPTIONS{
+    {"backend", "http://127.0.0.1:8000/api", "address of the backend service"},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = CliArgs::args_of(argc, argv);
+  if (CliArgs::answer_help(OPTIONS, args, USAGE, SUMMARY)) return 0;
+  std::vector<std::string> skipped;
+  const Value opt = CliArgs::parse(OPTIONS, args, skipped);
+  if (!skipped.empty()) {
+    std::fprintf(stderr, "vh: unknown option or missing value: %s\n%s", skipped.front().c_str(),
+                 CliArgs::help_text(USAGE, SUMMARY, OPTIONS).c_str());
+    return 2;
+  }
   client::ClientOptions options;
   options.headless = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      usage(stdout);
-      return 0;
-    }
-    if (a == "--backend" && i + 1 < argc) {
-      options.base_url = argv[++i];
-      // The backend client speaks plain HTTP to a host: say so now rather
-      // than failing every request later.
-      if (options.base_url.rfind("http://", 0) != 0 || options.base_url.size() <= 7) {
-        std::fprintf(stderr, "vh: --backend needs an http:// address, not \"%s\"\n", options.base_url.c_str());
-        return 2;
-      }
-      continue;
-    }
-    std::fprintf(stderr, "vh: unknown option or missing value: %s\n", a.c_str());
-    usage(stderr);
+  options.base_url = read_text(opt, "backend");
+  // The backend client speaks plain HTTP to a host: say so now rather than
+  // failing every request later.
+  if (options.base_url.rfind("http://", 0) != 0 || options.base_url.size() <= 7) {
+    std::fprintf(stderr, "vh: --backend needs an http:// address, not \"%s\"\n", options.base_url.c_str());
     return 2;
   }
 

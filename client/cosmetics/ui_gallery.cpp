@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/cosmetics/KingAvatar.h"
 #include "client/cosmetics/KingSkins.h"
 #include "client/cosmetics/StandardBanner.h"
 #include "client/cosmetics/KitGallery.h"
 #include "client/services/Emotes.h"
+#include "core/CliArgs.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
@@ -20,48 +22,41 @@
 using namespace vh::ui;
 
 namespace {
-const char* USAGE = "usage: ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit|cosmetics]\n";
+const char* USAGE = "ui_gallery [--screenshot FILE] [--size WxH] [--font FILE.ttf] [--page controls|kit|cosmetics]";
 
-int usage() {
-  std::fputs(USAGE, stderr);
-  return 2;
+vh::CliTable options() {
+  return {
+      {"screenshot", "", "render one frame headless to this PNG file (empty: open a window)"},
+      {"size", "1920x1080", "size of the window or the picture"},
+      {"font", Gallery::default_font_path(), "font of the controls page"},
+      {"page", "controls", "page to show: controls, kit or cosmetics"},
+  };
 }
 
-int help() {
-  std::fputs(USAGE, stdout);
-  std::printf(
-      "Shows the platform's controls or the widget kit in a window, or renders one frame to a PNG file.\n\n"
-      "options (default shown):\n"
-      "  --screenshot \"\"     render one frame headless to this PNG file (empty: open a window)\n"
-      "  --size 1920x1080    size of the window or the picture\n"
-      "  --font FILE.ttf     font of the controls page (default: %s)\n"
-      "  --page controls     page to show: controls, kit or cosmetics\n"
-      "  --help, -h          print this help and exit\n",
-      Gallery::default_font_path().c_str());
-  return 0;
+/// A refused command line: what is wrong, then the usage line.
+int refuse(const std::string& why) {
+  std::fprintf(stderr, "ui_gallery: %s\nusage: %s\n", why.c_str(), USAGE);
+  return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string shot, font_path = Gallery::default_font_path(), page = "controls";
-  int w = 1920, h = 1080;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") return help();
-    if ((a == "--screenshot" || a == "--size" || a == "--font" || a == "--page") && i + 1 >= argc) return usage();
-    if (a == "--screenshot") {
-      shot = argv[++i];
-    } else if (a == "--size") {
-      if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) return usage();
-    } else if (a == "--font") {
-      font_path = argv[++i];
-    } else if (a == "--page") {
-      page = argv[++i];
-      if (page != "controls" && page != "kit" && page != "cosmetics") return usage();
-    } else {
-      return usage();
-    }
-  }
+  const vh::CliTable table = options();
+  const std::vector<std::string> args = vh::CliArgs::args_of(argc, argv);
+  if (vh::CliArgs::answer_help(table, args, USAGE,
+                               "Shows the platform's controls or the widget kit in a window, or renders one frame "
+                               "to a PNG file."))
+    return 0;
+  std::string error;
+  const vh::Value opt = vh::CliArgs::parse_strict(table, args, error);
+  if (!error.empty()) return refuse(error);
+  const std::string shot = vh::read_text(opt, "screenshot"), font_path = vh::read_text(opt, "font"),
+                    page = vh::read_text(opt, "page"), size = vh::read_text(opt, "size");
+  int w = 0, h = 0;
+  if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
+    return refuse("--size takes WxH, 1 to 16384 pixels per side (got \"" + size + "\")");
+  if (page != "controls" && page != "kit" && page != "cosmetics")
+    return refuse("--page takes controls, kit or cosmetics (got \"" + page + "\")");
   auto font = Font::open(font_path);
   if (!font->valid()) {
     std::fprintf(stderr, "ui_gallery: cannot open font %s\n", font_path.c_str());

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "client/match/SpriteBank.h"
+#include "client/services/I18n.h"
 #include "client/kit/UiTheme.h"
 
 namespace vh::client::hud {
@@ -122,9 +123,9 @@ int64_t batch_of(const SimData* data, const std::string& unit) {
 std::string display_name(const SimData* data, const std::string& id) {
   if (!data) return id;
   const Value& u = data->unit_def(id);
-  if (has_key(u, "display_fr")) return read_text(u, "display_fr");
+  if (has_key(u, "display_fr")) return I18n::t(read_text(u, "display_fr"));
   const Value& b = data->building_def(id);
-  if (has_key(b, "display_fr")) return read_text(b, "display_fr");
+  if (has_key(b, "display_fr")) return I18n::t(read_text(b, "display_fr"));
   return id;
 }
 

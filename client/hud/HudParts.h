@@ -94,7 +94,8 @@ int64_t count_in(const UnitCounts& counts, const std::string& type);
 int64_t batch_of(const SimData* data, const std::string& unit);
 /// A number of the game settings, with its default.
 double game_num(const SimData* data, const char* key, double def);
-/// The unit's, else the building's display name, else the id.
+/// The unit's, else the building's display name in the player's language,
+/// else the id.
 std::string display_name(const SimData* data, const std::string& id);
 /// True for an entry standing (alive) at the node.
 bool entry_at(const SnapshotTraveller& entry, const std::string& node_id);

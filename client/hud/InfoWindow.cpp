@@ -19,6 +19,12 @@ using namespace vh::ui;
 
 namespace {
 
+/// A grade's name in the player's language ("Argent III", "Silver III").
+std::string shown_grade(int64_t grade) {
+  if (grade >= 9) return I18n::t("Maître");
+  return I18n::t(UiTheme::TIER_FR(UiTheme::tier_of(grade))) + " " + UiTheme::roman(grade);
+}
+
 using hud::placed;
 
 int64_t whole(double x) { return static_cast<int64_t>(std::floor(x)); }
@@ -134,7 +140,7 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
     left_text(w, footer_, 24, {{190, 236}, {500, 44}}, UiTheme::TIER_COLOR("master"));
     return;
   }
-  footer_ = format_text("%s » %s", {UiTheme::grade_label(g), UiTheme::grade_label(g + 1)});
+  footer_ = format_text("%s » %s", {shown_grade(g), shown_grade(g + 1)});
   left_text(w, footer_, 22, {{190, 236}, {420, 44}}, UiTheme::grade_color(g + 1));
   const int64_t price = read_whole(next, "upgrade_cost", 0);
   price_ = std::to_string(price);
@@ -195,12 +201,12 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
     left_text(w, price_, 26, {{628, 16}, {110, 44}});
   }
   auto column = [&](int64_t grade, const Value& gr, const Value* base, float x, const char* key) {
-    left_text(w, UiTheme::grade_label(grade), 22, {{x, 130}, {300, 34}}, UiTheme::grade_color(grade));
+    left_text(w, shown_grade(grade), 22, {{x, 130}, {300, 34}}, UiTheme::grade_color(grade));
     std::string hp = format_text(I18n::t("PV du bâtiment %d"), {whole(read_num(gr, "hp", 0))});
     if (base) hp += "  " + format_text("(+%d)", {whole(read_num(gr, "hp", 0)) - whole(read_num(*base, "hp", 0))});
     left_text(w, hp, 20, {{x, 166}, {320, 32}});
     const auto [name, value] = building_effect(data, type, grade);
-    std::string line = name.empty() ? "" : name + " " + value;
+    std::string line = name.empty() ? "" : I18n::t(name) + " " + value;
     if (!line.empty()) left_text(w, line, 20, {{x, 200}, {320, 32}});
     values_[key] = hp + (line.empty() ? "" : " | " + line);
   };

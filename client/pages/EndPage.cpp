@@ -277,7 +277,7 @@ Control* EndPage::_roll_row(VBoxContainer* roll, const PodiumPlayer& p, bool win
   who->set_anchors(0, 0, 1, 0.5f);
   who->set_offsets(10 + ROW_AVATAR + 14, 6, -24, 0);
   who->set_align(HAlign::Left, VAlign::Bottom);
-  who->set_overrun(Overrun::Clip);
+  who->set_overrun(Overrun::Ellipsis);
   Label* status = row->add(UiTheme::label(_player_caption(p), 15, "plz", Color{1, 1, 1, 0.62f}, 0));
   status->set_name("Status");
   status->set_anchors(0, 0.5f, 1, 1);
@@ -331,7 +331,8 @@ void EndPage::fit_rows() {
       for (size_t k = 0; k < row->child_count(); ++k) strip = strip || row->child(k)->name() == "Actions";
       for (size_t k = 0; k < row->child_count(); ++k) {
         auto* c = dynamic_cast<Control*>(row->child(k));
-        if (c && (c->name() == "Who" || c->name() == "Status")) c->set_offset(kRight, strip ? -150.0f : -24.0f);
+        // A gap before the buttons: a long name ends with an ellipsis there.
+        if (c && (c->name() == "Who" || c->name() == "Status")) c->set_offset(kRight, strip ? -160.0f : -24.0f);
       }
     }
   }

@@ -14,6 +14,9 @@ ModalFrame::ModalFrame(std::string name, float dim_alpha, Vec2 design, std::uniq
   set_mouse_filter(MouseFilter::Ignore);
   // The dim swallows presses and does nothing with them.
   dim_ = add(DialogParts::dim_layer(dim_alpha));
+  // The page beneath and the dim change seldom while a window is open:
+  // the renderer may keep them as one picture.
+  dim_->set_ends_backdrop(true);
   panel_ = add(std::move(panel));
   panel_->set_name("Panel");
   panel_->set_mouse_filter(MouseFilter::Stop);

@@ -22,7 +22,7 @@ struct Fold {
   float spacing, middle_spacing, bio_min, content_bottom, track_top, track_bottom, history_top, history_bottom;
 };
 constexpr Fold WIDE{34, 12, 120, 350, 326, 252, 246, 90};
-constexpr Fold COMPACT{16, 8, 90, 286, 268, 204, 196, 86};
+constexpr Fold COMPACT{16, 8, 90, 330, 312, 248, 240, 86};
 
 }  // namespace
 

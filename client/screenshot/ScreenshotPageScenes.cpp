@@ -24,7 +24,7 @@ Value staged_podium_players() {
     return std::string(flag) + "~" + cloth + "~" + pole + "~emblem_lion";
   };
   return Value::array({
-      Value{{"id", 0}, {"team", 0}, {"alive", true}, {"skin", "king_valiant"}, {"pseudo", "Aliénor"},
+      Value{{"id", 0}, {"team", 0}, {"alive", true}, {"skin", "king_valiant"}, {"pseudo", "Aldric"},
             {"hero", "melee"}, {"level", 12}, {"standard", banner("flag_2", "bleu", "pole_2")}},
       Value{{"id", 1}, {"team", 1}, {"alive", false}, {"pseudo", "Brunehaut"}, {"hero", "tank"}, {"level", 8},
             {"skin", "king_dread"}},

@@ -21,6 +21,7 @@
 #include "client/services/ClientSettings.h"
 #include "client/kit/LanguageBinding.h"
 #include "client/screenshot/ScreenshotTool.h"
+#include "core/CliArgs.h"
 #include "core/ProgramPaths.h"
 #include "platform/Display.h"
 #include "platform/ManualClock.h"
@@ -35,31 +36,17 @@ namespace {
 
 constexpr int DEFAULT_W = 1920, DEFAULT_H = 1080;
 
-struct Option {
-  const char* name;
-  std::string client::ScreenshotOptions::*field;
-  const char* shown;  ///< the option with its default, as the help shows it
-  const char* help;
+const char* USAGE = "vh_screenshot [--scene NAME] [--size WxH] [--out FILE.png] [--locale fr|en]";
+const char* SUMMARY = "Renders one scene of the client headless and writes it as a PNG image.";
+const CliTable OPTIONS{
+    {"out", "", "path of the PNG image (empty: client_screenshot.png in the user data folder)"},
+    {"scene", "overview", "scene to stage (listed below)"},
+    {"size", "1920x1080", "window size, 64 to 8192 pixels per side"},
+    {"locale", "", "language of this run, fr or en (empty: the client's own)"},
 };
 
-// One row an option: the parser and the help read this table.
-const std::vector<Option>& OPTIONS() {
-  static const std::vector<Option> options = {
-      {"out", &client::ScreenshotOptions::out, "--out FILE.png  ",
-       "path of the PNG image (default: client_screenshot.png in the user data folder)"},
-      {"scene", &client::ScreenshotOptions::scene, "--scene overview", "scene to stage (listed below)"},
-      {"size", &client::ScreenshotOptions::size, "--size 1920x1080", "window size, 64 to 8192 pixels per side"},
-      {"locale", &client::ScreenshotOptions::locale, "--locale \"\"     ",
-       "language of this run, fr or en (empty: the client's own)"},
-  };
-  return options;
-}
-
 void help() {
-  std::printf("usage: vh_screenshot [--scene NAME] [--size WxH] [--out FILE.png] [--locale fr|en]\n"
-              "Renders one scene of the client headless and writes it as a PNG image.\n\noptions (default shown):\n");
-  for (const Option& o : OPTIONS()) std::printf("  %s  %s\n", o.shown, o.help);
-  std::printf("  --help, -h        print this help and exit\n");
+  std::printf("%s", CliArgs::help_text(USAGE, SUMMARY, OPTIONS).c_str());
   for (bool menu : {false, true}) {
     std::printf("\n%s scenes:", menu ? "menu" : "match");
     for (const auto& s : ScreenshotTool::SCENES())
@@ -79,24 +66,19 @@ std::string private_user_folder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  client::ScreenshotOptions options;
-  bool out_given = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      help();
-      return 0;
-    }
-    const Option* found = nullptr;
-    for (const Option& o : OPTIONS())
-      if (a == std::string("--") + o.name) found = &o;
-    if (!found || i + 1 >= argc) {
-      std::fprintf(stderr, "unknown option or missing value: %s\n", a.c_str());
-      continue;
-    }
-    options.*(found->field) = argv[++i];
-    out_given = out_given || std::string(found->name) == "out";
+  const std::vector<std::string> args = CliArgs::args_of(argc, argv);
+  if (CliArgs::wants_help(OPTIONS, args)) {
+    help();
+    return 0;
   }
+  // What it does not know is reported and skipped.
+  const Value opt = CliArgs::parse(CliArgs::defaults_of(OPTIONS), args);
+  client::ScreenshotOptions options;
+  options.out = read_text(opt, "out");
+  options.scene = read_text(opt, "scene");
+  options.size = read_text(opt, "size");
+  options.locale = read_text(opt, "locale");
+  const bool out_given = !options.out.empty();
   int w = DEFAULT_W, h = DEFAULT_H;
   if (ScreenshotTool::read_size(options.size, w, h) &&
       (w < ScreenshotTool::MIN_SIDE || w > ScreenshotTool::MAX_SIDE || h < ScreenshotTool::MIN_SIDE ||

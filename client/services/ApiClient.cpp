@@ -193,11 +193,12 @@ Task<std::string> ApiClient::_solve_pow(std::string challenge, int64_t bits) {
   }
 }
 
-Task<ApiResult> ApiClient::create_account(std::string path, Value body) {
+Task<ApiResult> ApiClient::create_account(std::string name, Value body) {
   const Value pow = co_await _obtain_pow();
   if (pow.empty()) co_return ApiResult::local_failure(pow_failure_);
   body["pow"] = pow;
-  ApiResult r = co_await _request("POST", path, body, false);
+  Task<ApiResult> pending = call(name.c_str(), {}, body);
+  ApiResult r = co_await pending;
   keep_session(r);
   co_return r;
 }

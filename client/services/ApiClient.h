@@ -171,8 +171,8 @@ class ApiClient {
   /// A call of the endpoint table: its method and path (with the given
   /// path arguments), its authorisation.
   Task<ApiResult> call(const char* name, const std::vector<std::string>& path_args, Value body = Value::object());
-  /// The proof of work, then the creation call.
-  Task<ApiResult> create_account(std::string path, Value body);
+  /// The proof of work, then the creation call of that name.
+  Task<ApiResult> create_account(std::string name, Value body);
   std::string session_path() const;
 
   boost::asio::io_context& ioc_;

@@ -1,8 +1,7 @@
-// The backend calls of ApiClient: one table of (name, HTTP method, path,
-// authorisation), and one method per call that builds its body. A few
+// The backend calls of ApiClient: one method per call that builds its
+// body and makes the call of the backend's route table by name. A few
 // methods also update the session.
 
-#include <map>
 #include <string_view>
 
 #include "client/services/ApiClient.h"
@@ -10,81 +9,7 @@
 
 namespace vh::client {
 
-const std::map<std::string_view, Endpoint>& endpoints() {
-  static const std::map<std::string_view, Endpoint> table{
-      // Accounts and sessions.
-      {"register", {"POST", "/register", false}},
-      {"guest", {"POST", "/guest", false}},
-      {"claim", {"POST", "/claim", true}},
-      {"login", {"POST", "/login", false}},
-      {"me", {"GET", "/me", true}},
-      {"forgot_password", {"POST", "/forgot-password", false}},
-      {"resend_verification", {"POST", "/resend-verification", true}},
-      {"pow_challenge", {"GET", "/pow/challenge", false}},
-      // Profile, ladder and season.
-      {"ladder", {"GET", "/ladder?mode={}", false}},
-      {"season_ack", {"POST", "/season/ack", true}},
-      {"player_profile", {"GET", "/players/{}", true}},
-      {"matches", {"GET", "/matches", true}},
-      {"notifications", {"GET", "/notifications", true}},
-      {"save_bio", {"POST", "/profile", true}},
-      {"save_pseudo", {"POST", "/profile", true}},
-      // Queue and matches.
-      {"queue_join", {"POST", "/queue", true}},
-      {"queue_poll", {"GET", "/queue", true}},
-      {"queue_leave", {"DELETE", "/queue", true}},
-      {"training", {"POST", "/training", true}},
-      // Shop, heroes, king and banner.
-      {"shop", {"GET", "/shop", true}},
-      {"buy_skin", {"POST", "/shop/buy", true}},
-      {"buy_pack", {"POST", "/shop/buy-pack", true}},
-      {"equip_skin", {"POST", "/skins/equip", true}},
-      {"heroes", {"GET", "/heroes", true}},
-      {"buy_hero", {"POST", "/heroes/buy", true}},
-      {"select_hero", {"POST", "/heroes/select", true}},
-      {"save_king", {"POST", "/king", true}},
-      {"buy_king_piece", {"POST", "/king/buy", true}},
-      {"save_standard", {"POST", "/standard", true}},
-      {"buy_standard_piece", {"POST", "/standard/buy", true}},
-      // Friends and messages.
-      {"friends", {"GET", "/friends", true}},
-      {"friend_request", {"POST", "/friends/request", true}},
-      {"friend_accept", {"POST", "/friends/accept", true}},
-      {"friend_remove", {"DELETE", "/friends/{}", true}},
-      {"friend_favourite", {"POST", "/friends/favourite", true}},
-      {"block", {"POST", "/friends/block", true}},
-      {"unblock", {"DELETE", "/friends/block/{}", true}},
-      {"messages", {"GET", "/messages/{}", true}},
-      {"send_message", {"POST", "/messages", true}},
-      // Squads.
-      {"squads", {"GET", "/squads", true}},
-      {"squad_create", {"POST", "/squads", true}},
-      {"squad_rename", {"POST", "/squads/{}/name", true}},
-      {"squad_add", {"POST", "/squads/{}/add", true}},
-      {"squad_kick", {"POST", "/squads/{}/kick", true}},
-      {"squad_play", {"POST", "/squads/{}/play", true}},
-      {"squad_leave", {"DELETE", "/squads/{}", true}},
-      {"squad_disband", {"POST", "/squads/{}/disband", true}},
-      {"squad_messages", {"GET", "/squads/{}/messages", true}},
-      {"squad_send", {"POST", "/squads/{}/messages", true}},
-      // Private lobbies.
-      {"party_state", {"GET", "/private", true}},
-      {"party_create", {"POST", "/private", true}},
-      {"party_join", {"POST", "/private/join", true}},
-      {"party_opponent", {"POST", "/private/opponent", true}},
-      {"party_invite", {"POST", "/private/invite", true}},
-      {"party_team", {"POST", "/private/team", true}},
-      {"party_mode", {"POST", "/private/mode", true}},
-      {"party_ready", {"POST", "/private/ready", true}},
-      {"party_hero", {"POST", "/private/hero", true}},
-      {"party_kick", {"POST", "/private/kick", true}},
-      {"party_start", {"POST", "/private/start", true}},
-      {"party_leave", {"DELETE", "/private", true}},
-      {"party_messages", {"GET", "/private/messages", true}},
-      {"party_send", {"POST", "/private/messages", true}},
-  };
-  return table;
-}
+const api::Route& endpoint(std::string_view name) { return api::route_named(name); }
 
 namespace {
 
@@ -99,28 +24,17 @@ std::string trimmed(const std::string& s) {
 }  // namespace
 
 Task<ApiResult> ApiClient::call(const char* name, const std::vector<std::string>& path_args, Value body) {
-  const Endpoint& e = endpoints().at(name);
-  std::string path;
-  size_t next = 0;
-  for (const char* p = e.path; *p; ++p) {
-    if (p[0] == '{' && p[1] == '}') {
-      path += next < path_args.size() ? path_args[next] : "";
-      ++next;
-      ++p;
-    } else {
-      path.push_back(*p);
-    }
-  }
-  return _request(e.method, path, std::move(body), e.auth);
+  const api::Route& route = endpoint(name);
+  return _request(std::string(route.method), api::call_path(route, path_args), std::move(body), route.session);
 }
 
 // Accounts and sessions.
 
 Task<ApiResult> ApiClient::register_account(std::string email, std::string pseudo_text, std::string password) {
-  return create_account("/register", Value{{"email", email}, {"pseudo", pseudo_text}, {"password", password}});
+  return create_account("register", Value{{"email", email}, {"pseudo", pseudo_text}, {"password", password}});
 }
 
-Task<ApiResult> ApiClient::guest() { return create_account("/guest", Value::object()); }
+Task<ApiResult> ApiClient::guest() { return create_account("guest", Value::object()); }
 
 Task<ApiResult> ApiClient::claim(std::string email, std::string pseudo_text, std::string password) {
   Value body{{"email", email}, {"password", password}};
@@ -177,14 +91,14 @@ Task<ApiResult> ApiClient::matches() { return call("matches", {}); }
 Task<ApiResult> ApiClient::notifications() { return call("notifications", {}); }
 
 Task<ApiResult> ApiClient::save_bio(std::string text) {
-  Task<ApiResult> pending = call("save_bio", {}, Value{{"bio", text}});
+  Task<ApiResult> pending = call("profile", {}, Value{{"bio", text}});
   ApiResult r = co_await pending;
   if (r.ok && member(r.json, "user").is_object()) user_data = member(r.json, "user");
   co_return r;
 }
 
 Task<ApiResult> ApiClient::save_pseudo(std::string text) {
-  Task<ApiResult> pending = call("save_pseudo", {}, Value{{"pseudo", text}});
+  Task<ApiResult> pending = call("profile", {}, Value{{"pseudo", text}});
   ApiResult r = co_await pending;
   if (r.ok && member(r.json, "user").is_object()) {
     user_data = member(r.json, "user");

@@ -1,21 +1,16 @@
 #pragma once
-// The table of the backend calls: name -> HTTP method, path and whether the
-// call carries the session. In a path, each "{}" takes the next path
-// argument; the ladder's mode is a query parameter.
+// The backend calls of ApiClient come from the backend's route table
+// (core/ApiRoutes.h): a call names its row, and the row gives the method,
+// the path (each "*" takes the next path argument, a query parameter the
+// argument after those) and whether the call carries the session.
 
-#include <map>
 #include <string_view>
+
+#include "core/ApiRoutes.h"
 
 namespace vh::client {
 
-/// One backend call.
-struct Endpoint {
-  const char* method;
-  const char* path;
-  bool auth;
-};
-
-/// Every call of ApiClient, by name.
-const std::map<std::string_view, Endpoint>& endpoints();
+/// The route of a call, by its name in the table; throws for an unknown name.
+const api::Route& endpoint(std::string_view name);
 
 }  // namespace vh::client

@@ -1,0 +1,398 @@
+// Friends (requests, accepting, removing, favourites, blocks), the direct
+// messages between friends, and the notification counts.
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <iostream>
+
+#include "backend/Identity.h"
+#include "backend/LadderService.h"
+#include "backend/LobbyService.h"
+#include "backend/MatchService.h"
+#include "backend/Router.h"
+#include "backend/ServiceSupport.h"
+#include "backend/SocialService.h"
+#include "backend/SocialSupport.h"
+#include "backend/SquadService.h"
+#include "core/Credentials.h"
+#include "core/JsonWriter.h"
+#include "core/TextFormat.h"
+#include "core/Utf8.h"
+
+namespace vh::backend {
+
+namespace {
+
+constexpr int64_t FRIENDS_MAX = 18;
+constexpr int64_t PENDING_MAX = 100;  // friend requests waiting, each way
+constexpr int64_t MESSAGE_MAX_CHARS = 500;
+constexpr double ONLINE_S = 60.0;  // seen this recently: online
+constexpr size_t CARD_KEYS = 8;    // a card's keys, with the ones the lists add
+
+}  // namespace
+
+SocialService::SocialService(ServiceContext& ctx)
+    : DomainService(ctx), message_pace_(cfg_.message_burst, cfg_.message_every_s) {}
+
+void SocialService::purge(double now) { message_pace_.purge(now); }
+
+void SocialService::bind(Router& router) {
+  router.bind("notifications", this, &SocialService::route_notifications);
+  router.bind("friends", this, &SocialService::route_friends);
+  router.bind("friend_request", this, &SocialService::route_friend_request);
+  router.bind("friend_accept", this, &SocialService::route_friend_accept);
+  router.bind("friend_favourite", this, &SocialService::route_friend_favourite);
+  router.bind("block", this, &SocialService::route_block);
+  router.bind("unblock", this, &SocialService::route_unblock);
+  router.bind("friend_remove", this, &SocialService::route_friend_remove);
+  router.bind("messages", this, &SocialService::route_messages);
+  router.bind("send_message", this, &SocialService::route_send_message);
+}
+
+// --- shared by the social routes -----------------------------------------------------------------
+
+int64_t path_id(const std::string& text, const char* unknown) {
+  if (text.empty() || text.size() > 18 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw ApiError{404, unknown};
+  return std::stoll(text);
+}
+
+std::string iso_time(int64_t unix_s) {
+  const std::time_t t = static_cast<std::time_t>(unix_s);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+std::string checked_line(const std::string& raw, int64_t max_chars, const std::string& empty_error,
+                         const std::string& long_error) {
+  if (!utf8::valid(raw)) throw ApiError{400, "texte invalide"};
+  const std::string text = trim_spaces(raw);
+  if (has_control_characters(text)) throw ApiError{400, "texte invalide"};
+  // A text of zero-width characters alone would show as an empty line.
+  if (shows_nothing(text)) throw ApiError{400, empty_error};
+  if (static_cast<int64_t>(utf8::length(text)) > max_chars) throw ApiError{400, long_error};
+  return text;
+}
+
+std::string SocialService::checked_message(const Value& body) {
+  return checked_line(text_field(body, "body"), MESSAGE_MAX_CHARS, "message vide",
+                      "message trop long (500 caractères au plus)");
+}
+
+void SocialService::pace_message(int64_t account_id) {
+  const std::string key = std::to_string(account_id);
+  const double now = clock_();
+  if (const double wait = message_pace_.wait(key, now); wait > 0) {
+    const int64_t s = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(wait)));
+    if (log_allowed("message pace")) std::cerr << "[backend] messages of one account held back for " << s << " s\n";
+    throw ApiError{429, format_text("trop de messages, réessaie dans %d s", {s}), s};
+  }
+  message_pace_.hit(key, now);
+}
+
+Value SocialService::message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine) {
+  // A body that is exactly an emote's token (":id:" of a catalogue id) is
+  // marked with that id, so the pages draw the face.
+  Value emote = nullptr;
+  if (body.size() > 2 && body.front() == ':' && body.back() == ':') {
+    const std::string id = body.substr(1, body.size() - 2);
+    if (std::find(data_.emotes.begin(), data_.emotes.end(), id) != data_.emotes.end()) emote = id;
+  }
+  return Value{{"from", from}, {"body", body}, {"mine", mine}, {"emote", emote}, {"at", iso_time(sent_at)}};
+}
+
+void SocialService::seen_now(int64_t account_id) { last_seen_[account_id] = clock_(); }
+
+std::string SocialService::status_of(int64_t account_id) {
+  if (auto match_id = matches().active_match_of(account_id)) {
+    const auto m = store_.match_by_id(*match_id);
+    if (m && m->training) return "training";
+    if (m && m->ranked) return "ranked";
+    return "friendly";
+  }
+  if (matches().is_queued(account_id)) return "queued";
+  const auto it = last_seen_.find(account_id);
+  return it != last_seen_.end() && clock_() - it->second <= ONLINE_S ? "online" : "offline";
+}
+
+Value SocialService::player_card(const Account& a) {
+  // Built in place: a friends list holds one per friend and is polled often.
+  const std::string status = status_of(a.id);
+  Value card = Value::object();
+  card.get_ref<Value::object_t&>().reserve(CARD_KEYS);
+  card.emplace("pseudo", a.pseudo);
+  card.emplace("king", king_of(a));
+  card.emplace("level", ladder().level_of(a));
+  card.emplace("online", status != "offline");
+  card.emplace("status", status);
+  return card;
+}
+
+// Lists send the stored packed texts ("" for the default), which the
+// client reads as it reads a config, at a fraction of the size.
+Value SocialService::king_of(const Account& a) { return a.king; }
+
+Value SocialService::standard_of(const Account& a) { return a.standard; }
+
+Account SocialService::player_named(const std::string& typed) {
+  // Pseudos are stored in NFKC form.
+  const std::string pseudo = nfkc(trim_spaces(typed));
+  if (pseudo.empty()) throw ApiError{400, "pseudo manquant"};
+  auto a = store_.account_by_pseudo(pseudo);
+  if (!a) throw ApiError{404, "joueur introuvable"};
+  return *a;
+}
+
+void SocialService::add_relation(Value& profile, int64_t viewer_id, const Account& player) {
+  std::string relation = "none";
+  int64_t link_id = 0, block_id = 0;
+  if (player.id == viewer_id) {
+    relation = "self";
+  } else if (const auto block = store_.block_id(viewer_id, player.id)) {
+    // A block the other made on the viewer is not told.
+    relation = "blocked";
+    block_id = *block;
+  } else if (const auto link = store_.link_between(viewer_id, player.id)) {
+    relation = link->accepted ? "friend" : link->requester_id == viewer_id ? "outgoing" : "incoming";
+    link_id = link->id;
+  }
+  const std::string status = status_of(player.id);
+  profile["relation"] = relation;
+  profile["link_id"] = link_id;
+  profile["block_id"] = block_id;
+  profile["online"] = status != "offline";
+  profile["status"] = status;
+  profile["friend_code"] = player.friend_code;
+}
+
+// --- friends -------------------------------------------------------------------------------------
+
+Value SocialService::route_friends(Ctx& c) {
+  // Polled often and up to 218 rows long: written straight as JSON text,
+  // each row a player's card with the link's own keys.
+  const int64_t me = c.me->id;
+  const std::vector<FriendRow> links = store_.links_of(me);
+  const std::vector<BlockRow> blocks = store_.blocks_of(me);
+  std::string text;
+  text.reserve(256 + 128 * links.size() + 64 * blocks.size());
+  JsonWriter w(text);
+  w.begin_object();
+  int64_t unread_total = 0;
+  // The store gives favourites first, each group in pseudo order; each
+  // list keeps that order.
+  enum class List { FRIENDS, INCOMING, OUTGOING };
+  for (const auto& [list, name] : {std::pair{List::FRIENDS, "friends"}, std::pair{List::INCOMING, "incoming"},
+                                   std::pair{List::OUTGOING, "outgoing"}}) {
+    w.key(name).begin_array();
+    for (const FriendRow& r : links) {
+      const List of = r.link.accepted ? List::FRIENDS : r.link.addressee_id == me ? List::INCOMING : List::OUTGOING;
+      if (of != list) continue;
+      const std::string status = status_of(r.other.id);
+      w.begin_object()
+          .key("pseudo").text(r.other.pseudo)
+          .key("king").text(r.other.king)
+          .key("level").number(ladder().level_info(r.other.xp).level)
+          .key("online").boolean(status != "offline")
+          .key("status").text(status)
+          .key("id").number(r.link.id)
+          .key("favourite").boolean(r.link.accepted && r.link.favourite_of(me))
+          .key("unread").number(r.unread)
+          .end_object();
+      unread_total += r.unread;
+    }
+    w.end_array();
+  }
+  w.key("blocked").begin_array();
+  for (const BlockRow& b : blocks)
+    w.begin_object().key("id").number(b.id).key("pseudo").text(b.blocked.pseudo).key("level").number(ladder().level_of(b.blocked)).end_object();
+  w.end_array();
+  w.key("max").number(FRIENDS_MAX).key("unread_total").number(unread_total).end_object();
+  c.page = HttpResponse{200, std::move(text)};
+  return Value();
+}
+
+Value SocialService::route_friend_request(Ctx& c) {
+  const int64_t me = c.me->id;
+  const std::string typed = nfkc(trim_spaces(text_field(c.body, "pseudo")));
+  if (typed.empty()) throw ApiError{400, "pseudo manquant"};
+  // A pseudo first, then a friend code.
+  auto other = store_.account_by_pseudo(typed);
+  if (!other) other = store_.account_by_friend_code(typed);
+  if (!other) throw ApiError{404, "joueur introuvable"};
+  if (other->id == me) throw ApiError{400, "tu ne peux pas t'ajouter toi-même"};
+  Value reply;
+  store_.transaction([&] {
+    if (store_.block_id(me, other->id)) throw ApiError{403, "tu as bloqué ce joueur : débloque-le d'abord"};
+    if (store_.block_id(other->id, me)) throw ApiError{403, "ce joueur n'accepte pas ta demande"};
+    const auto link = store_.link_between(me, other->id);
+    if (link && link->accepted) throw ApiError{409, "vous êtes déjà amis"};
+    if (link && link->requester_id == me) throw ApiError{409, "demande déjà envoyée"};
+    if (store_.friend_count(me) >= FRIENDS_MAX) throw ApiError{409, "ta liste d'amis est pleine (18 au plus)"};
+    if (!link && store_.outgoing_requests(me) >= PENDING_MAX)
+      throw ApiError{409, "trop de demandes en attente (100 au plus) : annule-en d'abord"};
+    if (!link && store_.incoming_requests(other->id) >= PENDING_MAX)
+      throw ApiError{409, "ce joueur a trop de demandes en attente"};
+    if (link) {
+      // He had asked already: the two are friends now.
+      if (store_.friend_count(other->id) >= FRIENDS_MAX) throw ApiError{409, "la liste d'amis de ce joueur est pleine"};
+      store_.accept_link(link->id);
+      reply = Value{{"status", "accepted"}, {"id", link->id}, {"pseudo", other->pseudo}};
+    } else {
+      const int64_t id = store_.add_link(me, other->id, static_cast<int64_t>(clock_()));
+      reply = Value{{"status", "pending"}, {"id", id}, {"pseudo", other->pseudo}};
+    }
+    return true;
+  });
+  return reply;
+}
+
+Value SocialService::route_friend_accept(Ctx& c) {
+  const int64_t me = c.me->id;
+  const int64_t id = whole_field(c.body, "id");
+  store_.transaction([&] {
+    const auto link = store_.link_by_id(id);
+    if (!link || link->accepted || link->addressee_id != me) throw ApiError{404, "demande introuvable"};
+    if (store_.friend_count(me) >= FRIENDS_MAX) throw ApiError{409, "ta liste d'amis est pleine (18 au plus)"};
+    if (store_.friend_count(link->requester_id) >= FRIENDS_MAX)
+      throw ApiError{409, "la liste d'amis de ce joueur est pleine"};
+    store_.accept_link(id);
+    return true;
+  });
+  return Value{{"status", "accepted"}, {"id", id}};
+}
+
+Value SocialService::route_friend_remove(Ctx& c) {
+  const int64_t me = c.me->id;
+  const int64_t id = path_id(c.params.at(0), "lien introuvable");
+  int64_t other = 0;
+  store_.transaction([&] {
+    const auto link = store_.link_by_id(id);
+    if (!link || (link->requester_id != me && link->addressee_id != me)) throw ApiError{404, "lien introuvable"};
+    store_.delete_link(id);
+    other = link->other(me);
+    return true;
+  });
+  // Only friends are invited into private lobbies.
+  lobbies().forget_invitations_between(me, other);
+  return Value{{"removed", id}};
+}
+
+Value SocialService::route_friend_favourite(Ctx& c) {
+  const int64_t me = c.me->id;
+  const bool favourite = bool_field(c.body, "favourite");
+  const Account other = player_named(text_field(c.body, "pseudo"));
+  store_.transaction([&] {
+    const auto link = store_.link_between(me, other.id);
+    if (!link || !link->accepted) throw ApiError{404, "ami introuvable"};
+    store_.set_favourite(link->id, me, favourite);
+    return true;
+  });
+  return Value{{"pseudo", other.pseudo}, {"favourite", favourite}};
+}
+
+Value SocialService::route_block(Ctx& c) {
+  const int64_t me = c.me->id;
+  const Account other = player_named(text_field(c.body, "pseudo"));
+  if (other.id == me) throw ApiError{400, "tu ne peux pas te bloquer toi-même"};
+  int64_t id = 0;
+  std::vector<int64_t> left;
+  store_.transaction([&] {
+    // Blocking twice keeps the first block.
+    if (auto existing = store_.block_id(me, other.id)) {
+      id = *existing;
+      return true;
+    }
+    id = store_.add_block(me, other.id, static_cast<int64_t>(clock_()));
+    // A block ends the friendship or the request, whichever way it went.
+    if (const auto link = store_.link_between(me, other.id)) store_.delete_link(link->id);
+    // and every squad the two share: the blocker leaves it.
+    for (const SquadRow& s : store_.squads_of(me))
+      for (const SquadMemberRow& m : store_.squad_members(s.id))
+        if (m.account.id == other.id) {
+          squads().leave_squad(s, me);
+          left.push_back(s.id);
+          break;
+        }
+    return true;
+  });
+  for (int64_t squad_id : left) matches().drop_squad_from_queue(squad_id);
+  // Invitations between the two into private lobbies go too.
+  lobbies().forget_invitations_between(me, other.id);
+  return Value{{"id", id}, {"pseudo", other.pseudo}};
+}
+
+Value SocialService::route_unblock(Ctx& c) {
+  const int64_t id = path_id(c.params.at(0), "blocage introuvable");
+  bool done = false;
+  store_.transaction([&] {
+    done = store_.delete_block(id, c.me->id);
+    return done;
+  });
+  if (!done) throw ApiError{404, "blocage introuvable"};
+  return Value{{"unblocked", id}};
+}
+
+// --- messages ------------------------------------------------------------------------------------
+
+/// The friend a thread is with: a thread exists only between friends, and
+/// never once either blocked the other.
+Account SocialService::thread_partner(int64_t me, const std::string& pseudo) {
+  auto other = store_.account_by_pseudo(nfkc(trim_spaces(pseudo)));
+  if (!other || other->id == me) throw ApiError{404, "conversation introuvable"};
+  if (store_.blocked_either(me, other->id)) throw ApiError{403, "ce joueur est bloqué"};
+  const auto link = store_.link_between(me, other->id);
+  if (!link || !link->accepted) throw ApiError{404, "conversation introuvable : vous n'êtes pas amis"};
+  return *other;
+}
+
+Value SocialService::route_messages(Ctx& c) {
+  const int64_t me = c.me->id;
+  const std::string asked = c.params.at(0);
+  const Account other = thread_partner(me, asked);
+  Value list = Value::array();
+  bool unread = false;
+  for (const MessageRow& m : store_.thread(me, other.id, THREAD_TAIL)) {
+    list.push_back(message_value(m.from_pseudo, m.body, m.sent_at, m.from_id == me));
+    unread = unread || (m.from_id != me && !m.seen);
+  }
+  // The thread is polled every few seconds: a write only when it changes something.
+  if (unread)
+    store_.transaction([&] {
+      store_.mark_seen(me, other.id);
+      return true;
+    });
+  // "with" is the pseudo as asked, which the client compares with its own.
+  return Value{{"with", asked}, {"messages", list}};
+}
+
+Value SocialService::route_send_message(Ctx& c) {
+  const int64_t me = c.me->id;
+  const std::string pseudo = text_field(c.body, "pseudo");
+  const std::string body = checked_message(c.body);
+  int64_t id = 0, now = 0;
+  store_.transaction([&] {
+    const Account other = thread_partner(me, pseudo);
+    pace_message(me);
+    now = static_cast<int64_t>(clock_());
+    id = store_.add_message(me, other.id, body, now);
+    return true;
+  });
+  return Value{{"id", id}, {"at", iso_time(now)}};
+}
+
+// --- notifications -------------------------------------------------------------------------------
+
+Value SocialService::route_notifications(Ctx& c) {
+  const int64_t me = c.me->id;
+  const int64_t messages = store_.unread_from_friends(me);
+  const int64_t requests = store_.incoming_requests(me);
+  const int64_t invites = static_cast<int64_t>(lobbies().invitations_of(me).size());
+  return Value{{"messages", messages}, {"requests", requests}, {"invites", invites},
+               {"total", messages + requests + invites}};
+}
+
+}  // namespace vh::backend
