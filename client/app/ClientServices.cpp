@@ -15,7 +15,8 @@ ClientServices::ClientServices(const std::string& data_dir, const std::string& a
       kings(cosmetic_art),
       banners(cosmetic_art),
       sprites(assets_dir_),
-      map_art(assets_dir_) {
+      map_art(assets_dir_),
+      page_data(data_dir_) {
   context_.data_dir = data_dir_;
   context_.assets_dir = assets_dir_;
   context_.heroes = &heroes;
@@ -27,6 +28,7 @@ ClientServices::ClientServices(const std::string& data_dir, const std::string& a
   context_.banners = &banners;
   context_.sprites = &sprites;
   context_.map_art = &map_art;
+  context_.page_data = &page_data;
 }
 
 }  // namespace vh::client

@@ -15,6 +15,7 @@
 #include "client/services/ClientContext.h"
 #include "client/services/Emotes.h"
 #include "client/services/HeroRoster.h"
+#include "client/services/PageData.h"
 #include "client/services/Progression.h"
 
 namespace vh::client {
@@ -43,6 +44,7 @@ class ClientServices {
   StandardBanner banners;
   SpriteBank sprites;
   MapArt map_art;
+  PageData page_data;
 
  private:
   ClientContext context_;

@@ -5,8 +5,6 @@
 #include "client/cosmetics/KingAvatar.h"
 #include "client/kit/UiTheme.h"
 #include "client/cosmetics/SkinParts.h"
-#include "core/ProgramPaths.h"
-#include "core/WholeFile.h"
 
 namespace vh::client {
 
@@ -20,11 +18,6 @@ std::string family_of(const std::string& key) {
   if (key == "hair_color") return "hair";
   if (key == "outfit") return "outfit";
   return "";
-}
-
-Value read_game_file(const std::string& data_dir) {
-  const JsonFile f = read_json_file((data_dir.empty() ? packaged_data_dir() : data_dir) + "/game.json");
-  return f.ok() && f.value.is_object() ? f.value : Value::object();
 }
 
 std::string whole_text(const Value& game, const char* key) {
@@ -63,7 +56,7 @@ std::vector<std::string> KingEditor::stat_values(const Value& game) {
 }
 
 KingEditor::KingEditor(const ClientContext& ctx)
-    : CatalogueEditor("KingEditor"), data_dir_(ctx.data_dir), kings_(*ctx.kings) {}
+    : CatalogueEditor("KingEditor"), data_(*ctx.page_data), kings_(*ctx.kings) {}
 
 void KingEditor::build() {
   if (parchment()) return;
@@ -77,7 +70,7 @@ void KingEditor::build() {
   std::vector<skin_parts::StatRow> rows;
   for (const Stat& s : STATS()) rows.push_back({s.icon, s.caption});
   stats_ = skin_parts::stats_plate(this, rows, stat_labels_);
-  const std::vector<std::string> values = stat_values(read_game_file(data_dir_));
+  const std::vector<std::string> values = stat_values(data_.game());
   for (size_t i = 0; i < stat_labels_.size(); ++i) stat_labels_[i]->set_text(values[i]);
   figure_ = skin_parts::picture(this, "Figure", nullptr, {{0, 0}, {10, 10}});
   const skin_parts::Preview preview = skin_parts::preview(this, 20, 16);

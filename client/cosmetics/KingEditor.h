@@ -12,6 +12,7 @@
 
 #include "client/cosmetics/KingAvatar.h"
 #include "client/services/ClientContext.h"
+#include "client/services/PageData.h"
 #include "client/cosmetics/PieceEditor.h"
 #include "platform/Panel.h"
 
@@ -61,7 +62,7 @@ class KingEditor : public CatalogueEditor<KingAvatar> {
  private:
   const Value* tab_entry(const std::string& tab_id) const;
 
-  std::string data_dir_;
+  const PageData& data_;
   KingAvatar& kings_;
   Value tabs_ = Value::array();
   std::string tab_;

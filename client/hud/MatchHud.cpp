@@ -120,6 +120,16 @@ void MatchHud::build_cards() {
     c.name = placed(c.face, hud::text(hud::display_name(data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
     c.create = placed(c.face, hud::press_area(""), {{0, 0}, CARD_SIZE});
     c.create->pressed.connect([this, type] { action.emit("create", type); });
+    // A card dimmed for want of population room still takes a press: the
+    // match server's refusal tells the player why (the gauge shows bravery).
+    c.create->gui_input_signal.connect([this, type](const InputEvent& e, bool& used) {
+      const UnitCard& card = cards_[type];
+      if (!card.create->disabled() || card.room || e.type != InputType::MouseButton || e.button != kButtonLeft ||
+          !e.pressed)
+        return;
+      used = true;
+      action.emit("create", type);
+    });
     auto* badge = placed(c.root, hud::box(Color{0.1f, 0.08f, 0.06f, 0.9f}, 12, 2), {{-6, -8}, {46, 28}});
     c.count = placed(badge, hud::text("00", 18), {{0, 0}, {46, 28}});
     c.grade = placed(c.root, UiTheme::button("1", 16, Color{0.16f, 0.3f, 0.75f, 1}), {{-4, CARD_SIZE.y - 30}, {34, 34}});
@@ -299,7 +309,8 @@ void MatchHud::refresh_card(const std::string& type, const SnapshotPlayer& me) {
   const int64_t cost = (data_ ? data_->bravery_cost(type) : 0) * batch;
   c.cost->set_text(std::to_string(cost));
   const auto pop_max = static_cast<int64_t>(hud::game_num(data_, "pop_max", 0));
-  const bool affordable = me.bravery >= static_cast<double>(cost) && me.pop + cost <= pop_max;
+  c.room = me.pop + cost <= pop_max;
+  const bool affordable = me.bravery >= static_cast<double>(cost) && c.room;
   c.face->set_modulate(affordable ? kWhite : CARD_DIM);
   c.create->set_disabled(!affordable);
   if (c.create->tooltip().empty())

@@ -125,6 +125,7 @@ class MatchHud : public ui::Control {
     ui::Label* cost = nullptr;
     ui::Label* name = nullptr;
     std::string tier = "bronze";
+    bool room = true;  ///< the population has room for the card's batch
   };
   const UnitCard& card(const std::string& type) const { return cards_.at(type); }
   std::string clock_text() const { return clock_->text(); }

@@ -36,7 +36,17 @@ float length(Vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 }  // namespace
 
-MapView::MapView(ClientContext& ctx) : Node2D("MapView"), ctx_(ctx) {}
+MapView::MapView(ClientContext& ctx) : Node2D("MapView"), ctx_(ctx) {
+  markers_layer_ = make_child<Node2D>("SiteMarkers");
+  markers_layer_->set_draw_callback([this](DrawList& d) {
+    if (!dim_) return;
+    const auto plus = UiTheme::tex("icon_plus");
+    for (const BuildSiteMarker& m : markers_) {
+      d.draw_disc(m.pos, 120, {1, 1, 1, 0.25f});
+      if (plus) d.draw_texture_rect(plus, {m.pos - Vec2{80, 80}, {160, 160}});
+    }
+  });
+}
 
 // --- map art --------------------------------------------------------------------------------------
 
@@ -72,6 +82,7 @@ void MapView::set_build_overlay(bool dim, std::vector<BuildSiteMarker> markers) 
   dim_ = dim;
   markers_ = std::move(markers);
   queue_redraw();
+  markers_layer_->queue_redraw();
 }
 
 void MapView::set_targets(std::vector<std::string> ids) {
@@ -285,6 +296,7 @@ void MapView::apply_state(MapViewModel state, int64_t my_id, int64_t my_team) {
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Node2D* a, const Node2D* b) { return a->position().y < b->position().y; });
   for (Node2D* r : roots) move_child(r, int(child_count()) - 1);
+  move_child(markers_layer_, int(child_count()) - 1);
   queue_redraw();
 }
 
@@ -656,15 +668,9 @@ void MapView::draw(DrawList& d) {
     if (g.hp_ratio >= 1 || garrisoned(g) || !place(g.at, g.owner, pos)) continue;
     draw_life_bar(d, "small", g.owner, pos + Vec2{-110, -330}, 220, g.hp_ratio);
   }
-  // 11. Build mode: the veil and the site markers.
-  if (dim_) {
-    d.draw_rect(world, BUILD_VEIL);
-    const auto plus = UiTheme::tex("icon_plus");
-    for (const BuildSiteMarker& m : markers_) {
-      d.draw_disc(m.pos, 120, {1, 1, 1, 0.25f});
-      if (plus) d.draw_texture_rect(plus, {m.pos - Vec2{80, 80}, {160, 160}});
-    }
-  }
+  // 11. Build mode: the veil (the site markers come above the units, in
+  // their own child).
+  if (dim_) d.draw_rect(world, BUILD_VEIL);
   // 12. Selection ring.
   if (!selected_.empty() && map_->has_node(selected_))
     d.draw_ring(display_pos(selected_), ring_base(selected_) + 24, 10, kWhite);

@@ -83,6 +83,9 @@ class MapView : public ui::Node2D {
   void set_build_overlay(bool dim, std::vector<BuildSiteMarker> markers);
   bool dim() const { return dim_; }
   const std::vector<BuildSiteMarker>& site_markers() const { return markers_; }
+  /// The child that draws the site markers of build mode, last of all, so
+  /// that no unit standing on a site hides its "+".
+  ui::Node2D* site_markers_layer() const { return markers_layer_; }
   void set_targets(std::vector<std::string> ids);
   const std::vector<std::string>& target_nodes() const { return targets_; }
   double target_clock() const { return pulse_; }
@@ -169,6 +172,7 @@ class MapView : public ui::Node2D {
   std::string selected_;
   bool dim_ = false;
   std::vector<BuildSiteMarker> markers_;
+  ui::Node2D* markers_layer_ = nullptr;
   std::vector<std::string> targets_;
   double pulse_ = 0;
   ui::Rect2 send_rect_;

@@ -30,6 +30,12 @@ std::shared_ptr<Texture> hero_picture(const ClientContext& ctx, const std::strin
   return ctx.cosmetic_art->texture("heroes/" + id + suffix + ".png");
 }
 
+/// The wide layout's left column: it ends where the art's figure begins
+/// (the cape reaches furthest left, low in the art's box).
+constexpr float WIDE_COLUMN = 304;
+/// A slot cell, and the smaller one of the compact layout's side strip.
+constexpr Vec2 SLOT{86, 86}, COMPACT_SLOT{80, 80};
+
 TextureButton* picture_button(Control* parent, const std::string& picture, Vec2 size) {
   auto b = std::make_unique<TextureButton>(picture, UiTheme::tex(picture));
   b->set_ignore_texture_size(true);
@@ -156,6 +162,7 @@ void HeroPage::build() {
   left_ = left;
   left->set_spacing(10);
   auto* title_row = left->make_child<HBoxContainer>("TitleRow");
+  title_row_ = title_row;
   title_row->set_spacing(12);
   auto crest = UiTheme::sprite("hg_hero_icon", {0, 0}, {64, 64});
   crest->set_custom_minimum_size({64, 64});
@@ -165,13 +172,13 @@ void HeroPage::build() {
       "Chacun a son passif, son actif et sa maîtrise. Le premier est offert, les autres s'achètent en pièces d'or.",
       17);
   intro->set_autowrap(true);
-  intro->set_custom_minimum_size({310, 0});
+  intro->set_custom_minimum_size({WIDE_COLUMN, 0});
   intro_ = left->add(std::move(intro));
   auto plate = UiTheme::plate(true);
   plate->set_name("StatsPlate");
-  plate->set_custom_minimum_size({310, 320});
-  auto* plate_node = left->add(std::move(plate));
-  stats_ = plate_node->make_child<VBoxContainer>("Stats");
+  plate->set_custom_minimum_size({WIDE_COLUMN, 320});
+  plate_ = left->add(std::move(plate));
+  stats_ = plate_->make_child<VBoxContainer>("Stats");
   stats_->set_anchors_preset(Preset::FullRect);
   stats_->set_offsets(22, 22, -22, -22);
   stats_->set_spacing(4);
@@ -188,15 +195,19 @@ void HeroPage::build() {
   preview_ = picture(preview_box_, "Preview", nullptr, {{12, 12}, {126, 126}});
   auto skills_title = UiTheme::label("SKILLS", 30, "lilita_one");
   skills_title->set_align(HAlign::Center, VAlign::Center);
-  skills->add(std::move(skills_title));
+  skills_title_ = skills->add(std::move(skills_title));
   auto* slot_row = skills->make_child<HBoxContainer>("Slots");
+  slot_row_ = slot_row;
   slot_row->set_spacing(10);
   slot_row->set_alignment(BoxAlign::Center);
   for (const Slot& s : SLOTS()) {
-    TextureButton* cell = picture_button(slot_row, "hg_cell_icon_bg", {86, 86});
+    TextureButton* cell = picture_button(slot_row, "hg_cell_icon_bg", SLOT);
     cell->set_name(s.key);
     cell->set_tooltip(s.tooltip);
+    // Centred, so that it stays in the middle of the smaller compact cell.
     auto glyph = UiTheme::sprite(s.glyph, {16, 16}, {54, 54});
+    glyph->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
+    glyph->set_offsets(-27, -27, 27, 27);
     cell->add(std::move(glyph));
     const std::string key = s.key;
     cell->pressed.connect([this, key] { show_slot(key); });
@@ -209,6 +220,17 @@ void HeroPage::build() {
   slot_text->set_align(HAlign::Center, VAlign::Top);
   slot_text->set_custom_minimum_size({300, 0});
   slot_text_ = skills->add(std::move(slot_text));
+
+  // The compact layout's two columns: beside the art, the preview over the
+  // slot cells; under it, the stats plate over the slot's texts. Empty on a
+  // wide screen.
+  auto* side = make_child<VBoxContainer>("Side");
+  side->set_spacing(8);
+  side->set_alignment(BoxAlign::Center);
+  side_ = side;
+  auto* under = make_child<VBoxContainer>("Under");
+  under->set_spacing(6);
+  under_ = under;
 
   // The parchment: name, role, story, the grid, the price and the action.
   auto parchment = std::make_unique<TextureRect>("panel", UiTheme::tex("hg_parchment"));
@@ -259,6 +281,16 @@ void HeroPage::build() {
   layout_changed();
 }
 
+namespace {
+
+/// `child` as the `index`-th child of `parent`, wherever it was.
+void put(Node* child, Node* parent, int index) {
+  if (child->parent() != parent) child->reparent(parent);
+  parent->move_child(child, index);
+}
+
+}  // namespace
+
 void HeroPage::layout_changed() {
   if (!built_) return;
   const Window* w = tree() ? &tree()->window() : nullptr;
@@ -270,22 +302,58 @@ void HeroPage::layout_changed() {
     art_->set_offsets(250, -330, 700, 250);
     left_->set_anchors(0, 0, 0, 0);
     // Left of the art's figure, which stands in the middle of its box.
-    left_->set_offsets(30, 112, 340, 900);
+    left_->set_offsets(30, 112, 30 + WIDE_COLUMN, 900);
     skills_->set_anchors(0, 0.5f, 0, 0.5f);
     skills_->set_offsets(700, -300, 1010, 420);
     intro_->show();
+    // Every part back in its column, in its order.
+    put(plate_, left_, 2);
+    plate_->set_custom_minimum_size({WIDE_COLUMN, 320});
+    put(preview_box_, skills_, 0);
+    put(skills_title_, skills_, 1);
+    put(slot_row_, skills_, 2);
+    put(slot_name_, skills_, 3);
+    put(slot_text_, skills_, 4);
+    for (size_t i = 0; i < slot_cells_.size(); ++i) {
+      slot_cells_[i]->set_custom_minimum_size(SLOT);
+      put(slot_cells_[i], slot_row_, int(i));
+    }
+    preview_box_->set_custom_minimum_size({150, 150});
+    preview_->set_rect({{12, 12}, {126, 126}});
   } else {
+    // Under the page host's wallet band, which reaches past the parchment's
+    // left edge on this canvas.
     panel_->set_anchors(0, 0, 0, 0);
-    panel_->set_offsets(440, 150, 1070, 1050);
+    panel_->set_offsets(440, 180, 1070, 1050);
     art_->set_anchors(0, 0, 0, 0);
     art_->set_offsets(120, 230, 420, 650);
+    // Under the page's back flag and wallet, over the art: the title only.
     left_->set_anchors(0, 0, 0, 0);
-    // Under the page's back flag and wallet.
-    left_->set_offsets(20, 170, 440, 620);
-    skills_->set_anchors(0, 0, 0, 0);
-    skills_->set_offsets(40, 660, 420, 1060);
+    left_->set_offsets(20, 178, 440, 242);
     intro_->hide();
+    // Left of the art, in the strip its box leaves: the preview, "SKILLS"
+    // and the slot cells one under the other.
+    side_->set_anchors(0, 0, 0, 0);
+    side_->set_offsets(4, 246, 118, 650);
+    preview_box_->set_custom_minimum_size({96, 96});
+    preview_->set_rect({{8, 8}, {80, 80}});
+    put(preview_box_, side_, 0);
+    put(skills_title_, side_, 1);
+    for (size_t i = 0; i < slot_cells_.size(); ++i) {
+      slot_cells_[i]->set_custom_minimum_size(COMPACT_SLOT);
+      put(slot_cells_[i], side_, int(i) + 2);
+    }
+    // Under the art: the stats plate, then the slot's name and text.
+    under_->set_anchors(0, 0, 0, 0);
+    under_->set_offsets(20, 656, 436, 1076);
+    plate_->set_custom_minimum_size({416, 290});
+    put(plate_, under_, 0);
+    put(slot_name_, under_, 1);
+    put(slot_text_, under_, 2);
   }
+  skills_->set_visible(!compact);
+  side_->set_visible(compact);
+  under_->set_visible(compact);
 }
 
 void HeroPage::show_heroes(const Value& catalog) {

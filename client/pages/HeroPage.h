@@ -87,6 +87,13 @@ class HeroPage : public ui::Control {
   ui::TextureRect* padlock() const { return padlock_; }
   ui::TextureRect* art() const { return art_; }
   ui::Label* hero_name() const { return name_; }
+  ui::Label* role() const { return role_; }
+  ui::Label* blurb() const { return blurb_; }
+  ui::Control* title_row() const { return title_row_; }
+  ui::Control* stats_plate() const { return plate_; }
+  ui::Control* preview_box() const { return preview_box_; }
+  ui::Label* skills_title() const { return skills_title_; }
+  ui::Control* parchment() const { return panel_; }
   ui::Label* slot_name() const { return slot_name_; }
   ui::Label* slot_text() const { return slot_text_; }
   const std::vector<ui::TextureButton*>& slot_cells() const { return slot_cells_; }
@@ -117,6 +124,9 @@ class HeroPage : public ui::Control {
   bool built_ = false;
 
   ui::Control* left_ = nullptr;
+  ui::Control* title_row_ = nullptr;
+  ui::Control* plate_ = nullptr;
+  ui::Label* skills_title_ = nullptr;
   ui::Label* intro_ = nullptr;
   ui::Control* panel_ = nullptr;
   ui::Label* name_ = nullptr;
@@ -129,6 +139,9 @@ class HeroPage : public ui::Control {
   ui::Control* preview_box_ = nullptr;
   ui::TextureRect* preview_ = nullptr;
   ui::Control* skills_ = nullptr;
+  ui::Control* slot_row_ = nullptr;
+  ui::Control* side_ = nullptr;
+  ui::Control* under_ = nullptr;
   std::vector<ui::TextureButton*> slot_cells_;
   ui::Label* slot_name_ = nullptr;
   ui::Label* slot_text_ = nullptr;

@@ -44,7 +44,7 @@ Value HomePage::balances_of(const Value& user) {
 }
 
 HomePage::HomePage(ClientContext& ctx, WebAuth* web)
-    : Control("HomePage"), ctx_(ctx), news_path_(ctx.data_dir + "/news.json") {
+    : Control("HomePage"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // 1. The background and the stage.
@@ -288,7 +288,7 @@ void HomePage::set_notifications(const Value& counts) {
 }
 
 void HomePage::show_news() {
-  if (!news_) news_ = make_child<NewsDialog>(news_path_);
+  if (!news_) news_ = make_child<NewsDialog>(*ctx_.page_data);
   news_->open();
 }
 

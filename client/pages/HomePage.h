@@ -56,10 +56,8 @@ class HomePage : public ui::Control {
   /// Compact below a visible width of 1500, wide from it.
   void layout_changed();
   bool compact_layout() const { return compact_; }
-  /// Opens the news dialog, building it (and reading the news file) first.
+  /// Opens the news dialog, building it first.
   void show_news();
-  /// The news file read by the news dialog.
-  void set_news_path(std::string path) { news_path_ = std::move(path); }
 
   ui::Signal<const std::string&> open_page;
   ui::Signal<> how_to_play;
@@ -100,7 +98,6 @@ class HomePage : public ui::Control {
   void build_play_block();
   ui::TextureButton* flat_button(ui::Control* over, const std::string& tooltip);
 
-  std::string news_path_;
   bool ranked_ = true;
   bool compact_ = false;
   HomeScene* scene_ = nullptr;

@@ -6,44 +6,17 @@
 #include "client/kit/UiTheme.h"
 #include "platform/MarginContainer.h"
 #include "platform/ScrollContainer.h"
-#include "core/TextFormat.h"
-#include "core/WholeFile.h"
 
 namespace vh::client {
 
 using namespace vh::ui;
 
-std::string NewsDialog::Entry::heading() const { return format_text("%s · %s", {date, title}); }
-
-std::vector<NewsDialog::Entry> NewsDialog::parse(const std::string& text, std::string* problem) {
-  std::vector<Entry> out;
-  auto fail = [&](const char* why) {
-    if (problem) *problem = why;
-    return std::vector<Entry>{};
-  };
-  if (problem) problem->clear();
-  if (text.empty()) return fail("missing or empty");
-  const Value doc = parse_json(text);
-  if (doc.is_discarded()) return fail("not valid JSON");
-  if (!doc.is_object()) return fail("not a JSON object");
-  const Value& entries = member(doc, "entries");
-  if (entries.is_null()) return out;
-  if (!entries.is_array()) return fail("\"entries\" is not a list");
-  for (const Value& e : entries) {
-    // Anything but an object in the list is skipped: the rest still shows.
-    if (!e.is_object()) continue;
-    out.push_back(Entry{read_text(e, "date"), read_text(e, "title"), read_text(e, "body")});
-  }
-  return out;
-}
-
-NewsDialog::NewsDialog(const std::string& path) : Control("NewsDialog") {
+NewsDialog::NewsDialog(const PageData& data) : Control("NewsDialog"), entries_(data.news()) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
-  const std::string text = read_whole_file(path).value_or("");
-  std::string problem;
-  entries_ = parse(text, &problem);
-  if (!problem.empty()) std::fprintf(stderr, "[client] news: %s is %s; no news shown\n", path.c_str(), problem.c_str());
+  if (!data.news_problem().empty())
+    std::fprintf(stderr, "[client] news: %s is %s; no news shown\n", data.news_path().c_str(),
+                 data.news_problem().c_str());
 
   auto* dim = add(DialogParts::dim_layer(0.55f));
   dim->pressed.connect([this] { close(); });

@@ -5,8 +5,6 @@
 
 #include "client/match/SpriteBank.h"
 #include "client/kit/UiTheme.h"
-#include "core/ProgramPaths.h"
-#include "core/WholeFile.h"
 #include "core/TextFormat.h"
 #include "platform/HBoxContainer.h"
 
@@ -15,13 +13,6 @@ namespace vh::client {
 using namespace vh::ui;
 
 namespace {
-
-Value read_units(const std::string& data_dir) {
-  const JsonFile f = read_json_file((data_dir.empty() ? packaged_data_dir() : data_dir) + "/units.json");
-  if (!f.ok()) return Value::object();
-  const Value& units = object_at(f.value, "units");
-  return units.is_object() ? units : Value::object();
-}
 
 std::string whole(double v) { return std::to_string(std::isfinite(v) ? static_cast<int64_t>(std::trunc(v)) : 0); }
 
@@ -72,12 +63,12 @@ std::string UnitSkins::stat_text(const Value& unit, int tier, const std::string&
 
 UnitSkins::UnitSkins(const ClientContext& ctx)
     : SkinSection("UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430),
-      data_dir_(ctx.data_dir),
+      data_(*ctx.page_data),
       sprites_(*ctx.sprites) {}
 
 void UnitSkins::build() {
   if (parchment()) return;
-  units_ = read_units(data_dir_);
+  units_ = data_.units();
   std::vector<Tab> tabs;
   for (const std::string& id : UNITS()) {
     if (!units_.contains(id)) continue;

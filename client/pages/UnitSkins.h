@@ -10,6 +10,7 @@
 
 #include "client/pages/SkinSection.h"
 #include "client/services/ClientContext.h"
+#include "client/services/PageData.h"
 #include "platform/Label.h"
 #include "platform/TextureRect.h"
 
@@ -62,7 +63,7 @@ class UnitSkins : public SkinSection {
   void fill_stats();
   const Value& entry() const;
 
-  std::string data_dir_;
+  const PageData& data_;
   SpriteBank& sprites_;
   Value units_ = Value::object();
   std::vector<std::string> order_;

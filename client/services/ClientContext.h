@@ -21,6 +21,7 @@ class HeroRoster;
 class KingAvatar;
 class KingSkins;
 class MapArt;
+class PageData;
 class Progression;
 class SpriteBank;
 class StandardBanner;
@@ -35,6 +36,8 @@ struct ClientContext {
   Progression* progression = nullptr;
   Emotes* emotes = nullptr;
   KingSkins* skins = nullptr;
+  /// The units', king's and news files that pages show as they are.
+  const PageData* page_data = nullptr;
   /// The cosmetic piece pictures, and the king and banner pictures made of them.
   CosmeticArt* cosmetic_art = nullptr;
   KingAvatar* kings = nullptr;

@@ -624,7 +624,7 @@ TEST(News, TheFileGivesItsEntriesOrNoneWithAReason) {
     SCOPED_TRACE(k.what);
     std::string problem;
     std::vector<std::string> headings;
-    for (const NewsDialog::Entry& e : NewsDialog::parse(k.text, &problem)) headings.push_back(e.heading());
+    for (const NewsEntry& e : PageData::parse_news(k.text, &problem)) headings.push_back(e.heading());
     EXPECT_EQ(headings, k.headings);
     EXPECT_EQ(!problem.empty(), k.problem) << problem;
   }

@@ -16,12 +16,19 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <regex>
 
+#include "client/hud/MatchHud.h"
+#include "client/pages/EndPage.h"
+#include "client/pages/HomePage.h"
+#include "client/pages/LobbyPage.h"
+#include "client/screens/MenuScreens.h"
 #include "platform/Image.h"
 #include "platform/UiScale.h"
 #include "tests/ChildProcess.h"
 #include "tests/ClientShellSupport.h"
+#include "tests/HttpTestClient.h"
 #include "tests/TestSupport.h"
 
 extern char** environ;
@@ -95,18 +102,18 @@ uint32_t be32(const std::string& s, size_t at) {
          (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
 }
 
-/// A private X server (Xvfb, 1600 × 900) on a display number of our own:
+/// A private X server (Xvfb, 1600 × 900 unless told) on a display number of our own:
 /// the first free one from `first` plus a per-run offset, its log in
 /// `xvfb.log` of `dir`; `up` once its socket is there.
 struct PrivateX {
-  PrivateX(const ScratchDir& dir, int first) {
+  PrivateX(const ScratchDir& dir, int first, const std::string& screen = "1600x900x24") {
     int display = first + int(::getpid() % 200);
     while (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)) ||
            fs::exists("/tmp/.X" + std::to_string(display) + "-lock"))
       ++display;
     name = ":" + std::to_string(display);
     server = std::make_unique<Process>(
-        std::vector<std::string>{"/usr/bin/Xvfb", name, "-screen", "0", "1600x900x24", "-nolisten", "tcp"},
+        std::vector<std::string>{"/usr/bin/Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"},
         std::vector<std::string>{}, dir.file("xvfb.log"));
     for (int i = 0; i < 250 && !up; ++i) {
       up = fs::exists("/tmp/.X11-unix/X" + std::to_string(display));
@@ -120,21 +127,27 @@ struct PrivateX {
 };
 
 /// A 24- or 32-bit TrueColor XWD dump as an image; empty when it is not one.
+/// Pixels take four bytes, or three when the dump says 24 bits per pixel.
 ui::Image from_xwd(const std::string& d) {
   if (d.size() < 100) return {};
   const uint32_t header = be32(d, 0), depth = be32(d, 12), w = be32(d, 16), h = be32(d, 20);
   const uint32_t byte_order = be32(d, 28), bits_per_pixel = be32(d, 44), bytes_per_line = be32(d, 48);
   const uint32_t colours = be32(d, 76);
-  if ((depth != 24 && depth != 32) || bits_per_pixel != 32 || w == 0 || h == 0 || w > 16384 || h > 16384) return {};
+  if ((depth != 24 && depth != 32) || (bits_per_pixel != 32 && bits_per_pixel != 24) || w == 0 || h == 0 ||
+      w > 16384 || h > 16384)
+    return {};
+  const uint32_t stride = bits_per_pixel / 8;
+  if (bytes_per_line < w * stride) return {};
   const size_t start = size_t(header) + size_t(colours) * 12;
   if (d.size() < start + size_t(bytes_per_line) * h) return {};
   ui::Image img(static_cast<int>(w), static_cast<int>(h));
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) {
-      const size_t at = start + size_t(y) * bytes_per_line + size_t(x) * 4;
+      const size_t at = start + size_t(y) * bytes_per_line + size_t(x) * stride;
       const uint8_t* p = reinterpret_cast<const uint8_t*>(d.data() + at);
-      // LSB-first: B G R X in memory; MSB-first: X R G B.
-      const ui::Rgba c = byte_order == 0 ? ui::Rgba{p[2], p[1], p[0], 255} : ui::Rgba{p[1], p[2], p[3], 255};
+      // LSB-first: B G R (X) in memory; MSB-first: (X) R G B.
+      const uint8_t* rgb = byte_order == 0 || stride == 3 ? p : p + 1;
+      const ui::Rgba c = byte_order == 0 ? ui::Rgba{rgb[2], rgb[1], rgb[0], 255} : ui::Rgba{rgb[0], rgb[1], rgb[2], 255};
       img.set(int(x), int(y), c);
     }
   return img;
@@ -271,7 +284,14 @@ class FakePointer {
     flush_ = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XFlush"));
     motion_ = reinterpret_cast<int (*)(void*, int, int, int, unsigned long)>(::dlsym(xtst_, "XTestFakeMotionEvent"));
     button_ = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(::dlsym(xtst_, "XTestFakeButtonEvent"));
-    loaded_ = open_ && close_ && flush_ && motion_ && button_;
+    root_ = reinterpret_cast<unsigned long (*)(void*)>(::dlsym(x11_, "XDefaultRootWindow"));
+    query_ = reinterpret_cast<int (*)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*)>(
+        ::dlsym(x11_, "XQueryTree"));
+    attributes_ = reinterpret_cast<int (*)(void*, unsigned long, void*)>(::dlsym(x11_, "XGetWindowAttributes"));
+    resize_ = reinterpret_cast<int (*)(void*, unsigned long, int, int, unsigned, unsigned)>(
+        ::dlsym(x11_, "XMoveResizeWindow"));
+    free_ = reinterpret_cast<int (*)(void*)>(::dlsym(x11_, "XFree"));
+    loaded_ = open_ && close_ && flush_ && motion_ && button_ && root_ && query_ && attributes_ && resize_ && free_;
     display_ = display;
   }
   ~FakePointer() {
@@ -296,6 +316,33 @@ class FakePointer {
     dpy_ = nullptr;
     return true;
   }
+  /// Resizes the top-level window of `from_w` by `from_h` pixels (the game's;
+  /// no window manager stands between) and puts it at the screen's top-left,
+  /// as a player dragging it would; false when there is none.
+  bool resize(int from_w, int from_h, int w, int h) {
+    dpy_ = open_(display_.c_str());
+    if (!dpy_) return false;
+    unsigned long root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool done = false;
+    if (query_(dpy_, root_(dpy_), &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !done; ++i) {
+        // XWindowAttributes opens with x, y, width and height.
+        alignas(16) unsigned char attrs[512] = {};
+        if (!attributes_(dpy_, children[i], attrs)) continue;
+        int xywh[4];
+        std::memcpy(xywh, attrs, sizeof xywh);
+        if (xywh[2] != from_w || xywh[3] != from_h) continue;
+        resize_(dpy_, children[i], 0, 0, unsigned(w), unsigned(h));
+        done = true;
+      }
+      if (children) free_(children);
+    }
+    flush_(dpy_);
+    close_(dpy_);
+    dpy_ = nullptr;
+    return done;
+  }
 
  private:
   void* x11_ = nullptr;
@@ -308,6 +355,11 @@ class FakePointer {
   int (*flush_)(void*) = nullptr;
   int (*motion_)(void*, int, int, int, unsigned long) = nullptr;
   int (*button_)(void*, unsigned, int, unsigned long) = nullptr;
+  unsigned long (*root_)(void*) = nullptr;
+  int (*query_)(void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned*) = nullptr;
+  int (*attributes_)(void*, unsigned long, void*) = nullptr;
+  int (*resize_)(void*, unsigned long, int, int, unsigned, unsigned) = nullptr;
+  int (*free_)(void*) = nullptr;
 };
 
 /// Where the home page's play block lies in a 1600 by 900 window: the same
@@ -397,6 +449,169 @@ TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
   if (!shot.empty()) shot.save_png(play_png);
   EXPECT_TRUE(play) << "the press at " << play_block.x << "," << play_block.y << " shows no play page (" << play_png
                     << "): " << read_text_file(dir.file("vh.log"));
+  const int status = game.stop();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "vh ended with status " << status;
+  x.server->stop();
+}
+
+/// Where the presses of a training match land in a portrait window of
+/// 720 by 1280: the same screen host laid out headless at that size, its
+/// canvas mapped to the window's pixels.
+struct PortraitPresses {
+  ui::Vec2 play_block, foes_list, vs_ia, ready, fighter_card, end_home;
+};
+
+PortraitPresses portrait_presses() {
+  testing_support::ShellHarness h;
+  h.tree.window().set_pixel_size(720, 1280);
+  h.start();
+  h.frame();
+  auto middle = [&](const ui::Control* c) {
+    const ui::Rect2 r = c->canvas_rect();
+    return h.tree.window().canvas_to_pixels().apply(r.pos + r.size * 0.5f);
+  };
+  PortraitPresses p;
+  client::MenuScreens* menus = h.ui().menus();
+  p.play_block = middle(menus->home_page()->start_area());
+  menus->show_page("lobby");
+  h.frame();
+  client::LobbyPage* play = menus->lobby_page;
+  p.foes_list = middle(play->_dropdowns["red"].head);
+  play->_dropdowns["red"].head->pressed.emit();
+  h.frame();
+  ui::VBoxContainer* list = play->_dropdowns["red"].list;
+  for (size_t i = 0; i < list->child_count(); ++i)
+    if (list->child(i)->name() == "ia") p.vs_ia = middle(static_cast<ui::Control*>(list->child(i)));
+  p.ready = middle(play->ready_button());
+  h.ui().show_screen("game");
+  h.frame();
+  p.fighter_card = middle(h.ui().hud()->card("fighter").create);
+  h.ui().podium()->show_podium(false, 0, {});
+  h.frame();
+  p.end_home = middle(h.ui().podium()->home_button());
+  return p;
+}
+
+TEST(GameWindow, VhPlaysATrainingMatchInAPortraitWindowThroughPresses) {
+  const std::string xvfb = "/usr/bin/Xvfb", xwd = "/usr/bin/xwd";
+  if (!fs::exists(xvfb) || !fs::exists(xwd)) GTEST_SKIP() << "Xvfb or xwd is not installed (xvfb, x11-apps)";
+  const PortraitPresses at = portrait_presses();
+  ScratchDir dir;
+  // A screen just larger than the portrait window (the captures are read
+  // whole into memory).
+  PrivateX x(dir, 80, "800x1300x24");
+  if (!x.up) GTEST_SKIP() << "no X server could start: " << read_text_file(dir.file("xvfb.log"));
+  const std::string name = x.name;
+  FakePointer pointer(name);
+  if (!pointer.ready()) GTEST_SKIP() << "no X test extension to press with (libXtst.so.6)";
+
+  // Match servers on ports of this run's own (another run's may linger).
+  const std::string match_port = std::to_string(27000 + int(::getpid() % 400) * 10);
+  // The real backend and its match servers, the match run six times faster
+  // than real time so that the idle player's defeat comes soon.
+  testing_support::Child backend(
+      "backend_server",
+      {"--port", "0", "--db", dir.file("db.sqlite3"), "--pow-bits", "8", "--auto-verify", "1", "--outbox",
+       dir.file("outbox"), "--run-dir", dir.file("run"), "--report-port", "0", "--match-time-scale", "6",
+       "--match-linger", "2", "--bot-warmup", "0", "--match-port", match_port, "--match-ports", "10",
+       "--match-wait-timeout", "20", "--match-report-retry", "20"},
+      testing_support::ChildOptions{{}, "", 400.0});
+  ASSERT_TRUE(backend.wait_for_output("[backend] listening on http://127.0.0.1:")) << backend.describe();
+  std::vector<std::string> lines;
+  const std::smatch port =
+      testing_support::find_line(backend.out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
+  ASSERT_FALSE(port.empty()) << backend.describe();
+  const int backend_port = std::stoi(port[1].str());
+
+  fs::create_directories(dir.file("home/vh"));
+  testing_support::write_text_file(dir.file("home/vh/settings.json"), R"({"onboarding_done": true})");
+  Process game({std::string(VH_BIN_DIR) + "/vh", "--backend", "http://127.0.0.1:" + port[1].str() + "/api"},
+               {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dir.file("home"),
+                "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"},
+               dir.file("vh.log"));
+  auto grab = [&] {
+    const std::string xwd_path = dir.file("shot.xwd");
+    const std::string cmd = "DISPLAY=" + name + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return ui::Image();
+    return from_xwd(read_text_file(xwd_path));
+  };
+  auto capture = [&](const std::string& png) {
+    const ui::Image shot = grab();
+    if (!shot.empty()) shot.save_png(std::string(VH_BUILD_DIR) + "/" + png);
+  };
+  // Whether two captures differ in more than a few sampled places.
+  auto differ = [](const ui::Image& a, const ui::Image& b) {
+    if (a.empty() || b.empty() || a.width() != b.width() || a.height() != b.height()) return true;
+    int n = 0;
+    for (int y = 0; y < a.height(); y += 8)
+      for (int x = 0; x < a.width(); x += 8) n += !near(a.at(x, y), b.at(x, y), 16);
+    return n > 30;
+  };
+  auto wait_s = [](double s) { std::this_thread::sleep_for(std::chrono::milliseconds(int(s * 1000))); };
+  // The window opens at 1600 by 900; the player makes it a portrait one.
+  bool resized = false;
+  for (int i = 0; i < 120 && !resized && game.running(); ++i) {
+    wait_s(0.25);
+    resized = pointer.resize(1600, 900, 720, 1280);
+  }
+  ASSERT_TRUE(resized) << "no game window to resize: " << read_text_file(dir.file("vh.log"));
+  ASSERT_TRUE(backend.wait_for_output("[backend] guest account")) << backend.describe();
+  // The guest's session, to read the match history as the profile does.
+  std::string token;
+  for (int i = 0; i < 100 && token.empty(); ++i) {
+    wait_s(0.1);
+    token = read_text(parse_json(read_text_file(dir.file("home/vh/session.json"))), "token");
+  }
+  ASSERT_FALSE(token.empty()) << "no session stored";
+  wait_s(1.0);
+  capture("vh_window_portrait_home.png");
+
+  // The play block, the foes' list, VS IA, the ready button: a training match.
+  auto matches = [&] {
+    const testing_support::HttpReply r = testing_support::http_call(
+        backend_port, "GET", "/api/matches", "", {{"Authorization", "Bearer " + token}});
+    const Value list = member(parse_json(r.body), "matches");
+    return list.is_array() ? list : Value::array();
+  };
+  // Each press is made again until the screen answers it; the ready button's
+  // answer is the wait screen, then the match.
+  for (const ui::Vec2 p : {at.play_block, at.foes_list, at.vs_ia, at.ready}) {
+    const ui::Image before = grab();
+    bool answered = false;
+    for (int attempt = 0; attempt < 3 && !answered && game.running(); ++attempt) {
+      pointer.click(int(p.x), int(p.y));
+      for (int i = 0; i < 15 && !answered; ++i) {
+        wait_s(0.2);
+        answered = differ(before, grab());
+      }
+    }
+    ASSERT_TRUE(answered) << "the press at " << p.x << "," << p.y << " changed nothing on the screen";
+    if (p == at.vs_ia) capture("vh_window_portrait_play.png");
+    wait_s(0.5);
+  }
+  // In the match: the fighter card, pressed a few times while the bot comes.
+  wait_s(2.0);
+  capture("vh_window_portrait_match.png");
+  for (int i = 0; i < 3; ++i) {
+    pointer.click(int(at.fighter_card.x), int(at.fighter_card.y));
+    wait_s(0.5);
+  }
+  // The idle player loses; the end page shows, then takes the press home.
+  Value match;
+  for (int i = 0; i < 1500 && game.running(); ++i) {
+    wait_s(0.2);
+    const Value list = matches();
+    match = list.empty() ? Value() : list[0];
+    if (read_text(match, "status") == "finished") break;
+  }
+  ASSERT_EQ(read_text(match, "status"), "finished") << match.dump() << backend.describe();
+  EXPECT_TRUE(read_bool(match, "training", false)) << match.dump();
+  EXPECT_EQ(read_text(match, "result"), "loss") << match.dump();
+  wait_s(3.0);
+  capture("vh_window_portrait_end.png");
+  pointer.click(int(at.end_home.x), int(at.end_home.y));
+  wait_s(1.5);
+  capture("vh_window_portrait_back_home.png");
   const int status = game.stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "vh ended with status " << status;
   x.server->stop();

@@ -374,25 +374,41 @@ TEST(MatchViewControl, EscapeClosesTheInMatchOptionsBeforeCancellingOrders) {
 TEST(MatchViewControl, AResizeRefitsTheViewOnlyWhenTheCanvasStays) {
   // After the player panned and zoomed: a window that keeps its canvas
   // centres on the castle again; one that takes another canvas leaves the
-  // camera where the player put it.
+  // camera where the player put it (the interface is laid out again). Before
+  // any snapshot centred the view, a window that keeps its canvas fits it.
+  enum class After { Centred, Kept, Fitted };
   struct Case {
+    const char* what;
     int w, h;
-    bool camera_kept;
+    bool snapshot;
+    After after;
   };
-  const Case cases[] = {{2400, 1080, false}, {1000, 1000, true}};
+  const Case cases[] = {
+      {"wider, the same canvas", 2400, 1080, true, After::Centred},
+      {"taller, the same canvas", 1920, 1440, true, After::Centred},
+      {"square: the compact canvas", 1000, 1000, true, After::Kept},
+      {"portrait: the compact canvas", 720, 1280, true, After::Kept},
+      {"no snapshot yet, the same canvas", 2400, 1080, false, After::Fitted},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SCOPED_TRACE(c.what);
     Fixture f;
-    f.c->apply_snapshot(demo_snapshot(*f.c));
+    if (c.snapshot) f.c->apply_snapshot(demo_snapshot(*f.c));
     f.mv->_zoom(1.2f, {500, 400});
     const ui::Vec2 at = f.mv->camera().position();
     const float scale = f.mv->camera().scale();
     f.h.tree.window().set_pixel_size(c.w, c.h);
-    if (c.camera_kept) {
-      EXPECT_EQ(f.mv->camera().position(), at);
-      EXPECT_FLOAT_EQ(f.mv->camera().scale(), scale);
-    } else {
-      EXPECT_NEAR(f.mv->camera().scale(), f.mv->camera().viewport().x / 3600, 1e-4) << "centred on the castle";
+    switch (c.after) {
+      case After::Kept:
+        EXPECT_EQ(f.mv->camera().position(), at);
+        EXPECT_FLOAT_EQ(f.mv->camera().scale(), scale);
+        break;
+      case After::Centred:
+        EXPECT_NEAR(f.mv->camera().scale(), f.mv->camera().viewport().x / 3600, 1e-4) << "centred on the castle";
+        break;
+      case After::Fitted:
+        EXPECT_NEAR(f.mv->camera().scale(), f.mv->camera().fit_scale() * 0.92f, 1e-4) << "fitted";
+        break;
     }
   }
 }

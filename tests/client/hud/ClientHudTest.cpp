@@ -169,20 +169,36 @@ TEST_F(Hud, BatchesFollowTheCapAndTheCost) {
 }
 
 TEST_F(Hud, UnitCardsShowBatchPricesAndAffordability) {
-  // Shipped costs 10, 12, 14 and 20 against a cap of 120: batches of 5.
+  // Shipped costs 10, 12, 14 and 20 against a cap of 120: batches of 5. A
+  // press on the fighter's card through the window: an affordable card
+  // orders; one dimmed for want of population room orders too, so that the
+  // match server's refusal is told; one dimmed for bravery stays silent.
   struct Case {
     const char* name;
     double bravery;
     int64_t pop;
     const char* fighter_cost;
     bool fighter, ram;  // affordable
+    bool press_orders;  // a press on the fighter's card emits "create"
   };
   const Case cases[] = {
-      {"a full gauge affords every batch", 120, 0, "50", true, true},
-      {"bravery between the two prices", 60, 0, "50", true, false},
-      {"bravery short by a fraction", 49.9, 0, "50", false, false},
-      {"a batch that fills the population exactly", 120, 350, "50", true, false},
-      {"a batch one past the population", 120, 351, "50", false, false},
+      {"a full gauge affords every batch", 120, 0, "50", true, true, true},
+      {"bravery between the two prices", 60, 0, "50", true, false, true},
+      {"bravery short by a fraction", 49.9, 0, "50", false, false, false},
+      {"a batch that fills the population exactly", 120, 350, "50", true, false, true},
+      {"a batch one past the population", 120, 351, "50", false, false, true},
+      {"short of both", 10, 351, "50", false, false, true},
+  };
+  auto press_fighter = [this] {
+    const ui::Rect2 r = hud->card("fighter").create->canvas_rect();
+    for (const bool down : {true, false}) {
+      ui::InputEvent e;
+      e.type = ui::InputType::MouseButton;
+      e.button = ui::kButtonLeft;
+      e.pressed = down;
+      e.pos = r.pos + r.size * 0.5f;
+      tree.input(e);
+    }
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +206,7 @@ TEST_F(Hud, UnitCardsShowBatchPricesAndAffordability) {
     s.me()["bravery"] = c.bravery;
     s.me()["pop"] = c.pop;
     update(s);
+    tree.frame(0.0);
     EXPECT_EQ(hud->card("fighter").cost->text(), c.fighter_cost);
     EXPECT_EQ(hud->card("shooter").cost->text(), "60");
     EXPECT_EQ(hud->card("rider").cost->text(), "70");
@@ -197,7 +214,11 @@ TEST_F(Hud, UnitCardsShowBatchPricesAndAffordability) {
     EXPECT_EQ(!hud->card("fighter").create->disabled(), c.fighter);
     EXPECT_EQ(!hud->card("ram").create->disabled(), c.ram);
     EXPECT_EQ(hud->card("fighter").face->modulate() == MatchHud::CARD_DIM, !c.fighter);
+    actions.clear();
+    press_fighter();
+    EXPECT_EQ(actions, c.press_orders ? std::vector<std::string>{"create \"fighter\""} : std::vector<std::string>{});
   }
+  actions.clear();
   EXPECT_EQ(hud->card("fighter").create->tooltip(), "Créer Guerrier ×5 : la garnison du château les reçoit");
   hud->card("ram").create->pressed.emit();
   hud->card("shooter").grade->pressed.emit();

@@ -20,6 +20,9 @@
 #include "client/hud/MatchHud.h"
 #include "client/flows/MatchViewController.h"
 #include "client/flows/OrderController.h"
+#include "client/pages/HeroPage.h"
+#include "client/screens/MenuScreens.h"
+#include "client/screens/WalletRibbon.h"
 #include "tests/ClientShellSupport.h"
 
 namespace vh {
@@ -668,13 +671,29 @@ TEST(HudLayout, TheMainControlsLieInsideWideAndTallWindows) {
   }
 }
 
+/// Every canvas the window can get: the compact one (a portrait and a
+/// square window, and a window just too narrow for the design canvas), the
+/// design one, wider and taller, and the design one drawn smaller.
+const std::vector<ui::Vec2>& EVERY_CANVAS() {
+  static const std::vector<ui::Vec2> sizes{{720, 1280}, {1080, 1080}, {1280, 1000}, {1920, 1080},
+                                           {2400, 1080}, {1920, 1440}, {1280, 720}};
+  return sizes;
+}
+
+bool overlap(const ui::Rect2& a, const ui::Rect2& b) {
+  const ui::Rect2 i = a.intersection(b);
+  return i.size.x > 0.5f && i.size.y > 0.5f;
+}
+
+bool inside(const ui::Rect2& r, ui::Vec2 port) {
+  return r.pos.x >= -0.5f && r.pos.y >= -0.5f && r.end().x <= port.x + 0.5f && r.end().y <= port.y + 0.5f;
+}
+
 TEST(HudLayout, NoControlCoversAnotherOnAnyCanvas) {
-  // Every canvas the window can get: the compact one (a portrait and a
-  // square window), the design one, wider and taller. The HUD's controls
-  // lie apart and inside the window; the camp panel, and the info window
-  // over the build bar in build mode, leave every one of them uncovered.
-  const ui::Vec2 sizes[] = {{720, 1280}, {1080, 1080}, {1280, 1000}, {1920, 1080}, {2400, 1080}, {1920, 1440}, {1280, 720}};
-  for (const ui::Vec2 size : sizes) {
+  // The HUD's controls lie apart and inside the window; the camp panel, and
+  // the info window over the build bar in build mode, leave every one of
+  // them uncovered.
+  for (const ui::Vec2 size : EVERY_CANVAS()) {
     SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
     ShellHarness h;
     h.tree.window().set_pixel_size(int(size.x), int(size.y));
@@ -696,14 +715,9 @@ TEST(HudLayout, NoControlCoversAnotherOnAnyCanvas) {
       parts.push_back({type + " card", hud.card(type).create});
       parts.push_back({type + " grade", hud.card(type).grade});
     }
-    auto overlap = [](const ui::Rect2& a, const ui::Rect2& b) {
-      const ui::Rect2 i = a.intersection(b);
-      return i.size.x > 0.5f && i.size.y > 0.5f;
-    };
     for (size_t i = 0; i < parts.size(); ++i) {
       const ui::Rect2 r = parts[i].second->canvas_rect();
-      EXPECT_TRUE(r.pos.x >= -0.5f && r.pos.y >= -0.5f && r.end().x <= port.x + 0.5f && r.end().y <= port.y + 0.5f)
-          << parts[i].first << " leaves the window";
+      EXPECT_TRUE(inside(r, port)) << parts[i].first << " leaves the window";
       // The grade pill sits on its card's corner by design.
       for (size_t j = i + 1; j < parts.size(); ++j) {
         const bool own_pill = parts[j].first.find(" grade") != std::string::npos &&
@@ -729,6 +743,118 @@ TEST(HudLayout, NoControlCoversAnotherOnAnyCanvas) {
       EXPECT_FALSE(overlap(window, c->canvas_rect())) << "info window / " << name;
       EXPECT_FALSE(overlap(bar, c->canvas_rect())) << "build bar / " << name;
     }
+  }
+}
+
+// --- the hero page on every canvas ----------------------------------------------------------------
+
+/// The opaque pixels of a picture drawn kept in aspect and centred, in
+/// canvas coordinates (the hero's figure stands in a larger, mostly clear
+/// box, so its box is no measure of what covers it).
+std::vector<ui::Vec2> figure_of(const ui::TextureRect& art) {
+  std::vector<ui::Vec2> out;
+  const std::shared_ptr<ui::Texture>& t = art.texture();
+  if (!t || t->width() == 0 || t->height() == 0) return out;
+  const ui::Image& img = t->image();
+  const ui::Rect2 box = art.canvas_rect();
+  const float s = std::min(box.size.x / t->size().x, box.size.y / t->size().y);
+  const ui::Vec2 at = box.pos + (box.size - t->size() * s) * 0.5f;
+  for (int y = 0; y < img.height(); y += 2)
+    for (int x = 0; x < img.width(); x += 2)
+      if (img.at(x, y).a > 40) out.push_back(at + ui::Vec2{x + 0.5f, y + 0.5f} * s);
+  return out;
+}
+
+/// How many of the points lie in the rectangle.
+size_t points_in(const std::vector<ui::Vec2>& points, const ui::Rect2& r) {
+  size_t n = 0;
+  for (const ui::Vec2& p : points) n += r.contains(p);
+  return n;
+}
+
+/// The control that takes a press at the middle of `c` is `c` or lies in it.
+bool pressable(const ui::SceneTree& tree, const ui::Control* c) {
+  const ui::Rect2 r = c->canvas_rect();
+  const ui::Control* hit = tree.control_at(r.pos + r.size * 0.5f);
+  for (const ui::Node* n = hit; n; n = n->parent())
+    if (n == c) return true;
+  return false;
+}
+
+TEST(HudLayout, TheHeroPageCoversNothingOnAnyCanvas) {
+  // A locked hero viewed (its padlock shows over the figure): the page's
+  // parts, the back flag and the wallet lie apart and inside the window;
+  // the grid, price, button and texts lie apart inside the parchment; every
+  // button takes a press at its middle.
+  for (const ui::Vec2 size : EVERY_CANVAS()) {
+    SCOPED_TRACE(std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+    ShellHarness h;
+    h.tree.window().set_pixel_size(int(size.x), int(size.y));
+    h.start();
+    h.frame();
+    MenuScreens& menus = *h.ui().menus();
+    menus.show_page("hero");
+    menus.show_heroes(Value{{"heroes", Value::array({Value{{"id", "melee"}, {"price", 0}, {"owned", true}},
+                                                     Value{{"id", "ranged"}, {"price", 1000}, {"owned", false}},
+                                                     Value{{"id", "tank"}, {"price", 2500}, {"owned", false}}})},
+                            {"selected", "melee"}});
+    HeroPage& page = *menus.hero_page;
+    page.view("tank");
+    page.show_slot("passif");
+    h.frame();
+    ASSERT_TRUE(page.padlock()->is_visible_in_tree());
+    const ui::Vec2 port = h.tree.viewport_size();
+    const WalletRibbon* wallet = nullptr;
+    for (const WalletRibbon* w : menus.wallets())
+      if (w->is_visible_in_tree()) wallet = w;
+    ASSERT_NE(wallet, nullptr);
+    const std::vector<ui::Vec2> figure = figure_of(*page.art());
+    ASSERT_FALSE(figure.empty());
+    std::vector<std::pair<std::string, ui::Rect2>> parts = {
+        {"back flag", menus.back_flag("hero")->canvas_rect()},
+        {"wallet", wallet->canvas_rect()},
+        {"title", page.title_row()->canvas_rect()},
+        {"stats plate", page.stats_plate()->canvas_rect()},
+        {"preview", page.preview_box()->canvas_rect()},
+        {"SKILLS", page.skills_title()->canvas_rect()},
+        {"slot name", page.slot_name()->canvas_rect()},
+        {"slot text", page.slot_text()->canvas_rect()},
+        {"parchment", page.parchment()->canvas_rect()}};
+    for (size_t i = 0; i < page.slot_cells().size(); ++i)
+      parts.push_back({"slot " + std::to_string(i), page.slot_cells()[i]->canvas_rect()});
+    const ui::Rect2 padlock = page.padlock()->canvas_rect();
+    for (size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_TRUE(inside(parts[i].second, port)) << parts[i].first << " leaves the window";
+      for (size_t j = i + 1; j < parts.size(); ++j) {
+        EXPECT_FALSE(overlap(parts[i].second, parts[j].second)) << parts[i].first << " / " << parts[j].first;
+      }
+      EXPECT_FALSE(overlap(parts[i].second, padlock)) << parts[i].first << " / padlock";
+      EXPECT_EQ(points_in(figure, parts[i].second), 0u) << parts[i].first << " covers the hero";
+    }
+    // Inside the parchment.
+    const ui::Rect2 parchment = page.parchment()->canvas_rect();
+    std::vector<std::pair<std::string, const ui::Control*>> inner = {
+        {"name", page.hero_name()},    {"role", page.role()},     {"blurb", page.blurb()},
+        {"price", page.price_row()},   {"button", page.action_button()}, {"note", page.note()}};
+    for (size_t i = 0; i < page.cells().size(); ++i) inner.push_back({"cell " + std::to_string(i), page.cells()[i]});
+    for (size_t i = 0; i < inner.size(); ++i) {
+      const ui::Rect2 r = inner[i].second->canvas_rect();
+      EXPECT_TRUE(r.pos.x >= parchment.pos.x - 0.5f && r.pos.y >= parchment.pos.y - 0.5f &&
+                  r.end().x <= parchment.end().x + 0.5f && r.end().y <= parchment.end().y + 0.5f)
+          << inner[i].first << " leaves the parchment";
+      for (size_t j = i + 1; j < inner.size(); ++j) {
+        EXPECT_FALSE(overlap(r, inner[j].second->canvas_rect())) << inner[i].first << " / " << inner[j].first;
+      }
+    }
+    std::vector<std::pair<std::string, const ui::Control*>> buttons = {
+        {"back flag", menus.back_flag("hero")}, {"button", page.action_button()}};
+    for (size_t i = 0; i < page.slot_cells().size(); ++i)
+      buttons.push_back({"slot " + std::to_string(i), page.slot_cells()[i]});
+    for (size_t i = 0; i < page.cells().size(); ++i) {
+      buttons.push_back({"cell " + std::to_string(i), page.cells()[i]});
+      buttons.push_back({"star " + std::to_string(i), page.stars()[i]});
+    }
+    for (const auto& [name, c] : buttons) EXPECT_TRUE(pressable(h.tree, c)) << name << " takes no press";
   }
 }
 

@@ -585,13 +585,15 @@ TEST_F(MapViewTest, SpritesFollowTheSnapshot) {
   ASSERT_NE(view->hero_sprite(1), nullptr);
   EXPECT_EQ(view->hero_sprite(1)->label, "H3");
   EXPECT_FLOAT_EQ(view->hero_sprite(1)->root->scale().x, MapView::SPRITE_SCALE * 1.4f);
-  // Nearer sprites are painted last, every dust trail below them.
+  // Nearer sprites are painted last, every dust trail below them, the
+  // build sites' markers above them all.
   std::vector<float> ys;
   bool dust_after_sprite = false;
   for (size_t i = 0; i < view->child_count(); ++i) {
     if (view->child(i)->name() == "sprite") ys.push_back(static_cast<Node2D*>(view->child(i))->position().y);
-    else if (!ys.empty()) dust_after_sprite = true;
+    else if (!ys.empty() && view->child(i) != view->site_markers_layer()) dust_after_sprite = true;
   }
+  EXPECT_EQ(view->child(view->child_count() - 1), view->site_markers_layer());
   EXPECT_EQ(ys.size(), view->sprite_count());
   EXPECT_TRUE(std::is_sorted(ys.begin(), ys.end()));
   EXPECT_FALSE(dust_after_sprite);
@@ -650,7 +652,18 @@ TEST_F(MapViewTest, KingsOverlaysAndRings) {
   EXPECT_GT(veil, 0u);
   EXPECT_GT(ring, veil);
   EXPECT_GT(target, ring);
-  EXPECT_EQ(with_art("icon_plus").size(), 1u);
+  // The site's "+" comes above the units that stand on it: drawn by the
+  // view's last child.
+  EXPECT_TRUE(with_art("icon_plus").empty());
+  ui::Node2D* markers = view->site_markers_layer();
+  ASSERT_EQ(view->child(view->child_count() - 1), markers);
+  size_t plus = 0;
+  for (const DrawCommand& c : markers->draw_list().commands())
+    plus += c.texture && fs::path(c.texture->name()).stem() == "icon_plus" && c.rect.pos + Vec2{80, 80} == node_pos("camp_3");
+  EXPECT_EQ(plus, 1u);
+  view->set_build_overlay(false, {});
+  EXPECT_TRUE(markers->draw_list().commands().empty()) << "no marker outside build mode";
+  view->set_build_overlay(true, {{"camp_3", node_pos("camp_3")}});
   // Target rings pulse about base + 60 and restart at every call.
   auto target_radius = [&] {
     for (const DrawCommand& c : pass())

@@ -5,13 +5,17 @@
 // client root whose backend answers only when told.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "client/services/ClientSettings.h"
 #include "client/services/I18n.h"
 #include "client/cosmetics/KingAvatar.h"
 #include "client/cosmetics/StandardBanner.h"
 #include "client/kit/UiTheme.h"
 #include "client/screens/WalletRibbon.h"
+#include "client/pages/HomePage.h"
 #include "client/pages/SkinsPage.h"
+#include "client/screens/GameUi.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
 #include "tests/ClientShellSupport.h"
@@ -102,8 +106,10 @@ class Skins : public ::testing::Test {
   CosmeticArt art{std::string(VH_BUILD_DIR) + "/assets"};
   KingAvatar kings{art};
   StandardBanner banners{art};
+  PageData page_data{VH_SOURCE_DATA_DIR};
   ClientContext ctx{.data_dir = VH_SOURCE_DATA_DIR,
                     .assets_dir = std::string(VH_BUILD_DIR) + "/assets",
+                    .page_data = &page_data,
                     .cosmetic_art = &art,
                     .kings = &kings,
                     .banners = &banners,
@@ -732,6 +738,42 @@ TEST(SkinHandlers, EditKingShowsTheSkinsPageOnItsKingSection) {
   EXPECT_EQ(m->skins_page->selected(), "roi");
   EXPECT_TRUE(m->king_editor->visible());
   EXPECT_EQ(h.log.last(), "page_shown('skins')");
+}
+
+TEST(ClientDataFolder, TheSkinsAndNewsPagesShowTheDataFolderTheClientWasGiven) {
+  // The packaged data with the king's life, the fighter's name and first
+  // grade and the news changed.
+  ScratchDir data;
+  std::filesystem::copy(VH_SOURCE_DATA_DIR, data.str(), std::filesystem::copy_options::recursive);
+  Value game = parse_json(testing_support::read_text_file(data.file("game.json")));
+  game["king_hp"] = 12345;
+  testing_support::write_json_file(data.file("game.json"), game);
+  Value units = parse_json(testing_support::read_text_file(data.file("units.json")));
+  units["units"]["fighter"]["display_fr"] = "Bretteur";
+  units["units"]["fighter"]["grades"][0]["hp"] = 777;
+  testing_support::write_json_file(data.file("units.json"), units);
+  testing_support::write_json_file(
+      data.file("news.json"), Value{{"entries", Value::array({Value{{"date", "2/3"}, {"title", "Essai"}, {"body", "Un."}}})}});
+
+  ShellHarness h;
+  h.options.data_dir = data.str();
+  h.start();
+  h.frame();
+  MenuScreens* m = h.ui().menus();
+  m->show_page("skins");
+  h.frame();
+  m->king_editor->build();
+  ASSERT_FALSE(m->king_editor->stat_labels().empty());
+  EXPECT_EQ(m->king_editor->stat_labels()[0]->text(), "12345");
+  m->unit_skins->build();
+  m->unit_skins->select_unit("fighter");
+  m->unit_skins->select_tier(0);
+  EXPECT_EQ(m->unit_skins->title()->text(), "Bretteur");
+  EXPECT_EQ(m->unit_skins->_stat_value("hp"), "777");
+  h.ui()._show_news();
+  const NewsDialog& news = *h.ui().home()->news_dialog();
+  ASSERT_EQ(news.entries().size(), 1u);
+  EXPECT_EQ(news.entries()[0].heading(), "2/3 · Essai");
 }
 
 }  // namespace
