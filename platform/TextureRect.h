@@ -42,6 +42,7 @@ class TextureRect : public Control {
     region_ = r;
     queue_redraw();
   }
+  bool flip_h() const { return flip_h_; }
   void set_flip(bool h, bool v) {
     flip_h_ = h, flip_v_ = v;
     queue_redraw();

@@ -11,6 +11,7 @@
 #include "client/services/I18n.h"
 #include "client/flows/MatchViewController.h"
 #include "client/flows/OrderController.h"
+#include "client/flows/PartyFlow.h"
 #include "client/flows/ShopFlow.h"
 #include "client/flows/SocialFlow.h"
 #include "client/flows/PendingHandlers.h"
@@ -43,7 +44,10 @@ ClientMain::ClientMain(ClientOptions options)
       *this, std::make_unique<HeroFlow>(
                  *this, std::make_unique<SkinsFlow>(*this, *api_, [this] { return ui(); },
                                                      std::make_unique<ShopFlow>(*this, std::make_unique<PendingAccountHandlers>()))));
-  social_ = std::make_unique<SocialFlow>(*this, std::make_unique<PendingSocialHandlers>());
+  // The room handlers answer the room calls and hand every other social call
+  // on to the friends and squads handlers.
+  social_ = std::make_unique<PartyFlow>(
+      *this, std::make_unique<SocialFlow>(*this, std::make_unique<PendingSocialHandlers>()));
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);
   tutorial_.script_path = options_.data_dir + "/tutorial.json";

@@ -37,7 +37,10 @@ class PendingAccountHandlers final : public AccountHandlers {
   void refresh_heroes() override {}
 };
 
-/// Replaced by the social, squad and private-lobby handlers and their polls.
+/// Stands in for the friend, message, squad and notification handlers and
+/// their polls behind the private-lobby handlers (PartyFlow), which hand
+/// those operations on to it; its private-lobby operations are never
+/// reached from there.
 class PendingSocialHandlers final : public SocialHandlers {
  public:
   void friend_request(const std::string&) override {}

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "client/pages/HeroPage.h"
+#include "client/pages/PrivateLobbyWindow.h"
+#include "client/pages/RoomChat.h"
 #include "client/services/I18n.h"
 #include "client/cosmetics/KingAvatar.h"
 #include "client/match/SpriteBank.h"
@@ -50,11 +52,22 @@ Label* text(Control* parent, const std::string& name, int size, const Rect2& r, 
   return l;
 }
 
-/// "1v1" as "1 VS 1".
-std::string mode_title_of(const std::string& mode) {
-  std::string out;
-  for (char c : mode) out += c == 'v' ? std::string(" VS ") : std::string(1, c);
-  return out;
+/// Deep equality of two states, nested dictionaries and lists compared to
+/// `depth` levels (deeper ones count as different).
+bool same_state(const Value& a, const Value& b, int depth) {
+  if (a.type() != b.type()) return false;
+  if (!a.is_structured()) return a == b;
+  if (depth <= 0 || a.size() != b.size()) return false;
+  if (a.is_array()) {
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!same_state(a[i], b[i], depth - 1)) return false;
+    return true;
+  }
+  for (auto it = a.begin(); it != a.end(); ++it) {
+    const auto other = b.find(it.key());
+    if (other == b.end() || !same_state(it.value(), *other, depth - 1)) return false;
+  }
+  return true;
 }
 
 /// The mode's first character as a number, at least 1.
@@ -106,6 +119,12 @@ bool LobbyPage::refusal(const std::string& text) {
   return false;
 }
 
+std::string LobbyPage::mode_title(const std::string& mode) {
+  std::string out;
+  for (char c : mode) out += c == 'v' ? std::string(" VS ") : std::string(1, c);
+  return out;
+}
+
 LobbyPage::LobbyPage(ClientContext& ctx) : Control("LobbyPage"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
@@ -117,6 +136,7 @@ void LobbyPage::notice(Notice n) {
   // The composed seat lines follow the language too.
   if (n != Notice::LanguageChanged || !built_) return;
   set_lobby_party(room());
+  chat_->retranslate();
   refresh_ready();
 }
 
@@ -200,6 +220,11 @@ void LobbyPage::build() {
   ready_->pressed.connect([this] { _on_ready(); });
   build_dropdown("blue");
   build_dropdown("red");
+  // The room chat, then the private-lobby window over everything.
+  chat_ = make_child<RoomChat>(*ctx_.emotes);
+  chat_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
+  window_ = make_child<PrivateLobbyWindow>();
+  window_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
 
   set_lobby_party(Value::object());
   refresh_dropdowns();
@@ -306,6 +331,8 @@ void LobbyPage::layout_changed() {
   }
   const Vec2 ready{compact ? 300.0f : 380.0f, compact ? 100.0f : 120.0f};
   ready_->set_rect({{(view.x - ready.x) / 2, view.y - ready.y - (compact ? 40.0f : 60.0f)}, ready});
+  chat_->layout_changed({{view.x - edge - side_w, rows_top - 130}, {side_w, seat.y + 130}}, view, compact);
+  window_->layout_changed();
   ready_art_->set_rect(ready_->rect());
 }
 
@@ -601,7 +628,7 @@ void LobbyPage::paint_empty(const std::string&, Seat& s, bool host_view, bool bo
   s.sub->set_text(bot ? "BOT" : "EN ATTENTE");
   if (host_view && !bot) {
     s.plus->show();
-    s.plus->pressed.connect("seat", [this] { action.emit("open_party", Value()); });
+    s.plus->pressed.connect("seat", [this] { open_party(); });
   }
 }
 
@@ -639,15 +666,43 @@ void LobbyPage::set_lobby_party(const Value& lobby) {
   }
   code_row_->set_visible(room_now);
   code_text_->set_text(room_now ? I18n::t("CODE  ") + read_text(lobby, "code") : I18n::t("CODE  —"));
-  mode_title_->set_text(mode_title_of(mode));
+  mode_title_->set_text(mode_title(mode));
   refresh_ready();
 }
 
-void LobbyPage::show_party(const Value& state) {
-  party_ = state.is_object() ? state : Value::object();
+bool LobbyPage::show_party(const Value& state) {
+  const Value applied = state.is_object() ? state : Value::object();
+  // An unchanged poll redraws nothing: the fields keep their text and focus.
+  if (window_->has_view() && same_state(applied, party_, 8)) return false;
+  const std::string before = read_text(party_, "status");
+  party_ = applied;
+  window_->show_state(party_, mode_, foes_);
   refresh_dropdowns();
   set_lobby_party(room());
+  chat_->apply_room(in_room(), read_whole(room(), "unread", 0));
+  if (in_room() && before != "lobby") {
+    window_->close();
+    return true;
+  }
+  return false;
 }
+
+void LobbyPage::open_party() {
+  window_->open();
+  action.emit("party_poll", Value());
+}
+
+void LobbyPage::close_party() { window_->close(); }
+
+bool LobbyPage::party_open() const { return window_ && window_->is_open(); }
+
+bool LobbyPage::party_active() const { return party_open() || in_room(); }
+
+void LobbyPage::toggle_chat(bool open) { chat_->set_open(open && in_room()); }
+
+bool LobbyPage::chat_open() const { return chat_ && chat_->is_open(); }
+
+void LobbyPage::show_lobby_thread(const Value& data) { chat_->show_thread(data); }
 
 void LobbyPage::copy_code() {
   const std::string code = read_text(room(), "code");

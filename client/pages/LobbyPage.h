@@ -27,6 +27,9 @@
 
 namespace vh::client {
 
+class PrivateLobbyWindow;
+class RoomChat;
+
 class LobbyPage : public ui::Control {
  public:
   struct Option {
@@ -97,9 +100,26 @@ class LobbyPage : public ui::Control {
   const std::string& hero_choice() const { return hero_; }
   void set_my_king(const Value& king, const Value& standard = Value());
   void set_lobby_party(const Value& lobby);
-  /// Applies a room state: the page is in a room exactly when its status is
-  /// "lobby"; any other state brings back the plain seats.
-  void show_party(const Value& state);
+  /// Applies a room state to the window, the seats, the dropdowns, the ready
+  /// button and the chat: the page is in a room exactly when its status is
+  /// "lobby"; any other state brings back the plain seats. A state equal to
+  /// the one applied last changes nothing. True only when the player has
+  /// just entered a room (the window is then closed).
+  bool show_party(const Value& state);
+  /// Shows the private-lobby window and asks for a fresh state ("party_poll").
+  void open_party();
+  void close_party();
+  bool party_open() const;
+  /// The window is open or the player is in a room.
+  bool party_active() const;
+  /// Opens the room chat (only in a room) or closes it.
+  void toggle_chat(bool open);
+  bool chat_open() const;
+  void show_lobby_thread(const Value& data);
+  PrivateLobbyWindow* party_window() const { return window_; }
+  RoomChat* room_chat() const { return chat_; }
+  /// "1v1" as "1 VS 1".
+  static std::string mode_title(const std::string& mode);
   bool in_room() const;
   const Value& room() const;
 
@@ -161,6 +181,8 @@ class LobbyPage : public ui::Control {
   ui::TextureRect* vs_ = nullptr;
   ui::Button* ready_ = nullptr;
   ui::TextureRect* ready_art_ = nullptr;
+  RoomChat* chat_ = nullptr;
+  PrivateLobbyWindow* window_ = nullptr;
 };
 
 }  // namespace vh::client

@@ -211,7 +211,12 @@ void MenuScreens::show_standard(const Value& config, const Value& owned) {
 }
 
 void MenuScreens::show_party(const Value& state) {
-  if (lobby_page) lobby_page->show_party(state);
+  if (lobby_page && lobby_page->show_party(state)) show_page("lobby");
+}
+
+void MenuScreens::open_party() {
+  show_page("lobby");
+  if (lobby_page) lobby_page->open_party();
 }
 
 void MenuScreens::open_shop_section(const std::string& section) {

@@ -96,14 +96,21 @@ class MenuScreens : public ui::Control {
   // --- filled by the play page and its private lobby ------------------------------------
   /// The player's king and banner on the play page's own seat.
   void set_my_king(const Value& king, const Value& standard = Value());
-  /// Shows the play page (its private-lobby window comes with the page).
-  void open_party() { show_page("lobby"); }
-  bool party_active() const { return false; }
-  bool lobby_chat_open() const { return false; }
-  /// A room state for the play page.
+  /// Shows the play page with its private-lobby window open (which asks for
+  /// a fresh room state).
+  void open_party();
+  bool party_open() const { return lobby_page && lobby_page->party_open(); }
+  bool party_active() const { return lobby_page && lobby_page->party_active(); }
+  bool lobby_chat_open() const { return lobby_page && lobby_page->chat_open(); }
+  /// A room state for the play page; the play page shows when the player
+  /// has just entered a room.
   void show_party(const Value& state);
-  void close_party() {}
-  void show_lobby_thread(const Value& /*data*/) {}
+  void close_party() {
+    if (lobby_page) lobby_page->close_party();
+  }
+  void show_lobby_thread(const Value& data) {
+    if (lobby_page) lobby_page->show_lobby_thread(data);
+  }
   // --- the ladder, profile and season-recap windows -------------------------------------
   /// Fills and shows the ladder; the profile window closes.
   void show_ladder(const std::string& mode, const Value& rows, const std::string& my_pseudo,

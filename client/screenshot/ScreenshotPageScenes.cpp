@@ -77,7 +77,7 @@ void stage_herolocked(ScreenshotTool& t) {
   }
 }
 
-Value staged_room(bool trio) {
+Value staged_room(bool trio, const std::string& opponent) {
   auto member = [trio](const char* pseudo, const char* hero, bool me, int64_t team, bool ready, const char* skin,
                        int64_t level) {
     Value m{{"pseudo", pseudo}, {"hero", hero}, {"host", me}, {"me", me}, {"team", team}, {"ready", ready},
@@ -100,15 +100,11 @@ Value staged_room(bool trio) {
                                         member("Brunehaut", "melee", false, 1, false, "king_dread", 8)})}};
   if (trio) {
     lobby["unread"] = 2;
-    lobby["opponent"] = "ia";
+    lobby["opponent"] = opponent;
   }
   return Value{{"status", "lobby"}, {"lobby", lobby}};
 }
 
-namespace {
-
-/// The play page outside a room: the player's seat with the staged king,
-/// banner and hero.
 LobbyPage* play_page_with_my_seat(MenuScreens& m) {
   m.show_page("lobby");
   m.set_my_king(KingAvatar::preset("king_valiant"), Value("flag_4~vert~pole_3~emblem_sword"));
@@ -116,8 +112,6 @@ LobbyPage* play_page_with_my_seat(MenuScreens& m) {
   if (p) p->set_hero_choice("tank");
   return p;
 }
-
-}  // namespace
 
 void stage_lobby(ScreenshotTool& t) {
   MenuScreens* m = menus_of(t);
@@ -131,14 +125,14 @@ void stage_lobby(ScreenshotTool& t) {
 void stage_lobbyia(ScreenshotTool& t) {
   MenuScreens* m = menus_of(t);
   if (!m || !play_page_with_my_seat(*m)) return;
-  m->show_party(staged_room(true));
+  m->show_party(staged_room(true, "ia"));
 }
 
 void stage_party(ScreenshotTool& t) {
   MenuScreens* m = menus_of(t);
   if (!m) return;
   m->show_page("lobby");
-  m->show_party(staged_room(false));
+  m->show_party(staged_room(false, ""));
 }
 
 void stage_podium(ScreenshotTool& t) {

@@ -8,6 +8,9 @@
 namespace vh::client {
 
 class HeroRoster;
+class Emotes;
+class LobbyPage;
+class MenuScreens;
 class ScreenshotTool;
 
 /// The five players of the end page's scenes: winners 0, 2 and 4 (the
@@ -18,10 +21,14 @@ Value staged_podium_players();
 /// has less gold than any other price.
 Value staged_hero_catalog(HeroRoster& roster, bool first);
 
-/// The room states of the play page's scenes: the 3v3 room against bots
-/// (`trio`), ready and waiting for nobody, or the 2v2 room that waits for
-/// one player; the player hosts both.
-Value staged_room(bool trio);
+/// The room states of the play page's scenes: the 3v3 room (`trio`) against
+/// `opponent`, ready, waiting for nobody, with two unread messages; or the
+/// 2v2 room that waits for one player, with no opponent (`opponent` unused).
+/// The player hosts both, with an ally on team 0 and a foe on team 1.
+Value staged_room(bool trio, const std::string& opponent);
+/// The play page outside a room: the player's seat with the staged king,
+/// banner and hero.
+LobbyPage* play_page_with_my_seat(MenuScreens& m);
 
 void stage_heropage(ScreenshotTool& t);
 void stage_herolocked(ScreenshotTool& t);
@@ -30,5 +37,13 @@ void stage_lobbyia(ScreenshotTool& t);
 void stage_party(ScreenshotTool& t);
 void stage_podium(ScreenshotTool& t);
 void stage_podiumlost(ScreenshotTool& t);
+
+// The private rooms (ScreenshotPartyScenes.cpp).
+/// The idle state with one invitation into a 2v2 room.
+Value staged_idle_party();
+/// Three messages: the ally's, the player's answer, the foe's emote.
+Value staged_room_thread(Emotes& catalogue);
+void stage_partydoor(ScreenshotTool& t);
+void stage_lobbychat(ScreenshotTool& t);
 
 }  // namespace vh::client

@@ -238,7 +238,7 @@ TEST_F(Home, ThePageHostAnnouncesOnlyArrivalsAtItsFourAnnouncedPages) {
       // The social page's arrival comes before its own opening.
       {[&] { m.open_thread("Bea"); }, "social", {"refresh_social()", "open_thread('Bea')"}},
       {[&] { m.open_squad(3); }, "social", {"open_squad(3)"}},
-      {[&] { m.open_party(); }, "lobby", {}},
+      {[&] { m.open_party(); }, "lobby", {"party_poll()"}},
       {[&] { m.show_page("home"); }, "home", {}},
       {[&] { m.show_page("nowhere"); }, "home", {}},
   };

@@ -384,7 +384,7 @@ TEST(ScreenHost, TheMenuRelayPassesItsKindsAndTurnsFourItself) {
       {"lobby_ready", Value{{"mode", "2v2"}, {"ranked", true}}, "play", Value{{"mode", "2v2"}, {"ranked", true}}},
       {"lobby_ready", Value("3v3"), "play", Value{{"mode", "3v3"}, {"ranked", true}}},
       {"home", Value(12), "home", Value()},
-      {"open_party", Value(), "", Value()},
+      {"open_party", Value(), "party_poll", Value()},
       {"toast", Value("Bravo"), "", Value()},
       {"buy_pack", Value::array({"p1", "gems"}), "buy_pack", Value::array({"p1", "gems"})},
       {"party_team", Value{{"pseudo", "Ana"}, {"team", 1}}, "party_team", Value{{"pseudo", "Ana"}, {"team", 1}}},

@@ -19,6 +19,7 @@
 #include "platform/ManualClock.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
+#include "tests/PageActions.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -28,16 +29,7 @@ using namespace client;
 using namespace vh::ui;
 using testing_support::ScratchDir;
 
-/// Every action a page emits, as "kind arg".
-struct Emitted {
-  std::vector<std::string> list;
-  void watch(Node* page) {
-    page->action.connect([this](const std::string& kind, const Value& arg) {
-      list.push_back(kind + (arg.is_null() ? "" : " " + (arg.is_string() ? arg.get<std::string>() : arg.dump())));
-    });
-  }
-  std::string last() const { return list.empty() ? "" : list.back(); }
-};
+using testing_support::Emitted;
 
 class Pages : public ::testing::Test {
  protected:
@@ -495,6 +487,23 @@ TEST_F(Pages, PlayReadyDecidesByAlliesFoesAndRoom) {
        "toast On attend : Bea, Cid", "LANCER"},
       {"host of a room nobody is listed for", room(true, false, "friend", "2v2", {}),
        "toast Il manque des joueurs.", "LANCER"},
+      {"host of a full 2v2 room, every seat ready",
+       room(true, true, "friend", "2v2",
+            {member_of("Ana", 0, true, true, true), member_of("Bea", 0, false, false, true),
+             member_of("Cid", 1, false, false, true), member_of("Dan", 1, false, false, true)}),
+       "party_start", "LANCER"},
+      {"host of a full 2v2 room, one foe not ready",
+       room(true, false, "friend", "2v2",
+            {member_of("Ana", 0, true, true, true), member_of("Bea", 0, false, false, true),
+             member_of("Cid", 1, false, false, true), member_of("Dan", 1, false, false, false)},
+            {"Dan"}),
+       "toast On attend : Dan", "LANCER"},
+      {"host against bots with an ally not ready",
+       room(true, false, "ia", "2v2", {member_of("Ana", 0, true, true, true), member_of("Bea", 0, false, false, false)},
+            {"Bea"}),
+       "toast On attend : Bea", "LANCER"},
+      {"host against bots alone, the other seats bots", room(true, true, "ia", "3v3", {member_of("Ana", 0, true, true, true)}),
+       "party_start", "LANCER"},
       {"a member not ready", room(false, false, "ia", "1v1", {member_of("Bea", 0, true, false, false)}),
        "party_ready true", "JE SUIS PRÊT"},
       {"a ready member", room(false, false, "ia", "1v1", {member_of("Bea", 0, true, false, true)}),
