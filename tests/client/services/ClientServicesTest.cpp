@@ -144,13 +144,20 @@ TEST(ClientCatalogue, EveryTextTheClientLooksUpHasAnEnglishEntryWithTheSamePlace
   }
   // Literals handed to the lookup in the client's code.
   std::vector<std::string> looked_up;
-  const std::regex call(R"((?:I18n::t|translate)\(\s*\"((?:[^\"\\]|\\.)*)\")");
+  // A text split over adjacent literals is one key: the literals are joined.
+  const std::regex call(R"((?:I18n::t|translate)\(\s*((?:\"(?:[^\"\\]|\\.)*\"\s*)+))");
+  const std::regex literal(R"(\"((?:[^\"\\]|\\.)*)\")");
   for (const auto& e : fs::recursive_directory_iterator(std::string(VH_SOURCE_DATA_DIR) + "/../client")) {
     const std::string ext = e.path().extension().string();
     if (ext != ".cpp" && ext != ".h") continue;
     const std::string text = read_text_file(e.path().string());
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it)
-      looked_up.push_back(unescape((*it)[1].str()));
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+      const std::string literals = (*it)[1].str();
+      std::string key;
+      for (auto l = std::sregex_iterator(literals.begin(), literals.end(), literal); l != std::sregex_iterator(); ++l)
+        key += (*l)[1].str();
+      looked_up.push_back(unescape(key));
+    }
   }
   EXPECT_GT(looked_up.size(), 10u);
   // Texts of the data files that the client shows through the lookup.
