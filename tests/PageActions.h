@@ -16,7 +16,12 @@ struct Emitted {
   std::vector<std::string> list;
   void watch(ui::Node* page) {
     page->action.connect([this](const std::string& kind, const Value& arg) {
-      list.push_back(kind + (arg.is_null() ? "" : " " + (arg.is_string() ? arg.get<std::string>() : arg.dump())));
+      std::string line = kind;
+      if (!arg.is_null()) {
+        line += ' ';
+        line += arg.is_string() ? arg.get<std::string>() : arg.dump();
+      }
+      list.push_back(std::move(line));
     });
   }
   std::string last() const { return list.empty() ? "" : list.back(); }

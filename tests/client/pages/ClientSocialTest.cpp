@@ -114,7 +114,12 @@ class Social : public ::testing::Test {
     page = tree.root().make_child<SocialPage>(services.context());
     page->build();
     page->action.connect([this](const std::string& kind, const Value& arg) {
-      out.push_back(kind + (arg.is_null() ? "" : " " + (arg.is_string() ? arg.get<std::string>() : arg.dump())));
+      std::string line = kind;
+      if (!arg.is_null()) {
+        line += ' ';
+        line += arg.is_string() ? arg.get<std::string>() : arg.dump();
+      }
+      out.push_back(std::move(line));
     });
     tree.frame(1.0 / 60);
   }
