@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/RunningClient.h"
 #include "client/app/ClientMain.h"
 #include "client/services/ClientSettings.h"
 #include "client/kit/LanguageBinding.h"
@@ -41,41 +42,13 @@ using namespace vh::client;
 namespace {
 
 std::string scratch() {
-  static const std::string dir = [] {
-    const auto d = std::filesystem::temp_directory_path() / ("vh_client_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-  }();
+  static const std::string dir = bench::scratch_dir("client_bench");
   return dir;
 }
 
-ClientOptions options() {
-  ClientOptions o;
-  o.user_dir = scratch() + "/user";
-  o.base_url = "http://127.0.0.1:9/api";
-  o.headless = true;
-  return o;
-}
-
 /// A running client on a headless 1920 × 1080 display.
-struct Running {
-  std::unique_ptr<ui::Display> display = ui::Display::open({1920, 1080, true});
-  ui::SceneTree tree;
-  LanguageBinding language;
-  ClientMain* root = nullptr;
-  Running() {
-    ClientSettings::set_folder(scratch() + "/settings");
-    display->attach(tree);
-    tree.set_flag(ClientMain::NO_AUTO_GUEST_FLAG, true);
-    root = tree.root().make_child<ClientMain>(options());
-    tree.frame(0);
-    display->render();
-  }
-  ~Running() {
-    root->shut_down(60);
-    root->queue_free();
-    tree.flush_frees();
-  }
+struct Running : bench::RunningClient {
+  Running() : RunningClient(scratch()) {}
 };
 
 void BM_StartupToFirstHomeFrame(benchmark::State& state) {

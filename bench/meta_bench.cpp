@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/RunningClient.h"
 #include "client/app/ClientMain.h"
 #include "client/kit/LanguageBinding.h"
 #include "client/services/ClientSettings.h"
@@ -28,42 +29,13 @@ using namespace vh::client;
 namespace {
 
 std::string scratch() {
-  static const std::string dir = [] {
-    const auto d = std::filesystem::temp_directory_path() / ("vh_meta_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-  }();
+  static const std::string dir = bench::scratch_dir("meta_bench");
   return dir;
 }
 
 /// A running client on a headless 1920 × 1080 display, offline on its home screen.
-struct Running {
-  std::unique_ptr<ui::Display> display = ui::Display::open({1920, 1080, true});
-  ui::SceneTree tree;
-  LanguageBinding language;
-  ClientMain* root = nullptr;
-  Running() {
-    ClientSettings::set_folder(scratch() + "/settings");
-    display->attach(tree);
-    tree.set_flag(ClientMain::NO_AUTO_GUEST_FLAG, true);
-    ClientOptions o;
-    o.user_dir = scratch() + "/user";
-    o.base_url = "http://127.0.0.1:9/api";
-    o.headless = true;
-    root = tree.root().make_child<ClientMain>(o);
-    tree.frame(0);
-    display->render();
-  }
-  ~Running() {
-    root->shut_down(60);
-    root->queue_free();
-    tree.flush_frees();
-  }
-  MenuScreens* menus() { return root->ui()->menus(); }
-  void frame() {
-    tree.frame(1.0 / 60);
-    display->render();
-  }
+struct Running : bench::RunningClient {
+  Running() : RunningClient(scratch()) {}
 };
 
 Value ladder_rows(int n) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/RunningClient.h"
 #include "client/app/ClientMain.h"
 #include "client/services/ClientSettings.h"
 #include "client/cosmetics/KingAvatar.h"
@@ -29,46 +30,19 @@ using namespace vh::client;
 namespace {
 
 std::string scratch() {
-  static const std::string dir = [] {
-    const auto d = std::filesystem::temp_directory_path() / ("vh_skins_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-  }();
+  static const std::string dir = bench::scratch_dir("skins_bench");
   return dir;
 }
 
 /// A running client on a headless 1920 × 1080 display, on the skins page.
-struct Running {
-  std::unique_ptr<ui::Display> display = ui::Display::open({1920, 1080, true});
-  ui::SceneTree tree;
-  LanguageBinding language;
-  ClientMain* root = nullptr;
+struct Running : bench::RunningClient {
   MenuScreens* menus = nullptr;
-  Running() {
-    ClientSettings::set_folder(scratch() + "/settings");
-    display->attach(tree);
-    tree.set_flag(ClientMain::NO_AUTO_GUEST_FLAG, true);
-    ClientOptions o;
-    o.user_dir = scratch() + "/user";
-    o.base_url = "http://127.0.0.1:9/api";
-    o.headless = true;
-    root = tree.root().make_child<ClientMain>(o);
-    tree.frame(0);
-    menus = root->ui()->menus();
+  Running() : RunningClient(scratch()) {
+    menus = RunningClient::menus();
     menus->show_page("skins");
     draw(10);
   }
-  ~Running() {
-    root->shut_down(60);
-    root->queue_free();
-    tree.flush_frees();
-  }
-  void draw(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      tree.frame(1.0 / 60);
-      display->render();
-    }
-  }
+  void draw(int n = 1) { frame(n); }
 };
 
 /// Every hair piece owned, so each hair cell can be worn.
