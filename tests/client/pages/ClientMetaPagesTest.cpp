@@ -27,6 +27,8 @@
 #include "platform/NinePatchRect.h"
 #include "platform/SceneTree.h"
 #include "tests/ClientShellSupport.h"
+#include "tests/PageActions.h"
+#include "tests/PageFixture.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -36,16 +38,7 @@ using namespace client;
 using namespace vh::ui;
 using testing_support::ScratchDir;
 
-/// Every action a window emits, as "kind arg".
-struct Emitted {
-  std::vector<std::string> list;
-  void watch(Node* n) {
-    n->action.connect([this](const std::string& kind, const Value& arg) {
-      list.push_back(kind + (arg.is_null() ? "" : " " + (arg.is_string() ? arg.get<std::string>() : arg.dump())));
-    });
-  }
-  std::string last() const { return list.empty() ? "" : list.back(); }
-};
+using testing_support::Emitted;
 
 InputEvent press(int button = kButtonLeft) {
   InputEvent ev;
@@ -80,21 +73,8 @@ bool has_text(const Node* n, const std::string& t) {
   return std::find(all.begin(), all.end(), t) != all.end();
 }
 
-class Meta : public ::testing::Test {
+class Meta : public testing_support::PageFixture {
  protected:
-  void SetUp() override {
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-    I18n::set_system_language("fr");
-    UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
-    tree.window().set_pixel_size(1920, 1080);
-    tree.set_clipboard(std::make_unique<MemoryClipboard>());
-  }
-  void TearDown() override {
-    tree.root().clear_children();
-    I18n::reset();
-  }
   template <class T>
   T* window() {
     T* w = nullptr;
@@ -107,9 +87,6 @@ class Meta : public ::testing::Test {
     tree.frame(1.0 / 60);
     return w;
   }
-  ScratchDir dir;
-  ClientServices services{VH_SOURCE_DATA_DIR};
-  SceneTree tree;
   Emitted emitted;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
 #include "tests/PageActions.h"
+#include "tests/PageFixture.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -31,21 +32,8 @@ using testing_support::ScratchDir;
 
 using testing_support::Emitted;
 
-class Pages : public ::testing::Test {
+class Pages : public testing_support::PageFixture {
  protected:
-  void SetUp() override {
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-    I18n::set_system_language("fr");
-    UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
-    tree.window().set_pixel_size(1920, 1080);
-    tree.set_clipboard(std::make_unique<MemoryClipboard>());
-  }
-  void TearDown() override {
-    tree.root().clear_children();
-    I18n::reset();
-  }
   template <class T>
   T* page() {
     T* p = tree.root().make_child<T>(services.context());
@@ -53,9 +41,6 @@ class Pages : public ::testing::Test {
     tree.frame(1.0 / 60);
     return p;
   }
-  ScratchDir dir;
-  ClientServices services{VH_SOURCE_DATA_DIR};
-  SceneTree tree;
 };
 
 // --- the hero page ----------------------------------------------------------------------------

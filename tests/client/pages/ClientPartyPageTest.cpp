@@ -18,6 +18,7 @@
 #include "platform/MemoryClipboard.h"
 #include "platform/SceneTree.h"
 #include "tests/PageActions.h"
+#include "tests/PageFixture.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -84,31 +85,18 @@ Value message(const std::string& from, const std::string& body, bool mine, Value
   return Value{{"mine", mine}, {"from", from}, {"body", body}, {"emote", emote}};
 }
 
-class PartyPage : public ::testing::Test {
+class PartyPage : public testing_support::PageFixture {
  protected:
   void SetUp() override {
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-    I18n::set_system_language("fr");
-    UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
-    tree.window().set_pixel_size(1920, 1080);
-    tree.set_clipboard(std::make_unique<MemoryClipboard>());
+    PageFixture::SetUp();
     page = tree.root().make_child<LobbyPage>(services.context());
     page->build();
     tree.frame(1.0 / 60);
     out.watch(page);
   }
-  void TearDown() override {
-    tree.root().clear_children();
-    I18n::reset();
-  }
   PrivateLobbyWindow& window() { return *page->party_window(); }
   RoomChat& chat() { return *page->room_chat(); }
 
-  ScratchDir dir;
-  ClientServices services{VH_SOURCE_DATA_DIR};
-  SceneTree tree;
   LobbyPage* page = nullptr;
   Emitted out;
 };

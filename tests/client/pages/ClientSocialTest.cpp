@@ -16,6 +16,8 @@
 #include "client/services/ClientSettings.h"
 #include "client/services/I18n.h"
 #include "platform/SceneTree.h"
+#include "tests/PageActions.h"
+#include "tests/PageFixture.h"
 #include "tests/TestSupport.h"
 
 namespace vh {
@@ -102,39 +104,20 @@ Value sections(Value duos, Value trios = Value::array()) {
                                           Value{{"size", 3}, {"max", 3}, {"squads", trios}}})}};
 }
 
-class Social : public ::testing::Test {
+class Social : public testing_support::PageFixture {
  protected:
   void SetUp() override {
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-    I18n::set_system_language("fr");
-    UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
-    tree.window().set_pixel_size(1920, 1080);
+    PageFixture::SetUp();
     page = tree.root().make_child<SocialPage>(services.context());
     page->build();
-    page->action.connect([this](const std::string& kind, const Value& arg) {
-      std::string line = kind;
-      if (!arg.is_null()) {
-        line += ' ';
-        line += arg.is_string() ? arg.get<std::string>() : arg.dump();
-      }
-      out.push_back(std::move(line));
-    });
+    emitted.watch(page);
     tree.frame(1.0 / 60);
   }
-  void TearDown() override {
-    tree.root().clear_children();
-    I18n::reset();
-  }
-  std::string last() const { return out.empty() ? "" : out.back(); }
+  std::string last() const { return emitted.last(); }
   VBoxContainer* rows(const char* key) { return page->section_rows(key); }
 
-  ScratchDir dir;
-  ClientServices services{VH_SOURCE_DATA_DIR};
-  SceneTree tree;
   SocialPage* page = nullptr;
-  std::vector<std::string> out;
+  testing_support::Emitted emitted;
 };
 
 // --- the badge's counters -----------------------------------------------------------------------
@@ -250,10 +233,10 @@ TEST_F(Social, SearchEmptyPayloadsAndLookups) {
   EXPECT_EQ(last(), "friend_request Bea#12");
   page->clear_search();
   EXPECT_EQ(page->search_field()->text(), "");
-  out.clear();
+  emitted.list.clear();
   page->search_field()->set_text("   ");
   page->submit_search();
-  EXPECT_TRUE(out.empty()) << "a blank search asks nothing";
+  EXPECT_TRUE(emitted.list.empty()) << "a blank search asks nothing";
   page->section_plus("friends")->pressed.emit();
   EXPECT_EQ(last(), "toast Cherche un pseudo ou un code ami à gauche");
   page->section_plus("2")->pressed.emit();
@@ -342,7 +325,7 @@ TEST_F(Social, SquadSectionsDrawTabsAndTheOpenSquadsMembers) {
   EXPECT_EQ(page->squad_open(), 0);
   EXPECT_TRUE(has_text(rows("2"), "Aucune équipe : le + en crée une."));
   // A squad that is not listed: no conversation, yet the action goes out.
-  out.clear();
+  emitted.list.clear();
   page->open_squad(99);
   EXPECT_EQ(page->squad_open(), 0);
   EXPECT_EQ(last(), "open_squad 99");
@@ -436,11 +419,11 @@ TEST_F(Social, TheLeaveWindowOffersWhatTheCaseAllows) {
     page->close_thread();
     page->show_squads(sections(Value::array({squad(7, "Lames", c.leader, true, c.members)})));
     page->open_squad(7);
-    out.clear();
+    emitted.list.clear();
     page->leave_button()->pressed.emit();
     SquadLeaveWindow* w = page->leave_window();
     ASSERT_TRUE(page->leave_asked());
-    EXPECT_TRUE(out.empty()) << "nothing before a button";
+    EXPECT_TRUE(emitted.list.empty()) << "nothing before a button";
     EXPECT_EQ(w->text()->text(), c.text);
     EXPECT_EQ(w->quit_button()->visible(), c.quit);
     EXPECT_EQ(w->remove_button()->visible(), c.remove);
@@ -487,9 +470,9 @@ TEST_F(Social, AFriendsConversationOpensDrawsAndSends) {
   page->send_button()->pressed.emit();
   EXPECT_EQ(last(), R"(send_message {"pseudo":"Bea","body":"bonne partie"})");
   EXPECT_EQ(page->message_field()->text(), "");
-  out.clear();
+  emitted.list.clear();
   page->send_button()->pressed.emit();
-  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(emitted.list.empty());
   // The friend is gone from the list: the conversation closes.
   page->show_social(Value{{"friends", Value::array({entry(2, "Ana")})}});
   EXPECT_EQ(page->chat_with(), "");
@@ -529,7 +512,7 @@ TEST_F(Social, TheThreadIsRedrawnOnlyWhenItsMessagesChange) {
 
 TEST_F(Social, SquadThreadsEmotesQuickMessagesAndRename) {
   page->show_squads(sections(Value::array({squad(7, "les lames", true, true, Value::array({member_of("Moi", true, true), member_of("Bea")}))})));
-  out.clear();
+  emitted.list.clear();
   page->press_emotes();
   EXPECT_EQ(last(), "toast Choisis d'abord une conversation");
   EXPECT_FALSE(page->emote_popup()->visible());
@@ -557,10 +540,10 @@ TEST_F(Social, SquadThreadsEmotesQuickMessagesAndRename) {
   page->emote_button()->pressed.emit();
   const size_t faces = services.emotes.all().size();
   ASSERT_GT(page->emote_grid()->child_count(), faces);
-  out.clear();
+  emitted.list.clear();
   button_of(page->emote_grid()->child(faces))->pressed.emit();
   EXPECT_EQ(page->message_field()->text(), "Bien joué !");
-  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(emitted.list.empty());
   I18n::apply("fr", false);
   // The name field: every word capitalised, then the trimmed name sent.
   page->rename_button()->pressed.emit();
