@@ -157,6 +157,41 @@ bool near(ui::Rgba a, ui::Rgba b, int tol) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
+/// The whole X screen of `display`, captured with `xwd` through a file in
+/// `dir`; empty when the capture fails.
+ui::Image grab_screen(const std::string& xwd, const std::string& display, const ScratchDir& dir) {
+  const std::string xwd_path = dir.file("shot.xwd");
+  const std::string cmd = "DISPLAY=" + display + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return ui::Image();
+  return from_xwd(read_text_file(xwd_path));
+}
+
+/// `vh` as a returning player starts it (the first-start slides closed once,
+/// so the home screen itself shows), on the backend at `api`, in the X
+/// display `display`, its user folders under `dir`'s "home". The system's X
+/// and D-Bus client libraries keep a few allocations for the life of the
+/// process; the leak check of a sanitizer build would turn them into a failed
+/// exit, so it is off here (the client's own memory is checked headless).
+struct VhRun {
+  std::vector<std::string> argv, env;
+};
+VhRun returning_player_vh(const std::string& display, const ScratchDir& dir, const std::string& api) {
+  fs::create_directories(dir.file("home/vh"));
+  testing_support::write_text_file(dir.file("home/vh/settings.json"), R"({"onboarding_done": true})");
+  return {{std::string(VH_BIN_DIR) + "/vh", "--backend", api},
+          {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dir.file("home"),
+           "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"}};
+}
+
+/// The port a backend child says it listens on; empty when it said nothing
+/// of the kind.
+std::string listening_port(testing_support::Child& backend) {
+  std::vector<std::string> lines;
+  const std::smatch port =
+      testing_support::find_line(backend.out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
+  return port.empty() ? "" : port[1].str();
+}
+
 TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   const std::string xvfb = "/usr/bin/Xvfb", xwd = "/usr/bin/xwd";
   if (!fs::exists(xvfb) || !fs::exists(xwd)) GTEST_SKIP() << "Xvfb or xwd is not installed (xvfb, x11-apps)";
@@ -165,17 +200,8 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   if (!x.up) GTEST_SKIP() << "no X server could start: " << read_text_file(dir.file("xvfb.log"));
   const std::string name = x.name;
 
-  fs::create_directories(dir.file("home/vh"));
-  // A returning player: the first-start slides were closed once, so the
-  // home screen itself shows.
-  testing_support::write_text_file(dir.file("home/vh/settings.json"), R"({"onboarding_done": true})");
-  // The system's X and D-Bus client libraries keep a few allocations for
-  // the life of the process; the leak check of a sanitizer build would turn
-  // them into a failed exit. The client's own memory is checked headless.
-  Process game({std::string(VH_BIN_DIR) + "/vh", "--backend", "http://127.0.0.1:9/api"},
-               {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dir.file("home"),
-                "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"},
-               dir.file("vh.log"));
+  const VhRun run = returning_player_vh(name, dir, "http://127.0.0.1:9/api");
+  Process game(run.argv, run.env, dir.file("vh.log"));
   // The home page's background art fills the window once the first frame is
   // up (the window opens at the screen's top-left): a blue sky above, green
   // hills below, around the home frame.
@@ -185,10 +211,7 @@ TEST(GameWindow, VhOpensItsWindowOnTheHomeScreen) {
   bool home = false;
   for (int i = 0; i < 120 && !home && game.running(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const std::string xwd_path = dir.file("shot.xwd");
-    const std::string cmd = "DISPLAY=" + name + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) continue;
-    shot = from_xwd(read_text_file(xwd_path));
+    shot = grab_screen(xwd, name, dir);
     if (shot.empty()) continue;
     // Sampled where the home frame leaves the background open: the sky
     // right of the player card and under the currency banners, the grass
@@ -393,23 +416,12 @@ TEST(GameWindow, VhGoesFromItsHomeScreenToThePlayPage) {
        dir.file("outbox"), "--run-dir", dir.file("run"), "--report-port", "0"},
       testing_support::ChildOptions{{}, "", 120.0});
   ASSERT_TRUE(backend.wait_for_output("[backend] listening on http://127.0.0.1:")) << backend.describe();
-  std::vector<std::string> lines;
-  const std::smatch port =
-      testing_support::find_line(backend.out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
+  const std::string port = listening_port(backend);
   ASSERT_FALSE(port.empty()) << backend.describe();
 
-  fs::create_directories(dir.file("home/vh"));
-  testing_support::write_text_file(dir.file("home/vh/settings.json"), R"({"onboarding_done": true})");
-  Process game({std::string(VH_BIN_DIR) + "/vh", "--backend", "http://127.0.0.1:" + port[1].str() + "/api"},
-               {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dir.file("home"),
-                "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"},
-               dir.file("vh.log"));
-  auto capture = [&] {
-    const std::string xwd_path = dir.file("shot.xwd");
-    const std::string cmd = "DISPLAY=" + name + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return ui::Image();
-    return from_xwd(read_text_file(xwd_path));
-  };
+  const VhRun run = returning_player_vh(name, dir, "http://127.0.0.1:" + port + "/api");
+  Process game(run.argv, run.env, dir.file("vh.log"));
+  auto capture = [&] { return grab_screen(xwd, name, dir); };
   auto sky = [](ui::Rgba c) { return c.b > c.r + 40 && c.b > c.g; };
   auto grass = [](ui::Rgba c) { return c.g > c.r + 30 && c.g > c.b + 30; };
   // The home screen, then the guest's session on it.
@@ -517,24 +529,13 @@ TEST(GameWindow, VhPlaysATrainingMatchInAPortraitWindowThroughPresses) {
        "--match-wait-timeout", "20", "--match-report-retry", "20"},
       testing_support::ChildOptions{{}, "", 400.0});
   ASSERT_TRUE(backend.wait_for_output("[backend] listening on http://127.0.0.1:")) << backend.describe();
-  std::vector<std::string> lines;
-  const std::smatch port =
-      testing_support::find_line(backend.out(), R"(\[backend\] listening on http://127\.0\.0\.1:(\d+)/api .*)", &lines);
+  const std::string port = listening_port(backend);
   ASSERT_FALSE(port.empty()) << backend.describe();
-  const int backend_port = std::stoi(port[1].str());
+  const int backend_port = std::stoi(port);
 
-  fs::create_directories(dir.file("home/vh"));
-  testing_support::write_text_file(dir.file("home/vh/settings.json"), R"({"onboarding_done": true})");
-  Process game({std::string(VH_BIN_DIR) + "/vh", "--backend", "http://127.0.0.1:" + port[1].str() + "/api"},
-               {"DISPLAY=" + name, "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null", "XDG_DATA_HOME=" + dir.file("home"),
-                "HOME=" + dir.file("home"), "LSAN_OPTIONS=detect_leaks=0"},
-               dir.file("vh.log"));
-  auto grab = [&] {
-    const std::string xwd_path = dir.file("shot.xwd");
-    const std::string cmd = "DISPLAY=" + name + " " + xwd + " -root -silent > " + xwd_path + " 2>/dev/null";
-    if (std::system(cmd.c_str()) != 0) return ui::Image();
-    return from_xwd(read_text_file(xwd_path));
-  };
+  const VhRun run = returning_player_vh(name, dir, "http://127.0.0.1:" + port + "/api");
+  Process game(run.argv, run.env, dir.file("vh.log"));
+  auto grab = [&] { return grab_screen(xwd, name, dir); };
   auto capture = [&](const std::string& png) {
     const ui::Image shot = grab();
     if (!shot.empty()) shot.save_png(std::string(VH_BUILD_DIR) + "/" + png);
