@@ -30,8 +30,6 @@
 #include "client/app/ClientMain.h"
 #include "client/services/ClientSettings.h"
 #include "client/kit/LanguageBinding.h"
-#include "client/kit/UiTheme.h"
-#include "core/ProgramPaths.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "tests/MatchFlowProbe.h"
@@ -54,7 +52,6 @@ struct Running : bench::RunningClient {
 void BM_StartupToFirstHomeFrame(benchmark::State& state) {
   ClientSettings::set_folder(scratch() + "/settings");
   for (auto _ : state) {
-    UiTheme::set_assets_dir(packaged_assets_dir());
     auto r = std::make_unique<Running>();
     if (!r->root->started() || r->root->ui()->screen() != "home") state.SkipWithError("not on the home screen");
     // Ending the client is not part of starting it.

@@ -30,7 +30,6 @@
 #include "client/match/MapArt.h"
 #include "client/flows/MatchViewController.h"
 #include "client/kit/UiTheme.h"
-#include "core/ProgramPaths.h"
 #include "net/NetSnapshot.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
@@ -61,13 +60,14 @@ std::string scratch() {
 
 void BM_HudRefresh(benchmark::State& state) {
   const Scene& s = scene();
-  UiTheme::set_assets_dir(packaged_assets_dir());
   const std::shared_ptr<const SimData> data = shipped_data();
   SpriteBank sprites;
   MapArt map_art;
+  UiTheme theme;
   ClientContext ctx;
   ctx.sprites = &sprites;
   ctx.map_art = &map_art;
+  ctx.theme = &theme;
   ui::SceneTree tree;
   auto made = std::make_unique<MatchHud>(ctx);
   made->set_data(data.get());
@@ -88,7 +88,6 @@ void BM_HudRefresh(benchmark::State& state) {
 void BM_MatchFrame(benchmark::State& state) {
   const Scene& s = scene();
   ClientSettings::set_folder(scratch() + "/settings");
-  UiTheme::set_assets_dir(packaged_assets_dir());
   auto display = ui::Display::open({1920, 1080, true});
   ui::SceneTree tree;
   LanguageBinding language;

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/Scenarios.h"
+#include "client/kit/UiTheme.h"
 #include "client/match/MapArt.h"
 #include "client/match/MapCamera.h"
 #include "client/match/MapView.h"
@@ -35,14 +36,16 @@ struct Scene {
   Value snapshot = NetSnapshot::build(sim, 0);
 };
 
-/// What the view is handed: the packaged sprite bank and map pictures.
+/// What the view is handed: the packaged sprite bank, map pictures and kit.
 struct ViewContext {
   SpriteBank sprites;
   MapArt map_art;
+  UiTheme theme;
   ClientContext ctx;
   ViewContext() {
     ctx.sprites = &sprites;
     ctx.map_art = &map_art;
+    ctx.theme = &theme;
   }
 };
 const Scene& scene() {

@@ -197,7 +197,6 @@ class ShellHarness {
     client::I18n::reset();
     // The texts of the checks are the French source texts.
     client::I18n::set_system_language("fr");
-    client::UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
     if (manual_clock) tree.set_clock(&clock);
     tree.window().set_pixel_size(1920, 1080);
     if (!auto_guest) tree.set_flag(client::ClientMain::NO_AUTO_GUEST_FLAG, true);

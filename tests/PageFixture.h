@@ -25,7 +25,6 @@ class PageFixture : public ::testing::Test {
     client::I18n::set_data_dir(VH_SOURCE_DATA_DIR);
     client::I18n::reset();
     client::I18n::set_system_language("fr");
-    client::UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
     tree.window().set_pixel_size(1920, 1080);
     tree.set_clipboard(std::make_unique<ui::MemoryClipboard>());
   }

@@ -60,7 +60,7 @@ ClientMain::~ClientMain() {
   // The audio goes with this node: nothing reaches it afterwards.
   if (audio_) {
     context().audio = nullptr;
-    UiTheme::click_sound() = {};
+    context().theme->click_sound() = {};
   }
   // The carriers run on our io_context: they go before it.
   api_.reset();
@@ -86,7 +86,7 @@ void ClientMain::start_up() {
   audio.now_ms = [this] { return now_ms(); };
   audio_ = GameAudio::create(std::move(audio));
   context().audio = audio_.get();
-  UiTheme::click_sound() = [a = audio_.get()] { a->ui_click(); };
+  context().theme->click_sound() = [a = audio_.get()] { a->ui_click(); };
   // 3. Fullscreen when asked (never in a browser), 4. the canvas for the window.
   ui::Window& window = tree()->window();
   const Value fullscreen = ClientSettings::value("fullscreen");

@@ -10,6 +10,7 @@
 #include "client/cosmetics/KingAvatar.h"
 #include "client/cosmetics/KingSkins.h"
 #include "client/cosmetics/StandardBanner.h"
+#include "client/kit/UiTheme.h"
 #include "client/match/MapArt.h"
 #include "client/match/SpriteBank.h"
 #include "client/services/ClientContext.h"
@@ -35,6 +36,7 @@ class ClientServices {
   std::string assets_dir_;
 
  public:
+  UiTheme theme;
   HeroRoster heroes;
   Progression progression;
   Emotes emotes;

@@ -91,8 +91,8 @@ std::shared_ptr<Texture> KingAvatar::head_of(const Value& source, int px) {
   return head_texture(c.to_value(n), px, false);
 }
 
-std::unique_ptr<Control> KingAvatar::framed_avatar(const Value& source, int64_t level, float side) {
-  return UiTheme::framed_avatar(head_of(source), level, side);
+std::unique_ptr<Control> KingAvatar::framed_avatar(UiTheme& theme, const Value& source, int64_t level, float side) {
+  return theme.framed_avatar(head_of(source), level, side);
 }
 
 Color KingAvatar::accent_of(const Value& source) {

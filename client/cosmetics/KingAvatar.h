@@ -25,6 +25,8 @@
 
 namespace vh::client {
 
+class UiTheme;
+
 class KingAvatar : public KingModel {
  public:
   /// The default side of a head picture.
@@ -53,9 +55,9 @@ class KingAvatar : public KingModel {
   std::shared_ptr<ui::Texture> head_texture(const Value& config, int px = HEAD_PX, bool bare = false);
   /// The head, crown included, of any king source.
   std::shared_ptr<ui::Texture> head_of(const Value& source, int px = HEAD_PX);
-  /// The head of any king source in the avatar frame, with the level
-  /// shield above level 0.
-  std::unique_ptr<ui::Control> framed_avatar(const Value& source, int64_t level, float side);
+  /// The head of any king source in the avatar frame of `theme`, with the
+  /// level shield above level 0.
+  std::unique_ptr<ui::Control> framed_avatar(UiTheme& theme, const Value& source, int64_t level, float side);
   /// The accent of any king source.
   static ui::Color accent_of(const Value& source);
   /// Empties the picture cache and the decoded piece pictures.

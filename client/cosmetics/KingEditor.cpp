@@ -56,7 +56,7 @@ std::vector<std::string> KingEditor::stat_values(const Value& game) {
 }
 
 KingEditor::KingEditor(const ClientContext& ctx)
-    : CatalogueEditor("KingEditor"), data_(*ctx.page_data), kings_(*ctx.kings) {}
+    : CatalogueEditor(*ctx.theme, "KingEditor"), data_(*ctx.page_data), kings_(*ctx.kings) {}
 
 void KingEditor::build() {
   if (parchment()) return;
@@ -64,22 +64,23 @@ void KingEditor::build() {
   tabs_ = KingAvatar::tabs();
   if (!tabs_.is_array()) tabs_ = Value::array();
 
-  title_row_ = skin_parts::title_row(this, "hg_skins_king_on", "ROI");
+  title_row_ = skin_parts::title_row(theme_, this, "hg_skins_king_on", "ROI");
   blurb_ = skin_parts::blurb(
-      this, "Blurb", "Ton roi, c'est toi. Compose son visage pièce par pièce : il te suit\nen partie et sur ton profil.");
+      theme_, this, "Blurb",
+      "Ton roi, c'est toi. Compose son visage pièce par pièce : il te suit\nen partie et sur ton profil.");
   std::vector<skin_parts::StatRow> rows;
   for (const Stat& s : STATS()) rows.push_back({s.icon, s.caption});
-  stats_ = skin_parts::stats_plate(this, rows, stat_labels_);
+  stats_ = skin_parts::stats_plate(theme_, this, rows, stat_labels_);
   const std::vector<std::string> values = stat_values(data_.game());
   for (size_t i = 0; i < stat_labels_.size(); ++i) stat_labels_[i]->set_text(values[i]);
   figure_ = skin_parts::picture(this, "Figure", nullptr, {{0, 0}, {10, 10}});
-  const skin_parts::Preview preview = skin_parts::preview(this, 20, 16);
+  const skin_parts::Preview preview = skin_parts::preview(theme_, this, 20, 16);
   preview_box_ = preview.box;
   preview_figure_ = preview.picture;
 
   for (const Value& tab : tabs_) {
     const std::string id = read_text(tab, "id");
-    auto button = UiTheme::skin_tab("hg_king_" + id + "_off");
+    auto button = theme_.skin_tab("hg_king_" + id + "_off");
     button->set_name(id);
     const std::string label = read_text(tab, "label");
     button->set_tooltip(label.empty() ? id : label);
@@ -103,7 +104,7 @@ void KingEditor::select_tab(const std::string& tab_id) {
   tab_ = tab_id;
   for (size_t i = 0; i < tab_buttons_.size(); ++i) {
     const std::string id = read_text(tabs_[i], "id");
-    UiTheme::skin_tab_state(tab_buttons_[i], "hg_king_" + id + (id == tab_id ? "_on" : "_off"), id == tab_id);
+    theme_.skin_tab_state(tab_buttons_[i], "hg_king_" + id + (id == tab_id ? "_on" : "_off"), id == tab_id);
   }
   group_.clear();
   if (const Value* t = tab_entry(tab_id)) {

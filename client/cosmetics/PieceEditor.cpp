@@ -27,7 +27,7 @@ bool has_piece(const Value& pieces, const std::string& id) {
 
 }  // namespace
 
-PieceEditor::PieceEditor(std::string name) : Control(std::move(name)) {
+PieceEditor::PieceEditor(UiTheme& theme, std::string name) : Control(std::move(name)), theme_(theme) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
 }
@@ -38,7 +38,7 @@ void PieceEditor::build_base() {
   config_ = default_config();
   if (!config_.is_object()) config_ = Value::object();
 
-  sheet_.build(this);
+  sheet_.build(theme_, this);
   sheet_.grid->set_columns(COLUMNS);
   built_ = true;
 }
@@ -88,7 +88,7 @@ void PieceEditor::fill_groups() {
   std::vector<std::pair<std::string, std::string>> row;
   for (const Group& g : groups()) row.emplace_back(g.slot, g.label.empty() ? g.slot : g.label);
   row.emplace_back(FAV_GROUP, "FAVORIS");
-  group_labels_ = skin_parts::fill_groups(sheet_.groups, row, group_, [this](const std::string& g) { select_group(g); });
+  group_labels_ = skin_parts::fill_groups(theme_, sheet_.groups, row, group_, [this](const std::string& g) { select_group(g); });
 }
 
 void PieceEditor::fill_grid() {
@@ -113,11 +113,11 @@ void PieceEditor::fill_grid() {
   } else {
     add_piece_cells(group_);
   }
-  UiTheme::pad_skin_grid(sheet_.grid, CELL);
+  theme_.pad_skin_grid(sheet_.grid, CELL);
 }
 
 PieceEditor::Cell& PieceEditor::new_cell(const std::string& slot, const std::string& value, bool selected) {
-  auto button = std::make_unique<TextureButton>("cell", UiTheme::tex(selected ? "hg_cell_sel" : "hg_cell"));
+  auto button = std::make_unique<TextureButton>("cell", theme_.tex(selected ? "hg_cell_sel" : "hg_cell"));
   button->set_ignore_texture_size(true);
   button->set_stretch(Stretch::Scale);
   button->set_custom_minimum_size(CELL);
@@ -141,7 +141,7 @@ void PieceEditor::add_colour_cells(const std::string& group, const Value& entrie
     c.colour = true;
     c.picture = skin_parts::picture(c.button, "picture", colour_picture(group, id), {{14, 8}, {CELL.x - 28, CELL.y - 36}});
     const std::string label = read_text(e, "label");
-    auto caption = UiTheme::label(label.empty() ? id : label, 16, "lilita_one", UiTheme::TEXT_DARK, 0);
+    auto caption = theme_.label(label.empty() ? id : label, 16, "lilita_one", UiTheme::TEXT_DARK, 0);
     caption->set_align(HAlign::Center, VAlign::Center);
     caption->set_rect({{4, CELL.y - 30}, {CELL.x - 8, 24}});
     c.caption = c.button->add(std::move(caption));
@@ -159,7 +159,7 @@ void PieceEditor::add_piece_cells(const std::string& slot) {
 
 void PieceEditor::add_none_cell(const std::string& slot) {
   Cell& c = new_cell(slot, "", read_text(config_, slot.c_str()).empty());
-  auto caption = UiTheme::label("AUCUN", 20, "lilita_one", UiTheme::TEXT_DARK, 0);
+  auto caption = theme_.label("AUCUN", 20, "lilita_one", UiTheme::TEXT_DARK, 0);
   caption->set_align(HAlign::Center, VAlign::Center);
   caption->set_rect({{4, 0}, {CELL.x - 8, CELL.y}});
   c.caption = c.button->add(std::move(caption));
@@ -174,14 +174,14 @@ void PieceEditor::add_piece_cell(const std::string& slot, const std::string& pie
   if (locked) {
     c.button->set_self_modulate(LOCKED);
     c.picture->set_modulate(LOCKED);
-    c.button->add(UiTheme::sprite("hg_padlock", {8, 8}, {30, 36}));
-    auto figures = UiTheme::label(std::to_string(price(slot, piece)), 20, "luckiest_guy", PRICE_GOLD, 3);
+    c.button->add(theme_.sprite("hg_padlock", {8, 8}, {30, 36}));
+    auto figures = theme_.label(std::to_string(price(slot, piece)), 20, "luckiest_guy", PRICE_GOLD, 3);
     figures->set_auto_translate(false);
     figures->set_align(HAlign::Left, VAlign::Center);
     figures->set_rect({{8, CELL.y - 32}, {CELL.x - 48, 26}});
     c.price = c.button->add(std::move(figures));
   }
-  c.star = skin_parts::star(c.button, CELL, is_favourite(slot, piece));
+  c.star = skin_parts::star(theme_, c.button, CELL, is_favourite(slot, piece));
   c.star->pressed.connect([this, slot, piece] { toggle_favourite(slot, piece); });
   if (locked) {
     c.button->pressed.connect([this, slot, piece] { buy.emit(slot, piece); });

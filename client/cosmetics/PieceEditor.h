@@ -103,7 +103,7 @@ class PieceEditor : public ui::Control {
     std::string label;
   };
 
-  explicit PieceEditor(std::string name);
+  PieceEditor(UiTheme& theme, std::string name);
 
   // --- what the catalogue says ------------------------------------------------------------
   virtual Value normalize(const Value& config) const = 0;
@@ -134,6 +134,8 @@ class PieceEditor : public ui::Control {
   /// The parchment's top band, where an editor puts its tabs (null before build).
   ui::Control* top_band() const { return sheet_.tabs; }
 
+  /// The widget kit of the context the editor was built with.
+  UiTheme& theme_;
   Value config_ = Value::object();
   std::string group_;
 

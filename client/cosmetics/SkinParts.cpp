@@ -22,21 +22,21 @@ TextureRect* picture(Control* parent, const std::string& name, std::shared_ptr<T
   return p;
 }
 
-Control* title_row(Control* parent, const std::string& crest, const std::string& title) {
+Control* title_row(UiTheme& theme, Control* parent, const std::string& crest, const std::string& title) {
   auto* row = parent->make_child<HBoxContainer>("TitleRow");
   row->set_spacing(14);
   row->set_mouse_filter(MouseFilter::Ignore);
-  auto icon = UiTheme::sprite(crest, {0, 0}, {76, 76});
+  auto icon = theme.sprite(crest, {0, 0}, {76, 76});
   icon->set_custom_minimum_size({76, 76});
   icon->set_size_flags_v(kSizeShrinkCenter);
   row->add(std::move(icon));
-  auto label = UiTheme::label(title, 52, "lilita_one");
+  auto label = theme.label(title, 52, "lilita_one");
   label->set_size_flags_v(kSizeShrinkCenter);
   row->add(std::move(label));
   return row;
 }
 
-std::vector<Label*> stat_plate(Control* plate, const std::vector<StatRow>& rows) {
+std::vector<Label*> stat_plate(UiTheme& theme, Control* plate, const std::vector<StatRow>& rows) {
   auto* column = plate->make_child<VBoxContainer>("Stats");
   column->set_anchors_preset(Preset::FullRect);
   column->set_offsets(24, 20, -24, -20);
@@ -48,15 +48,15 @@ std::vector<Label*> stat_plate(Control* plate, const std::vector<StatRow>& rows)
     line->set_spacing(10);
     line->set_size_flags_v(kSizeFill | kSizeExpand);
     line->set_mouse_filter(MouseFilter::Ignore);
-    auto icon = UiTheme::sprite(r.icon, {0, 0}, {34, 34});
+    auto icon = theme.sprite(r.icon, {0, 0}, {34, 34});
     icon->set_custom_minimum_size({34, 34});
     icon->set_size_flags_v(kSizeShrinkCenter);
     line->add(std::move(icon));
-    auto caption = UiTheme::label(r.caption, 17);
+    auto caption = theme.label(r.caption, 17);
     caption->set_size_flags_h(kSizeFill | kSizeExpand);
     caption->set_align(HAlign::Left, VAlign::Center);
     line->add(std::move(caption));
-    auto value = UiTheme::label("", 22, "lilita_one");
+    auto value = theme.label("", 22, "lilita_one");
     value->set_auto_translate(false);
     value->set_align(HAlign::Right, VAlign::Center);
     values.push_back(line->add(std::move(value)));
@@ -64,18 +64,19 @@ std::vector<Label*> stat_plate(Control* plate, const std::vector<StatRow>& rows)
   return values;
 }
 
-Control* stats_plate(Control* parent, const std::vector<StatRow>& rows, std::vector<Label*>& values) {
-  auto plate = UiTheme::plate(true);
+Control* stats_plate(UiTheme& theme, Control* parent, const std::vector<StatRow>& rows,
+                     std::vector<Label*>& values) {
+  auto plate = theme.plate(true);
   plate->set_name("StatsPlate");
   Control* p = parent->add(std::move(plate));
-  values = stat_plate(p, rows);
+  values = stat_plate(theme, p, rows);
   return p;
 }
 
-Control* blurb(Control* parent, const std::string& name, const std::string& text) {
-  auto plate = UiTheme::plate(true);
+Control* blurb(UiTheme& theme, Control* parent, const std::string& name, const std::string& text) {
+  auto plate = theme.plate(true);
   plate->set_name(name);
-  auto label = UiTheme::label(text, 17);
+  auto label = theme.label(text, 17);
   label->set_autowrap(true);
   label->set_align(HAlign::Center, VAlign::Center);
   label->set_anchors_preset(Preset::FullRect);
@@ -84,13 +85,13 @@ Control* blurb(Control* parent, const std::string& name, const std::string& text
   return parent->add(std::move(plate));
 }
 
-Preview preview(Control* parent, float inset_x, float inset_y) {
+Preview preview(UiTheme& theme, Control* parent, float inset_x, float inset_y) {
   auto panel = UiTheme::ig_preview_panel();
   panel->set_name("Preview");
   panel->set_mouse_filter(MouseFilter::Ignore);
   Preview out;
   out.box = parent->add(std::move(panel));
-  auto* ground = out.box->make_child<TextureRect>("Ground", UiTheme::tex("hg_preview_map"));
+  auto* ground = out.box->make_child<TextureRect>("Ground", theme.tex("hg_preview_map"));
   ground->set_ignore_texture_size(true);
   ground->set_stretch(Stretch::KeepAspectCovered);
   ground->set_anchors_preset(Preset::FullRect);
@@ -102,12 +103,12 @@ Preview preview(Control* parent, float inset_x, float inset_y) {
   return out;
 }
 
-std::vector<Label*> fill_groups(VBoxContainer* box, const std::vector<std::pair<std::string, std::string>>& groups,
-                                const std::string& current, const std::function<void(const std::string&)>& pick) {
+std::vector<Label*> fill_groups(UiTheme& theme, VBoxContainer* box,
+                                const std::vector<std::pair<std::string, std::string>>& groups, const std::string& current, const std::function<void(const std::string&)>& pick) {
   for (size_t i = 0; i < box->child_count(); ++i) box->child(i)->queue_free();
   // The largest size up to 24 at which the labels (as shown, translated)
   // and their dots fit one line; below 18, two lines at 17.
-  const auto font = UiTheme::font("lilita_one");
+  const auto font = theme.font("lilita_one");
   const float room = box->size().x;
   auto width_at = [&](int size, size_t from, size_t to) {
     float w = (to - from - 1) * (DOT_WIDTH + 2 * ROW_SPACING);
@@ -131,10 +132,10 @@ std::vector<Label*> fill_groups(VBoxContainer* box, const std::vector<std::pair<
       row->set_alignment(BoxAlign::Center);
       row->set_mouse_filter(MouseFilter::Ignore);
     } else {
-      row->add(UiTheme::group_dot());
+      row->add(theme.group_dot());
     }
     const std::string id = groups[i].first;
-    auto label = UiTheme::label(groups[i].second, size, "lilita_one", id == current ? GROUP_ON : GROUP_OFF, 0);
+    auto label = theme.label(groups[i].second, size, "lilita_one", id == current ? GROUP_ON : GROUP_OFF, 0);
     label->set_name(id);
     label->set_size_flags_v(kSizeShrinkCenter);
     label->set_mouse_filter(MouseFilter::Stop);
@@ -149,13 +150,13 @@ std::vector<Label*> fill_groups(VBoxContainer* box, const std::vector<std::pair<
   return labels;
 }
 
-void Parchment::build(Control* parent) {
-  auto s = std::make_unique<TextureRect>("panel", UiTheme::tex("hg_parchment"));
+void Parchment::build(UiTheme& theme, Control* parent) {
+  auto s = std::make_unique<TextureRect>("panel", theme.tex("hg_parchment"));
   s->set_ignore_texture_size(true);
   s->set_stretch(Stretch::Scale);
   s->set_mouse_filter(MouseFilter::Stop);
   sheet = parent->add(std::move(s));
-  auto t = UiTheme::label("", 40, "lilita_one");
+  auto t = theme.label("", 40, "lilita_one");
   t->set_align(HAlign::Center, VAlign::Center);
   title = sheet->add(std::move(t));
   tabs = sheet->make_child<Control>("Tabs");
@@ -170,7 +171,7 @@ void Parchment::build(Control* parent) {
   grid = scroll->make_child<GridContainer>("Grid");
   grid->set_separation(16, 14);
   grid->set_mouse_filter(MouseFilter::Pass);
-  auto n = UiTheme::label("", 22, "plz", UiTheme::TEXT_DARK, 0);
+  auto n = theme.label("", 22, "plz", UiTheme::TEXT_DARK, 0);
   n->set_autowrap(true);
   n->set_align(HAlign::Left, VAlign::Top);
   note = sheet->add(std::move(n));
@@ -220,8 +221,8 @@ void Parchment::show_note(const std::string& text) {
   note->show();
 }
 
-TextureButton* star(Control* cell, Vec2 cell_size, bool on) {
-  auto s = std::make_unique<TextureButton>("star", UiTheme::tex("hg_fav"));
+TextureButton* star(UiTheme& theme, Control* cell, Vec2 cell_size, bool on) {
+  auto s = std::make_unique<TextureButton>("star", theme.tex("hg_fav"));
   s->set_ignore_texture_size(true);
   s->set_stretch(Stretch::KeepAspectCentered);
   s->set_rect({{cell_size.x - STAR_SIDE - 4, cell_size.y - STAR_SIDE - 4}, {STAR_SIDE, STAR_SIDE}});

@@ -20,6 +20,10 @@
 #include "platform/TextureRect.h"
 #include "platform/VBoxContainer.h"
 
+namespace vh::client {
+class UiTheme;
+}
+
 namespace vh::client::skin_parts {
 
 constexpr ui::Color GROUP_ON{0.13f, 0.35f, 0.85f, 1};
@@ -32,30 +36,32 @@ constexpr float STAR_SIDE = 32;
 ui::TextureRect* picture(ui::Control* parent, const std::string& name, std::shared_ptr<ui::Texture> t,
                          const ui::Rect2& r);
 /// The crest picture and the title side by side.
-ui::Control* title_row(ui::Control* parent, const std::string& crest, const std::string& title);
+ui::Control* title_row(UiTheme& theme, ui::Control* parent, const std::string& crest, const std::string& title);
 /// A plate of rows, each an icon, a caption ("plz") and a value
 /// ("lilita_one"); gives the value labels in row order.
 struct StatRow {
   const char* icon;
   const char* caption;
 };
-std::vector<ui::Label*> stat_plate(ui::Control* plate, const std::vector<StatRow>& rows);
+std::vector<ui::Label*> stat_plate(UiTheme& theme, ui::Control* plate, const std::vector<StatRow>& rows);
 /// A small plate named `name` under `parent` holding those rows.
-ui::Control* stats_plate(ui::Control* parent, const std::vector<StatRow>& rows, std::vector<ui::Label*>& values);
+ui::Control* stats_plate(UiTheme& theme, ui::Control* parent, const std::vector<StatRow>& rows,
+                         std::vector<ui::Label*>& values);
 /// A small plate holding a centred, wrapped text.
-ui::Control* blurb(ui::Control* parent, const std::string& name, const std::string& text);
+ui::Control* blurb(UiTheme& theme, ui::Control* parent, const std::string& name, const std::string& text);
 /// The in-game preview: the blue box with the map ground covering it and
 /// a picture standing on it.
 struct Preview {
   ui::Control* box = nullptr;
   ui::TextureRect* picture = nullptr;
 };
-Preview preview(ui::Control* parent, float inset_x, float inset_y);
+Preview preview(UiTheme& theme, ui::Control* parent, float inset_x, float inset_y);
 /// Rebuilds the row of groups: (group id, label) entries in order, the
 /// current one blue, as large as the row's width allows (on two lines when
 /// one is too short); a left press on a label calls `pick` with its id.
 /// Gives the labels in order.
-std::vector<ui::Label*> fill_groups(ui::VBoxContainer* box, const std::vector<std::pair<std::string, std::string>>& groups,
+std::vector<ui::Label*> fill_groups(UiTheme& theme, ui::VBoxContainer* box,
+                                    const std::vector<std::pair<std::string, std::string>>& groups,
                                     const std::string& current, const std::function<void(const std::string&)>& pick);
 /// The parchment of a section: the sheet "hg_parchment" with its title,
 /// a band for the tabs, the row of groups, the grid of cells in a scroll
@@ -69,7 +75,7 @@ struct Parchment {
   ui::GridContainer* grid = nullptr;
   ui::Label* note = nullptr;
 
-  void build(ui::Control* parent);
+  void build(UiTheme& theme, ui::Control* parent);
   /// Wide: `wide` size hung from the parent's top-right corner; compact:
   /// `compact` size with its top-left at `at`. The rows sit at the
   /// parchment fractions of the widget kit; the note is `note_width` wide
@@ -85,6 +91,6 @@ struct Parchment {
 };
 
 /// The star "hg_fav" in the lower-right corner of a cell of `cell` size.
-ui::TextureButton* star(ui::Control* cell, ui::Vec2 cell_size, bool on);
+ui::TextureButton* star(UiTheme& theme, ui::Control* cell, ui::Vec2 cell_size, bool on);
 
 }  // namespace vh::client::skin_parts

@@ -8,14 +8,16 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-StandardEditor::StandardEditor(const ClientContext& ctx) : CatalogueEditor("StandardEditor"), banners_(*ctx.banners) {}
+StandardEditor::StandardEditor(const ClientContext& ctx)
+    : CatalogueEditor(*ctx.theme, "StandardEditor"), banners_(*ctx.banners) {}
 
 void StandardEditor::build() {
   if (parchment()) return;
   build_base();
-  title_row_ = skin_parts::title_row(this, "hg_skins_banner_on", "ÉTENDARD");
+  title_row_ = skin_parts::title_row(theme_, this, "hg_skins_banner_on", "ÉTENDARD");
   blurb_ = skin_parts::blurb(
-      this, "Blurb", "Tes couleurs. Ta bannière flotte sur ton château pendant la\npartie et t'accompagne au salon.");
+      theme_, this, "Blurb",
+      "Tes couleurs. Ta bannière flotte sur ton château pendant la\npartie et t'accompagne au salon.");
   banner_ = skin_parts::picture(this, "Banner", nullptr, {{0, 0}, {10, 10}});
   set_title("Étendard");
   group_ = "flag";

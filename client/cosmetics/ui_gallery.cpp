@@ -12,6 +12,7 @@
 #include "client/cosmetics/KingSkins.h"
 #include "client/cosmetics/StandardBanner.h"
 #include "client/cosmetics/KitGallery.h"
+#include "client/kit/UiTheme.h"
 #include "client/services/Emotes.h"
 #include "core/CliArgs.h"
 #include "platform/Display.h"
@@ -75,12 +76,14 @@ int main(int argc, char** argv) {
   vh::client::KingSkins skins(art);
   vh::client::KingAvatar kings(art);
   vh::client::StandardBanner banners(art);
+  vh::client::UiTheme theme;
   vh::client::ClientContext context;
   context.emotes = &emotes;
   context.skins = &skins;
   context.cosmetic_art = &art;
   context.kings = &kings;
   context.banners = &banners;
+  context.theme = &theme;
   if (page == "kit") {
     vh::client::KitGallery::build(tree, context);
   } else if (page == "cosmetics") {

@@ -54,16 +54,16 @@ BuildBar::BuildBar(ClientContext& ctx) : Control("BuildBar"), ctx_(ctx) {
     art->set_stretch(Stretch::KeepAspectCentered);
     art->set_ignore_texture_size(true);
     art->set_texture(ctx_.map_art->get("building_" + type));
-    c.name = placed(c.root, hud::text(type, 17), {{0, 108}, {COLUMN.x, 22}});
+    c.name = placed(c.root, hud::text(*ctx_.theme, type, 17), {{0, 108}, {COLUMN.x, 22}});
     c.icon = placed(c.root, hud::press_area(""), {{0, 0}, {COLUMN.x, 130}});
     c.icon->pressed.connect([this, type] {
-      if (UiTheme::click_sound()) UiTheme::click_sound()();
+      if (ctx_.theme->click_sound()) ctx_.theme->click_sound()();
       _select_build(type);
     });
     auto* tag = placed(c.root, hud::box(Color{0.55f, 0.42f, 0.2f, 1}, 8, 2), {{14, 134}, {COLUMN.x - 28, 30}});
-    hud::price_coin(tag, {{8, 7}, {16, 16}});
-    c.price = placed(tag, hud::text("0", 19), {{26, 0}, {COLUMN.x - 58, 30}});
-    c.count = placed(c.root, hud::text("", 17), {{0, 166}, {COLUMN.x, 26}});
+    hud::price_coin(*ctx_.theme, tag, {{8, 7}, {16, 16}});
+    c.price = placed(tag, hud::text(*ctx_.theme, "0", 19), {{26, 0}, {COLUMN.x - 58, 30}});
+    c.count = placed(c.root, hud::text(*ctx_.theme, "", 17), {{0, 166}, {COLUMN.x, 26}});
     columns_[type] = c;
     x += COLUMN.x + GAP;
   }

@@ -32,9 +32,10 @@ Color unit_colour(const std::string& type) {
   return {0.45f, 0.34f, 0.2f, 1};
 }
 
-std::unique_ptr<Button> flat_button(const std::string& text, int size, Color bg, const std::string& tooltip) {
+std::unique_ptr<Button> flat_button(UiTheme& theme, const std::string& text, int size, Color bg,
+                                    const std::string& tooltip) {
   auto b = std::make_unique<Button>("Button", text);
-  b->set_font(UiTheme::font("lilita_one"));
+  b->set_font(theme.font("lilita_one"));
   b->set_font_size(size);
   b->set_outline(4, Color{0.1f, 0.05f, 0.02f, 1});
   b->set_flat_color_styles(bg);
@@ -66,29 +67,29 @@ CampPanel::CampPanel(ClientContext& ctx) : Control("CampPanel"), ctx_(ctx) {
   building_icon_art_ = placed(building_icon_, std::make_unique<TextureRect>("Art"), {{4, 4}, {56, 56}});
   building_icon_art_->set_stretch(Stretch::KeepAspectCentered);
   building_icon_art_->set_ignore_texture_size(true);
-  building_icon_text_ = placed(building_icon_, hud::text("", 28), {{0, 0}, {64, 64}});
-  title_ = placed(body_, hud::text("Camp", 34, TITLE), {{100, 8}, {520, 46}});
+  building_icon_text_ = placed(building_icon_, hud::text(*ctx_.theme, "", 28), {{0, 0}, {64, 64}});
+  title_ = placed(body_, hud::text(*ctx_.theme, "Camp", 34, TITLE), {{100, 8}, {520, 46}});
   title_->set_align(HAlign::Left, VAlign::Center);
   grade_pill_ = placed(body_, hud::box(Color{0.16f, 0.3f, 0.75f, 1}, 16, 2), {{630, 16}, {40, 36}});
-  grade_text_ = placed(grade_pill_, hud::text("1", 20), {{0, 0}, {40, 36}});
-  upgrade_ = placed(body_, flat_button("+", 26, Color{0.25f, 0.6f, 0.25f, 1}, "Améliorer le bâtiment"),
+  grade_text_ = placed(grade_pill_, hud::text(*ctx_.theme, "1", 20), {{0, 0}, {40, 36}});
+  upgrade_ = placed(body_, flat_button(*ctx_.theme, "+", 26, Color{0.25f, 0.6f, 0.25f, 1}, "Améliorer le bâtiment"),
                     {{680, 14}, {44, 40}});
   upgrade_->set_auto_translate(false);
   upgrade_->pressed.connect([this] { open_upgrade(); });
   // The info button: its round picture, or a plain "i" without it.
-  if (UiTheme::tex(INFO_ICON)) {
-    auto info = UiTheme::tex_button(INFO_ICON, 52);
+  if (ctx_.theme->tex(INFO_ICON)) {
+    auto info = ctx_.theme->tex_button(INFO_ICON, 52);
     info->set_tooltip("Infos du bâtiment");
     info_ = placed(body_, std::move(info), {{SIZE.x - 72, 12}, {52, 52}});
   } else {
-    auto* info = placed(body_, flat_button("i", 24, Color{0.2f, 0.4f, 0.7f, 1}, "Infos du bâtiment"),
+    auto* info = placed(body_, flat_button(*ctx_.theme, "i", 24, Color{0.2f, 0.4f, 0.7f, 1}, "Infos du bâtiment"),
                         {{SIZE.x - 70, 14}, {48, 48}});
     info->set_auto_translate(false);
     info_ = info;
   }
   info_->pressed.connect([this] { open_upgrade(); });
-  life_ = placed(body_, std::make_unique<LifeBar>("camp", "a0"), {{100, 60}, {300, 22}});
-  life_text_ = placed(body_, hud::text("", 18), {{410, 56}, {180, 30}});
+  life_ = placed(body_, std::make_unique<LifeBar>(*ctx_.theme, "camp", "a0"), {{100, 60}, {300, 22}});
+  life_text_ = placed(body_, hud::text(*ctx_.theme, "", 18), {{410, 56}, {180, 30}});
   life_text_->set_align(HAlign::Left, VAlign::Center);
 
   // The two halves.
@@ -98,8 +99,8 @@ CampPanel::CampPanel(ClientContext& ctx) : Control("CampPanel"), ctx_(ctx) {
   auto* right = placed(body_, std::make_unique<ColorRect>("ToSend", HALF_BG), {{588, 98}, {554, 420}});
   left->set_mouse_filter(MouseFilter::Ignore);
   right->set_mouse_filter(MouseFilter::Ignore);
-  placed(left, hud::text("DISPONIBLE", 24, TITLE), {{0, 4}, {554, 32}})->set_auto_translate(true);
-  placed(right, hud::text("A ENVOYER", 24, TITLE), {{0, 4}, {554, 32}})->set_auto_translate(true);
+  placed(left, hud::text(*ctx_.theme, "DISPONIBLE", 24, TITLE), {{0, 4}, {554, 32}})->set_auto_translate(true);
+  placed(right, hud::text(*ctx_.theme, "A ENVOYER", 24, TITLE), {{0, 4}, {554, 32}})->set_auto_translate(true);
   float x = 12;
   for (const std::string& type : hud::UNIT_ORDER()) {
     available_[type] = make_cell(left, {x, 40}, type, false);
@@ -119,9 +120,9 @@ CampPanel::CampPanel(ClientContext& ctx) : Control("CampPanel"), ctx_(ctx) {
   auto* king_picture = placed(king_slot_, std::make_unique<TextureRect>("King"), {{6, 6}, {98, 98}});
   king_picture->set_stretch(Stretch::KeepAspectCentered);
   king_picture->set_ignore_texture_size(true);
-  if (auto t = UiTheme::tex(KING_PICTURE))
+  if (auto t = ctx_.theme->tex(KING_PICTURE))
     king_picture->set_texture(t);
-  else if (auto icon = UiTheme::tex(hud::KING_ICON))
+  else if (auto icon = ctx_.theme->tex(hud::KING_ICON))
     king_picture->set_texture(icon);
   auto* king_press = placed(king_slot_, hud::press_area("Envoyer le roi (cliquez ensuite un nœud allié adjacent)"),
                             {{0, 0}, {110, 110}});
@@ -134,30 +135,30 @@ CampPanel::CampPanel(ClientContext& ctx) : Control("CampPanel"), ctx_(ctx) {
   node_picture_->set_ignore_texture_size(true);
   building_box_ = placed(right, std::make_unique<VBoxContainer>("BuildingBox"), {{228, 48}, {312, 90}});
   building_box_->set_mouse_filter(MouseFilter::Ignore);
-  repair_ = building_box_->add(UiTheme::button("", 20, Color{0.9f, 0.5f, 0.15f, 1}));
+  repair_ = building_box_->add(ctx_.theme->button("", 20, Color{0.9f, 0.5f, 0.15f, 1}));
   repair_->set_auto_translate(false);
   repair_->set_custom_minimum_size({300, 46});
   repair_->pressed.connect([this] { action.emit("repair", Value{{"building", repair_type_}, {"site", node_}}); });
   repair_->hide();
-  note_ = building_box_->add(hud::text("", 18, Color{0.95f, 0.9f, 0.8f, 1}));
+  note_ = building_box_->add(hud::text(*ctx_.theme, "", 18, Color{0.95f, 0.9f, 0.8f, 1}));
   note_->set_autowrap(true);
   note_->set_custom_minimum_size({300, 0});
   note_->set_auto_translate(false);
-  build_ = placed(right, flat_button("Construire", 24, Color{0.3f, 0.55f, 0.2f, 1},
+  build_ = placed(right, flat_button(*ctx_.theme, "Construire", 24, Color{0.3f, 0.55f, 0.2f, 1},
                                      "Construire un bâtiment sur ce camp"),
                   {{240, 148}, {290, 56}});
   build_->pressed.connect([this] { action.emit("hammer", Value()); });
 
   // Bottom row.
-  select_all_ = placed(body_, flat_button("Tout déplacer", 24, Color{0.2f, 0.4f, 0.7f, 1},
+  select_all_ = placed(body_, flat_button(*ctx_.theme, "Tout déplacer", 24, Color{0.2f, 0.4f, 0.7f, 1},
                                           "Tout mettre à envoyer"),
                        {{40, 540}, {320, 64}});
   select_all_->pressed.connect([this] { _select_all_units(); });
-  send_ = placed(body_, flat_button("Envoyer", 28, Color{0.3f, 0.6f, 0.2f, 1},
+  send_ = placed(body_, flat_button(*ctx_.theme, "Envoyer", 28, Color{0.3f, 0.6f, 0.2f, 1},
                                     "Envoyer la sélection (cliquez ensuite un nœud adjacent)"),
                  {{420, 534}, {320, 74}});
   send_->pressed.connect([this] { action.emit("send", Value{{"node", node_}, {"counts", camp_selection()}}); });
-  clear_ = placed(body_, flat_button("Tout enlever", 24, Color{0.7f, 0.25f, 0.2f, 1},
+  clear_ = placed(body_, flat_button(*ctx_.theme, "Tout enlever", 24, Color{0.7f, 0.25f, 0.2f, 1},
                                      "Vider la colonne À envoyer"),
                   {{800, 540}, {320, 64}});
   clear_->pressed.connect([this] { _clear_selection(); });
@@ -170,7 +171,7 @@ CampPanel::Cell CampPanel::make_cell(Control* parent, Vec2 at, const std::string
   c.root = placed(parent, std::make_unique<Control>("Cell"), {at, CELL});
   c.root->set_mouse_filter(MouseFilter::Ignore);
   const int64_t step = staged ? -5 : 5;
-  c.step = placed(c.root, flat_button(format_text("%+d", {step}), 20,
+  c.step = placed(c.root, flat_button(*ctx_.theme, format_text("%+d", {step}), 20,
                                       staged ? Color{0.7f, 0.25f, 0.2f, 1} : Color{0.16f, 0.3f, 0.75f, 1},
                                       staged ? "En retirer 5" : "En mettre 5 à envoyer"),
                   {{CELL.x / 2 - 30, 0}, {60, 34}});
@@ -179,8 +180,8 @@ CampPanel::Cell CampPanel::make_cell(Control* parent, Vec2 at, const std::string
   // A small unit card: always the bronze pictures, whatever the grade.
   const Vec2 card_size{CELL.x, CELL.y - 40};
   Control* card = nullptr;
-  if (UiTheme::tex(MatchHud::CARD_BG_PREFIX + type)) {
-    auto* bg = placed(c.root, UiTheme::sprite(MatchHud::CARD_BG_PREFIX + type, {0, 0}, card_size), {{0, 40}, card_size});
+  if (ctx_.theme->tex(MatchHud::CARD_BG_PREFIX + type)) {
+    auto* bg = placed(c.root, ctx_.theme->sprite(MatchHud::CARD_BG_PREFIX + type, {0, 0}, card_size), {{0, 40}, card_size});
     bg->set_stretch(Stretch::Scale);
     card = bg;
   } else {
@@ -189,16 +190,16 @@ CampPanel::Cell CampPanel::make_cell(Control* parent, Vec2 at, const std::string
   auto* picture = placed(card, std::make_unique<TextureRect>("Art"), {{8, 10}, {CELL.x - 16, CELL.y - 62}});
   picture->set_stretch(Stretch::KeepAspectCentered);
   picture->set_ignore_texture_size(true);
-  if (auto art = UiTheme::tex(MatchHud::CARD_ART_PREFIX + type + "_bronze")) picture->set_texture(art);
+  if (auto art = ctx_.theme->tex(MatchHud::CARD_ART_PREFIX + type + "_bronze")) picture->set_texture(art);
   else hud::set_walk_picture(*ctx_.sprites, *picture, type);
-  if (UiTheme::tex(std::string(MatchHud::CARD_FRAME_PREFIX) + "bronze"))
-    placed(card, UiTheme::sprite(std::string(MatchHud::CARD_FRAME_PREFIX) + "bronze", {0, 0}, card_size), {{0, 0}, card_size})
+  if (ctx_.theme->tex(std::string(MatchHud::CARD_FRAME_PREFIX) + "bronze"))
+    placed(card, ctx_.theme->sprite(std::string(MatchHud::CARD_FRAME_PREFIX) + "bronze", {0, 0}, card_size), {{0, 0}, card_size})
         ->set_stretch(Stretch::Scale);
   c.tap = placed(card, hud::press_area(staged ? "En retirer 1" : "En mettre 1 à envoyer"),
                  {{0, 0}, {CELL.x, CELL.y - 40}});
   c.tap->pressed.connect([this, type, staged] { _adjust_selection(type, staged ? -1 : 1); });
   auto* badge = placed(c.root, hud::box(Color{0.1f, 0.08f, 0.06f, 0.92f}, 12, 2), {{-4, 34}, {52, 30}});
-  c.count = placed(badge, hud::text("0", 20), {{0, 0}, {52, 30}});
+  c.count = placed(badge, hud::text(*ctx_.theme, "0", 20), {{0, 0}, {52, 30}});
   return c;
 }
 
@@ -239,7 +240,7 @@ void CampPanel::show_camp_panel(const Value& info, const MatchSnapshot& s, int64
   note_->set_text("");
   if (has_building) {
     const std::string type = read_text(b, "type");
-    building_icon_art_->set_texture(UiTheme::tex(hud::BUILDING_ICON_PREFIX + type));
+    building_icon_art_->set_texture(ctx_.theme->tex(hud::BUILDING_ICON_PREFIX + type));
     building_icon_text_->set_text(building_icon_art_->texture() ? "" : hud::display_name(data, type).substr(0, 1));
     title_->set_text(hud::display_name(data, type));
     grade_text_->set_text(std::to_string(read_whole(b, "grade_idx", 0) + 1));

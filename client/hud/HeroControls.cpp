@@ -26,21 +26,22 @@ HeroControls::HeroControls(ClientContext& ctx) : Control("HeroControls"), ctx_(c
   set_custom_minimum_size(SIZE);
 
   // King: life bar above a round button.
-  king_life_ = placed(this, std::make_unique<LifeBar>("small", "a0"), {{4, 38}, {84, 12}});
+  king_life_ = placed(this, std::make_unique<LifeBar>(*ctx_.theme, "small", "a0"), {{4, 38}, {84, 12}});
   auto* king_face = placed(this, hud::box(Color{0.55f, 0.42f, 0.18f, 1}, 40, 3), {{6, 56}, {80, 80}});
-  auto* crown = placed(king_face, UiTheme::sprite(hud::KING_ICON, {0, 0}, {80, 80}), {{6, 6}, {68, 68}});
-  if (!crown->texture()) placed(king_face, hud::text("ROI", 26, Color{1.0f, 0.85f, 0.3f, 1}), {{0, 0}, {80, 80}});
+  auto* crown = placed(king_face, ctx_.theme->sprite(hud::KING_ICON, {0, 0}, {80, 80}), {{6, 6}, {68, 68}});
+  if (!crown->texture())
+    placed(king_face, hud::text(*ctx_.theme, "ROI", 26, Color{1.0f, 0.85f, 0.3f, 1}), {{0, 0}, {80, 80}});
   king_ = placed(king_face, hud::press_area("Envoyer le roi (cliquez ensuite un nœud allié adjacent)"),
                  {{0, 0}, {80, 80}});
   king_->pressed.connect([this] { action.emit("king", Value()); });
 
   // Hero: life bar, framed portrait with the countdown, mana bar, level.
-  hero_life_ = placed(this, std::make_unique<LifeBar>("small", "a0"), {{100, 14}, {110, 14}});
+  hero_life_ = placed(this, std::make_unique<LifeBar>(*ctx_.theme, "small", "a0"), {{100, 14}, {110, 14}});
   auto* frame = placed(this, hud::box(Color{0.16f, 0.12f, 0.1f, 1}, 12, 4), {{100, 32}, {110, 110}});
   portrait_ = placed(frame, std::make_unique<TextureRect>("Portrait"), {{5, 5}, {100, 100}});
   portrait_->set_stretch(Stretch::KeepAspectCentered);
   portrait_->set_ignore_texture_size(true);
-  respawn_ = placed(frame, hud::text("", 34, UiTheme::RED), {{0, 0}, {110, 110}});
+  respawn_ = placed(frame, hud::text(*ctx_.theme, "", 34, UiTheme::RED), {{0, 0}, {110, 110}});
   hero_ = placed(frame, hud::press_area("Envoyer le héros (cliquez ensuite un nœud adjacent)"),
                  {{0, 0}, {110, 110}});
   hero_->pressed.connect([this] { action.emit("hero", Value()); });
@@ -49,25 +50,25 @@ HeroControls::HeroControls(ClientContext& ctx) : Control("HeroControls"), ctx_(c
   mana_->set_range(0, 1);
   mana_->set_value(0);
   auto* plate = placed(this, hud::box(Color{0.45f, 0.28f, 0.12f, 1}, 6), {{135, 160}, {40, 26}});
-  level_ = placed(plate, hud::text("1", 18), {{0, 0}, {40, 26}});
+  level_ = placed(plate, hud::text(*ctx_.theme, "1", 18), {{0, 0}, {40, 26}});
 
   // Skill button and the dragon box above it.
   // The caption translates itself: the placeholder follows a language
   // change, and the composed skill texts have no entry to take.
-  skill_ = placed(this, UiTheme::button("Compétence", 15, SKILL_PURPLE), {{220, 150}, {196, 44}});
+  skill_ = placed(this, ctx_.theme->button("Compétence", 15, SKILL_PURPLE), {{220, 150}, {196, 44}});
   skill_->set_tooltip("Lancer la compétence du héros");
   skill_->set_disabled(true);
   skill_->pressed.connect([this] { action.emit("cast", Value()); });
   dragon_box_ = placed(this, std::make_unique<Control>("DragonBox"), {{228, 40}, {92, 104}});
   dragon_box_->set_mouse_filter(MouseFilter::Ignore);
   auto* dragon_bg = placed(dragon_box_, hud::box(Color{0.35f, 0.1f, 0.3f, 0.9f}, 14), {{6, 0}, {80, 72}});
-  auto* icon = placed(dragon_bg, UiTheme::sprite(hud::DRAGON_ICON, {0, 0}, {80, 72}), {{4, 4}, {72, 64}});
-  if (!icon->texture()) placed(dragon_bg, hud::text("DRAGON", 15, DRAGON_PINK), {{0, 0}, {80, 72}});
-  dragon_ = placed(dragon_bg, UiTheme::button("", 10, Color{0, 0, 0, 0}), {{0, 0}, {80, 72}});
+  auto* icon = placed(dragon_bg, ctx_.theme->sprite(hud::DRAGON_ICON, {0, 0}, {80, 72}), {{4, 4}, {72, 64}});
+  if (!icon->texture()) placed(dragon_bg, hud::text(*ctx_.theme, "DRAGON", 15, DRAGON_PINK), {{0, 0}, {80, 72}});
+  dragon_ = placed(dragon_bg, ctx_.theme->button("", 10, Color{0, 0, 0, 0}), {{0, 0}, {80, 72}});
   dragon_->set_style_all(StyleBox{});
   dragon_->set_tooltip("Attaque aérienne du dragon (cliquez ensuite un nœud visible)");
   dragon_->pressed.connect([this] { action.emit("dragon", Value()); });
-  charges_ = placed(dragon_box_, hud::text("×0", 22, DRAGON_PINK), {{0, 74}, {92, 28}});
+  charges_ = placed(dragon_box_, hud::text(*ctx_.theme, "×0", 22, DRAGON_PINK), {{0, 74}, {92, 28}});
   dragon_box_->hide();
 }
 

@@ -46,8 +46,8 @@ bool set_walk_picture(SpriteBank& sprites, TextureRect& picture, const std::stri
   return true;
 }
 
-std::unique_ptr<Label> text(const std::string& s, int size, Color color) {
-  auto l = UiTheme::label(s, size, "lilita_one", color, 3);
+std::unique_ptr<Label> text(UiTheme& theme, const std::string& s, int size, Color color) {
+  auto l = theme.label(s, size, "lilita_one", color, 3);
   l->set_align(HAlign::Center, VAlign::Center);
   l->set_auto_translate(false);
   return l;
@@ -142,9 +142,9 @@ int64_t my_rank(const MatchSnapshot& s, int64_t my_id, int64_t my_team) {
   return rank;
 }
 
-void price_coin(Control* parent, Rect2 r) {
+void price_coin(UiTheme& theme, Control* parent, Rect2 r) {
   const float grow = r.size.x * 0.15f;
-  auto* coin = placed(parent, UiTheme::sprite(GOLD_ICON, {0, 0}, r.size), {r.pos - Vec2{grow, grow}, r.size + Vec2{2 * grow, 2 * grow}});
+  auto* coin = placed(parent, theme.sprite(GOLD_ICON, {0, 0}, r.size), {r.pos - Vec2{grow, grow}, r.size + Vec2{2 * grow, 2 * grow}});
   if (!coin->texture()) placed(parent, box(Color{1.0f, 0.82f, 0.3f, 1}, r.size.x * 0.45f, 1), r);
 }
 

@@ -21,6 +21,10 @@
 #include "platform/TextureRect.h"
 #include "sim/SimData.h"
 
+namespace vh::client {
+class UiTheme;
+}
+
 namespace vh::client::hud {
 
 using UnitCounts = std::vector<std::pair<std::string, int64_t>>;
@@ -80,9 +84,9 @@ bool set_walk_picture(SpriteBank& sprites, ui::TextureRect& picture, const std::
 /// The gold coin before a price, drawn a little larger than the square spot
 /// `r` it is centred on (a plain gold dot filling `r` when the picture is
 /// missing).
-void price_coin(ui::Control* parent, ui::Rect2 r);
+void price_coin(UiTheme& theme, ui::Control* parent, ui::Rect2 r);
 /// A text label in the HUD's font, centred in its rectangle.
-std::unique_ptr<ui::Label> text(const std::string& s, int size, ui::Color color = ui::kWhite);
+std::unique_ptr<ui::Label> text(UiTheme& theme, const std::string& s, int size, ui::Color color = ui::kWhite);
 
 /// Whole numbers without decimals (within 0.005), else one decimal.
 std::string fmt(double x);

@@ -35,8 +35,8 @@ bool has_my_building(const MatchSnapshot& s, int64_t my_id, const std::string& t
   return false;
 }
 
-Label* left_text(Control* parent, const std::string& text, int size, Rect2 r, Color c = kWhite) {
-  auto* l = placed(parent, hud::text(text, size, c), r);
+Label* left_text(UiTheme& theme, Control* parent, const std::string& text, int size, Rect2 r, Color c = kWhite) {
+  auto* l = placed(parent, hud::text(theme, text, size, c), r);
   l->set_align(HAlign::Left, VAlign::Center);
   return l;
 }
@@ -61,7 +61,7 @@ Control* InfoWindow::open_window(Vec2 size) {
   set_size(size);
   set_pivot(size / 2);
   // The frame picture as a nine-patch (a flat dark box without it).
-  if (auto frame = UiTheme::tex(FRAME)) {
+  if (auto frame = ctx_.theme->tex(FRAME)) {
     auto patch = std::make_unique<NinePatchRect>("Frame", frame);
     patch->set_patch_margins(FRAME_MARGIN, FRAME_MARGIN, FRAME_MARGIN, FRAME_MARGIN);
     patch->set_mouse_filter(MouseFilter::Stop);
@@ -69,7 +69,8 @@ Control* InfoWindow::open_window(Vec2 size) {
   } else {
     content_ = placed(this, hud::box(Color{0.2f, 0.13f, 0.07f, 1.0f}, 18, 4), {{0, 0}, size});
   }
-  auto* close = placed(content_, UiTheme::button("X", 22, Color{0.8f, 0.2f, 0.15f, 1}), {{size.x - 56, 8}, {46, 46}});
+  auto* close =
+      placed(content_, ctx_.theme->button("X", 22, Color{0.8f, 0.2f, 0.15f, 1}), {{size.x - 56, 8}, {46, 46}});
   close->set_auto_translate(false);
   close->pressed.connect([this] { hide_window(); });
   if (tree()) fit(tree()->viewport_size().x, tree()->viewport_size().y);
@@ -117,36 +118,37 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
   hud::set_walk_picture(*ctx_.sprites, *art, unit);
-  left_text(w, hud::display_name(data, unit), 32, {{190, 18}, {400, 48}}, Color{1.0f, 0.9f, 0.6f, 1});
+  left_text(*ctx_.theme, w, hud::display_name(data, unit), 32, {{190, 18}, {400, 48}}, Color{1.0f, 0.9f, 0.6f, 1});
   auto put = [&](const Row* rows, size_t n, float x, float y0) {
     for (size_t i = 0; i < n; ++i) {
       const float y = y0 + static_cast<float>(i) * 44;
       if (rows[i].icon) {
         for (const std::string& name : {rows[i].icon + std::string("_w"), std::string(rows[i].icon)})
-          if (UiTheme::tex(name)) placed(w, UiTheme::sprite(name, {0, 0}, {36, 36}), {{x - 40, y + 2}, {36, 36}});
+          if (ctx_.theme->tex(name)) placed(w, ctx_.theme->sprite(name, {0, 0}, {36, 36}), {{x - 40, y + 2}, {36, 36}});
       }
-      left_text(w, I18n::t(rows[i].label), 22, {{x, y}, {200, 40}});
-      left_text(w, rows[i].value, 24, {{x + 210, y}, {100, 40}});
-      if (!rows[i].gain.empty()) left_text(w, rows[i].gain, 22, {{x + 300, y}, {100, 40}}, UiTheme::GREEN);
+      left_text(*ctx_.theme, w, I18n::t(rows[i].label), 22, {{x, y}, {200, 40}});
+      left_text(*ctx_.theme, w, rows[i].value, 24, {{x + 210, y}, {100, 40}});
+      if (!rows[i].gain.empty()) left_text(*ctx_.theme, w, rows[i].gain, 22, {{x + 300, y}, {100, 40}}, UiTheme::GREEN);
       values_[rows[i].label] = rows[i].value;
       if (has_next && (rows[i].label == "PDV" || rows[i].label == "ATQ")) deltas_[rows[i].label] = rows[i].gain;
     }
   };
   put(left, 3, 190, 72);
   put(right, 4, 640, 28);
-  placed(w, UiTheme::crest(g, UiTheme::shade_suffix(hud::my_rank(s, my_id, my_team), true), 60), {{40, 210}, {52, 60}});
+  placed(w, ctx_.theme->crest(g, UiTheme::shade_suffix(hud::my_rank(s, my_id, my_team), true), 60),
+         {{40, 210}, {52, 60}});
   if (!has_next) {
     footer_ = I18n::t("Grade maximum atteint");
-    left_text(w, footer_, 24, {{190, 236}, {500, 44}}, UiTheme::TIER_COLOR("master"));
+    left_text(*ctx_.theme, w, footer_, 24, {{190, 236}, {500, 44}}, UiTheme::TIER_COLOR("master"));
     return;
   }
   footer_ = format_text("%s » %s", {shown_grade(g), shown_grade(g + 1)});
-  left_text(w, footer_, 22, {{190, 236}, {420, 44}}, UiTheme::grade_color(g + 1));
+  left_text(*ctx_.theme, w, footer_, 22, {{190, 236}, {420, 44}}, UiTheme::grade_color(g + 1));
   const int64_t price = read_whole(next, "upgrade_cost", 0);
   price_ = std::to_string(price);
-  hud::price_coin(w, {{640, 248}, {20, 20}});
-  left_text(w, price_, 24, {{668, 236}, {120, 44}});
-  confirm_ = placed(w, UiTheme::button("Améliorer", 22, Color{0.25f, 0.6f, 0.25f, 1}), {{880, 232}, {230, 52}});
+  hud::price_coin(*ctx_.theme, w, {{640, 248}, {20, 20}});
+  left_text(*ctx_.theme, w, price_, 24, {{668, 236}, {120, 44}});
+  confirm_ = placed(w, ctx_.theme->button("Améliorer", 22, Color{0.25f, 0.6f, 0.25f, 1}), {{880, 232}, {230, 52}});
   confirm_->set_disabled(!me || whole(me->gold) < price);
   confirm_->pressed.connect([this, unit] {
     hide_window();
@@ -190,43 +192,43 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   auto* art = placed(w, std::make_unique<TextureRect>("Icon"), {{20, 20}, {110, 110}});
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
-  if (auto icon = UiTheme::tex(hud::BUILDING_ICON_PREFIX + type)) art->set_texture(icon);
+  if (auto icon = ctx_.theme->tex(hud::BUILDING_ICON_PREFIX + type)) art->set_texture(icon);
   else art->set_texture(ctx_.map_art->get("building_" + type));
-  left_text(w, hud::display_name(data, type), 30, {{144, 16}, {420, 44}}, Color{1.0f, 0.9f, 0.6f, 1});
-  auto* desc = left_text(w, I18n::t(BuildBar::DESC(type)), 19, {{144, 60}, {560, 34}});
+  left_text(*ctx_.theme, w, hud::display_name(data, type), 30, {{144, 16}, {420, 44}}, Color{1.0f, 0.9f, 0.6f, 1});
+  auto* desc = left_text(*ctx_.theme, w, I18n::t(BuildBar::DESC(type)), 19, {{144, 60}, {560, 34}});
   (void)desc;
   if (price >= 0) {
     price_ = std::to_string(price);
-    hud::price_coin(w, {{600, 28}, {20, 20}});
-    left_text(w, price_, 26, {{628, 16}, {110, 44}});
+    hud::price_coin(*ctx_.theme, w, {{600, 28}, {20, 20}});
+    left_text(*ctx_.theme, w, price_, 26, {{628, 16}, {110, 44}});
   }
   auto column = [&](int64_t grade, const Value& gr, const Value* base, float x, const char* key) {
-    left_text(w, shown_grade(grade), 22, {{x, 130}, {300, 34}}, UiTheme::grade_color(grade));
+    left_text(*ctx_.theme, w, shown_grade(grade), 22, {{x, 130}, {300, 34}}, UiTheme::grade_color(grade));
     std::string hp = format_text(I18n::t("PV du bâtiment %d"), {whole(read_num(gr, "hp", 0))});
     if (base) hp += "  " + format_text("(+%d)", {whole(read_num(gr, "hp", 0)) - whole(read_num(*base, "hp", 0))});
-    left_text(w, hp, 20, {{x, 166}, {320, 32}});
+    left_text(*ctx_.theme, w, hp, 20, {{x, 166}, {320, 32}});
     const auto [name, value] = building_effect(data, type, grade);
     std::string line = name.empty() ? "" : I18n::t(name) + " " + value;
-    if (!line.empty()) left_text(w, line, 20, {{x, 200}, {320, 32}});
+    if (!line.empty()) left_text(*ctx_.theme, w, line, 20, {{x, 200}, {320, 32}});
     values_[key] = hp + (line.empty() ? "" : " | " + line);
   };
   column(g, cur, nullptr, 40, "cur");
   if (has_next) {
-    if (auto arrow = UiTheme::tex(COMPARE_ARROW)) {
-      placed(w, UiTheme::sprite(COMPARE_ARROW, {0, 0}, {64, 48}), {{366, 154}, {64, 48}});
+    if (auto arrow = ctx_.theme->tex(COMPARE_ARROW)) {
+      placed(w, ctx_.theme->sprite(COMPARE_ARROW, {0, 0}, {64, 48}), {{366, 154}, {64, 48}});
     } else {
-      placed(w, hud::text("»", 40, Color{1.0f, 0.9f, 0.6f, 1}), {{370, 150}, {60, 60}});
+      placed(w, hud::text(*ctx_.theme, "»", 40, Color{1.0f, 0.9f, 0.6f, 1}), {{370, 150}, {60, 60}});
     }
     column(g + 1, next, &cur, 440, "next");
   } else if (!build) {
     footer_ = I18n::t("Grade maximum atteint");
-    left_text(w, footer_, 22, {{440, 166}, {360, 34}}, UiTheme::TIER_COLOR("master"));
+    left_text(*ctx_.theme, w, footer_, 22, {{440, 166}, {360, 34}}, UiTheme::TIER_COLOR("master"));
   }
   const int64_t gold = me ? whole(me->gold) : 0;
   if (build) {
     // The validate button is a picture button of its own: no click sound.
     auto validate = std::make_unique<Button>("Validate", "Valider");
-    validate->set_font(UiTheme::font("lilita_one"));
+    validate->set_font(ctx_.theme->font("lilita_one"));
     validate->set_font_size(24);
     validate->set_outline(4, Color{0.1f, 0.05f, 0.02f, 1});
     validate->set_flat_color_styles(Color{0.25f, 0.6f, 0.25f, 1});
@@ -239,7 +241,7 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
       action.emit("build_confirm", Value{{"building", type}, {"site", site}});
     });
   } else if (has_next) {
-    confirm_ = placed(w, UiTheme::button("Améliorer", 24, Color{0.25f, 0.6f, 0.25f, 1}), {{560, 256}, {230, 56}});
+    confirm_ = placed(w, ctx_.theme->button("Améliorer", 24, Color{0.25f, 0.6f, 0.25f, 1}), {{560, 256}, {230, 56}});
     confirm_->set_disabled(gold < price);
     confirm_->pressed.connect([this, type] {
       hide_window();

@@ -46,7 +46,7 @@ Color card_colour(const std::string& type) {
 MatchHud::MatchHud(ClientContext& ctx) : Control("Hud"), ctx_(ctx) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
-  status_ = add(UiTheme::label("", 22, "lilita_one"));
+  status_ = add(ctx_.theme->label("", 22, "lilita_one"));
   status_->set_name("Status");
   status_->set_anchors_preset(Preset::TopLeft);
   status_->set_offsets(24, 16, 900, 80);
@@ -70,8 +70,8 @@ void MatchHud::build_left_block() {
   hero_ = left->add(std::make_unique<HeroControls>(ctx_));
   hero_->set_position({0, 0});
   auto* hammer_face = placed(left, hud::box(Color{0.42f, 0.3f, 0.16f, 1}, 14, 3), {{420, 96}, {96, 96}});
-  auto* hammer_icon = placed(hammer_face, UiTheme::sprite(hud::HAMMER_ICON, {0, 0}, {96, 96}), {{8, 8}, {80, 80}});
-  if (!hammer_icon->texture()) placed(hammer_face, hud::text("BÂTIR", 20), {{0, 0}, {96, 96}});
+  auto* hammer_icon = placed(hammer_face, ctx_.theme->sprite(hud::HAMMER_ICON, {0, 0}, {96, 96}), {{8, 8}, {80, 80}});
+  if (!hammer_icon->texture()) placed(hammer_face, hud::text(*ctx_.theme, "BÂTIR", 20), {{0, 0}, {96, 96}});
   hammer_ = placed(hammer_face, hud::press_area("Mode construction"), {{0, 0}, {96, 96}});
   hammer_->pressed.connect([this] { action.emit("hammer", Value()); });
 
@@ -87,12 +87,12 @@ void MatchHud::build_left_block() {
                         {hud::POP_ICON, Color{0.8f, 0.9f, 1.0f, 1}, &pop_, 110, 136},
                         {hud::GOLD_ICON, GOLD_TEXT, &gold_, 256, 110}};
   for (const Item& it : items) {
-    auto* icon = placed(strip, UiTheme::sprite(it.icon, {0, 0}, {26, 26}), {{it.x - 4, 9}, {26, 26}});
+    auto* icon = placed(strip, ctx_.theme->sprite(it.icon, {0, 0}, {26, 26}), {{it.x - 4, 9}, {26, 26}});
     if (!icon->texture()) placed(strip, hud::box(it.colour, 9, 2), {{it.x, 13}, {18, 18}});
-    *it.out = placed(strip, hud::text("0", 24), {{it.x + 22, 0}, {it.w - 24, 46}});
+    *it.out = placed(strip, hud::text(*ctx_.theme, "0", 24), {{it.x + 22, 0}, {it.w - 24, 46}});
     (*it.out)->set_align(HAlign::Left, VAlign::Center);
   }
-  income_ = placed(strip, hud::text("2/sec", 20, GOLD_TEXT), {{372, 0}, {140, 46}});
+  income_ = placed(strip, hud::text(*ctx_.theme, "2/sec", 20, GOLD_TEXT), {{372, 0}, {140, 46}});
   income_->set_align(HAlign::Left, VAlign::Center);
 }
 
@@ -108,16 +108,16 @@ void MatchHud::build_cards() {
     // The face: the type's background, the unit at its tier and the tier's frame.
     c.face = placed(c.root, std::make_unique<Control>("Face"), {{0, 0}, CARD_SIZE});
     c.face->set_mouse_filter(MouseFilter::Ignore);
-    auto* bg = placed(c.face, UiTheme::sprite(CARD_BG_PREFIX + type, {0, 0}, CARD_SIZE), {{0, 0}, CARD_SIZE});
+    auto* bg = placed(c.face, ctx_.theme->sprite(CARD_BG_PREFIX + type, {0, 0}, CARD_SIZE), {{0, 0}, CARD_SIZE});
     bg->set_stretch(Stretch::Scale);
     if (!bg->texture()) placed(c.face, hud::box(card_colour(type), 12, 4), {{0, 0}, CARD_SIZE});
     c.picture = placed(c.face, std::make_unique<TextureRect>("Art"), {{8, 10}, {116, 124}});
     c.picture->set_stretch(Stretch::KeepAspectCentered);
     c.picture->set_ignore_texture_size(true);
-    c.frame = placed(c.face, UiTheme::sprite(CARD_FRAME_PREFIX + c.tier, {0, 0}, CARD_SIZE), {{0, 0}, CARD_SIZE});
+    c.frame = placed(c.face, ctx_.theme->sprite(CARD_FRAME_PREFIX + c.tier, {0, 0}, CARD_SIZE), {{0, 0}, CARD_SIZE});
     c.frame->set_stretch(Stretch::Scale);
     set_card_pictures(c, type);
-    c.name = placed(c.face, hud::text(hud::display_name(data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
+    c.name = placed(c.face, hud::text(*ctx_.theme, hud::display_name(data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
     c.create = placed(c.face, hud::press_area(""), {{0, 0}, CARD_SIZE});
     c.create->pressed.connect([this, type] { action.emit("create", type); });
     // A card dimmed for want of population room still takes a press: the
@@ -131,14 +131,14 @@ void MatchHud::build_cards() {
       action.emit("create", type);
     });
     auto* badge = placed(c.root, hud::box(Color{0.1f, 0.08f, 0.06f, 0.9f}, 12, 2), {{-6, -8}, {46, 28}});
-    c.count = placed(badge, hud::text("00", 18), {{0, 0}, {46, 28}});
-    c.grade = placed(c.root, UiTheme::button("1", 16, Color{0.16f, 0.3f, 0.75f, 1}), {{-4, CARD_SIZE.y - 30}, {34, 34}});
+    c.count = placed(badge, hud::text(*ctx_.theme, "00", 18), {{0, 0}, {46, 28}});
+    c.grade = placed(c.root, ctx_.theme->button("1", 16, Color{0.16f, 0.3f, 0.75f, 1}), {{-4, CARD_SIZE.y - 30}, {34, 34}});
     c.grade->set_auto_translate(false);
     c.grade->set_tooltip("Stats et amélioration");
     c.grade->pressed.connect([this, type] { action.emit("unit_info", type); });
-    auto* drop = placed(c.root, UiTheme::sprite(hud::DROP_ICON, {0, 0}, {20, 20}), {{CARD_SIZE.x - 65, CARD_SIZE.y - 25}, {20, 20}});
+    auto* drop = placed(c.root, ctx_.theme->sprite(hud::DROP_ICON, {0, 0}, {20, 20}), {{CARD_SIZE.x - 65, CARD_SIZE.y - 25}, {20, 20}});
     if (!drop->texture()) placed(c.root, hud::box(Color{0.3f, 0.6f, 1.0f, 1}, 7, 1), {{CARD_SIZE.x - 62, CARD_SIZE.y - 22}, {14, 14}});
-    c.cost = placed(c.root, hud::text("0", 18, Color{0.75f, 0.9f, 1.0f, 1}), {{CARD_SIZE.x - 46, CARD_SIZE.y - 30}, {44, 30}});
+    c.cost = placed(c.root, hud::text(*ctx_.theme, "0", 18, Color{0.75f, 0.9f, 1.0f, 1}), {{CARD_SIZE.x - 46, CARD_SIZE.y - 30}, {44, 30}});
     cards_[type] = c;
     x += CARD_SIZE.x + gap;
   }
@@ -146,42 +146,43 @@ void MatchHud::build_cards() {
 
 void MatchHud::set_card_pictures(UnitCard& c, const std::string& type) {
   // The unit at its tier; without that picture, its first walk frame.
-  if (auto art = UiTheme::tex(CARD_ART_PREFIX + type + "_" + c.tier)) c.picture->set_texture(art);
+  if (auto art = ctx_.theme->tex(CARD_ART_PREFIX + type + "_" + c.tier)) c.picture->set_texture(art);
   else hud::set_walk_picture(*ctx_.sprites, *c.picture, type);
-  if (auto frame = UiTheme::tex(CARD_FRAME_PREFIX + c.tier)) c.frame->set_texture(frame);
+  if (auto frame = ctx_.theme->tex(CARD_FRAME_PREFIX + c.tier)) c.frame->set_texture(frame);
 }
 
 void MatchHud::build_castle_block() {
   Control* block = anchored(this, "CastleBlock", Preset::BottomRight, -452, CASTLE_BLOCK_TOP, -12, -12);
   // The carved stone gauge: the word, the bravery groove and fill ending in
   // the vial with the number, and the MAX label above the vial.
-  auto* gauge = placed(block, UiTheme::sprite("ig_stone_gauge", {0, 0}, {440, 64}), {{0, 0}, {440, 64}});
+  auto* gauge = placed(block, ctx_.theme->sprite("ig_stone_gauge", {0, 0}, {440, 64}), {{0, 0}, {440, 64}});
   gauge->set_stretch(Stretch::Scale);
   if (!gauge->texture()) placed(gauge, hud::box(STONE, 14, 3), {{0, 0}, {440, 64}});
-  placed(gauge, hud::text("CHATEAU", 18, Color{0.95f, 0.95f, 0.9f, 1}), {{10, 0}, {110, 64}})->set_auto_translate(true);
+  placed(gauge, hud::text(*ctx_.theme, "CHATEAU", 18, Color{0.95f, 0.95f, 0.9f, 1}), {{10, 0}, {110, 64}})
+      ->set_auto_translate(true);
   bravery_ = placed(gauge, std::make_unique<ProgressBar>("Bravery"), {{124, 21}, {232, 22}});
-  const auto groove = UiTheme::tex("bravery_bar_empty"), fill = UiTheme::tex("bravery_bar_full");
+  const auto groove = ctx_.theme->tex("bravery_bar_empty"), fill = ctx_.theme->tex("bravery_bar_full");
   if (groove && fill)
     bravery_->set_styles(StyleBox::nine_patch(groove, {11, 11, 11, 11}), StyleBox::nine_patch(fill, {11, 11, 11, 11}));
   else
     bravery_->set_styles(StyleBox::flat(Color{0.1f, 0.1f, 0.14f, 1}, 8), StyleBox::flat(Color{0.3f, 0.6f, 1.0f, 1}, 8));
   bravery_->set_range(0, 100);
-  auto* vial = placed(gauge, UiTheme::sprite("bravery_vial", {0, 0}, {64, 64}), {{356, -4}, {64, 64}});
+  auto* vial = placed(gauge, ctx_.theme->sprite("bravery_vial", {0, 0}, {64, 64}), {{356, -4}, {64, 64}});
   if (!vial->texture()) placed(vial, hud::box(Color{0.15f, 0.3f, 0.6f, 1}, 24, 3), {{6, 10}, {52, 52}});
-  vial_ = placed(vial, hud::text("0", 20), {{0, 14}, {64, 50}});
-  auto* max_label = placed(gauge, UiTheme::sprite("label_max", {0, 0}, {62, 24}), {{362, -18}, {62, 24}});
+  vial_ = placed(vial, hud::text(*ctx_.theme, "0", 20), {{0, 14}, {64, 50}});
+  auto* max_label = placed(gauge, ctx_.theme->sprite("label_max", {0, 0}, {62, 24}), {{362, -18}, {62, 24}});
   max_label->set_stretch(Stretch::Scale);
   if (!max_label->texture()) placed(max_label, hud::box(Color{0.85f, 0.2f, 0.15f, 1}, 6, 2), {{0, 0}, {62, 24}});
   max_badge_ = max_label;
-  placed(max_badge_, hud::text("MAX", 15), {{0, 0}, {62, 24}});
+  placed(max_badge_, hud::text(*ctx_.theme, "MAX", 15), {{0, 0}, {62, 24}});
   max_badge_->hide();
 
   auto* body = placed(block, hud::box(WOOD, 14, 3), {{0, 70}, {440, 168}});
   // The castle button: its three pictures (a plain face with the word
   // when they are missing).
-  auto castle = std::make_unique<TextureButton>("Castle", UiTheme::tex("btn_castle"));
-  castle->set_texture(ButtonState::Hover, UiTheme::tex("btn_castle_hover"));
-  castle->set_texture(ButtonState::Pressed, UiTheme::tex("btn_castle_pressed"));
+  auto castle = std::make_unique<TextureButton>("Castle", ctx_.theme->tex("btn_castle"));
+  castle->set_texture(ButtonState::Hover, ctx_.theme->tex("btn_castle_hover"));
+  castle->set_texture(ButtonState::Pressed, ctx_.theme->tex("btn_castle_pressed"));
   castle->set_stretch(Stretch::KeepAspectCentered);
   castle->set_ignore_texture_size(true);
   castle->set_tooltip("Recentrer sur votre château");
@@ -191,10 +192,10 @@ void MatchHud::build_castle_block() {
   if (!castle_art) {
     auto* face = placed(castle_btn_, hud::box(Color{0.3f, 0.45f, 0.75f, 1}, 10, 3), {{0, 0}, {86, 86}});
     face->set_mouse_filter(MouseFilter::Ignore);
-    placed(face, hud::text("CHATEAU", 13), {{0, 0}, {86, 86}})->set_auto_translate(true);
+    placed(face, hud::text(*ctx_.theme, "CHATEAU", 13), {{0, 0}, {86, 86}})->set_auto_translate(true);
   }
   castle_btn_->pressed.connect([this] { action.emit("castle", Value()); });
-  castle_life_ = placed(body, std::make_unique<LifeBar>("castle", "a0"), {{10, 8}, {300, 20}});
+  castle_life_ = placed(body, std::make_unique<LifeBar>(*ctx_.theme, "castle", "a0"), {{10, 8}, {300, 20}});
 
   // The army grid: two rows of five cells.
   const char* rows[2][5] = {{"shooter", "#shooter", "rider", "#rider", "hero"},
@@ -204,21 +205,21 @@ void MatchHud::build_castle_block() {
       const std::string cell = rows[r][col];
       const Rect2 at{{100 + col * 46.0f, 36 + r * 62.0f}, {44, 56}};
       if (cell[0] == '#') {
-        auto* l = placed(body, hud::text("0", 22), at);
+        auto* l = placed(body, hud::text(*ctx_.theme, "0", 22), at);
         army_counts_[cell.substr(1)] = l;
         continue;
       }
       auto* pic = placed(body, std::make_unique<TextureRect>("Army"), at);
       pic->set_stretch(Stretch::KeepAspectCentered);
       pic->set_ignore_texture_size(true);
-      if (auto art = UiTheme::tex(ARMY_PREFIX + cell)) pic->set_texture(art);
-      else if (cell == "king") pic->set_texture(UiTheme::tex(hud::KING_ICON));
+      if (auto art = ctx_.theme->tex(ARMY_PREFIX + cell)) pic->set_texture(art);
+      else if (cell == "king") pic->set_texture(ctx_.theme->tex(hud::KING_ICON));
       else hud::set_walk_picture(*ctx_.sprites, *pic, cell == "hero" ? "melee" : cell);
       pic->set_modulate(Color{1, 1, 1, hud::DIM_ALPHA});
       army_pictures_[cell] = pic;
     }
   }
-  send_all_ = placed(body, UiTheme::button("Tout\nenvoyer", 16,
+  send_all_ = placed(body, ctx_.theme->button("Tout\nenvoyer", 16,
                                            Color{0.2f, 0.5f, 0.25f, 1}),
                      {{332, 36}, {104, 118}});
   send_all_->set_tooltip("Envoyer toute la garnison du château");
@@ -322,10 +323,10 @@ void MatchHud::float_delta(const std::string& type, int64_t delta) {
   const UnitCard& c = cards_[type];
   const Vec2 at = cards_row_->position() + c.root->position();
   // The badge's picture with the signed count on it.
-  auto* badge = placed(this, UiTheme::sprite(LOSS_BADGE, {0, 0}, {72, 42}), {{at.x + 30, at.y - 44}, {72, 42}});
+  auto* badge = placed(this, ctx_.theme->sprite(LOSS_BADGE, {0, 0}, {72, 42}), {{at.x + 30, at.y - 44}, {72, 42}});
   badge->set_stretch(Stretch::Scale);
   badge->set_mouse_filter(MouseFilter::Ignore);
-  auto* l = placed(badge, hud::text(std::to_string(delta), 24, badge->texture() ? kWhite : UiTheme::RED), {{0, 0}, {72, 40}});
+  auto* l = placed(badge, hud::text(*ctx_.theme, std::to_string(delta), 24, badge->texture() ? kWhite : UiTheme::RED), {{0, 0}, {72, 40}});
   badges_.push_back({badge, l, at.y - 44, 0.0});
 }
 

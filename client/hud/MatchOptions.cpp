@@ -15,7 +15,7 @@ using namespace vh::ui;
 MatchOptions::MatchOptions(ClientContext& ctx) : Control("MatchOptions") {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
-  auto gear = UiTheme::tex_button("icon_options", 64);
+  auto gear = ctx.theme->tex_button("icon_options", 64);
   gear->set_tooltip("Options de la partie");
   gear_ = add(std::move(gear));
   gear_->set_anchors_preset(Preset::TopRight);
@@ -32,7 +32,7 @@ MatchOptions::MatchOptions(ClientContext& ctx) : Control("MatchOptions") {
   overlay_->hide();
   // The dim layer takes every press outside the plate and does nothing.
   overlay_->add(DialogParts::dim_layer(0.55f));
-  auto* plate = overlay_->add(UiTheme::plate());
+  auto* plate = overlay_->add(ctx.theme->plate());
   plate->set_anchors_preset(Preset::Center);
   plate->set_offsets(-230, -250, 230, 250);
   plate->set_mouse_filter(MouseFilter::Stop);
@@ -41,10 +41,10 @@ MatchOptions::MatchOptions(ClientContext& ctx) : Control("MatchOptions") {
   margins->set_margin_all(40);
   auto* column = margins->make_child<VBoxContainer>("Column");
   column->set_spacing(14);
-  auto* title = column->add(UiTheme::label("OPTIONS", 32, "lilita_one"));
+  auto* title = column->add(ctx.theme->label("OPTIONS", 32, "lilita_one"));
   title->set_align(HAlign::Center, VAlign::Center);
   options_ = column->make_child<OptionsBlock>(ctx);
-  auto replay = UiTheme::plate_button("REVOIR LE TUTORIEL", 20);
+  auto replay = ctx.theme->plate_button("REVOIR LE TUTORIEL", 20);
   replay->set_custom_minimum_size({0, 52});
   replay_ = column->add(std::move(replay));
   replay_->hide();
@@ -54,14 +54,14 @@ MatchOptions::MatchOptions(ClientContext& ctx) : Control("MatchOptions") {
   });
   auto* space = column->make_child<Control>("Space");
   space->set_size_flags_v(kSizeFill | kSizeExpand);
-  auto quit = UiTheme::plate_button("QUITTER LA PARTIE", 22, true);
+  auto quit = ctx.theme->plate_button("QUITTER LA PARTIE", 22, true);
   quit->set_custom_minimum_size({0, 56});
   quit_ = column->add(std::move(quit));
   quit_->pressed.connect([this] {
     toggle(false);
     action.emit("home", Value());
   });
-  auto close = UiTheme::plate_button("FERMER", 22);
+  auto close = ctx.theme->plate_button("FERMER", 22);
   close->set_custom_minimum_size({0, 56});
   close_ = column->add(std::move(close));
   close_->pressed.connect([this] { toggle(false); });

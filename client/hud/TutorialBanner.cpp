@@ -8,24 +8,24 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-TutorialBanner::TutorialBanner() : Control("TutorialBanner") {
+TutorialBanner::TutorialBanner(const ClientContext& ctx) : Control("TutorialBanner") {
   set_anchors_preset(Preset::CenterTop);
   set_offsets(-SIZE.x / 2, FROM_TOP, SIZE.x / 2, FROM_TOP + SIZE.y);
   set_mouse_filter(MouseFilter::Stop);
   hide();
   // The background laid twice, one copy over the other, for a denser panel.
   for (int i = 0; i < 2; ++i) {
-    auto* bg = make_child<TextureRect>("Background" + std::to_string(i), UiTheme::tex("ig_info_bg"));
+    auto* bg = make_child<TextureRect>("Background" + std::to_string(i), ctx.theme->tex("ig_info_bg"));
     bg->set_ignore_texture_size(true);
     bg->set_stretch(Stretch::Scale);
     bg->set_anchors_preset(Preset::FullRect);
     bg->set_mouse_filter(MouseFilter::Ignore);
   }
-  auto* icon = make_child<TextureRect>("Icon", UiTheme::tex("icon_info"));
+  auto* icon = make_child<TextureRect>("Icon", ctx.theme->tex("icon_info"));
   icon->set_ignore_texture_size(true);
   icon->set_stretch(Stretch::KeepAspectCentered);
   icon->set_rect({{30, 26}, {54, 54}});
-  progress_ = add(UiTheme::label("", 22, "luckiest_guy", Color{1.0f, 0.85f, 0.35f, 1}));
+  progress_ = add(ctx.theme->label("", 22, "luckiest_guy", Color{1.0f, 0.85f, 0.35f, 1}));
   progress_->set_auto_translate(false);
   progress_->set_rect({{12, 84}, {90, 34}});
   progress_->set_align(HAlign::Center, VAlign::Center);
@@ -34,18 +34,18 @@ TutorialBanner::TutorialBanner() : Control("TutorialBanner") {
   column->set_spacing(4);
   // The step's title and text are source texts the labels translate, so a
   // language change shows at once.
-  title_ = column->add(UiTheme::label("", 26, "lilita_one", Color{1.0f, 0.93f, 0.66f, 1}));
-  text_ = column->add(UiTheme::label("", 19, "plz", kWhite, 3));
+  title_ = column->add(ctx.theme->label("", 26, "lilita_one", Color{1.0f, 0.93f, 0.66f, 1}));
+  text_ = column->add(ctx.theme->label("", 19, "plz", kWhite, 3));
   text_->set_autowrap(true);
   auto* buttons = make_child<VBoxContainer>("Buttons");
   buttons->set_rect({{SIZE.x - 196, 18}, {176, SIZE.y - 36}});
   buttons->set_spacing(10);
   buttons->set_alignment(BoxAlign::Center);
-  auto next = UiTheme::plate_button("CONTINUER", 19);
+  auto next = ctx.theme->plate_button("CONTINUER", 19);
   next->set_custom_minimum_size({176, 50});
   next_ = buttons->add(std::move(next));
   next_->pressed.connect([this] { action.emit("tutorial_next", Value()); });
-  auto skip = UiTheme::plate_button("PASSER", 19, true);
+  auto skip = ctx.theme->plate_button("PASSER", 19, true);
   skip->set_custom_minimum_size({176, 50});
   skip_ = buttons->add(std::move(skip));
   skip_->pressed.connect([this] { action.emit("tutorial_skip", Value()); });

@@ -4,6 +4,7 @@
 // and "PASSER" to skip the tutorial. It shows what it is handed and reports
 // the two presses; the tutorial itself lives in the root controller.
 
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -16,7 +17,7 @@ class TutorialBanner : public ui::Control {
   static constexpr ui::Vec2 SIZE{880, 150};
   static constexpr float FROM_TOP = 88.0f;
 
-  TutorialBanner();
+  explicit TutorialBanner(const ClientContext& ctx);
   /// {"title", "text", "progress", "clickable"}; {} hides the banner.
   void show_step(const Value& step);
 

@@ -9,8 +9,8 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-LifeBar::LifeBar(std::string family, std::string shade)
-    : Control("LifeBar"), family_(std::move(family)), shade_(std::move(shade)) {
+LifeBar::LifeBar(UiTheme& theme, std::string family, std::string shade)
+    : Control("LifeBar"), theme_(theme), family_(std::move(family)), shade_(std::move(shade)) {
   set_mouse_filter(MouseFilter::Ignore);
 }
 
@@ -26,8 +26,8 @@ void LifeBar::set_shade(const std::string& shade) {
 }
 
 void LifeBar::draw(DrawList& d) {
-  const auto empty = UiTheme::tex("ig_bar_" + family_ + "_empty");
-  const auto fill = UiTheme::tex("ig_bar_" + family_ + "_" + shade_);
+  const auto empty = theme_.tex("ig_bar_" + family_ + "_empty");
+  const auto fill = theme_.tex("ig_bar_" + family_ + "_" + shade_);
   if (!empty || !fill || empty->width() <= 0 || empty->height() <= 0) return;
   const Vec2 box = size();
   d.draw_texture_rect(empty, {{0, 0}, box});

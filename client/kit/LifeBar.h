@@ -9,10 +9,12 @@
 
 namespace vh::client {
 
+class UiTheme;
+
 /// A life bar of a family ("small", "castle", "camp") and a shade ("a0".."e2").
 class LifeBar : public ui::Control {
  public:
-  explicit LifeBar(std::string family = "small", std::string shade = "a0");
+  explicit LifeBar(UiTheme& theme, std::string family = "small", std::string shade = "a0");
   void set_ratio(double r);
   void set_shade(const std::string& shade);
   double ratio() const { return ratio_; }
@@ -21,6 +23,7 @@ class LifeBar : public ui::Control {
   void draw(ui::DrawList& d) override;
 
  private:
+  UiTheme& theme_;
   std::string family_, shade_;
   double ratio_ = 1.0;
 };

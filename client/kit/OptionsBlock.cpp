@@ -16,7 +16,7 @@ OptionsBlock::OptionsBlock(ClientContext& ctx) : VBoxContainer("Options"), ctx_(
   set_spacing(12);
   music_ = volume_row("Musique", "music");
   sfx_ = volume_row("Effets", "sfx");
-  auto toggle = UiTheme::button("", 22);
+  auto toggle = ctx_.theme->button("", 22);
   toggle->set_toggle_mode(true);
   toggle->set_custom_minimum_size({0, 54});
   // The text is composed here from two translated parts.
@@ -27,7 +27,7 @@ OptionsBlock::OptionsBlock(ClientContext& ctx) : VBoxContainer("Options"), ctx_(
     ClientSettings::set_value("fullscreen", on);
     fullscreen_changed.emit(on);
   });
-  auto lang = UiTheme::button("", 22);
+  auto lang = ctx_.theme->button("", 22);
   lang->set_custom_minimum_size({0, 54});
   lang->set_auto_translate(false);
   language_ = add(std::move(lang));
@@ -41,7 +41,7 @@ OptionsBlock::OptionsBlock(ClientContext& ctx) : VBoxContainer("Options"), ctx_(
 Slider* OptionsBlock::volume_row(const char* text, const char* bus) {
   auto* row = make_child<HBoxContainer>(std::string("Row_") + bus);
   row->set_spacing(16);
-  auto* name = row->add(UiTheme::label(text, 22, "lilita_one"));
+  auto* name = row->add(ctx_.theme->label(text, 22, "lilita_one"));
   name->set_custom_minimum_size({130, 40});
   name->set_align(HAlign::Left, VAlign::Center);
   auto* s = row->make_child<Slider>(std::string("Volume_") + bus);

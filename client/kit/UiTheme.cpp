@@ -18,20 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Caches {
-  std::string assets_dir;
-  std::map<std::string, std::shared_ptr<Texture>> pictures;  // null: looked up and missing
-  std::vector<std::string> asked;
-  std::map<std::string, std::shared_ptr<Font>> fonts;
-  TextureBank bank;
-  std::function<void()> click;  // set by the client that owns the audio
-};
-Caches& caches() {
-  static Caches c;
-  return c;
-}
-std::string assets_dir() { return caches().assets_dir.empty() ? packaged_assets_dir() : caches().assets_dir; }
-
 const Color OUTLINE{0, 0, 0, 0.85f};
 
 /// Passes mouse events through a control that only shows something.
@@ -44,9 +30,9 @@ std::unique_ptr<T> shows_only(std::unique_ptr<T> c) {
 /// Makes the button play the interface click when pressed, before the
 /// caller's own handlers (connected after this one).
 template <class T>
-std::unique_ptr<T> clicks(std::unique_ptr<T> b) {
-  b->pressed.connect([] {
-    if (const auto& click = UiTheme::click_sound()) click();
+std::unique_ptr<T> clicks(UiTheme& theme, std::unique_ptr<T> b) {
+  b->pressed.connect([&theme] {
+    if (const auto& click = theme.click_sound()) click();
   });
   return b;
 }
@@ -54,9 +40,9 @@ std::unique_ptr<T> clicks(std::unique_ptr<T> b) {
 int64_t clamp_grade(int64_t g) { return std::max<int64_t>(0, g); }
 
 /// A picture filling `rect` of its parent.
-TextureRect* picture_in(Control* parent, const std::string& name, const Rect2& rect, Stretch stretch,
+TextureRect* picture_in(UiTheme& theme, Control* parent, const std::string& name, const Rect2& rect, Stretch stretch,
                         const std::string& node_name = "") {
-  auto* t = parent->make_child<TextureRect>(node_name.empty() ? name : node_name, UiTheme::tex(name));
+  auto* t = parent->make_child<TextureRect>(node_name.empty() ? name : node_name, theme.tex(name));
   t->set_stretch(stretch);
   t->set_ignore_texture_size(true);
   t->set_mouse_filter(MouseFilter::Ignore);
@@ -65,10 +51,10 @@ TextureRect* picture_in(Control* parent, const std::string& name, const Rect2& r
 }
 
 /// A centred label in `box` of its parent.
-Label* text_in(Control* parent, const std::string& node_name, const std::string& text, const std::string& font_name,
-               int size, float outline, const Rect2& box) {
+Label* text_in(UiTheme& theme, Control* parent, const std::string& node_name, const std::string& text,
+               const std::string& font_name, int size, float outline, const Rect2& box) {
   auto* l = parent->make_child<Label>(node_name, text);
-  l->set_font(UiTheme::font(font_name));
+  l->set_font(theme.font(font_name));
   l->set_font_size(size);
   l->set_color(kWhite);
   l->set_outline_size(outline);
@@ -79,8 +65,9 @@ Label* text_in(Control* parent, const std::string& node_name, const std::string&
   return l;
 }
 
-StyleBox picture_style(const std::string& name, float margin_ratio_of_height, Color modulate = kWhite) {
-  std::shared_ptr<Texture> t = UiTheme::tex(name);
+StyleBox picture_style(UiTheme& theme, const std::string& name, float margin_ratio_of_height,
+                       Color modulate = kWhite) {
+  std::shared_ptr<Texture> t = theme.tex(name);
   const float m = t ? std::round(t->height() * margin_ratio_of_height) : 0;
   StyleBox s = StyleBox::nine_patch(t, {m, m, m, m});
   s.modulate = modulate;
@@ -124,31 +111,32 @@ Color UiTheme::TIER_COLOR(const std::string& tier) {
 
 // --- lookups --------------------------------------------------------------------------------
 
+UiTheme::UiTheme(std::string assets_dir)
+    : assets_dir_(assets_dir.empty() ? packaged_assets_dir() : std::move(assets_dir)) {}
+
 std::shared_ptr<Texture> UiTheme::tex(const std::string& name) {
-  Caches& c = caches();
-  auto it = c.pictures.find(name);
-  if (it != c.pictures.end()) return it->second;
-  c.asked.push_back(name);
+  auto it = pictures_.find(name);
+  if (it != pictures_.end()) return it->second;
+  asked_.push_back(name);
   std::shared_ptr<Texture> found;
   for (const char* ext : {"png", "jpg", "webp"}) {
-    const std::string path = assets_dir() + "/ui/" + name + "." + ext;
+    const std::string path = assets_dir_ + "/ui/" + name + "." + ext;
     std::error_code ec;
     if (fs::exists(path, ec)) {
-      found = c.bank.get(path);
+      found = bank_.get(path);
       break;
     }
   }
-  c.pictures[name] = found;
+  pictures_[name] = found;
   return found;
 }
 
 std::shared_ptr<Font> UiTheme::font(const std::string& name) {
-  Caches& c = caches();
-  auto it = c.fonts.find(name);
-  if (it != c.fonts.end()) return it->second;
-  auto f = Font::open(assets_dir() + "/fonts/" + name + ".ttf");
+  auto it = fonts_.find(name);
+  if (it != fonts_.end()) return it->second;
+  auto f = Font::open(assets_dir_ + "/fonts/" + name + ".ttf");
   if (f && name != "lilita_one") f->add_fallback(font("lilita_one"));
-  c.fonts[name] = f;
+  fonts_[name] = f;
   return f;
 }
 
@@ -183,21 +171,6 @@ std::string UiTheme::mode_ranked(const std::string& mode) {
   if (mode == "3v3") return "Trio";
   return mode;
 }
-
-void UiTheme::set_assets_dir(const std::string& dir) {
-  Caches& c = caches();
-  c.assets_dir = dir;
-  c.pictures.clear();
-  c.asked.clear();
-  c.fonts.clear();
-  c.bank.clear();
-}
-
-std::string UiTheme::assets_dir() { return client::assets_dir(); }
-
-std::vector<std::string> UiTheme::asked_pictures() { return caches().asked; }
-
-std::function<void()>& UiTheme::click_sound() { return caches().click; }
 
 // --- builders ----------------------------------------------------------------------------------
 
@@ -242,7 +215,7 @@ std::unique_ptr<Button> UiTheme::art_button(const std::string& text, int font_si
   b->set_outline(4, OUTLINE);
   for (ButtonLook look : {ButtonLook::Normal, ButtonLook::Hover, ButtonLook::Pressed, ButtonLook::Disabled})
     b->set_font_color(look, kWhite);
-  StyleBox s = picture_style(name, ratio);
+  StyleBox s = picture_style(*this, name, ratio);
   s.content_margin = {18, 8, 18, 10};
   b->set_style(ButtonLook::Normal, s);
   b->set_style(ButtonLook::Focus, s);
@@ -256,7 +229,7 @@ std::unique_ptr<Button> UiTheme::art_button(const std::string& text, int font_si
   d.modulate = {0.55f, 0.55f, 0.58f, 1};
   b->set_style(ButtonLook::Disabled, d);
   b->set_custom_minimum_size({0, 56});
-  return clicks(std::move(b));
+  return clicks(*this, std::move(b));
 }
 
 std::unique_ptr<Button> UiTheme::button(const std::string& text, int size, Color bg) {
@@ -266,7 +239,7 @@ std::unique_ptr<Button> UiTheme::button(const std::string& text, int size, Color
   b->set_outline(4, OUTLINE);
   b->set_flat_color_styles(bg);
   b->set_style(ButtonLook::Focus, b->style(ButtonLook::Normal));
-  return clicks(std::move(b));
+  return clicks(*this, std::move(b));
 }
 
 std::unique_ptr<TextureButton> UiTheme::tex_button(const std::string& texture_name, float height) {
@@ -277,7 +250,7 @@ std::unique_ptr<TextureButton> UiTheme::tex_button(const std::string& texture_na
   const float w = t && t->height() > 0 ? height * t->width() / t->height() : height;
   b->set_custom_minimum_size({w, height});
   b->set_size({w, height});
-  return clicks(std::move(b));
+  return clicks(*this, std::move(b));
 }
 
 std::unique_ptr<TextureButton> UiTheme::icon_button(const std::string& icon, float side, bool red) {
@@ -287,8 +260,8 @@ std::unique_ptr<TextureButton> UiTheme::icon_button(const std::string& icon, flo
   b->set_custom_minimum_size({side, side});
   b->set_size({side, side});
   const float in = side * 0.22f;
-  picture_in(b.get(), icon, {{in, in}, {side - 2 * in, side - 2 * in}}, Stretch::KeepAspectCentered, "icon");
-  return clicks(std::move(b));
+  picture_in(*this, b.get(), icon, {{in, in}, {side - 2 * in, side - 2 * in}}, Stretch::KeepAspectCentered, "icon");
+  return clicks(*this, std::move(b));
 }
 
 std::unique_ptr<TextureButton> UiTheme::close_button(float side) {
@@ -298,16 +271,16 @@ std::unique_ptr<TextureButton> UiTheme::close_button(float side) {
   b->set_custom_minimum_size({side, side});
   b->set_size({side, side});
   const float in = side * 0.24f;
-  picture_in(b.get(), "hg_close_white", {{in, in}, {side - 2 * in, side - 2 * in}}, Stretch::KeepAspectCentered,
+  picture_in(*this, b.get(), "hg_close_white", {{in, in}, {side - 2 * in, side - 2 * in}}, Stretch::KeepAspectCentered,
              "cross");
-  return clicks(std::move(b));
+  return clicks(*this, std::move(b));
 }
 
 std::unique_ptr<Control> UiTheme::field(const std::string& placeholder, float width, float height) {
   auto box = std::make_unique<Control>("Field");
   box->set_custom_minimum_size({width, height});
   box->set_size({width, height});
-  picture_in(box.get(), "hg_search", {{0, 0}, {width, height}}, Stretch::Scale, "bg");
+  picture_in(*this, box.get(), "hg_search", {{0, 0}, {width, height}}, Stretch::Scale, "bg");
   auto* edit = box->make_child<LineEdit>("Edit");
   edit->set_placeholder(placeholder);
   edit->set_font(font("lilita_one"));
@@ -325,8 +298,8 @@ std::unique_ptr<Control> UiTheme::pill(const std::string& text, Vec2 pos, float 
   const Vec2 size{diameter * 95.0f / 115.0f, diameter};
   box->set_rect({pos, size});
   box->set_custom_minimum_size(size);
-  picture_in(box.get(), "badge_blue", {{0, 0}, size}, Stretch::Scale, "bg");
-  text_in(box.get(), "Value", text, "luckiest_guy", font_size, 3, {{0, 0}, {size.x, size.y - diameter * 0.12f}});
+  picture_in(*this, box.get(), "badge_blue", {{0, 0}, size}, Stretch::Scale, "bg");
+  text_in(*this, box.get(), "Value", text, "luckiest_guy", font_size, 3, {{0, 0}, {size.x, size.y - diameter * 0.12f}});
   return shows_only(std::move(box));
 }
 
@@ -335,10 +308,10 @@ std::unique_ptr<Control> UiTheme::crest(int64_t grade_idx, const std::string& sh
   const Vec2 size{height * 112.0f / 129.0f, height};
   box->set_custom_minimum_size(size);
   box->set_size(size);
-  picture_in(box.get(), "ig_crest_bg_" + shade, {{size.x * 0.17f, size.y * 0.14f}, {size.x * 0.66f, size.y * 0.72f}},
-             Stretch::Scale, "bg");
-  picture_in(box.get(), "ig_crest_" + tier_of(grade_idx), {{0, 0}, size}, Stretch::Scale, "frame");
-  text_in(box.get(), "Rank", roman(grade_idx), "lilita_one", static_cast<int>(height * 0.38f), 3,
+  picture_in(*this, box.get(), "ig_crest_bg_" + shade,
+             {{size.x * 0.17f, size.y * 0.14f}, {size.x * 0.66f, size.y * 0.72f}}, Stretch::Scale, "bg");
+  picture_in(*this, box.get(), "ig_crest_" + tier_of(grade_idx), {{0, 0}, size}, Stretch::Scale, "frame");
+  text_in(*this, box.get(), "Rank", roman(grade_idx), "lilita_one", static_cast<int>(height * 0.38f), 3,
           {{0, 0}, {size.x, size.y - height * 0.14f}});
   return shows_only(std::move(box));
 }
@@ -349,21 +322,21 @@ std::unique_ptr<Control> UiTheme::framed_avatar(std::shared_ptr<Texture> head_pi
   box->set_size({side, side});
   const float in = side * 0.08f;
   const Rect2 inner{{in, in}, {side - 2 * in, side - 2 * in}};
-  picture_in(box.get(), "avatar_bg", inner, Stretch::Scale, "bg");
+  picture_in(*this, box.get(), "avatar_bg", inner, Stretch::Scale, "bg");
   auto* head = box->make_child<TextureRect>("head", std::move(head_picture));
   head->set_stretch(Stretch::KeepAspectCovered);
   head->set_ignore_texture_size(true);
   head->set_clip_contents(true);
   head->set_mouse_filter(MouseFilter::Ignore);
   head->set_rect(inner);
-  picture_in(box.get(), "avatar_frame", {{0, 0}, {side, side}}, Stretch::Scale, "frame");
+  picture_in(*this, box.get(), "avatar_frame", {{0, 0}, {side, side}}, Stretch::Scale, "frame");
   if (level > 0) {
     const float s = side * 0.42f;
     auto* shield = box->make_child<Control>("level");
     shield->set_mouse_filter(MouseFilter::Ignore);
     shield->set_rect({{side * 0.62f, side - 0.62f * s}, {s, s}});
-    picture_in(shield, "avatar_lvl", {{0, 0}, {s, s}}, Stretch::Scale, "shield");
-    text_in(shield, "Level", std::to_string(level), "luckiest_guy", static_cast<int>(0.44f * s), 3,
+    picture_in(*this, shield, "avatar_lvl", {{0, 0}, {s, s}}, Stretch::Scale, "shield");
+    text_in(*this, shield, "Level", std::to_string(level), "luckiest_guy", static_cast<int>(0.44f * s), 3,
             {{0, 0}, {s, s - 0.12f * s}});
   }
   return shows_only(std::move(box));
@@ -375,11 +348,11 @@ std::unique_ptr<TextureButton> UiTheme::skin_tab(const std::string& icon_name, f
   b->set_stretch(Stretch::Scale);
   b->set_custom_minimum_size({side, side});
   b->set_size({side, side});
-  picture_in(b.get(), icon_name, {{14, 14}, {side - 28, side - 28}}, Stretch::KeepAspectCentered, "icon");
-  auto* arrow = picture_in(b.get(), "hg_arrow_sel", {{side * 0.3f, side + 2}, {side * 0.4f, side * 0.24f}},
+  picture_in(*this, b.get(), icon_name, {{14, 14}, {side - 28, side - 28}}, Stretch::KeepAspectCentered, "icon");
+  auto* arrow = picture_in(*this, b.get(), "hg_arrow_sel", {{side * 0.3f, side + 2}, {side * 0.4f, side * 0.24f}},
                            Stretch::KeepAspectCentered, "arrow");
   arrow->set_visible(false);
-  return clicks(std::move(b));
+  return clicks(*this, std::move(b));
 }
 
 void UiTheme::skin_tab_state(Node* button, const std::string& icon_name, bool on) {
@@ -398,7 +371,7 @@ std::unique_ptr<Button> UiTheme::pill_tab(const std::string& text, int font_size
     b->set_font_color(look, kWhite);
   b->set_custom_minimum_size({118, 50});
   pill_tab_state(b.get(), false);
-  return clicks(std::move(b));
+  return clicks(*this, std::move(b));
 }
 
 void UiTheme::pill_tab_state(Button* button, bool on) {

@@ -40,7 +40,7 @@ MapView::MapView(ClientContext& ctx) : Node2D("MapView"), ctx_(ctx) {
   markers_layer_ = make_child<Node2D>("SiteMarkers");
   markers_layer_->set_draw_callback([this](DrawList& d) {
     if (!dim_) return;
-    const auto plus = UiTheme::tex("icon_plus");
+    const auto plus = ctx_.theme->tex("icon_plus");
     for (const BuildSiteMarker& m : markers_) {
       d.draw_disc(m.pos, 120, {1, 1, 1, 0.25f});
       if (plus) d.draw_texture_rect(plus, {m.pos - Vec2{80, 80}, {160, 160}});
@@ -217,8 +217,8 @@ MapView::Sprite& MapView::sprite_for(std::map<int64_t, Sprite>& table, int64_t k
 void MapView::place_sprite(Sprite& s, const ViewPlace& at, Vec2 pos) {
   s.root->set_position(pos);
   // The count label, above the picture in the sprite's own coordinates.
-  s.root->set_draw_callback([label = s.label, color = s.label_color, foot = s.foot](DrawList& d) {
-    const auto font = UiTheme::font("plz");
+  s.root->set_draw_callback([label = s.label, color = s.label_color, foot = s.foot, theme = ctx_.theme](DrawList& d) {
+    const auto font = theme->font("plz");
     if (!label.empty() && font) d.draw_text(font, 72, {-40, -(foot + 100)}, label, color, 12, kBlack);
   });
   s.dust->set_origin(pos);
@@ -371,8 +371,8 @@ void MapView::draw_plain_bar(DrawList& d, Vec2 at, float width, double ratio) {
 void MapView::draw_life_bar(DrawList& d, const std::string& family, int64_t owner, Vec2 at, float width,
                             double ratio) const {
   ratio = std::clamp(ratio, 0.0, 1.0);
-  const auto empty = owner == NEUTRAL ? nullptr : UiTheme::tex("ig_bar_" + family + "_empty");
-  const auto fill = owner == NEUTRAL ? nullptr : UiTheme::tex("ig_bar_" + family + "_" + shade_of(owner));
+  const auto empty = owner == NEUTRAL ? nullptr : ctx_.theme->tex("ig_bar_" + family + "_empty");
+  const auto fill = owner == NEUTRAL ? nullptr : ctx_.theme->tex("ig_bar_" + family + "_" + shade_of(owner));
   if (!empty || !fill || empty->width() <= 0) {
     draw_plain_bar(d, at, width, ratio);
     return;
@@ -393,10 +393,10 @@ void MapView::draw_crest(DrawList& d, int64_t owner, const std::string& type, Ve
   const int64_t grade = state_.players[size_t(owner)].building_grade(type);
   const float h = 130, w = 130.f * 112 / 129;
   const Vec2 at = center - Vec2{w / 2, h / 2};
-  if (auto bg = UiTheme::tex("ig_crest_bg_" + UiTheme::shade_suffix(player_rank(owner), true)))
+  if (auto bg = ctx_.theme->tex("ig_crest_bg_" + UiTheme::shade_suffix(player_rank(owner), true)))
     d.draw_texture_rect(bg, {at + Vec2{0.17f * w, 0.14f * h}, {0.66f * w, 0.72f * h}});
-  if (auto frame = UiTheme::tex("ig_crest_" + UiTheme::tier_of(grade))) d.draw_texture_rect(frame, {at, {w, h}});
-  const auto font = UiTheme::font("lilita_one");
+  if (auto frame = ctx_.theme->tex("ig_crest_" + UiTheme::tier_of(grade))) d.draw_texture_rect(frame, {at, {w, h}});
+  const auto font = ctx_.theme->font("lilita_one");
   if (!font) return;
   const std::string text = UiTheme::roman(grade);
   const float tw = font->width(text, 52), th = font->ascent(52);
@@ -557,10 +557,10 @@ void MapView::draw_overhead(DrawList& d) {
   const Vec2 at = display_pos(selected_);
   const float h = 0.62f * (castle ? CASTLE_ART_WIDTH : CAMP_ART_WIDTH);
   const Vec2 top_left{at.x - OVERHEAD_WIDTH / 2, at.y - h - 200};
-  const auto base = UiTheme::tex("ig_overhead_base");
+  const auto base = ctx_.theme->tex("ig_overhead_base");
   const Vec2 cap = base ? sized_by_width(*base, OVERHEAD_WIDTH) : Vec2{OVERHEAD_WIDTH, 0};
-  const auto font = UiTheme::font("lilita_one");
-  if (auto button = UiTheme::tex("ig_overhead_sendall")) {
+  const auto font = ctx_.theme->font("lilita_one");
+  if (auto button = ctx_.theme->tex("ig_overhead_sendall")) {
     const Vec2 bs = sized_by_width(*button, 300);
     const Rect2 r{top_left + Vec2{-40, 26 - bs.y}, bs};
     d.draw_texture_rect(button, r);
@@ -574,7 +574,7 @@ void MapView::draw_overhead(DrawList& d) {
   for (const char* type : MINI_TYPES) {
     auto it = std::find_if(totals.begin(), totals.end(), [&](const auto& e) { return e.first == type; });
     if (it == totals.end() || it->second <= 0) continue;
-    if (auto mini = UiTheme::tex(std::string("unit_mini_") + type)) {
+    if (auto mini = ctx_.theme->tex(std::string("unit_mini_") + type)) {
       const Vec2 ms = sized_by_height(*mini, 64);
       d.draw_texture_rect(mini, {{x, m - 34}, ms});
       x += ms.x + 10;
@@ -656,7 +656,7 @@ void MapView::draw(DrawList& d) {
     d.draw_ring(c, 95, 8, kBlack);
     auto accent = skin_accents.find(k.player);
     if (accent != skin_accents.end() && accent->second.a > 0) d.draw_ring(c, 108, 10, accent->second);
-    if (auto icon = UiTheme::tex("icon_king")) d.draw_texture_rect(icon, {c - Vec2{72, 72}, {144, 144}});
+    if (auto icon = ctx_.theme->tex("icon_king")) d.draw_texture_rect(icon, {c - Vec2{72, 72}, {144, 144}});
     const double ratio = k.hp / std::max(k.hp_max, 1.0);
     if (ratio < 1) draw_life_bar(d, "small", k.player, c + Vec2{-100, -160}, 200, ratio);
   }

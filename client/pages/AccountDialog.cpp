@@ -22,9 +22,9 @@ constexpr Color HINT{1.0f, 0.62f, 0.5f, 1};
 constexpr Color STATUS{1, 0.88f, 0.6f, 1};
 constexpr Color LOGOUT_RED{0.55f, 0.1f, 0.08f, 1};
 
-std::unique_ptr<Label> wrapped(const std::string& text, int size, Color color = kWhite,
+std::unique_ptr<Label> wrapped(UiTheme& theme, const std::string& text, int size, Color color = kWhite,
                                const std::string& font = "plz") {
-  auto l = UiTheme::label(text, size, font, color, 3);
+  auto l = theme.label(text, size, font, color, 3);
   l->set_autowrap(true);
   l->set_align(HAlign::Center, VAlign::Top);
   return l;
@@ -32,7 +32,8 @@ std::unique_ptr<Label> wrapped(const std::string& text, int size, Color color = 
 
 }  // namespace
 
-AccountDialog::AccountDialog(ClientContext& ctx, WebAuth* web) : Control("AccountDialog"), web_(web) {
+AccountDialog::AccountDialog(ClientContext& ctx, WebAuth* web)
+    : Control("AccountDialog"), theme_(*ctx.theme), web_(web) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   hide();
@@ -50,9 +51,9 @@ AccountDialog::AccountDialog(ClientContext& ctx, WebAuth* web) : Control("Accoun
   auto* column = scroll->make_child<VBoxContainer>("Column");
   column->set_spacing(12);
 
-  auto* title = column->add(UiTheme::label("COMPTE", 34, "lilita_one"));
+  auto* title = column->add(theme_.label("COMPTE", 34, "lilita_one"));
   title->set_align(HAlign::Center, VAlign::Center);
-  who_ = column->add(wrapped("", 20, Color{0.85f, 0.92f, 1, 1}, "lilita_one"));
+  who_ = column->add(wrapped(theme_, "", 20, Color{0.85f, 0.92f, 1, 1}, "lilita_one"));
   // The who line is composed from a translated pattern and the pseudo.
   who_->set_auto_translate(false);
   who_->hide();
@@ -61,7 +62,7 @@ AccountDialog::AccountDialog(ClientContext& ctx, WebAuth* web) : Control("Accoun
   } else {
     build_form(column);
   }
-  auto logout = UiTheme::button("Déconnexion", 24, LOGOUT_RED);
+  auto logout = theme_.button("Déconnexion", 24, LOGOUT_RED);
   logout->set_custom_minimum_size({0, 56});
   logout_ = column->add(std::move(logout));
   logout_->pressed.connect([this] { action.emit("logout", Value()); });
@@ -69,10 +70,10 @@ AccountDialog::AccountDialog(ClientContext& ctx, WebAuth* web) : Control("Accoun
 
   auto* separator = column->make_child<ColorRect>("Separator", Color{1, 1, 1, 0.25f});
   separator->set_custom_minimum_size({0, 2});
-  auto* options_title = column->add(UiTheme::label("OPTIONS", 28, "lilita_one"));
+  auto* options_title = column->add(theme_.label("OPTIONS", 28, "lilita_one"));
   options_title->set_align(HAlign::Center, VAlign::Center);
   options_ = column->make_child<OptionsBlock>(ctx);
-  auto close_button = UiTheme::button("Fermer", 24);
+  auto close_button = theme_.button("Fermer", 24);
   close_button->set_custom_minimum_size({0, 56});
   column->add(std::move(close_button))->pressed.connect([this] { close(); });
 }
@@ -80,7 +81,7 @@ AccountDialog::AccountDialog(ClientContext& ctx, WebAuth* web) : Control("Accoun
 LineEdit* AccountDialog::add_field(VBoxContainer* box, const char* placeholder) {
   auto* e = box->make_child<LineEdit>(std::string("Field_") + placeholder);
   e->set_placeholder(placeholder);
-  e->set_font(UiTheme::font("lilita_one"));
+  e->set_font(theme_.font("lilita_one"));
   e->set_font_size(20);
   e->set_colors(FIELD_TEXT, Color{0.35f, 0.32f, 0.3f, 1});
   StyleBox normal = StyleBox::flat(FIELD_BG, 8);
@@ -94,7 +95,7 @@ LineEdit* AccountDialog::add_field(VBoxContainer* box, const char* placeholder) 
 }
 
 Label* AccountDialog::add_hint(VBoxContainer* box) {
-  auto* l = box->add(wrapped("", 16, HINT));
+  auto* l = box->add(wrapped(theme_, "", 16, HINT));
   // Hints come translated from the credential rules.
   l->set_auto_translate(false);
   l->set_align(HAlign::Left, VAlign::Top);
@@ -105,9 +106,9 @@ void AccountDialog::build_form(VBoxContainer* column) {
   auto* form = column->make_child<VBoxContainer>("Form");
   form->set_spacing(8);
   credentials_ = form;
-  form_title_ = form->add(UiTheme::label("", 24, "lilita_one", Color{1, 0.9f, 0.55f, 1}));
+  form_title_ = form->add(theme_.label("", 24, "lilita_one", Color{1, 0.9f, 0.55f, 1}));
   form_title_->set_align(HAlign::Center, VAlign::Center);
-  sub_text_ = form->add(wrapped("", 17));
+  sub_text_ = form->add(wrapped(theme_, "", 17));
   email_ = add_field(form, "E-mail");
   email_hint_ = add_hint(form);
   pseudo_ = add_field(form, "Pseudo (optionnel)");
@@ -115,7 +116,7 @@ void AccountDialog::build_form(VBoxContainer* column) {
   password_ = add_field(form, "Mot de passe");
   password_->set_secret(true);
   show_password_ = form->make_child<CheckButton>("ShowPassword", "Afficher le mot de passe");
-  show_password_->set_font(UiTheme::font("plz"));
+  show_password_->set_font(theme_.font("plz"));
   show_password_->set_font_size(17);
   show_password_->toggled.connect([this](bool on) { password_->set_secret(!on); });
   password_hint_ = add_hint(form);
@@ -123,19 +124,19 @@ void AccountDialog::build_form(VBoxContainer* column) {
   pseudo_->text_changed.connect([this](const std::string& t) { pseudo_hint_->set_text(Validators::pseudo_hint(t)); });
   password_->text_changed.connect(
       [this](const std::string& t) { password_hint_->set_text(Validators::password_hint(t)); });
-  auto primary = UiTheme::button("", 24, Color{0.2f, 0.62f, 0.25f, 1});
+  auto primary = theme_.button("", 24, Color{0.2f, 0.62f, 0.25f, 1});
   primary->set_custom_minimum_size({0, 58});
   primary_ = form->add(std::move(primary));
   primary_->pressed.connect([this] { submit(); });
-  auto forgot = UiTheme::button("Mot de passe oublié ?", 18, Color{0.16f, 0.26f, 0.6f, 1});
+  auto forgot = theme_.button("Mot de passe oublié ?", 18, Color{0.16f, 0.26f, 0.6f, 1});
   forgot->set_custom_minimum_size({0, 44});
   forgot_ = form->add(std::move(forgot));
   forgot_->pressed.connect([this] { action.emit("forgot_password", Value{{"email", email_->text()}}); });
-  auto toggle = UiTheme::button("", 18, Color{0.16f, 0.26f, 0.6f, 1});
+  auto toggle = theme_.button("", 18, Color{0.16f, 0.26f, 0.6f, 1});
   toggle->set_custom_minimum_size({0, 44});
   mode_toggle_ = form->add(std::move(toggle));
   mode_toggle_->pressed.connect([this] { set_mode(mode_ == "save" ? "login" : "save"); });
-  status_ = form->add(wrapped("", 17, STATUS));
+  status_ = form->add(wrapped(theme_, "", 17, STATUS));
   status_->set_auto_translate(false);
   set_mode("save");
 }
@@ -144,15 +145,15 @@ void AccountDialog::build_web_buttons(VBoxContainer* column) {
   auto* box = column->make_child<VBoxContainer>("WebSignIn");
   box->set_spacing(10);
   credentials_ = box;
-  auto* title = box->add(UiTheme::label("SAUVEGARDE TA PROGRESSION", 24, "lilita_one", Color{1, 0.9f, 0.55f, 1}));
+  auto* title = box->add(theme_.label("SAUVEGARDE TA PROGRESSION", 24, "lilita_one", Color{1, 0.9f, 0.55f, 1}));
   title->set_align(HAlign::Center, VAlign::Center);
-  box->add(wrapped("Ajoute un e-mail et un mot de passe pour ne jamais perdre ton compte et jouer sur tous tes "
+  box->add(wrapped(theme_, "Ajoute un e-mail et un mot de passe pour ne jamais perdre ton compte et jouer sur tous tes "
                    "appareils.",
                    17));
-  auto save = UiTheme::button("SAUVEGARDER MON COMPTE", 22, Color{0.2f, 0.62f, 0.25f, 1});
+  auto save = theme_.button("SAUVEGARDER MON COMPTE", 22, Color{0.2f, 0.62f, 0.25f, 1});
   save->set_custom_minimum_size({0, 58});
   box->add(std::move(save))->pressed.connect([this] { web_->show("save"); });
-  auto login = UiTheme::button("J'ai déjà un compte", 20);
+  auto login = theme_.button("J'ai déjà un compte", 20);
   login->set_custom_minimum_size({0, 48});
   box->add(std::move(login))->pressed.connect([this] { web_->show("login"); });
 }

@@ -67,6 +67,7 @@ class AccountDialog : public ui::Control {
   ui::Label* add_hint(ui::VBoxContainer* box);
   void submit();
 
+  UiTheme& theme_;
   WebAuth* web_ = nullptr;
   std::string mode_ = "save";
   std::string state_ = "anon";

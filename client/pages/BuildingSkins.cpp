@@ -35,7 +35,8 @@ std::shared_ptr<Texture> BuildingSkins::map_picture(const std::string& name) {
 }
 
 BuildingSkins::BuildingSkins(const ClientContext& ctx)
-    : SkinSection("BuildingSkins", FAV_KEY, "all", "TOUT", {570, 900}, {500, 150}, 470), art_(*ctx.cosmetic_art) {}
+    : SkinSection(*ctx.theme, "BuildingSkins", FAV_KEY, "all", "TOUT", {570, 900}, {500, 150}, 470),
+      art_(*ctx.cosmetic_art) {}
 
 void BuildingSkins::build() {
   if (parchment()) return;
@@ -44,7 +45,7 @@ void BuildingSkins::build() {
   title->set_spacing(16);
   title->set_mouse_filter(MouseFilter::Ignore);
   title_row_ = title;
-  skin_parts::title_row(title, "hg_skins_bld_on", "BÂTIMENTS");
+  skin_parts::title_row(theme_, title, "hg_skins_bld_on", "BÂTIMENTS");
   auto* info = make_info_button(title, "À quoi servent les bâtiments",
                                 "Tu construis ces six familles sur les camps que tu tiens : leur skin habille toutes tes parties.");
   info->set_size_flags_v(kSizeShrinkCenter);
@@ -59,16 +60,16 @@ void BuildingSkins::build() {
     card->set_rect({{CARD_STEP.x * static_cast<float>(i % 3), CARD_STEP.y * static_cast<float>(i / 3)}, CARD});
     family_pictures_.push_back(
         skin_parts::picture(card, "picture", map_picture(fams[i].picture), {{10, 6}, {CARD.x - 20, CARD.y - 76}}));
-    auto plate = UiTheme::sprite("hg_bld_name_plate", {0, CARD.y - 64}, {CARD.x, 64});
+    auto plate = theme_.sprite("hg_bld_name_plate", {0, CARD.y - 64}, {CARD.x, 64});
     plate->set_stretch(Stretch::Scale);
     auto* name_plate = card->add(std::move(plate));
-    auto name = UiTheme::label(fams[i].name, 24, "lilita_one");
+    auto name = theme_.label(fams[i].name, 24, "lilita_one");
     name->set_align(HAlign::Center, VAlign::Center);
     name->set_anchors_preset(Preset::FullRect);
     name_plate->add(std::move(name));
   }
 
-  auto plate = UiTheme::plate();
+  auto plate = theme_.plate();
   plate->set_name("BasePlate");
   base_plate_ = add(std::move(plate));
   auto* column = base_plate_->make_child<VBoxContainer>("Column");
@@ -79,13 +80,13 @@ void BuildingSkins::build() {
   auto* head = column->make_child<HBoxContainer>("Head");
   head->set_spacing(12);
   head->set_mouse_filter(MouseFilter::Ignore);
-  auto icon = UiTheme::sprite("hg_skin_base_icon", {0, 0}, {54, 54});
+  auto icon = theme_.sprite("hg_skin_base_icon", {0, 0}, {54, 54});
   icon->set_custom_minimum_size({54, 54});
   head->add(std::move(icon));
-  auto heading = UiTheme::label("SKIN DE BASE", 28, "lilita_one");
+  auto heading = theme_.label("SKIN DE BASE", 28, "lilita_one");
   heading->set_size_flags_v(kSizeShrinkCenter);
   head->add(std::move(heading));
-  auto text = UiTheme::label("", 19);
+  auto text = theme_.label("", 19);
   text->set_autowrap(true);
   text->set_align(HAlign::Left, VAlign::Top);
   base_text_ = column->add(std::move(text));
@@ -105,7 +106,7 @@ void BuildingSkins::select_tab(const std::string& tab_id) {
   refill();
 }
 
-void BuildingSkins::paint_base(TextureRect* picture) const { picture->set_texture(UiTheme::tex("hg_skin_base_icon2")); }
+void BuildingSkins::paint_base(TextureRect* picture) const { picture->set_texture(theme_.tex("hg_skin_base_icon2")); }
 
 void BuildingSkins::place_own(bool compact) {
   if (compact) {

@@ -55,16 +55,16 @@ ChestWindow::ChestWindow(ClientContext& ctx, std::string pack_id, const Value& c
   dim->set_anchors_preset(Preset::FullRect);
   dim->set_mouse_filter(MouseFilter::Stop);
 
-  panel_ = add(UiTheme::plate());
+  panel_ = add(ctx.theme->plate());
   panel_->set_name("Panel");
   panel_->set_mouse_filter(MouseFilter::Stop);
   panel_->set_anchors_preset(Preset::Center);
   panel_->set_offsets(-PANEL.x / 2, -PANEL.y / 2, PANEL.x / 2, PANEL.y / 2);
 
-  auto* chest = panel_->add(UiTheme::sprite("hg_chest", {0, 0}, {150, 128}));
+  auto* chest = panel_->add(ctx.theme->sprite("hg_chest", {0, 0}, {150, 128}));
   chest->set_anchors(0.5f, 0, 0.5f, 0);
   chest->set_offsets(-75, -64, 75, 64);
-  auto* title = panel_->add(UiTheme::label("COFFRE OUVERT", 40, "lilita_one"));
+  auto* title = panel_->add(ctx.theme->label("COFFRE OUVERT", 40, "lilita_one"));
   title->set_anchors(0, 0, 1, 0);
   title->set_offsets(0, 62, 0, 112);
   title->set_align(HAlign::Center, VAlign::Center);
@@ -81,7 +81,7 @@ ChestWindow::ChestWindow(ClientContext& ctx, std::string pack_id, const Value& c
   grid->set_mouse_filter(MouseFilter::Ignore);
   if (contents.is_array())
     for (const Value& c : contents) {
-      auto tile = UiTheme::plate(true);
+      auto tile = ctx.theme->plate(true);
       tile->set_name("Tile");
       tile->set_custom_minimum_size(TILE);
       Tile t;
@@ -92,7 +92,7 @@ ChestWindow::ChestWindow(ClientContext& ctx, std::string pack_id, const Value& c
         art = read_text(c, "family", "king") == "standard" ? ctx.banners->thumb(slot, piece)
                                                            : ctx.kings->thumb(slot, piece);
       } else {
-        art = UiTheme::tex(type == "gems" ? "icon_money_gem" : "icon_money_gold");
+        art = ctx.theme->tex(type == "gems" ? "icon_money_gem" : "icon_money_gold");
       }
       auto pic = std::make_unique<TextureRect>("Picture", art);
       pic->set_ignore_texture_size(true);
@@ -100,7 +100,7 @@ ChestWindow::ChestWindow(ClientContext& ctx, std::string pack_id, const Value& c
       pic->set_mouse_filter(MouseFilter::Ignore);
       pic->set_rect({{10, 17}, {88, 88}});
       t.picture = tile->add(std::move(pic));
-      auto caption = UiTheme::label(caption_of(c), 19, "lilita_one");
+      auto caption = ctx.theme->label(caption_of(c), 19, "lilita_one");
       caption->set_auto_translate(false);
       caption->set_autowrap(true);
       caption->set_align(HAlign::Center, VAlign::Center);
@@ -110,7 +110,7 @@ ChestWindow::ChestWindow(ClientContext& ctx, std::string pack_id, const Value& c
       tiles_.push_back(t);
     }
 
-  auto close = UiTheme::plate_button("SUPERBE", 30);
+  auto close = ctx.theme->plate_button("SUPERBE", 30);
   close->set_anchors(0.5f, 1, 0.5f, 1);
   close->set_offsets(-130, -92, 130, -24);
   close_ = panel_->add(std::move(close));

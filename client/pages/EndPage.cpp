@@ -84,8 +84,8 @@ TextureRect* picture(Control* parent, const std::string& name, std::shared_ptr<T
   return parent->add(std::move(p));
 }
 
-TextureButton* flat_button(Control* parent, const std::string& name, Vec2 size) {
-  auto b = std::make_unique<TextureButton>(name, UiTheme::tex(name));
+TextureButton* flat_button(UiTheme& theme, Control* parent, const std::string& name, Vec2 size) {
+  auto b = std::make_unique<TextureButton>(name, theme.tex(name));
   b->set_ignore_texture_size(true);
   b->set_stretch(Stretch::KeepAspectCentered);
   b->set_custom_minimum_size(size);
@@ -129,10 +129,10 @@ void EndPage::build() {
   // The right field and its crowns, the left column's shade.
   field_ = make_child<ColorRect>("Field", TEAM_LIGHT("blue"));
   motif_ = make_child<CrownMotif>();
-  motif_->set_tile(UiTheme::tex("hg_crown_motif"));
+  motif_->set_tile(ctx_.theme->tex("hg_crown_motif"));
   motif_->veil = MOTIF_ALPHA;
   column_ = make_child<ColorRect>("Column", kBlack);
-  header_ = picture(this, "Header", UiTheme::tex("hg_end_header"), Stretch::Scale);
+  header_ = picture(this, "Header", ctx_.theme->tex("hg_end_header"), Stretch::Scale);
   header_->set_anchors(0, 0, 1, 0);
   header_->set_offsets(0, 0, 0, 96);
 
@@ -143,9 +143,9 @@ void EndPage::build() {
     auto* head = left_->make_child<Control>(text);
     head->set_custom_minimum_size({0, 64});
     head->set_mouse_filter(MouseFilter::Ignore);
-    TextureRect* art = picture(head, "Art", UiTheme::tex(picture_name), Stretch::KeepAspectCentered);
+    TextureRect* art = picture(head, "Art", ctx_.theme->tex(picture_name), Stretch::KeepAspectCentered);
     art->set_anchors_preset(Preset::FullRect);
-    Label* l = head->add(UiTheme::label(text, 30, "lilita_one"));
+    Label* l = head->add(ctx_.theme->label(text, 30, "lilita_one"));
     l->set_anchors_preset(Preset::FullRect);
     l->set_align(HAlign::Center, VAlign::Center);
   };
@@ -155,26 +155,26 @@ void EndPage::build() {
   roll_header("hg_defeat_wood", "Défaite");
   lose_roll_ = left_->make_child<VBoxContainer>("lose");
   lose_roll_->set_spacing(6);
-  auto home = UiTheme::plate_button("RETOUR À L'ACCUEIL", 28);
+  auto home = ctx_.theme->plate_button("RETOUR À L'ACCUEIL", 28);
   home->set_custom_minimum_size({380, 76});
   home_ = add(std::move(home));
   home_->set_name("Home");
   home_->pressed.connect([this] { act("home", Value()); });
-  rule_ = picture(this, "Rule", UiTheme::tex("hg_sep_white"), Stretch::Scale);
+  rule_ = picture(this, "Rule", ctx_.theme->tex("hg_sep_white"), Stretch::Scale);
 
   // The top corners: the back flag and the profile bubble.
-  back_ = flat_button(this, "hg_back", {96, 80});
+  back_ = flat_button(*ctx_.theme, this, "hg_back", {96, 80});
   back_->set_tooltip("Retour à l'accueil");
   back_->pressed.connect([this] { act("home", Value()); });
-  profile_ = flat_button(this, "hg_lobby_chat_icon", {80, 80});
+  profile_ = flat_button(*ctx_.theme, this, "hg_lobby_chat_icon", {80, 80});
   profile_->set_tooltip("Mon profil et l'historique des parties");
   profile_->pressed.connect([this] { act("open_profile", Value()); });
 
   // The right field: the banner with its lettering, the result, the cards.
-  banner_ = picture(this, "Banner", UiTheme::tex("hg_winners_banner"), Stretch::KeepAspectCentered);
+  banner_ = picture(this, "Banner", ctx_.theme->tex("hg_winners_banner"), Stretch::KeepAspectCentered);
   banner_text_ = picture(banner_, "Lettering", nullptr, Stretch::KeepAspectCentered);
   banner_text_->set_anchors_preset(Preset::FullRect);
-  result_ = add(UiTheme::label("", 64, "luckiest_guy"));
+  result_ = add(ctx_.theme->label("", 64, "luckiest_guy"));
   result_->set_name("Result");
   result_->set_align(HAlign::Center, VAlign::Center);
   card_row_ = make_child<Control>("Cards");
@@ -190,7 +190,7 @@ void EndPage::build() {
 
 void EndPage::choose_lettering() {
   if (banner_text_)
-    banner_text_->set_texture(UiTheme::tex(I18n::current() == "en" ? "hg_winners_text_en" : "hg_winners_text"));
+    banner_text_->set_texture(ctx_.theme->tex(I18n::current() == "en" ? "hg_winners_text_en" : "hg_winners_text"));
 }
 
 std::string EndPage::_player_title(const PodiumPlayer& p) const {
@@ -251,34 +251,34 @@ std::vector<Control*> EndPage::rows(const std::string& roll) const {
 Control* EndPage::_roll_row(VBoxContainer* roll, const PodiumPlayer& p, bool winners) {
   auto* row = roll->make_child<Control>("Row");
   row->set_custom_minimum_size({0, ROW_HEIGHT});
-  TextureRect* back = picture(row, "Back", UiTheme::tex(winners ? "hg_team_blue" : "hg_team_red"), Stretch::Scale);
+  TextureRect* back = picture(row, "Back", ctx_.theme->tex(winners ? "hg_team_blue" : "hg_team_red"), Stretch::Scale);
   back->set_anchors_preset(Preset::FullRect);
   // The avatar: background, head, frame, and the level shield.
   auto* avatar = row->make_child<Control>("Avatar");
   avatar->set_mouse_filter(MouseFilter::Ignore);
   avatar->set_anchors(0, 0.5f, 0, 0.5f);
   avatar->set_offsets(10, -ROW_AVATAR / 2, 10 + ROW_AVATAR, ROW_AVATAR / 2);
-  TextureRect* bg = picture(avatar, "Bg", UiTheme::tex("avatar_bg"), Stretch::Scale);
+  TextureRect* bg = picture(avatar, "Bg", ctx_.theme->tex("avatar_bg"), Stretch::Scale);
   bg->set_rect({{6, 6}, {ROW_AVATAR - 12, ROW_AVATAR - 12}});
   TextureRect* head = picture(avatar, "Head", ctx_.kings->head_of(p.king), Stretch::KeepAspectCentered);
   head->set_rect({{8, 8}, {ROW_AVATAR - 16, ROW_AVATAR - 16}});
-  TextureRect* frame = picture(avatar, "Frame", UiTheme::tex(p.id == my_id_ ? "avatar_frame_gold" : "avatar_frame"),
+  TextureRect* frame = picture(avatar, "Frame", ctx_.theme->tex(p.id == my_id_ ? "avatar_frame_gold" : "avatar_frame"),
                                Stretch::Scale);
   frame->set_rect({{0, 0}, {ROW_AVATAR, ROW_AVATAR}});
   if (p.level > 0) {
-    TextureRect* shield = picture(avatar, "Level", UiTheme::tex("avatar_lvl"), Stretch::KeepAspectCentered);
+    TextureRect* shield = picture(avatar, "Level", ctx_.theme->tex("avatar_lvl"), Stretch::KeepAspectCentered);
     shield->set_rect({{ROW_AVATAR - 30, ROW_AVATAR - 30}, {36, 36}});
-    Label* n = shield->add(UiTheme::label(std::to_string(p.level), 17, "luckiest_guy"));
+    Label* n = shield->add(ctx_.theme->label(std::to_string(p.level), 17, "luckiest_guy"));
     n->set_anchors_preset(Preset::FullRect);
     n->set_align(HAlign::Center, VAlign::Center);
   }
-  Label* who = row->add(UiTheme::label(_player_title(p), 22, "lilita_one"));
+  Label* who = row->add(ctx_.theme->label(_player_title(p), 22, "lilita_one"));
   who->set_name("Who");
   who->set_anchors(0, 0, 1, 0.5f);
   who->set_offsets(10 + ROW_AVATAR + 14, 6, -24, 0);
   who->set_align(HAlign::Left, VAlign::Bottom);
   who->set_overrun(Overrun::Ellipsis);
-  Label* status = row->add(UiTheme::label(_player_caption(p), 15, "plz", Color{1, 1, 1, 0.62f}, 0));
+  Label* status = row->add(ctx_.theme->label(_player_caption(p), 15, "plz", Color{1, 1, 1, 0.62f}, 0));
   status->set_name("Status");
   status->set_anchors(0, 0.5f, 1, 1);
   status->set_offsets(10 + ROW_AVATAR + 14, 2, -24, -6);
@@ -310,11 +310,11 @@ Control* EndPage::_roll_row(VBoxContainer* roll, const PodiumPlayer& p, bool win
                                       {"hg_block", "Bloquer", "block"},
                                       {"hg_see_profile", "Voir le profil", "open_player"}};
   for (const RowButton& rb : BUTTONS) {
-    TextureButton* b = flat_button(strip, winners ? "hg_btn_blue" : "hg_btn_red", {40, 40});
+    TextureButton* b = flat_button(*ctx_.theme, strip, winners ? "hg_btn_blue" : "hg_btn_red", {40, 40});
     b->set_name(rb.kind);
     b->set_stretch(Stretch::Scale);
     b->set_tooltip(rb.tooltip);
-    TextureRect* glyph = picture(b, "Glyph", UiTheme::tex(rb.glyph), Stretch::KeepAspectCentered);
+    TextureRect* glyph = picture(b, "Glyph", ctx_.theme->tex(rb.glyph), Stretch::KeepAspectCentered);
     glyph->set_rect({{8, 8}, {24, 24}});
     const std::string kind = rb.kind;
     b->pressed.connect([this, kind, pseudo] { act(kind, Value(pseudo)); });
@@ -351,7 +351,7 @@ void EndPage::_paint_card(int i) {
   if (w <= 0 || h <= 0) w = 300, h = 600;
   const float plate = 0.1f * h;
   const float ground = h - plate - 0.03f * h;
-  TextureRect* back = picture(card, "Back", UiTheme::tex(side_ == "blue" ? "hg_podium_blue" : "hg_podium_red"),
+  TextureRect* back = picture(card, "Back", ctx_.theme->tex(side_ == "blue" ? "hg_podium_blue" : "hg_podium_red"),
                               Stretch::Scale);
   back->set_rect({{0, 0}, {w, h}});
   figure(card, "Banner", ctx_.banners->texture_of(p.standard, 0), {0.5f * w, 0.66f * h}, 0.62f * h);
@@ -360,10 +360,10 @@ void EndPage::_paint_card(int i) {
   std::shared_ptr<Texture> hero_art = HeroPage::art_of(ctx_, hero);
   figure(card, "Hero", hero_art, {0.38f * w, ground}, 0.44f * h);
   figure(card, "King", ctx_.kings->body_texture(KingAvatar::config_of(p.king)), {0.74f * w, ground}, 0.3f * h);
-  TextureRect* name_plate = picture(card, "Plate", UiTheme::tex("hg_player_name_bg"), Stretch::Scale);
+  TextureRect* name_plate = picture(card, "Plate", ctx_.theme->tex("hg_player_name_bg"), Stretch::Scale);
   name_plate->set_rect({{0.06f * w, h - 0.03f * h - plate}, {w - 0.12f * w, plate}});
   const int size = static_cast<int>(std::max(13.0f, 0.42f * plate));
-  Label* title = name_plate->add(UiTheme::label(_player_title(p), size, "lilita_one"));
+  Label* title = name_plate->add(ctx_.theme->label(_player_title(p), size, "lilita_one"));
   title->set_name("Title");
   title->set_anchors_preset(Preset::FullRect);
   title->set_offsets(10, 0, -10, 0);
@@ -372,7 +372,7 @@ void EndPage::_paint_card(int i) {
 }
 
 float EndPage::motif_ratio() const {
-  auto t = UiTheme::tex("hg_crown_motif");
+  auto t = ctx_.theme->tex("hg_crown_motif");
   return t && t->height() > 0 ? float(t->width()) / float(t->height()) : 1.0f;
 }
 

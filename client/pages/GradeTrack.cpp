@@ -31,7 +31,7 @@ int GradeTrack::reached_of(const Value& grade) {
   return int(std::clamp<int64_t>(whole_of(grade, 0) / 3, 0, 3));
 }
 
-GradeTrack::GradeTrack() : Control("GradeTrack") {
+GradeTrack::GradeTrack(const ClientContext& ctx) : Control("GradeTrack"), theme_(*ctx.theme) {
   set_mouse_filter(MouseFilter::Ignore);
   set_custom_minimum_size({0, MIN_HEIGHT});
 }
@@ -45,11 +45,11 @@ void GradeTrack::build() {
     tabs_[i]->set_ignore_texture_size(true);
     tabs_[i]->set_stretch(Stretch::Scale);
     tabs_[i]->set_mouse_filter(MouseFilter::Ignore);
-    names_[i] = add(UiTheme::label(UiTheme::TIER_FR_UPPER(tiers[i]), 17, "lilita_one", kWhite, 3));
+    names_[i] = add(theme_.label(UiTheme::TIER_FR_UPPER(tiers[i]), 17, "lilita_one", kWhite, 3));
     names_[i]->set_name("Name_" + tiers[i]);
     names_[i]->set_align(HAlign::Center, VAlign::Center);
   }
-  rail_ = make_child<TextureRect>("Rail", UiTheme::tex("hg_grade_bar"));
+  rail_ = make_child<TextureRect>("Rail", theme_.tex("hg_grade_bar"));
   rail_->set_ignore_texture_size(true);
   rail_->set_stretch(Stretch::Scale);
   rail_->set_mouse_filter(MouseFilter::Ignore);
@@ -69,12 +69,12 @@ void GradeTrack::set_grade(const Value& grade) {
   const auto& tiers = Progression::TIERS();
   for (size_t i = 0; i < tabs_.size(); ++i) {
     const bool lit = int(i) <= reached_index_;
-    tabs_[i]->set_texture(UiTheme::tex("hg_grade_" + tiers[i] + (lit ? "" : "_off")));
+    tabs_[i]->set_texture(theme_.tex("hg_grade_" + tiers[i] + (lit ? "" : "_off")));
     names_[i]->set_color(ink(tiers[i], lit));
     names_[i]->set_outline_color(Color{0, 0, 0, lit ? 0.85f : 0.45f});
   }
   reached_ = reached_index_ < 0 ? "" : tiers[size_t(reached_index_)];
-  fill_->set_texture(reached_.empty() ? nullptr : UiTheme::tex("hg_grade_fill_" + reached_));
+  fill_->set_texture(reached_.empty() ? nullptr : theme_.tex("hg_grade_fill_" + reached_));
   clip_->set_visible(!reached_.empty());
   lay_out();
 }

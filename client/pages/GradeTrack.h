@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "client/services/ClientContext.h"
 #include "platform/Color.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -31,7 +32,7 @@ class GradeTrack : public ui::Control {
   /// The tab index a grade reaches: -1 for null, else its tier's place 0..3.
   static int reached_of(const Value& grade);
 
-  GradeTrack();
+  explicit GradeTrack(const ClientContext& ctx);
   /// Makes the pieces and shows the unplaced state. Once, first.
   void build();
   /// null (unplaced) or a grade index; repaints and lays out again.
@@ -51,6 +52,7 @@ class GradeTrack : public ui::Control {
  private:
   void lay_out();
 
+  UiTheme& theme_;
   bool built_ = false;
   int reached_index_ = -1;
   std::string reached_;

@@ -36,8 +36,8 @@ constexpr float WIDE_COLUMN = 304;
 /// A slot cell, and the smaller one of the compact layout's side strip.
 constexpr Vec2 SLOT{86, 86}, COMPACT_SLOT{80, 80};
 
-TextureButton* picture_button(Control* parent, const std::string& picture, Vec2 size) {
-  auto b = std::make_unique<TextureButton>(picture, UiTheme::tex(picture));
+TextureButton* picture_button(UiTheme& theme, Control* parent, const std::string& picture, Vec2 size) {
+  auto b = std::make_unique<TextureButton>(picture, theme.tex(picture));
   b->set_ignore_texture_size(true);
   b->set_stretch(Stretch::Scale);
   b->set_custom_minimum_size(size);
@@ -154,7 +154,7 @@ void HeroPage::build() {
   built_ = true;
   // The large art, with the padlock over it.
   art_ = picture(this, "Art", nullptr, {{250, 210}, {450, 580}});
-  padlock_ = UiTheme::sprite("hg_padlock", {150, 190}, {150, 200}).release();
+  padlock_ = ctx_.theme->sprite("hg_padlock", {150, 190}, {150, 200}).release();
   art_->add(std::unique_ptr<TextureRect>(padlock_));
 
   // The left column: crest and title, intro, stats plate.
@@ -164,17 +164,17 @@ void HeroPage::build() {
   auto* title_row = left->make_child<HBoxContainer>("TitleRow");
   title_row_ = title_row;
   title_row->set_spacing(12);
-  auto crest = UiTheme::sprite("hg_hero_icon", {0, 0}, {64, 64});
+  auto crest = ctx_.theme->sprite("hg_hero_icon", {0, 0}, {64, 64});
   crest->set_custom_minimum_size({64, 64});
   title_row->add(std::move(crest));
-  title_row->add(UiTheme::label("HÉROS", 46, "lilita_one"));
-  auto intro = UiTheme::label(
+  title_row->add(ctx_.theme->label("HÉROS", 46, "lilita_one"));
+  auto intro = ctx_.theme->label(
       "Chacun a son passif, son actif et sa maîtrise. Le premier est offert, les autres s'achètent en pièces d'or.",
       17);
   intro->set_autowrap(true);
   intro->set_custom_minimum_size({WIDE_COLUMN, 0});
   intro_ = left->add(std::move(intro));
-  auto plate = UiTheme::plate(true);
+  auto plate = ctx_.theme->plate(true);
   plate->set_name("StatsPlate");
   plate->set_custom_minimum_size({WIDE_COLUMN, 320});
   plate_ = left->add(std::move(plate));
@@ -193,7 +193,7 @@ void HeroPage::build() {
   preview->set_size_flags_h(kSizeShrinkCenter);
   preview_box_ = skills->add(std::move(preview));
   preview_ = picture(preview_box_, "Preview", nullptr, {{12, 12}, {126, 126}});
-  auto skills_title = UiTheme::label("SKILLS", 30, "lilita_one");
+  auto skills_title = ctx_.theme->label("SKILLS", 30, "lilita_one");
   skills_title->set_align(HAlign::Center, VAlign::Center);
   skills_title_ = skills->add(std::move(skills_title));
   auto* slot_row = skills->make_child<HBoxContainer>("Slots");
@@ -201,11 +201,11 @@ void HeroPage::build() {
   slot_row->set_spacing(10);
   slot_row->set_alignment(BoxAlign::Center);
   for (const Slot& s : SLOTS()) {
-    TextureButton* cell = picture_button(slot_row, "hg_cell_icon_bg", SLOT);
+    TextureButton* cell = picture_button(*ctx_.theme, slot_row, "hg_cell_icon_bg", SLOT);
     cell->set_name(s.key);
     cell->set_tooltip(s.tooltip);
     // Centred, so that it stays in the middle of the smaller compact cell.
-    auto glyph = UiTheme::sprite(s.glyph, {16, 16}, {54, 54});
+    auto glyph = ctx_.theme->sprite(s.glyph, {16, 16}, {54, 54});
     glyph->set_anchors(0.5f, 0.5f, 0.5f, 0.5f);
     glyph->set_offsets(-27, -27, 27, 27);
     cell->add(std::move(glyph));
@@ -213,9 +213,9 @@ void HeroPage::build() {
     cell->pressed.connect([this, key] { show_slot(key); });
     slot_cells_.push_back(cell);
   }
-  slot_name_ = skills->add(UiTheme::label("", 22, "lilita_one"));
+  slot_name_ = skills->add(ctx_.theme->label("", 22, "lilita_one"));
   slot_name_->set_align(HAlign::Center, VAlign::Top);
-  auto slot_text = UiTheme::label("", 17);
+  auto slot_text = ctx_.theme->label("", 17);
   slot_text->set_autowrap(true);
   slot_text->set_align(HAlign::Center, VAlign::Top);
   slot_text->set_custom_minimum_size({300, 0});
@@ -233,7 +233,7 @@ void HeroPage::build() {
   under_ = under;
 
   // The parchment: name, role, story, the grid, the price and the action.
-  auto parchment = std::make_unique<TextureRect>("panel", UiTheme::tex("hg_parchment"));
+  auto parchment = std::make_unique<TextureRect>("panel", ctx_.theme->tex("hg_parchment"));
   parchment->set_ignore_texture_size(true);
   parchment->set_stretch(Stretch::Scale);
   panel_ = add(std::move(parchment));
@@ -241,11 +241,11 @@ void HeroPage::build() {
   column->set_anchors_preset(Preset::FullRect);
   column->set_offsets(110, 70, -110, -60);
   column->set_spacing(8);
-  name_ = column->add(UiTheme::label("", 38, "lilita_one"));
+  name_ = column->add(ctx_.theme->label("", 38, "lilita_one"));
   name_->set_align(HAlign::Center, VAlign::Center);
-  role_ = column->add(UiTheme::label("", 19, "lilita_one"));
+  role_ = column->add(ctx_.theme->label("", 19, "lilita_one"));
   role_->set_align(HAlign::Center, VAlign::Center);
-  auto blurb = UiTheme::label("", 17, "plz", UiTheme::TEXT_DARK, 0);
+  auto blurb = ctx_.theme->label("", 17, "plz", UiTheme::TEXT_DARK, 0);
   blurb->set_autowrap(true);
   blurb->set_align(HAlign::Center, VAlign::Top);
   blurb_ = column->add(std::move(blurb));
@@ -258,16 +258,16 @@ void HeroPage::build() {
   price_row->set_alignment(BoxAlign::Center);
   price_row->set_spacing(8);
   price_row_ = price_row;
-  price_ = price_row->add(UiTheme::label("", 30, "lilita_one", UiTheme::TEXT_DARK, 0));
-  auto coin = UiTheme::sprite("hg_hero_coin", {0, 0}, {40, 40});
+  price_ = price_row->add(ctx_.theme->label("", 30, "lilita_one", UiTheme::TEXT_DARK, 0));
+  auto coin = ctx_.theme->sprite("hg_hero_coin", {0, 0}, {40, 40});
   coin->set_custom_minimum_size({40, 40});
   price_row->add(std::move(coin));
-  auto action = UiTheme::plate_button("Choisir", 28);
+  auto action = ctx_.theme->plate_button("Choisir", 28);
   action->set_custom_minimum_size({320, 72});
   action->set_size_flags_h(kSizeShrinkCenter);
   action_ = column->add(std::move(action));
   action_->pressed.connect([this] { on_action(); });
-  note_ = column->add(UiTheme::label("", 17, "plz", UiTheme::TEXT_DARK, 0));
+  note_ = column->add(ctx_.theme->label("", 17, "plz", UiTheme::TEXT_DARK, 0));
   note_->set_align(HAlign::Center, VAlign::Center);
 
   picked_ = roster().default_hero();
@@ -428,14 +428,14 @@ void HeroPage::fill_stats() {
     auto* row = stats_->make_child<HBoxContainer>(s.key);
     row->set_spacing(10);
     row->set_mouse_filter(MouseFilter::Ignore);
-    auto icon = UiTheme::sprite(s.icon, {0, 0}, {36, 36});
+    auto icon = ctx_.theme->sprite(s.icon, {0, 0}, {36, 36});
     icon->set_custom_minimum_size({36, 36});
     row->add(std::move(icon));
-    auto label = UiTheme::label(s.label, 15);
+    auto label = ctx_.theme->label(s.label, 15);
     label->set_size_flags_h(kSizeFill | kSizeExpand);
     label->set_align(HAlign::Left, VAlign::Center);
     row->add(std::move(label));
-    auto value = UiTheme::label(viewed_.empty() ? "" : stat_value(h, s.key), 20, "lilita_one");
+    auto value = ctx_.theme->label(viewed_.empty() ? "" : stat_value(h, s.key), 20, "lilita_one");
     value->set_align(HAlign::Right, VAlign::Center);
     stat_values_.push_back(row->add(std::move(value)));
   }
@@ -473,15 +473,15 @@ void HeroPage::fill_grid() {
   stars_.clear();
   for (const std::string& id : order_) {
     const bool owned = owns(id);
-    auto cell = std::make_unique<TextureButton>(id, UiTheme::tex(id == viewed_ ? "hg_cell_sel" : "hg_cell"));
+    auto cell = std::make_unique<TextureButton>(id, ctx_.theme->tex(id == viewed_ ? "hg_cell_sel" : "hg_cell"));
     cell->set_ignore_texture_size(true);
     cell->set_stretch(Stretch::Scale);
     cell->set_custom_minimum_size(CELL);
     cell->set_tooltip(roster().display_name(id));
     TextureButton* c = grid_->add(std::move(cell));
     picture(c, "Face", hero_picture(ctx_, id, owned ? "_face" : "_face_locked"), {{14, 10}, {122, 122}});
-    if (!owned) c->add(UiTheme::sprite("hg_padlock", {8, 8}, {34, 40}));
-    TextureButton* star = picture_button(c, "hg_fav", {30, 30});
+    if (!owned) c->add(ctx_.theme->sprite("hg_padlock", {8, 8}, {34, 40}));
+    TextureButton* star = picture_button(*ctx_.theme, c, "hg_fav", {30, 30});
     star->set_position({CELL.x - 38, CELL.y - 38});
     star->set_tooltip("Emmener ce héros en partie");
     star->set_modulate(id == picked_ ? kWhite : Color{1, 1, 1, 0.25f});

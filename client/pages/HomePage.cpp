@@ -21,8 +21,8 @@ constexpr Vec2 BANNER{250, 70};
 constexpr float ENTRY = 92;
 constexpr float COLUMN_BUTTON = 84;
 
-std::unique_ptr<TextureRect> picture(const std::string& name, const std::string& art, Stretch stretch) {
-  auto t = std::make_unique<TextureRect>(name, UiTheme::tex(art));
+std::unique_ptr<TextureRect> picture(UiTheme& theme, const std::string& name, const std::string& art, Stretch stretch) {
+  auto t = std::make_unique<TextureRect>(name, theme.tex(art));
   t->set_ignore_texture_size(true);
   t->set_stretch(stretch);
   t->set_mouse_filter(MouseFilter::Ignore);
@@ -48,8 +48,8 @@ HomePage::HomePage(ClientContext& ctx, WebAuth* web)
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // 1. The background and the stage.
-  if (auto bg = UiTheme::tex("home_bg")) {
-    auto* art = add(picture("Background", "home_bg", Stretch::KeepAspectCovered));
+  if (auto bg = ctx_.theme->tex("home_bg")) {
+    auto* art = add(picture(*ctx_.theme, "Background", "home_bg", Stretch::KeepAspectCovered));
     art->set_texture(bg);
     art->set_anchors_preset(Preset::FullRect);
   } else {
@@ -75,20 +75,20 @@ HomePage::HomePage(ClientContext& ctx, WebAuth* web)
   // 6. The right column: the gear, then the news button.
   right_column_ = make_child<VBoxContainer>("RightColumn");
   right_column_->set_spacing(12);
-  auto gear = UiTheme::tex_button("icon_options", COLUMN_BUTTON);
+  auto gear = ctx_.theme->tex_button("icon_options", COLUMN_BUTTON);
   gear->set_tooltip("Compte et paramètres");
   gear_ = right_column_->add(std::move(gear));
   gear_->pressed.connect([this] { action.emit("open_account", Value()); });
-  auto news = UiTheme::tex_button("icon_news", COLUMN_BUTTON);
+  auto news = ctx_.theme->tex_button("icon_news", COLUMN_BUTTON);
   news->set_tooltip("Nouveautés");
   news_button_ = right_column_->add(std::move(news));
   news_button_->pressed.connect([this] { show_news(); });
   // 7. The hero button.
-  hero_button_ = make_child<TextureButton>("HeroButton", UiTheme::tex("btn_blue_gold"));
+  hero_button_ = make_child<TextureButton>("HeroButton", ctx_.theme->tex("btn_blue_gold"));
   hero_button_->set_ignore_texture_size(true);
   hero_button_->set_stretch(Stretch::Scale);
   hero_button_->set_size({340, 88});
-  auto* hero_label = hero_button_->add(UiTheme::label("Sélection Héros", 28, "lilita_one"));
+  auto* hero_label = hero_button_->add(ctx_.theme->label("Sélection Héros", 28, "lilita_one"));
   hero_label->set_anchors_preset(Preset::FullRect);
   hero_label->set_offsets(0, 0, 0, -6);
   hero_label->set_align(HAlign::Center, VAlign::Center);
@@ -109,7 +109,7 @@ TextureButton* HomePage::flat_button(Control* over, const std::string& tooltip) 
 }
 
 void HomePage::build_sidebar() {
-  auto* strip = add(picture("Sidebar", "home_sidebar", Stretch::Scale));
+  auto* strip = add(picture(*ctx_.theme, "Sidebar", "home_sidebar", Stretch::Scale));
   strip->set_anchors(0, 0, 0, 1);
   strip->set_offsets(0, 0, SIDEBAR_W, 0);
   auto* column = strip->make_child<VBoxContainer>("Entries");
@@ -117,14 +117,14 @@ void HomePage::build_sidebar() {
   column->set_offsets(0, 24, 0, 24);
   column->set_spacing(8);
   auto entry = [&](const std::string& page, const char* art) {
-    auto b = UiTheme::tex_button(art, ENTRY);
+    auto b = ctx_.theme->tex_button(art, ENTRY);
     b->set_size_flags_h(kSizeShrinkCenter);
     auto* raw = column->add(std::move(b));
     entries_[page] = raw;
     return raw;
   };
   auto separator = [&] {
-    auto* s = column->add(picture("Separator", "menu_separator", Stretch::KeepAspectCentered));
+    auto* s = column->add(picture(*ctx_.theme, "Separator", "menu_separator", Stretch::KeepAspectCentered));
     s->set_custom_minimum_size({SIDEBAR_W - 24, 12});
     s->set_size_flags_h(kSizeShrinkCenter);
     s->set_modulate(Color{1, 1, 1, 0.55f});
@@ -133,16 +133,16 @@ void HomePage::build_sidebar() {
   separator();
   // The home crest says where the player is; its press changes nothing.
   auto* crest = entry("home", "icon_home_crest");
-  auto* arrow = crest->add(picture("Arrow", "icon_menu_arrow", Stretch::KeepAspectCentered));
+  auto* arrow = crest->add(picture(*ctx_.theme, "Arrow", "icon_menu_arrow", Stretch::KeepAspectCentered));
   arrow->set_rect({{ENTRY + (SIDEBAR_W - ENTRY) / 2 - 10, ENTRY / 2 - 14}, {20, 28}});
-  auto* home_label = column->add(UiTheme::label("ACCUEIL", 20, "lilita_one"));
+  auto* home_label = column->add(ctx_.theme->label("ACCUEIL", 20, "lilita_one"));
   home_label->set_align(HAlign::Center, VAlign::Center);
   separator();
   auto* social = entry("social", "icon_menu_social");
   social->pressed.connect([this] { open_page.emit("social"); });
-  badge_ = social->add(picture("Badge", "hg_notif", Stretch::Scale));
+  badge_ = social->add(picture(*ctx_.theme, "Badge", "hg_notif", Stretch::Scale));
   badge_->set_rect({{ENTRY - 30, -4}, {36, 36}});
-  badge_label_ = badge_->add(UiTheme::label("", 18, "luckiest_guy", kWhite, 3));
+  badge_label_ = badge_->add(ctx_.theme->label("", 18, "luckiest_guy", kWhite, 3));
   badge_label_->set_auto_translate(false);
   badge_label_->set_anchors_preset(Preset::FullRect);
   badge_label_->set_align(HAlign::Center, VAlign::Center);
@@ -158,13 +158,13 @@ void HomePage::build_currency_row() {
     auto* banner = currency_row_->make_child<Control>(std::string("Banner_") + c.key);
     banner->set_mouse_filter(MouseFilter::Ignore);
     banner->set_custom_minimum_size(BANNER);
-    auto* strip = banner->add(picture("Strip", "money_banner", Stretch::Scale));
+    auto* strip = banner->add(picture(*ctx_.theme, "Strip", "money_banner", Stretch::Scale));
     strip->set_anchors_preset(Preset::FullRect);
     strip->set_offsets(18, 8, 0, -8);
-    auto* icon = banner->add(picture("Icon", c.art, Stretch::KeepAspectCentered));
+    auto* icon = banner->add(picture(*ctx_.theme, "Icon", c.art, Stretch::KeepAspectCentered));
     icon->set_anchors(0, 0, 0, 1);
     icon->set_offsets(0, 0, BANNER.y, 0);
-    auto* amount = banner->add(UiTheme::label("0", 28, "lilita_one"));
+    auto* amount = banner->add(ctx_.theme->label("0", 28, "lilita_one"));
     amount->set_auto_translate(false);
     amount->set_anchors_preset(Preset::FullRect);
     amount->set_offsets(BANNER.y, 0, -10, -2);
@@ -187,18 +187,18 @@ std::string HomePage::play_words_art() {
 }
 
 void HomePage::notice(Notice n) {
-  if (n == Notice::LanguageChanged && play_words_) play_words_->set_texture(UiTheme::tex(play_words_art()));
+  if (n == Notice::LanguageChanged && play_words_) play_words_->set_texture(ctx_.theme->tex(play_words_art()));
 }
 
 void HomePage::build_play_block() {
   play_block_ = make_child<Control>("PlayBlock");
   play_block_->set_mouse_filter(MouseFilter::Ignore);
-  play_picture_ = play_block_->add(picture("Art", "btn_play_ranked", Stretch::Scale));
+  play_picture_ = play_block_->add(picture(*ctx_.theme, "Art", "btn_play_ranked", Stretch::Scale));
   play_picture_->set_anchors_preset(Preset::FullRect);
   start_ = play_block_->make_child<TextureButton>("Start");
   start_->set_anchors(0, PLAY_TABS_BOTTOM, 1, 1);
   start_->pressed.connect([this] { open_page.emit("lobby"); });
-  play_words_ = start_->add(picture("PlayText", play_words_art(), Stretch::KeepAspectCentered));
+  play_words_ = start_->add(picture(*ctx_.theme, "PlayText", play_words_art(), Stretch::KeepAspectCentered));
   play_words_->set_anchors_preset(Preset::FullRect);
   play_words_->set_offsets(46, 4, -46, -14);
   normal_tab_ = play_block_->make_child<TextureButton>("NormalTab");
@@ -207,10 +207,10 @@ void HomePage::build_play_block() {
   ranked_tab_ = play_block_->make_child<TextureButton>("RankedTab");
   ranked_tab_->set_anchors(0.51f, 0, 0.977f, PLAY_TABS_BOTTOM);
   ranked_tab_->pressed.connect([this] { set_ranked(true); });
-  normal_label_ = play_block_->add(UiTheme::label("NORMAL", 26, "lilita_one"));
+  normal_label_ = play_block_->add(ctx_.theme->label("NORMAL", 26, "lilita_one"));
   normal_label_->set_anchors(0.02f, 0, 0.45f, PLAY_TABS_BOTTOM);
   normal_label_->set_align(HAlign::Center, VAlign::Center);
-  auto info = UiTheme::tex_button("btn_info_round", 30);
+  auto info = ctx_.theme->tex_button("btn_info_round", 30);
   info->set_tooltip("Comment jouer");
   info_ = play_block_->add(std::move(info));
   info_->set_anchors_preset(Preset::TopRight);
@@ -223,7 +223,7 @@ void HomePage::set_ranked(bool ranked) {
   const bool changed = ranked != ranked_ || play_art_.empty();
   ranked_ = ranked;
   play_art_ = ranked ? "btn_play_ranked" : "btn_play_full";
-  play_picture_->set_texture(UiTheme::tex(play_art_));
+  play_picture_->set_texture(ctx_.theme->tex(play_art_));
   if (ranked) {
     normal_label_->set_color(Color{0.16f, 0.24f, 0.62f, 1});
     normal_label_->set_outline_color(Color{0.1f, 0.16f, 0.48f, 1});
@@ -288,7 +288,7 @@ void HomePage::set_notifications(const Value& counts) {
 }
 
 void HomePage::show_news() {
-  if (!news_) news_ = make_child<NewsDialog>(*ctx_.page_data);
+  if (!news_) news_ = make_child<NewsDialog>(ctx_);
   news_->open();
 }
 

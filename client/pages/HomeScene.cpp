@@ -21,10 +21,10 @@ bool plain_id(const std::string& id) {
                      [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'; });
 }
 
-std::shared_ptr<Texture> hero_art(const std::string& id) {
+std::shared_ptr<Texture> hero_art(UiTheme& theme, const std::string& id) {
   if (!plain_id(id)) return nullptr;
   // Hero pictures sit in assets/heroes/, beside the interface pictures.
-  return UiTheme::tex("../heroes/" + id);
+  return theme.tex("../heroes/" + id);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void HomeScene::build() {
     t->set_ignore_texture_size(true);
     t->set_stretch(Stretch::KeepAspectCentered);
     t->set_mouse_filter(MouseFilter::Ignore);
-    if (*f.art) t->set_texture(UiTheme::tex(f.art));
+    if (*f.art) t->set_texture(ctx_.theme->tex(f.art));
     figures_.push_back(t);
   }
   set_player(Value::object(), Value(""), "");
@@ -72,10 +72,10 @@ void HomeScene::set_player(const Value& king, const Value& standard, const std::
   hero_shown_ = hero_id.empty() ? DEFAULT_HERO : hero_id;
   figure("king")->set_texture(ctx_.kings->body_texture(KingAvatar::config_of(king), 0));
   figure("standard")->set_texture(ctx_.banners->texture_of(standard, 0));
-  auto art = hero_art(hero_shown_);
+  auto art = hero_art(*ctx_.theme, hero_shown_);
   if (!art) {
     hero_shown_ = DEFAULT_HERO;
-    art = hero_art(DEFAULT_HERO);
+    art = hero_art(*ctx_.theme, DEFAULT_HERO);
   }
   figure("hero")->set_texture(art);
   place();

@@ -16,8 +16,8 @@ using namespace vh::ui;
 
 namespace {
 
-std::unique_ptr<Control> ladder_panel() {
-  auto art = std::make_unique<TextureRect>("Panel", UiTheme::tex("hg_ladder_bg"));
+std::unique_ptr<Control> ladder_panel(UiTheme& theme) {
+  auto art = std::make_unique<TextureRect>("Panel", theme.tex("hg_ladder_bg"));
   art->set_ignore_texture_size(true);
   art->set_stretch(Stretch::Scale);
   return art;
@@ -29,9 +29,9 @@ std::string upper(std::string s) {
   return s;
 }
 
-Label* fixed_label(Control* parent, const std::string& text, int size, const std::string& font, Color color,
-                   float outline = 4) {
-  Label* l = parent->add(UiTheme::label(text, size, font, color, outline));
+Label* fixed_label(UiTheme& theme, Control* parent, const std::string& text, int size, const std::string& font,
+                   Color color, float outline = 4) {
+  Label* l = parent->add(theme.label(text, size, font, color, outline));
   return l;
 }
 
@@ -72,15 +72,16 @@ void LadderWindow::row_opens_profile(Control* row, const std::string& pseudo, No
   });
 }
 
-LadderWindow::LadderWindow() : ModalFrame("LadderWindow", 0.5f, DESIGN, ladder_panel()) {
+LadderWindow::LadderWindow(const ClientContext& ctx)
+    : ModalFrame(ctx, "LadderWindow", 0.5f, DESIGN, ladder_panel(*ctx.theme)) {
   Control* p = panel();
   // The title between its two trophies.
-  Label* title = fixed_label(p, "CLASSEMENT RANKED", 44, "lilita_one", kWhite, 6);
+  Label* title = fixed_label(theme_, p, "CLASSEMENT RANKED", 44, "lilita_one", kWhite, 6);
   title->set_anchors(0.5f, 0, 0.5f, 0);
   title->set_offsets(-330, 22, 330, 86);
   title->set_align(HAlign::Center, VAlign::Center);
   for (size_t i = 0; i < trophies_.size(); ++i) {
-    trophies_[i] = p->make_child<TextureRect>(i == 0 ? "TrophyLeft" : "TrophyRight", UiTheme::tex("hg_ladder_trophy"));
+    trophies_[i] = p->make_child<TextureRect>(i == 0 ? "TrophyLeft" : "TrophyRight", theme_.tex("hg_ladder_trophy"));
     trophies_[i]->set_ignore_texture_size(true);
     trophies_[i]->set_stretch(Stretch::KeepAspectCentered);
     trophies_[i]->set_mouse_filter(MouseFilter::Ignore);
@@ -97,15 +98,15 @@ LadderWindow::LadderWindow() : ModalFrame("LadderWindow", 0.5f, DESIGN, ladder_p
   tab_row->set_alignment(BoxAlign::Center);
   for (size_t i = 0; i < tabs_.size(); ++i) {
     const std::string m = UiTheme::MODES()[i];
-    tabs_[i] = tab_row->add(UiTheme::pill_tab(UiTheme::mode_ranked(m)));
+    tabs_[i] = tab_row->add(theme_.pill_tab(UiTheme::mode_ranked(m)));
     tabs_[i]->pressed.connect([this, m] { action.emit("open_ladder", Value(m)); });
   }
   // The season block at the top right.
-  season_title_ = shown_as_is(p, "SAISON 1", 26, "lilita_one", ACCENT);
+  season_title_ = shown_as_is(theme_, p, "SAISON 1", 26, "lilita_one", ACCENT);
   season_title_->set_anchors(1, 0, 1, 0);
   season_title_->set_offsets(-330, 92, -40, 124);
   season_title_->set_align(HAlign::Right, VAlign::Center);
-  days_left_ = shown_as_is(p, "", 18, "plz", kWhite, 3);
+  days_left_ = shown_as_is(theme_, p, "", 18, "plz", kWhite, 3);
   days_left_->set_anchors(1, 0, 1, 0);
   days_left_->set_offsets(-330, 124, -40, 150);
   days_left_->set_align(HAlign::Right, VAlign::Center);
@@ -119,14 +120,14 @@ LadderWindow::LadderWindow() : ModalFrame("LadderWindow", 0.5f, DESIGN, ladder_p
   rows_->set_custom_minimum_size({ROWS_MIN_WIDTH, 0});
   rows_->set_size_flags(kSizeFill | kSizeExpand, kSizeFill);
   rows_->set_mouse_filter(MouseFilter::Ignore);
-  empty_ = fixed_label(p, "Personne n'est encore classé cette saison.", 24, "lilita_one", kWhite);
+  empty_ = fixed_label(theme_, p, "Personne n'est encore classé cette saison.", 24, "lilita_one", kWhite);
   empty_->set_anchors_preset(Preset::FullRect);
   empty_->set_align(HAlign::Center, VAlign::Center);
-  footer_ = shown_as_is(p, "", 26, "lilita_one", ACCENT);
+  footer_ = shown_as_is(theme_, p, "", 26, "lilita_one", ACCENT);
   footer_->set_anchors(0, 1, 1, 1);
   footer_->set_offsets(40, -92, -40, -40);
   footer_->set_align(HAlign::Center, VAlign::Center);
-  auto* close = p->add(UiTheme::close_button());
+  auto* close = p->add(theme_.close_button());
   close->set_anchors(1, 0, 1, 0);
   close->set_offsets(-50, -12, 12, 50);
   close->pressed.connect([this] { hide(); });
@@ -143,7 +144,7 @@ void LadderWindow::show_ladder(const std::string& mode, const Value& rows, const
     season_title_->set_text(upper(read_text(season, "name", "SAISON")));
     days_left_->set_text(days_left_text(read_whole(season, "days_left", 0)));
   }
-  for (size_t i = 0; i < tabs_.size(); ++i) UiTheme::pill_tab_state(tabs_[i], UiTheme::MODES()[i] == mode);
+  for (size_t i = 0; i < tabs_.size(); ++i) theme_.pill_tab_state(tabs_[i], UiTheme::MODES()[i] == mode);
   rows_->clear_children();
   const bool none = !rows.is_array() || rows.empty();
   empty_->set_visible(none);
@@ -164,7 +165,7 @@ void LadderWindow::show_ladder(const std::string& mode, const Value& rows, const
 }
 
 Control* LadderWindow::make_row(int64_t rank, const std::string& pseudo, int64_t rating, int64_t games, bool own) {
-  auto* row = rows_->make_child<NinePatchRect>("Row", UiTheme::tex("hg_ladder_row"));
+  auto* row = rows_->make_child<NinePatchRect>("Row", theme_.tex("hg_ladder_row"));
   if (auto t = row->texture()) {
     const float m = t->height() * 0.09f;
     row->set_patch_margins(m, m, m, m);
@@ -183,28 +184,28 @@ Control* LadderWindow::make_row(int64_t rank, const std::string& pseudo, int64_t
   line->set_spacing(14);
   const std::string medal = medal_of(rank);
   if (!medal.empty()) {
-    auto* badge = line->add(UiTheme::sprite(medal, {0, 0}, {56, 56}));
+    auto* badge = line->add(theme_.sprite(medal, {0, 0}, {56, 56}));
     badge->set_name("Badge");
     badge->set_custom_minimum_size({56, 56});
     badge->set_size_flags_v(kSizeShrinkCenter);
   } else {
-    Label* badge = shown_as_is(line, format_text("#%d", {rank}), 24, "luckiest_guy", kWhite);
+    Label* badge = shown_as_is(theme_, line, format_text("#%d", {rank}), 24, "luckiest_guy", kWhite);
     badge->set_name("Badge");
     badge->set_custom_minimum_size({56, 0});
     badge->set_align(HAlign::Center, VAlign::Center);
   }
   const std::string shown = own ? format_text(I18n::t("%s (toi)"), {pseudo}) : pseudo;
-  Label* name = shown_as_is(line, shown, 24, "lilita_one", own ? Color{1, 0.95f, 0.75f, 1} : kWhite);
+  Label* name = shown_as_is(theme_, line, shown, 24, "lilita_one", own ? Color{1, 0.95f, 0.75f, 1} : kWhite);
   name->set_name("Name");
   name->set_custom_minimum_size({300, 0});
   name->set_overrun(Overrun::Clip);
   name->set_align(HAlign::Left, VAlign::Center);
   Label* played =
-      shown_as_is(line, format_text(I18n::t("%d parties"), {games}), 18, "plz", Color{1, 1, 1, 0.8f}, 3);
+      shown_as_is(theme_, line, format_text(I18n::t("%d parties"), {games}), 18, "plz", Color{1, 1, 1, 0.8f}, 3);
   played->set_name("Games");
   played->set_size_flags_h(kSizeFill | kSizeExpand);
   played->set_align(HAlign::Center, VAlign::Center);
-  Label* value = shown_as_is(line, std::to_string(rating), 28, "luckiest_guy", kWhite);
+  Label* value = shown_as_is(theme_, line, std::to_string(rating), 28, "luckiest_guy", kWhite);
   value->set_name("Rating");
   value->set_custom_minimum_size({110, 0});
   value->set_align(HAlign::Right, VAlign::Center);

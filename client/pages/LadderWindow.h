@@ -39,7 +39,7 @@ class LadderWindow : public ModalFrame {
   /// leaves it inert.
   static void row_opens_profile(ui::Control* row, const std::string& pseudo, ui::Node* emitter);
 
-  LadderWindow();
+  explicit LadderWindow(const ClientContext& ctx);
 
   void show_ladder(const std::string& mode, const Value& rows, const std::string& my_pseudo,
                    const Value& season = Value::object(), int64_t placement_left = 0);

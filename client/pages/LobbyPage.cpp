@@ -36,15 +36,15 @@ TextureRect* picture(Control* parent, const std::string& name, std::shared_ptr<T
   return parent->add(std::move(p));
 }
 
-TextureButton* picture_button(Control* parent, const std::string& name, const std::string& pic, const Rect2& r) {
-  auto b = UiTheme::tex_button(pic, r.size.y);
+TextureButton* picture_button(UiTheme& theme, Control* parent, const std::string& name, const std::string& pic, const Rect2& r) {
+  auto b = theme.tex_button(pic, r.size.y);
   b->set_name(name);
   b->set_rect(r);
   return parent->add(std::move(b));
 }
 
-Label* text(Control* parent, const std::string& name, int size, const Rect2& r, const std::string& font = "lilita_one") {
-  Label* l = parent->add(UiTheme::label("", size, font));
+Label* text(UiTheme& theme, Control* parent, const std::string& name, int size, const Rect2& r, const std::string& font = "lilita_one") {
+  Label* l = parent->add(theme.label("", size, font));
   l->set_name(name);
   l->set_rect(r);
   l->set_align(HAlign::Center, VAlign::Center);
@@ -148,9 +148,9 @@ void LobbyPage::build() {
   auto* base = make_child<ColorRect>("Base", Color{0.1f, 0.14f, 0.3f, 1});
   base->set_anchors_preset(Preset::FullRect);
   base->set_mouse_filter(MouseFilter::Ignore);
-  TextureRect* bg = picture(this, "Background", UiTheme::tex("hg_lobby_bg"), {}, Stretch::KeepAspectCovered);
+  TextureRect* bg = picture(this, "Background", ctx_.theme->tex("hg_lobby_bg"), {}, Stretch::KeepAspectCovered);
   bg->set_anchors_preset(Preset::FullRect);
-  TextureRect* split = picture(this, "Split", UiTheme::tex("hg_lobby_split"), {}, Stretch::Scale);
+  TextureRect* split = picture(this, "Split", ctx_.theme->tex("hg_lobby_split"), {}, Stretch::Scale);
   split->set_anchors(0.5f, 0, 0.5f, 1);
   split->set_offsets(-40, 0, 40, 0);
 
@@ -159,20 +159,20 @@ void LobbyPage::build() {
   header_->set_mouse_filter(MouseFilter::Ignore);
   header_->set_anchors(0, 0, 1, 0);
   header_->set_offsets(0, 0, 0, 250);
-  TextureRect* band = picture(header_, "Band", UiTheme::tex("hg_lobby_header"), {}, Stretch::Scale);
+  TextureRect* band = picture(header_, "Band", ctx_.theme->tex("hg_lobby_header"), {}, Stretch::Scale);
   band->set_anchors(0.5f, 0, 0.5f, 0);
   band->set_offsets(-420, 0, 420, 120);
-  auto sw = UiTheme::plate_button("RANKED", 24);
+  auto sw = ctx_.theme->plate_button("RANKED", 24);
   sw->set_name("Switch");
   sw->set_tooltip("NORMAL : aucune conséquence sur la cote. RANKED : le classement.");
   switch_ = header_->add(std::move(sw));
   switch_->set_anchors(0.5f, 0, 0.5f, 0);
   switch_->set_offsets(-110, 18, 110, 74);
   switch_->pressed.connect([this] { _toggle_ranked(); });
-  mode_title_ = text(header_, "ModeTitle", 52, {}, "luckiest_guy");
+  mode_title_ = text(*ctx_.theme, header_, "ModeTitle", 52, {}, "luckiest_guy");
   mode_title_->set_anchors(0.5f, 0, 0.5f, 0);
   mode_title_->set_offsets(-260, 80, 260, 150);
-  auto change = UiTheme::plate_button("CHANGER MODE", 24);
+  auto change = ctx_.theme->plate_button("CHANGER MODE", 24);
   change->set_name("ChangeMode");
   change_mode_ = header_->add(std::move(change));
   change_mode_->set_anchors(0.5f, 0, 0.5f, 0);
@@ -190,40 +190,40 @@ void LobbyPage::build() {
   code_row_->set_offsets(-620, 24, -30, 84);
   static_cast<HBoxContainer*>(code_row_)->set_spacing(10);
   static_cast<HBoxContainer*>(code_row_)->set_alignment(BoxAlign::End);
-  code_text_ = code_row_->add(UiTheme::label("CODE  —", 30, "lilita_one"));
+  code_text_ = code_row_->add(ctx_.theme->label("CODE  —", 30, "lilita_one"));
   code_text_->set_name("Code");
-  auto copy = UiTheme::tex_button("hg_copy", 48);
+  auto copy = ctx_.theme->tex_button("hg_copy", 48);
   copy->set_name("Copy");
   copy->set_tooltip("Copier le code du salon");
   TextureButton* copy_button = code_row_->add(std::move(copy));
   copy_button->pressed.connect([this] { copy_code(); });
-  auto leave = UiTheme::plate_button("QUITTER", 22, true);
+  auto leave = ctx_.theme->plate_button("QUITTER", 22, true);
   leave->set_name("Leave");
   Button* leave_button = code_row_->add(std::move(leave));
   leave_button->pressed.connect([this] { action.emit("party_leave", Value()); });
   code_row_->hide();
 
   // The two sides and the centre.
-  blue_title_ = text(this, "AlliesTitle", 40, {});
+  blue_title_ = text(*ctx_.theme, this, "AlliesTitle", 40, {});
   blue_title_->set_text("Alliés");
-  red_title_ = text(this, "FoesTitle", 40, {});
+  red_title_ = text(*ctx_.theme, this, "FoesTitle", 40, {});
   red_title_->set_text("Ennemis");
   build_side("blue", blue_);
   build_side("red", red_);
-  vs_ = picture(this, "Vs", UiTheme::tex("hg_vs"), {}, Stretch::KeepAspectCentered);
+  vs_ = picture(this, "Vs", ctx_.theme->tex("hg_vs"), {}, Stretch::KeepAspectCentered);
   // The ready button's art lies under the button, so that its caption
   // (JOUER VS IA, LANCER...) shows over the blank art.
   ready_art_ = picture(this, "ReadyArt", nullptr, {}, Stretch::Scale);
-  auto ready = UiTheme::button("", 34, Color{0, 0, 0, 0});
+  auto ready = ctx_.theme->button("", 34, Color{0, 0, 0, 0});
   ready->set_name("Ready");
   ready_ = add(std::move(ready));
   ready_->pressed.connect([this] { _on_ready(); });
   build_dropdown("blue");
   build_dropdown("red");
   // The room chat, then the private-lobby window over everything.
-  chat_ = make_child<RoomChat>(*ctx_.emotes);
+  chat_ = make_child<RoomChat>(ctx_);
   chat_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
-  window_ = make_child<PrivateLobbyWindow>();
+  window_ = make_child<PrivateLobbyWindow>(ctx_);
   window_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
 
   set_lobby_party(Value::object());
@@ -249,40 +249,40 @@ void LobbyPage::build_side(const std::string& side, std::array<Seat, SEATS>& sea
     shade->set_mouse_filter(MouseFilter::Ignore);
     shade->set_rect({{0, 0}, SEAT_SIZE});
     s.shade = s.root->add(std::move(shade));
-    s.art = picture(s.root, "Art", UiTheme::tex(blue ? "hg_banner_blue" : "hg_banner_red"), {{0, 0}, SEAT_SIZE},
+    s.art = picture(s.root, "Art", ctx_.theme->tex(blue ? "hg_banner_blue" : "hg_banner_red"), {{0, 0}, SEAT_SIZE},
                     Stretch::Scale);
     s.standard = picture(s.root, "Standard", nullptr, {{8, 250}, {120, 220}});
     s.hero = picture(s.root, "Hero", nullptr, {{120, 300}, {150, 170}});
     s.avatar = picture(s.root, "Avatar", nullptr, {{58, 34}, {160, 160}});
-    s.crown = picture(s.root, "Crown", UiTheme::tex("hg_crown_motif"), {{103, 0}, {70, 48}});
+    s.crown = picture(s.root, "Crown", ctx_.theme->tex("hg_crown_motif"), {{103, 0}, {70, 48}});
     s.crown->hide();
-    s.name = text(s.root, "Name", 28, {{10, 196}, {256, 40}});
-    s.sub = text(s.root, "Sub", 18, {{10, 236}, {256, 30}}, "plz");
-    s.badge = picture(s.root, "Badge", UiTheme::tex(blue ? "hg_subbanner_blue" : "hg_subbanner_red"),
+    s.name = text(*ctx_.theme, s.root, "Name", 28, {{10, 196}, {256, 40}});
+    s.sub = text(*ctx_.theme, s.root, "Sub", 18, {{10, 236}, {256, 30}}, "plz");
+    s.badge = picture(s.root, "Badge", ctx_.theme->tex(blue ? "hg_subbanner_blue" : "hg_subbanner_red"),
                       {{28, 472}, {220, 56}}, Stretch::Scale);
-    s.check = picture(s.badge, "Check", UiTheme::tex("hg_accept"), {{85, 3}, {50, 50}});
-    s.waiting = text(s.badge, "Waiting", 22, {{0, 0}, {220, 56}});
+    s.check = picture(s.badge, "Check", ctx_.theme->tex("hg_accept"), {{85, 3}, {50, 50}});
+    s.waiting = text(*ctx_.theme, s.badge, "Waiting", 22, {{0, 0}, {220, 56}});
     s.waiting->set_text("PAS PRÊT");
     s.badge->hide();
-    s.kick = picture_button(s.root, "Kick", blue ? "hg_kick" : "hg_kick_white", {{218, 10}, {48, 48}});
+    s.kick = picture_button(*ctx_.theme, s.root, "Kick", blue ? "hg_kick" : "hg_kick_white", {{218, 10}, {48, 48}});
     s.kick->hide();
-    s.plus = picture_button(s.root, "Plus", "hg_add_red", {{98, 60}, {80, 80}});
+    s.plus = picture_button(*ctx_.theme, s.root, "Plus", "hg_add_red", {{98, 60}, {80, 80}});
     s.plus->hide();
   }
 }
 
 void LobbyPage::build_dropdown(const std::string& side) {
   Dropdown d;
-  auto head = UiTheme::button("", 26, Color{0, 0, 0, 0});
+  auto head = ctx_.theme->button("", 26, Color{0, 0, 0, 0});
   head->set_name("Head");
   d.head = add(std::move(head));
-  TextureRect* art = picture(d.head, "Art", UiTheme::tex(side == "blue" ? "hg_tab_blue" : "hg_tab_red"), {},
+  TextureRect* art = picture(d.head, "Art", ctx_.theme->tex(side == "blue" ? "hg_tab_blue" : "hg_tab_red"), {},
                              Stretch::Scale);
   art->set_anchors_preset(Preset::FullRect);
-  d.caption = text(d.head, "Caption", 26, {});
+  d.caption = text(*ctx_.theme, d.head, "Caption", 26, {});
   d.caption->set_anchors_preset(Preset::FullRect);
   d.caption->set_offsets(12, 0, -44, 0);
-  d.arrow = picture(d.head, "Arrow", UiTheme::tex("hg_triangle"), {}, Stretch::KeepAspectCentered);
+  d.arrow = picture(d.head, "Arrow", ctx_.theme->tex("hg_triangle"), {}, Stretch::KeepAspectCentered);
   d.arrow->set_anchors(1, 0.5f, 1, 0.5f);
   d.arrow->set_offsets(-40, -12, -12, 12);
   d.list = add(std::make_unique<VBoxContainer>("List"));
@@ -438,11 +438,11 @@ void LobbyPage::refresh_dropdowns() {
     for (const Option& o : offered) {
       if (current == o.key) continue;
       if (!first) {
-        TextureRect* sep = picture(d.list, "Separator", UiTheme::tex(blue ? "hg_sep_blue" : "hg_sep_red"), {});
+        TextureRect* sep = picture(d.list, "Separator", ctx_.theme->tex(blue ? "hg_sep_blue" : "hg_sep_red"), {});
         sep->set_custom_minimum_size({0, 4});
       }
       first = false;
-      auto pill = UiTheme::button(o.caption, 24,
+      auto pill = ctx_.theme->button(o.caption, 24,
                                   blue ? Color{0.2f, 0.4f, 0.9f, 1} : Color{0.85f, 0.25f, 0.2f, 1});
       pill->set_name(o.key);
       pill->set_custom_minimum_size({0, 54});
@@ -521,7 +521,7 @@ void LobbyPage::refresh_ready() {
   std::shared_ptr<Texture> art;
   bool dim = false;
   if (in_room()) {
-    art = UiTheme::tex("hg_ready_empty");
+    art = ctx_.theme->tex("hg_ready_empty");
     if (read_bool(room(), "is_host", false)) {
       caption = "LANCER";
       dim = !read_bool(room(), "ready", false);
@@ -532,9 +532,9 @@ void LobbyPage::refresh_ready() {
     switch_->set_text("AMICAL");
   } else {
     if (allies_ == "random" && foes_ == "random") {
-      art = UiTheme::tex(I18n::current() == "en" ? "hg_ready_btn_en" : "hg_ready_btn");
+      art = ctx_.theme->tex(I18n::current() == "en" ? "hg_ready_btn_en" : "hg_ready_btn");
     } else {
-      art = UiTheme::tex("hg_ready_empty");
+      art = ctx_.theme->tex("hg_ready_empty");
       caption = foes_ == "ia" ? "JOUER VS IA" : foes_ == "random" ? "METTRE L'ÉQUIPE EN FILE" : "CRÉER UN SALON";
     }
     switch_->set_text(ranked_ ? "RANKED" : "NORMAL");

@@ -48,10 +48,10 @@ MatchHistory::RowText MatchHistory::row_text(const Value& m) {
   return t;
 }
 
-MatchHistory::MatchHistory() : VBoxContainer("MatchHistory") {
+MatchHistory::MatchHistory(const ClientContext& ctx) : VBoxContainer("MatchHistory"), theme_(*ctx.theme) {
   set_mouse_filter(MouseFilter::Ignore);
   set_spacing(6);
-  Label* title = add(UiTheme::label("DERNIÈRES PARTIES", 20, "lilita_one", ACCENT));
+  Label* title = add(theme_.label("DERNIÈRES PARTIES", 20, "lilita_one", ACCENT));
   title->set_align(HAlign::Left, VAlign::Center);
   auto* scroll = make_child<ScrollContainer>("Scroll");
   scroll->set_scroll_modes(false, true);
@@ -69,7 +69,7 @@ void MatchHistory::fill(const Value& matches, Node* emitter) {
   while (list_->child_count() > 0) retired_->add_child(list_->child(0)->detach())->queue_free();
   rows_ = 0;
   if (!matches.is_array() || matches.empty()) {
-    Label* none = list_->add(UiTheme::label("Aucune partie terminée pour l'instant.", 18, "plz",
+    Label* none = list_->add(theme_.label("Aucune partie terminée pour l'instant.", 18, "plz",
                                             Color{1, 1, 1, 0.7f}, 3));
     none->set_name("None");
     return;
@@ -95,7 +95,7 @@ Control* MatchHistory::make_row(const Value& match, Node* emitter) {
   line->set_offsets(16, 2, -16, -2);
   line->set_spacing(10);
   auto cell = [&](const std::string& name, const std::string& text, Color color, float width, HAlign align) {
-    Label* l = line->add(UiTheme::label(text, 17, "lilita_one", color, 3));
+    Label* l = line->add(theme_.label(text, 17, "lilita_one", color, 3));
     l->set_name(name);
     l->set_auto_translate(false);
     l->set_custom_minimum_size({width, 0});

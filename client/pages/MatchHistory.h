@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "client/services/ClientContext.h"
 #include "platform/Color.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -34,7 +35,7 @@ class MatchHistory : public ui::VBoxContainer {
   };
   static RowText row_text(const Value& match);
 
-  MatchHistory();
+  explicit MatchHistory(const ClientContext& ctx);
   /// Rebuilds the list; presses on rows emit through `emitter`.
   void fill(const Value& matches, ui::Node* emitter);
 
@@ -45,6 +46,7 @@ class MatchHistory : public ui::VBoxContainer {
  private:
   ui::Control* make_row(const Value& match, ui::Node* emitter);
 
+  UiTheme& theme_;
   ui::VBoxContainer* list_ = nullptr;
   ui::Node* retired_ = nullptr;
   size_t rows_ = 0;

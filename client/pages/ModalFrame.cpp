@@ -8,8 +8,9 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-ModalFrame::ModalFrame(std::string name, float dim_alpha, Vec2 design, std::unique_ptr<Control> panel)
-    : Control(std::move(name)) {
+ModalFrame::ModalFrame(const ClientContext& ctx, std::string name, float dim_alpha, Vec2 design,
+                       std::unique_ptr<Control> panel)
+    : Control(std::move(name)), theme_(*ctx.theme) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // The dim swallows presses and does nothing with them.
@@ -26,18 +27,18 @@ ModalFrame::ModalFrame(std::string name, float dim_alpha, Vec2 design, std::uniq
   hide();
 }
 
-Label* ModalFrame::shown_as_is(Control* parent, const std::string& text, int size, const std::string& font,
-                               Color color, float outline) {
-  Label* l = parent->add(UiTheme::label(text, size, font, color, outline));
+Label* ModalFrame::shown_as_is(UiTheme& theme, Control* parent, const std::string& text, int size,
+                               const std::string& font, Color color, float outline) {
+  Label* l = parent->add(theme.label(text, size, font, color, outline));
   l->set_auto_translate(false);
   return l;
 }
 
 Label* ModalFrame::add_title_banner(const std::string& title, Vec2 size, float top, int font_size) {
-  auto* banner = panel_->add(UiTheme::sprite("hg_title_banner", {0, 0}, size));
+  auto* banner = panel_->add(theme_.sprite("hg_title_banner", {0, 0}, size));
   banner->set_anchors(0.5f, 0, 0.5f, 0);
   banner->set_offsets(-size.x / 2, top, size.x / 2, top + size.y);
-  Label* text = banner->add(UiTheme::label(title, font_size, "lilita_one"));
+  Label* text = banner->add(theme_.label(title, font_size, "lilita_one"));
   text->set_anchors(0, 0, 1, 0.8f);
   text->set_offsets(0, 0, 0, 0);
   text->set_align(HAlign::Center, VAlign::Center);

@@ -11,7 +11,8 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-NewsDialog::NewsDialog(const PageData& data) : Control("NewsDialog"), entries_(data.news()) {
+NewsDialog::NewsDialog(const ClientContext& ctx) : Control("NewsDialog"), entries_(ctx.page_data->news()) {
+  const PageData& data = *ctx.page_data;
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   if (!data.news_problem().empty())
@@ -28,7 +29,7 @@ NewsDialog::NewsDialog(const PageData& data) : Control("NewsDialog"), entries_(d
   margins->set_margin_all(26);
   auto* column = margins->make_child<VBoxContainer>("Column");
   column->set_spacing(10);
-  auto* title = column->add(UiTheme::label("NOUVEAUTÉS", 34, "lilita_one"));
+  auto* title = column->add(ctx.theme->label("NOUVEAUTÉS", 34, "lilita_one"));
   title->set_align(HAlign::Center, VAlign::Center);
   auto* scroll = column->make_child<ScrollContainer>("Scroll");
   scroll->set_scroll_modes(false, true);
@@ -38,15 +39,15 @@ NewsDialog::NewsDialog(const PageData& data) : Control("NewsDialog"), entries_(d
   for (const Entry& e : entries_) {
     auto* item = list_->make_child<VBoxContainer>("Entry");
     item->set_spacing(4);
-    auto* heading = item->add(UiTheme::label(e.heading(), 20, "lilita_one", Color{1, 0.9f, 0.55f, 1}));
+    auto* heading = item->add(ctx.theme->label(e.heading(), 20, "lilita_one", Color{1, 0.9f, 0.55f, 1}));
     heading->set_auto_translate(false);
-    auto* body = item->add(UiTheme::label(e.body, 17, "plz", kWhite, 3));
+    auto* body = item->add(ctx.theme->label(e.body, 17, "plz", kWhite, 3));
     body->set_auto_translate(false);
     body->set_autowrap(true);
     body->set_custom_minimum_size({700, 0});
     body->set_size_flags_h(kSizeShrinkCenter);
   }
-  auto close_button = UiTheme::button("Fermer", 24);
+  auto close_button = ctx.theme->button("Fermer", 24);
   close_button->set_custom_minimum_size({220, 54});
   close_button->set_size_flags_h(kSizeShrinkCenter);
   column->add(std::move(close_button))->pressed.connect([this] { close(); });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/services/ClientContext.h"
 #include "client/services/PageData.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -20,7 +21,7 @@ class NewsDialog : public ui::Control {
   using Entry = NewsEntry;
 
   /// Builds the list of the data's news entries.
-  explicit NewsDialog(const PageData& data);
+  explicit NewsDialog(const ClientContext& ctx);
   void open() { show(); }
   void close() { hide(); }
   bool is_open() const { return visible(); }

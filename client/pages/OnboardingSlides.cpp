@@ -24,14 +24,14 @@ const std::vector<OnboardingSlides::Slide>& OnboardingSlides::SLIDES() {
   return slides;
 }
 
-OnboardingSlides::OnboardingSlides() : Control("OnboardingSlides") {
+OnboardingSlides::OnboardingSlides(const ClientContext& ctx) : Control("OnboardingSlides"), theme_(*ctx.theme) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Stop);  // nothing under the slides can be pressed
   hide();
   auto* dim = make_child<ColorRect>("Dim", Color{0, 0, 0, 0.72f});
   dim->set_anchors_preset(Preset::FullRect);
   dim->set_mouse_filter(MouseFilter::Stop);
-  auto* plate = add(UiTheme::plate());
+  auto* plate = add(theme_.plate());
   plate->set_anchors_preset(Preset::Center);
   plate->set_offsets(-400, -280, 400, 280);
   plate->set_mouse_filter(MouseFilter::Stop);
@@ -44,9 +44,9 @@ OnboardingSlides::OnboardingSlides() : Control("OnboardingSlides") {
   art_->set_stretch(Stretch::KeepAspectCentered);
   art_->set_custom_minimum_size({220, 180});
   art_->set_size_flags_h(kSizeShrinkCenter);
-  title_ = column->add(UiTheme::label("", 34, "lilita_one"));
+  title_ = column->add(theme_.label("", 34, "lilita_one"));
   title_->set_align(HAlign::Center, VAlign::Center);
-  text_ = column->add(UiTheme::label("", 21, "plz", kWhite, 3));
+  text_ = column->add(theme_.label("", 21, "plz", kWhite, 3));
   text_->set_autowrap(true);
   text_->set_align(HAlign::Center, VAlign::Top);
   text_->set_custom_minimum_size({600, 0});
@@ -67,11 +67,11 @@ OnboardingSlides::OnboardingSlides() : Control("OnboardingSlides") {
   auto* buttons = column->make_child<HBoxContainer>("Buttons");
   buttons->set_spacing(18);
   buttons->set_alignment(BoxAlign::Center);
-  auto later = UiTheme::plate_button("PLUS TARD", 22, true);
+  auto later = theme_.plate_button("PLUS TARD", 22, true);
   later->set_custom_minimum_size({190, 56});
   later_ = buttons->add(std::move(later));
   later_->pressed.connect([this] { close(); });
-  auto next = UiTheme::plate_button("SUIVANT", 22);
+  auto next = theme_.plate_button("SUIVANT", 22);
   next->set_custom_minimum_size({280, 56});
   next_ = buttons->add(std::move(next));
   next_->pressed.connect([this] { advance(); });
@@ -100,14 +100,14 @@ void OnboardingSlides::advance() {
 
 void OnboardingSlides::refresh() {
   const Slide& s = SLIDES()[static_cast<size_t>(index_)];
-  art_->set_texture(UiTheme::tex(s.art));
+  art_->set_texture(theme_.tex(s.art));
   title_->set_text(s.title);
   text_->set_text(s.text);
   const bool last = index_ + 1 == static_cast<int>(SLIDES().size());
   next_->set_text(last ? "JOUER L'ENTRAÎNEMENT" : "SUIVANT");
   for (size_t i = 0; i < dots_.size(); ++i) {
     const bool on = static_cast<int>(i) == index_;
-    dots_[i]->set_texture(UiTheme::tex(on ? "hg_online" : "hg_offline"));
+    dots_[i]->set_texture(theme_.tex(on ? "hg_online" : "hg_offline"));
     const float side = on ? 26.0f : 18.0f;
     dots_[i]->set_custom_minimum_size({side, side});
     dots_[i]->set_modulate(Color{1, 1, 1, on ? 1.0f : 0.6f});

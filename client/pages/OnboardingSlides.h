@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -25,7 +26,7 @@ class OnboardingSlides : public ui::Control {
   static const std::vector<Slide>& SLIDES();
   static constexpr const char* KEY = "onboarding_done";
 
-  OnboardingSlides();
+  explicit OnboardingSlides(const ClientContext& ctx);
   /// From the first slide.
   void open();
   /// Hides the slides and stores the key.
@@ -45,6 +46,7 @@ class OnboardingSlides : public ui::Control {
  private:
   void refresh();
 
+  UiTheme& theme_;
   int index_ = 0;
   ui::TextureRect* art_ = nullptr;
   ui::Label* title_ = nullptr;

@@ -46,7 +46,7 @@ Color PlayerCard::halo(const std::string& tier) {
 PlayerCard::PlayerCard(ClientContext& ctx) : Control("PlayerCard"), ctx_(ctx) { set_mouse_filter(MouseFilter::Ignore); }
 
 TextureRect* PlayerCard::piece(const std::string& name, const std::string& art, float x, float y, float w, float h) {
-  auto* t = design_->make_child<TextureRect>(name, UiTheme::tex(art));
+  auto* t = design_->make_child<TextureRect>(name, ctx_.theme->tex(art));
   t->set_ignore_texture_size(true);
   t->set_stretch(Stretch::Scale);
   t->set_position({x, y});
@@ -67,7 +67,7 @@ void PlayerCard::build() {
   piece("Plate", "avatar_plate", PLATE_X, PLATE_Y, PLATE_W, PLATE_H);
   banderole_shadow_ = piece("BanderoleShadow", "avatar_banderole", BAND_X, BAND_Y + SHADOW_DROP, BAND_W, BAND_H);
   banderole_ = piece("Banderole", "avatar_banderole", BAND_X, BAND_Y, BAND_W, BAND_H);
-  grade_ = design_->add(UiTheme::label("NON CLASSÉ", 19, "lilita_one"));
+  grade_ = design_->add(ctx_.theme->label("NON CLASSÉ", 19, "lilita_one"));
   unplaced_outline_ = grade_->outline_color();
   grade_->set_position({BAND_X, BAND_Y});
   grade_->set_size({BAND_W, BAND_H - 4});
@@ -82,7 +82,7 @@ void PlayerCard::build() {
     dots_[i] = piece("Dot" + std::to_string(i), "avatar_point_bronze", 30 + i * 22.0f, AVATAR - 14, 16, 16);
     dots_[i]->hide();
   }
-  pseudo_ = design_->add(UiTheme::label("Joueur", 26, "lilita_one"));
+  pseudo_ = design_->add(ctx_.theme->label("Joueur", 26, "lilita_one"));
   pseudo_->set_position({GROOVE_X, PLATE_Y + 6});
   pseudo_->set_size({GROOVE_W, 40});
   pseudo_->set_align(HAlign::Left, VAlign::Center);
@@ -98,17 +98,17 @@ void PlayerCard::build() {
   xp_clip_->set_clip_contents(true);
   xp_clip_->set_position({GROOVE_X, GROOVE_Y});
   xp_clip_->set_size({0, GROOVE_H});
-  auto* fill = xp_clip_->make_child<TextureRect>("XpFill", UiTheme::tex("avatar_xp_fill"));
+  auto* fill = xp_clip_->make_child<TextureRect>("XpFill", ctx_.theme->tex("avatar_xp_fill"));
   fill->set_ignore_texture_size(true);
   fill->set_stretch(Stretch::Scale);
   fill->set_size({GROOVE_W, GROOVE_H});
   fill->set_mouse_filter(MouseFilter::Ignore);
-  xp_text_ = design_->add(UiTheme::label("", 16, "luckiest_guy"));
+  xp_text_ = design_->add(ctx_.theme->label("", 16, "luckiest_guy"));
   xp_text_->set_position({GROOVE_X, GROOVE_Y});
   xp_text_->set_size({GROOVE_W, GROOVE_H});
   xp_text_->set_align(HAlign::Center, VAlign::Center);
   piece("LevelShield", "avatar_lvl", AVATAR - 40, AVATAR - 48, 46, 52);
-  level_ = design_->add(UiTheme::label("1", 22, "luckiest_guy"));
+  level_ = design_->add(ctx_.theme->label("1", 22, "luckiest_guy"));
   level_->set_position({AVATAR - 40, AVATAR - 46});
   level_->set_size({46, 44});
   level_->set_align(HAlign::Center, VAlign::Center);
@@ -141,10 +141,10 @@ void PlayerCard::set_player(const Value& user) {
   const std::string suffix = tier.empty() ? "" : "_" + tier;
   frame_art_ = "avatar_frame" + suffix;
   banderole_art_ = "avatar_banderole" + suffix;
-  frame_->set_texture(UiTheme::tex(frame_art_));
-  frame_shadow_->set_texture(UiTheme::tex(frame_art_));
-  banderole_->set_texture(UiTheme::tex(banderole_art_));
-  banderole_shadow_->set_texture(UiTheme::tex(banderole_art_));
+  frame_->set_texture(ctx_.theme->tex(frame_art_));
+  frame_shadow_->set_texture(ctx_.theme->tex(frame_art_));
+  banderole_->set_texture(ctx_.theme->tex(banderole_art_));
+  banderole_shadow_->set_texture(ctx_.theme->tex(banderole_art_));
   const Color shade = ink(tier);
   frame_shadow_->set_self_modulate(shade);
   banderole_shadow_->set_self_modulate(shade);
@@ -162,7 +162,7 @@ void PlayerCard::set_player(const Value& user) {
   else if (dot_art_.empty()) dot_art_ = "avatar_point_bronze";
   for (int i = 0; i < 3; ++i) {
     dots_[i]->set_visible(i < count);
-    if (!tier.empty()) dots_[i]->set_texture(UiTheme::tex(dot_art_));
+    if (!tier.empty()) dots_[i]->set_texture(ctx_.theme->tex(dot_art_));
   }
 }
 

@@ -24,7 +24,7 @@ constexpr Color SOFT_WHITE{1, 1, 1, 0.8f};
 
 }  // namespace
 
-PrivateLobbyWindow::PrivateLobbyWindow() : Control("PrivateLobbyWindow") {
+PrivateLobbyWindow::PrivateLobbyWindow(const ClientContext& ctx) : Control("PrivateLobbyWindow"), theme_(*ctx.theme) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // The backdrop dims the page and swallows every press over it.
@@ -40,11 +40,11 @@ PrivateLobbyWindow::PrivateLobbyWindow() : Control("PrivateLobbyWindow") {
   auto* plate = panel_->add(DialogParts::panel(Color{0.13f, 0.25f, 0.75f, 0.97f}, 18));
   plate->set_anchors_preset(Preset::FullRect);
   plate->set_mouse_filter(MouseFilter::Ignore);
-  auto* banner = panel_->add(UiTheme::modal_band());
+  auto* banner = panel_->add(theme_.modal_band());
   banner->set_anchors(0.5f, 0, 0.5f, 0);
   banner->set_offsets(-300, -34, 300, 48);
   banner->set_mouse_filter(MouseFilter::Ignore);
-  title_ = banner->add(UiTheme::label("PARTIE PRIVÉE", 34, "luckiest_guy"));
+  title_ = banner->add(theme_.label("PARTIE PRIVÉE", 34, "luckiest_guy"));
   title_->set_anchors_preset(Preset::FullRect);
   title_->set_offsets(20, 0, -20, 0);
   title_->set_align(HAlign::Center, VAlign::Center);
@@ -53,7 +53,7 @@ PrivateLobbyWindow::PrivateLobbyWindow() : Control("PrivateLobbyWindow") {
   holder_->set_anchors_preset(Preset::FullRect);
   holder_->set_offsets(56, 86, -56, -92);
   holder_->set_mouse_filter(MouseFilter::Ignore);
-  auto close_button = UiTheme::plate_button("FERMER", 24);
+  auto close_button = theme_.plate_button("FERMER", 24);
   close_button->set_name("Close");
   Button* close_b = panel_->add(std::move(close_button));
   close_b->set_anchors(0.5f, 1, 0.5f, 1);
@@ -65,7 +65,7 @@ PrivateLobbyWindow::PrivateLobbyWindow() : Control("PrivateLobbyWindow") {
 void PrivateLobbyWindow::layout_changed() { UiScale::fit_modal(panel_); }
 
 Label* PrivateLobbyWindow::line(const std::string& text, int size, Color color, bool translate) {
-  Label* l = body_->add(UiTheme::label(text, size, "lilita_one", color, 3));
+  Label* l = body_->add(theme_.label(text, size, "lilita_one", color, 3));
   l->set_auto_translate(translate);
   l->set_autowrap(true);
   l->set_align(HAlign::Center, VAlign::Center);
@@ -79,7 +79,7 @@ LineEdit* PrivateLobbyWindow::field_row(const std::string& placeholder, const st
   row->set_alignment(BoxAlign::Center);
   auto* edit = row->make_child<LineEdit>("Field");
   edit->set_placeholder(I18n::t(placeholder));
-  edit->set_font(UiTheme::font("lilita_one"));
+  edit->set_font(theme_.font("lilita_one"));
   edit->set_font_size(22);
   edit->set_colors(kWhite, {1, 1, 1, 0.55f});
   const StyleBox normal = UiTheme::panel_style(Color{0.08f, 0.1f, 0.2f, 0.85f}, 12);
@@ -89,7 +89,7 @@ LineEdit* PrivateLobbyWindow::field_row(const std::string& placeholder, const st
   edit->set_style(normal, focus);
   edit->set_custom_minimum_size({360, 56});
   if (max_length > 0) edit->set_max_length(max_length);
-  auto b = UiTheme::plate_button(button, 22);
+  auto b = theme_.plate_button(button, 22);
   b->set_custom_minimum_size({200, 56});
   *row_out = row->add(std::move(b));
   return edit;
@@ -132,7 +132,7 @@ void PrivateLobbyWindow::build_idle(const Value& invites, const std::string& mod
   title_->set_text("PARTIE PRIVÉE");
   title_->set_auto_translate(true);
   line("Joue contre tes amis : la partie est amicale (aucun effet sur la cote).", 22, kWhite, true);
-  auto create = UiTheme::plate_button("", 24);
+  auto create = theme_.plate_button("", 24);
   create->set_name("Create");
   create->set_auto_translate(false);
   create->set_text(format_text(I18n::t("CRÉER UN SALON (%s)"), {I18n::t(LobbyPage::mode_title(mode))}));
@@ -155,7 +155,7 @@ void PrivateLobbyWindow::build_idle(const Value& invites, const std::string& mod
     auto* row = body_->make_child<HBoxContainer>("Invitation");
     row->set_spacing(12);
     row->set_alignment(BoxAlign::Center);
-    Label* what = row->add(UiTheme::label(
+    Label* what = row->add(theme_.label(
         format_text(I18n::t("%s · %s (%d/%d)"),
                     {read_text(inv, "from", "?"), I18n::t(UiTheme::mode_ranked(read_text(inv, "mode", "1v1"))),
                      read_whole(inv, "players", 1), read_whole(inv, "needed", 2)}),
@@ -164,7 +164,7 @@ void PrivateLobbyWindow::build_idle(const Value& invites, const std::string& mod
     what->set_custom_minimum_size({360, 52});
     what->set_align(HAlign::Left, VAlign::Center);
     what->set_overrun(Overrun::Ellipsis);
-    auto b = UiTheme::plate_button("REJOINDRE", 22);
+    auto b = theme_.plate_button("REJOINDRE", 22);
     b->set_custom_minimum_size({200, 52});
     const std::string code = read_text(inv, "code");
     row->add(std::move(b))->pressed.connect([this, code] { action.emit("party_join", Value(code)); });

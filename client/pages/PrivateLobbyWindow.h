@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "client/services/ClientContext.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
 #include "platform/LineEdit.h"
@@ -26,7 +27,7 @@ class PrivateLobbyWindow : public ui::Control {
   static constexpr ui::Vec2 PANEL_SIZE{800, 500};
   static constexpr int CODE_MAX = 8;
 
-  PrivateLobbyWindow();
+  explicit PrivateLobbyWindow(const ClientContext& ctx);
 
   void open() { show(); }
   void close() { hide(); }
@@ -63,6 +64,7 @@ class PrivateLobbyWindow : public ui::Control {
   ui::LineEdit* field_row(const std::string& placeholder, const std::string& button, int max_length,
                           ui::Control** row_out);
 
+  UiTheme& theme_;
   ui::Control* panel_ = nullptr;
   ui::Control* holder_ = nullptr;
   ui::Label* title_ = nullptr;

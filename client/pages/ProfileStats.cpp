@@ -50,9 +50,9 @@ ProfileStats::ProfileStats(ClientContext& ctx) : VBoxContainer("ProfileStats"), 
   scores->set_spacing(10);
   wins_ = score_plate(scores, "VICTOIRES", UiTheme::GREEN);
   losses_ = score_plate(scores, "DÉFAITES", UiTheme::RED);
-  Label* ranked = add(UiTheme::label("RANKED", 20, "lilita_one", ACCENT));
+  Label* ranked = add(ctx_.theme->label("RANKED", 20, "lilita_one", ACCENT));
   ranked->set_align(HAlign::Center, VAlign::Center);
-  auto* strip_plate = add(UiTheme::plate(true));
+  auto* strip_plate = add(ctx_.theme->plate(true));
   strip_plate->set_custom_minimum_size({0, 92});
   strip_ = strip_plate->make_child<HBoxContainer>("Strip");
   strip_->set_mouse_filter(MouseFilter::Ignore);
@@ -60,7 +60,7 @@ ProfileStats::ProfileStats(ClientContext& ctx) : VBoxContainer("ProfileStats"), 
   strip_->set_offsets(10, 6, -10, -6);
   strip_->set_spacing(6);
   // The favourite hero card.
-  auto* card = add(UiTheme::plate(true));
+  auto* card = add(ctx_.theme->plate(true));
   card->set_custom_minimum_size({0, 84});
   auto* window = card->make_child<Control>("HeroWindow");
   window->set_mouse_filter(MouseFilter::Ignore);
@@ -71,11 +71,11 @@ ProfileStats::ProfileStats(ClientContext& ctx) : VBoxContainer("ProfileStats"), 
   hero_art_->set_ignore_texture_size(true);
   hero_art_->set_stretch(Stretch::KeepAspectCovered);
   hero_art_->set_anchors_preset(Preset::FullRect);
-  Label* head = card->add(UiTheme::label("Héros favori", 16, "plz", Color{1, 1, 1, 0.8f}, 3));
+  Label* head = card->add(ctx_.theme->label("Héros favori", 16, "plz", Color{1, 1, 1, 0.8f}, 3));
   head->set_anchors(0, 0, 1, 0.5f);
   head->set_offsets(90, 6, -10, 0);
   head->set_align(HAlign::Left, VAlign::Bottom);
-  hero_name_ = card->add(UiTheme::label("Aucun", 22, "lilita_one", ACCENT));
+  hero_name_ = card->add(ctx_.theme->label("Aucun", 22, "lilita_one", ACCENT));
   hero_name_->set_anchors(0, 0.5f, 1, 1);
   hero_name_->set_offsets(90, 0, -10, -6);
   hero_name_->set_align(HAlign::Left, VAlign::Top);
@@ -85,14 +85,14 @@ ProfileStats::ProfileStats(ClientContext& ctx) : VBoxContainer("ProfileStats"), 
   facts->set_mouse_filter(MouseFilter::Ignore);
   facts->set_spacing(6);
   facts_ = facts;
-  best_rating_ = ModalFrame::shown_as_is(facts, "", 18, "lilita_one", ACCENT, 3);
+  best_rating_ = ModalFrame::shown_as_is(*ctx_.theme, facts, "", 18, "lilita_one", ACCENT, 3);
   best_rating_->set_autowrap(true);
   auto* season = facts->make_child<HBoxContainer>("Season");
   season->set_mouse_filter(MouseFilter::Ignore);
   season->set_spacing(8);
-  auto* cup = season->add(UiTheme::sprite("hg_season_cup", {0, 0}, {40, 40}));
+  auto* cup = season->add(ctx_.theme->sprite("hg_season_cup", {0, 0}, {40, 40}));
   cup->set_custom_minimum_size({40, 40});
-  best_season_ = ModalFrame::shown_as_is(season, "", 17, "lilita_one", ACCENT, 3);
+  best_season_ = ModalFrame::shown_as_is(*ctx_.theme, season, "", 17, "lilita_one", ACCENT, 3);
   best_season_->set_autowrap(true);
   best_season_->set_size_flags_h(kSizeFill | kSizeExpand);
   set_wide(true);
@@ -100,15 +100,15 @@ ProfileStats::ProfileStats(ClientContext& ctx) : VBoxContainer("ProfileStats"), 
 }
 
 Label* ProfileStats::score_plate(Control* parent, const std::string& title, Color value_color) {
-  auto* plate = parent->add(UiTheme::plate(true));
+  auto* plate = parent->add(ctx_.theme->plate(true));
   plate->set_name(title);
   plate->set_custom_minimum_size({0, 84});
   plate->set_size_flags_h(kSizeFill | kSizeExpand);
-  Label* head = plate->add(UiTheme::label(title, 16, "lilita_one", Color{1, 1, 1, 0.85f}, 3));
+  Label* head = plate->add(ctx_.theme->label(title, 16, "lilita_one", Color{1, 1, 1, 0.85f}, 3));
   head->set_anchors(0, 0, 1, 0.45f);
   head->set_offsets(6, 6, -6, 0);
   head->set_align(HAlign::Center, VAlign::Center);
-  Label* value = ModalFrame::shown_as_is(plate, "—", 30, "luckiest_guy", value_color);
+  Label* value = ModalFrame::shown_as_is(*ctx_.theme, plate, "—", 30, "luckiest_guy", value_color);
   value->set_anchors(0, 0.45f, 1, 1);
   value->set_offsets(6, 0, -6, -8);
   value->set_align(HAlign::Center, VAlign::Center);
@@ -120,7 +120,7 @@ ProfileStats::StripRecord ProfileStats::fill_strip(const Value& ratings) {
   const Value& all = ratings.is_object() ? ratings : empty_object();
   for (const std::string& mode : UiTheme::MODES()) {
     if (strip_->child_count() > 0) {
-      auto* sep = strip_->add(UiTheme::sprite("hg_sep_white", {0, 0}, {4, 56}));
+      auto* sep = strip_->add(ctx_.theme->sprite("hg_sep_white", {0, 0}, {4, 56}));
       sep->set_name("Separator");
       sep->set_custom_minimum_size({4, 56});
       sep->set_stretch(Stretch::Scale);
@@ -138,13 +138,14 @@ void ProfileStats::ranked_cell(const std::string& mode, int64_t rating, int64_t 
   cell->set_size_flags_h(kSizeFill | kSizeExpand);
   cell->set_alignment(BoxAlign::Center);
   cell->set_spacing(0);
-  Label* name = cell->add(UiTheme::label(UiTheme::mode_ranked(mode), 17, "lilita_one"));
+  Label* name = cell->add(ctx_.theme->label(UiTheme::mode_ranked(mode), 17, "lilita_one"));
   name->set_align(HAlign::Center, VAlign::Center);
-  Label* value = ModalFrame::shown_as_is(cell, rating > 0 ? std::to_string(rating) : "—", 24, "luckiest_guy",
-                            rating > 0 ? kWhite : Color{1, 1, 1, 0.45f});
+  Label* value = ModalFrame::shown_as_is(*ctx_.theme, cell, rating > 0 ? std::to_string(rating) : "—", 24,
+                                         "luckiest_guy", rating > 0 ? kWhite : Color{1, 1, 1, 0.45f});
   value->set_align(HAlign::Center, VAlign::Center);
   if (placement_left > 0) {
-    Label* left = ModalFrame::shown_as_is(cell, placement_text(placement_left), 13, "plz", PLACEMENT_INK, 2);
+    Label* left =
+        ModalFrame::shown_as_is(*ctx_.theme, cell, placement_text(placement_left), 13, "plz", PLACEMENT_INK, 2);
     left->set_align(HAlign::Center, VAlign::Center);
   }
 }

@@ -70,10 +70,10 @@ float ProfileWindow::xp_ratio(const Value& block) {
 }
 
 ProfileWindow::ProfileWindow(ClientContext& ctx)
-    : ModalFrame("ProfileWindow", 0.5f, DESIGN, UiTheme::plate()), ctx_(ctx) {
+    : ModalFrame(ctx, "ProfileWindow", 0.5f, DESIGN, ctx.theme->plate()), ctx_(ctx) {
   Control* p = panel();
   retired_ = make_child<Node>("Retired");
-  auto* band = p->add(UiTheme::modal_band());
+  auto* band = p->add(ctx_.theme->modal_band());
   band->set_anchors(0, 0, 1, 0);
   band->set_offsets(18, 16, -18, 76);
   add_title_banner("PROFIL", {420, 90}, -30, 36);
@@ -89,19 +89,19 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
   auto* badge = identity->make_child<Panel>("Online");
   badge->set_style(UiTheme::panel_style(Color{0.12f, 0.2f, 0.5f, 0.92f}, 12));
   badge->set_custom_minimum_size({AVATAR, 38});
-  badge->add(UiTheme::sprite("hg_online", {14, 10}, {18, 18}));
-  Label* online_text = badge->add(UiTheme::label("EN LIGNE", 15, "lilita_one", kWhite, 3));
+  badge->add(ctx_.theme->sprite("hg_online", {14, 10}, {18, 18}));
+  Label* online_text = badge->add(ctx_.theme->label("EN LIGNE", 15, "lilita_one", kWhite, 3));
   online_text->set_rect({{38, 0}, {AVATAR - 44, 38}});
   online_text->set_align(HAlign::Left, VAlign::Center);
   online_ = badge;
   auto* avatar = identity->make_child<Control>("Avatar");
   avatar->set_mouse_filter(MouseFilter::Ignore);
   avatar->set_custom_minimum_size({AVATAR, AVATAR});
-  avatar->add(UiTheme::sprite("avatar_bg", {10, 10}, {AVATAR - 20, AVATAR - 20}))->set_stretch(Stretch::Scale);
-  head_ = avatar->add(UiTheme::sprite("avatar_bg", {14, 14}, {AVATAR - 28, AVATAR - 28}));
+  avatar->add(ctx_.theme->sprite("avatar_bg", {10, 10}, {AVATAR - 20, AVATAR - 20}))->set_stretch(Stretch::Scale);
+  head_ = avatar->add(ctx_.theme->sprite("avatar_bg", {14, 14}, {AVATAR - 28, AVATAR - 28}));
   head_->set_name("Head");
   head_->set_texture(ctx_.kings->head_of(Value("")));
-  frame_ = avatar->add(UiTheme::sprite("avatar_frame", {0, 0}, {AVATAR, AVATAR}));
+  frame_ = avatar->add(ctx_.theme->sprite("avatar_frame", {0, 0}, {AVATAR, AVATAR}));
   frame_->set_name("Frame");
   frame_->set_stretch(Stretch::Scale);
   avatar_gear_ = glyph_button(avatar, "hg_gear_small", {44, 44});
@@ -111,13 +111,13 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
     hide();
     action.emit("edit_king", Value(""));
   });
-  auto* code_plate = identity->add(UiTheme::plate(true));
+  auto* code_plate = identity->add(ctx_.theme->plate(true));
   code_plate->set_name("CodePlate");
   code_plate->set_custom_minimum_size({AVATAR, 78});
-  Label* code_head = code_plate->add(UiTheme::label("CODE AMI", 14, "lilita_one", ACCENT, 3));
+  Label* code_head = code_plate->add(ctx_.theme->label("CODE AMI", 14, "lilita_one", ACCENT, 3));
   code_head->set_rect({{12, 6}, {AVATAR - 24, 24}});
   code_head->set_align(HAlign::Center, VAlign::Center);
-  code_ = ModalFrame::shown_as_is(code_plate, "#—", 18, "luckiest_guy", kWhite, 3);
+  code_ = ModalFrame::shown_as_is(*ctx_.theme, code_plate, "#—", 18, "luckiest_guy", kWhite, 3);
   code_->set_rect({{8, 32}, {AVATAR - 56, 36}});
   code_->set_align(HAlign::Center, VAlign::Center);
   code_->set_overrun(Overrun::Clip);
@@ -132,10 +132,10 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
   auto* name_row = middle_->make_child<HBoxContainer>("NameRow");
   name_row->set_mouse_filter(MouseFilter::Ignore);
   name_row->set_spacing(8);
-  auto* name_plate = name_row->add(UiTheme::plate(true));
+  auto* name_plate = name_row->add(ctx_.theme->plate(true));
   name_plate->set_custom_minimum_size({0, 60});
   name_plate->set_size_flags_h(kSizeFill | kSizeExpand);
-  name_ = ModalFrame::shown_as_is(name_plate, I18n::t("Joueur"), 28, "lilita_one", kWhite);
+  name_ = ModalFrame::shown_as_is(*ctx_.theme, name_plate, I18n::t("Joueur"), 28, "lilita_one", kWhite);
   name_->set_anchors_preset(Preset::FullRect);
   name_->set_offsets(18, 4, -18, -4);
   name_->set_align(HAlign::Left, VAlign::Center);
@@ -148,31 +148,31 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
   auto* level_row = middle_->make_child<HBoxContainer>("LevelRow");
   level_row->set_mouse_filter(MouseFilter::Ignore);
   level_row->set_spacing(10);
-  auto* shield = level_row->add(UiTheme::sprite("hg_lvl_shield", {0, 0}, {56, 56}));
+  auto* shield = level_row->add(ctx_.theme->sprite("hg_lvl_shield", {0, 0}, {56, 56}));
   shield->set_custom_minimum_size({56, 56});
-  level_ = ModalFrame::shown_as_is(shield, "1", 24, "luckiest_guy", kWhite);
+  level_ = ModalFrame::shown_as_is(*ctx_.theme, shield, "1", 24, "luckiest_guy", kWhite);
   level_->set_anchors_preset(Preset::FullRect);
   level_->set_align(HAlign::Center, VAlign::Center);
   groove_ = level_row->make_child<Control>("Groove");
   groove_->set_mouse_filter(MouseFilter::Ignore);
   groove_->set_custom_minimum_size({0, 40});
   groove_->set_size_flags(kSizeFill | kSizeExpand, kSizeShrinkCenter);
-  auto* empty_bar = groove_->add(UiTheme::sprite("hg_lvl_bar_empty", {0, 0}, {0, 0}));
+  auto* empty_bar = groove_->add(ctx_.theme->sprite("hg_lvl_bar_empty", {0, 0}, {0, 0}));
   empty_bar->set_stretch(Stretch::Scale);
   empty_bar->set_anchors_preset(Preset::FullRect);
   xp_clip_ = groove_->make_child<Control>("XpClip");
   xp_clip_->set_mouse_filter(MouseFilter::Ignore);
   xp_clip_->set_clip_contents(true);
-  xp_fill_ = xp_clip_->add(UiTheme::sprite("hg_lvl_bar_full", {0, 0}, {0, 0}));
+  xp_fill_ = xp_clip_->add(ctx_.theme->sprite("hg_lvl_bar_full", {0, 0}, {0, 0}));
   xp_fill_->set_stretch(Stretch::Scale);
-  xp_text_ = ModalFrame::shown_as_is(groove_, "0/0", 18, "luckiest_guy", kWhite, 3);
+  xp_text_ = ModalFrame::shown_as_is(*ctx_.theme, groove_, "0/0", 18, "luckiest_guy", kWhite, 3);
   xp_text_->set_anchors_preset(Preset::FullRect);
   xp_text_->set_align(HAlign::Center, VAlign::Center);
   groove_->resized.connect([this] { resize_xp(); });
-  auto* bio_plate = middle_->add(UiTheme::plate(true));
+  auto* bio_plate = middle_->add(ctx_.theme->plate(true));
   bio_plate->set_name("BioPlate");
   bio_plate_ = bio_plate;
-  bio_ = ModalFrame::shown_as_is(bio_plate, "", 19, "plz", kWhite, 3);
+  bio_ = ModalFrame::shown_as_is(*ctx_.theme, bio_plate, "", 19, "plz", kWhite, 3);
   bio_->set_anchors_preset(Preset::FullRect);
   bio_->set_offsets(20, 10, -56, -10);
   bio_->set_align(HAlign::Center, VAlign::Center);
@@ -188,10 +188,10 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
   stats_ = content_->make_child<ProfileStats>(ctx_);
 
   // Under the columns: the frieze, the history, the relation buttons.
-  track_ = p->make_child<GradeTrack>();
+  track_ = p->make_child<GradeTrack>(ctx_);
   track_->set_anchors(0, 1, 1, 1);
   track_->build();
-  history_ = p->make_child<MatchHistory>();
+  history_ = p->make_child<MatchHistory>(ctx_);
   history_->set_anchors(0, 1, 1, 1);
   actions_ = p->make_child<GridContainer>("Actions");
   actions_->set_mouse_filter(MouseFilter::Ignore);
@@ -201,7 +201,7 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
   actions_->set_grow(Grow::Both, Grow::Begin);
   actions_->set_offsets(0, -74, 0, -24);
 
-  auto* close = p->add(UiTheme::close_button());
+  auto* close = p->add(ctx_.theme->close_button());
   close->set_anchors(1, 0, 1, 0);
   close->set_offsets(-50, -12, 12, 50);
   close->pressed.connect([this] { hide(); });
@@ -213,7 +213,7 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
 LineEdit* ProfileWindow::make_field(Control* parent, const std::string& placeholder) {
   auto* edit = parent->make_child<LineEdit>("Edit");
   edit->set_placeholder(placeholder);
-  edit->set_font(UiTheme::font("lilita_one"));
+  edit->set_font(ctx_.theme->font("lilita_one"));
   edit->set_font_size(22);
   edit->set_colors(kWhite, {1, 1, 1, 0.55f});
   StyleBox box = StyleBox::flat(Color{0.05f, 0.1f, 0.3f, 0.9f});
@@ -227,7 +227,7 @@ LineEdit* ProfileWindow::make_field(Control* parent, const std::string& placehol
 
 TextureButton* ProfileWindow::glyph_button(Control* parent, const std::string& art, Vec2 size) {
   // Picture buttons the window makes itself play no click sound.
-  auto* b = parent->make_child<TextureButton>(art, UiTheme::tex(art));
+  auto* b = parent->make_child<TextureButton>(art, ctx_.theme->tex(art));
   b->set_ignore_texture_size(true);
   b->set_stretch(Stretch::KeepAspectCentered);
   b->set_custom_minimum_size(size);
@@ -289,7 +289,7 @@ void ProfileWindow::fill_progression(const Value& user, bool empty_record) {
   const Value& grade = member(block, "grade");
   track_->set_grade(grade);
   const std::string tier = Progression::tier_suffix(grade);
-  frame_->set_texture(UiTheme::tex(tier.empty() ? "avatar_frame" : "avatar_frame_" + tier));
+  frame_->set_texture(ctx_.theme->tex(tier.empty() ? "avatar_frame" : "avatar_frame_" + tier));
   online_->set_visible(!empty_record && read_bool(user, "online", true));
 }
 
@@ -326,7 +326,7 @@ void ProfileWindow::fill_actions(const Value& user) {
   // press being handled may be one of theirs.
   while (actions_->child_count() > 0) retired_->add_child(actions_->child(0)->detach())->queue_free();
   for (const RelationButton& rb : relation_buttons(user)) {
-    Button* b = actions_->add(UiTheme::plate_button(rb.caption, 15, rb.red));
+    Button* b = actions_->add(ctx_.theme->plate_button(rb.caption, 15, rb.red));
     b->set_name(rb.kind);
     b->set_custom_minimum_size({200, 46});
     const std::string kind = rb.kind;

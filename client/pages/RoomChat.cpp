@@ -24,8 +24,9 @@ constexpr Color BROWN{0.45f, 0.25f, 0.08f, 1};
 constexpr Color BLUE{0.16f, 0.36f, 0.85f, 1};
 constexpr Color MINE_SHADE{0.85f, 0.85f, 0.85f, 1};
 
-TextureRect* picture(Control* parent, const std::string& name, const std::string& art, Stretch stretch) {
-  auto* p = parent->make_child<TextureRect>(name, UiTheme::tex(art));
+TextureRect* picture(UiTheme& theme, Control* parent, const std::string& name, const std::string& art,
+                     Stretch stretch) {
+  auto* p = parent->make_child<TextureRect>(name, theme.tex(art));
   p->set_ignore_texture_size(true);
   p->set_stretch(stretch);
   p->set_mouse_filter(MouseFilter::Ignore);
@@ -40,16 +41,16 @@ std::string emote_of(Emotes& emotes, const Value& message) {
 
 }  // namespace
 
-RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
+RoomChat::RoomChat(const ClientContext& ctx) : Control("RoomChat"), theme_(*ctx.theme), emotes_(*ctx.emotes) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // The chat button and its badge.
-  auto b = UiTheme::tex_button("hg_lobby_chat_icon", 96);
+  auto b = theme_.tex_button("hg_lobby_chat_icon", 96);
   b->set_name("ChatButton");
   b->set_tooltip(I18n::t("Chat du salon"));
   button_ = add(std::move(b));
   button_->pressed.connect([this] { set_open(!is_open()); });
-  badge_ = button_->add(UiTheme::pill("", {70, -6}, 38, 18));
+  badge_ = button_->add(theme_.pill("", {70, -6}, 38, 18));
   badge_label_ = badge_->find<Label>("Value");
   if (badge_label_) badge_label_->set_auto_translate(false);
   badge_->hide();
@@ -58,14 +59,14 @@ RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
   // The panel: title, close, the bubbles, the field and the emote button.
   panel_ = make_child<Control>("ChatPanel");
   panel_->set_mouse_filter(MouseFilter::Stop);
-  auto* plate = panel_->add(UiTheme::plate());
+  auto* plate = panel_->add(theme_.plate());
   plate->set_anchors_preset(Preset::FullRect);
   plate->set_mouse_filter(MouseFilter::Ignore);
-  Label* title = panel_->add(UiTheme::label("CHAT", 34, "luckiest_guy"));
+  Label* title = panel_->add(theme_.label("CHAT", 34, "luckiest_guy"));
   title->set_anchors(0, 0, 1, 0);
   title->set_offsets(24, 14, -90, 70);
   title->set_align(HAlign::Left, VAlign::Center);
-  auto close = UiTheme::icon_button("hg_close_white", 56, true);
+  auto close = theme_.icon_button("hg_close_white", 56, true);
   close->set_name("Close");
   TextureButton* close_b = panel_->add(std::move(close));
   close_b->set_anchors(1, 0, 1, 0);
@@ -85,7 +86,7 @@ RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
   auto* field_box = row->make_child<Control>("FieldBox");
   field_box->set_size_flags_h(kSizeFill | kSizeExpand);
   field_box->set_mouse_filter(MouseFilter::Pass);
-  TextureRect* field_art = picture(field_box, "Art", "hg_chat_msg", Stretch::Scale);
+  TextureRect* field_art = picture(theme_, field_box, "Art", "hg_chat_msg", Stretch::Scale);
   field_art->set_anchors_preset(Preset::FullRect);
   if (!field_art->texture()) {
     auto* flat = field_art->make_child<Panel>("Flat");
@@ -98,7 +99,7 @@ RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
   field_->set_offsets(18, 6, -14, -6);
   field_->set_placeholder(I18n::t("Écris ton message…"));
   field_->set_max_length(MESSAGE_MAX);
-  field_->set_font(UiTheme::font("lilita_one"));
+  field_->set_font(theme_.font("lilita_one"));
   field_->set_font_size(22);
   field_->set_colors(UiTheme::TEXT_DARK, {0.24f, 0.15f, 0.08f, 0.55f});
   field_->set_style(StyleBox{}, StyleBox{});
@@ -116,10 +117,10 @@ RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
     flat->set_anchors_preset(Preset::FullRect);
     flat->set_mouse_filter(MouseFilter::Ignore);
   }
-  TextureRect* smile = picture(emote_b, "Smile", "hg_emote_smile", Stretch::KeepAspectCentered);
+  TextureRect* smile = picture(theme_, emote_b, "Smile", "hg_emote_smile", Stretch::KeepAspectCentered);
   // Without that face, the catalogue's first one.
   const Value faces = emotes_.all();
-  if (!smile->texture() && !faces.empty()) smile->set_texture(UiTheme::tex("hg_emote_" + read_text(faces[0], "id")));
+  if (!smile->texture() && !faces.empty()) smile->set_texture(theme_.tex("hg_emote_" + read_text(faces[0], "id")));
   smile->set_anchors_preset(Preset::FullRect);
   smile->set_offsets(12, 12, -12, -12);
   emote_b->pressed.connect([this] { toggle_emotes(); });
@@ -135,7 +136,7 @@ RoomChat::RoomChat(Emotes& emotes) : Control("RoomChat"), emotes_(emotes) {
   for (const Value& e : emotes_.all()) {
     const std::string id = read_text(e, "id");
     if (id.empty()) continue;
-    auto* face = grid_->make_child<TextureButton>(id, UiTheme::tex("hg_emote_" + id));
+    auto* face = grid_->make_child<TextureButton>(id, theme_.tex("hg_emote_" + id));
     face->set_ignore_texture_size(true);
     face->set_stretch(Stretch::KeepAspectCentered);
     face->set_custom_minimum_size({EMOTE_FACE, EMOTE_FACE});
@@ -211,7 +212,7 @@ void RoomChat::draw_thread(const Value& messages) {
   rendered_ = static_cast<int64_t>(messages.size());
   last_message_ = messages.empty() ? Value() : messages.back();
   if (messages.empty()) {
-    Label* none = list_->add(UiTheme::label("Aucun message · écris le premier.", 22, "lilita_one"));
+    Label* none = list_->add(theme_.label("Aucun message · écris le premier.", 22, "lilita_one"));
     none->set_name("Empty");
     none->set_align(HAlign::Center, VAlign::Center);
     none->set_custom_minimum_size({0, 80});
@@ -233,7 +234,7 @@ void RoomChat::add_bubble(const Value& m) {
   row->set_mouse_filter(MouseFilter::Ignore);
   auto* bubble = row->make_child<PanelContainer>("Bubble");
   bubble->set_mouse_filter(MouseFilter::Ignore);
-  TextureRect* plate = picture(bubble, "Plate", "hg_chat_partner", Stretch::Scale);
+  TextureRect* plate = picture(theme_, bubble, "Plate", "hg_chat_partner", Stretch::Scale);
   plate->set_custom_minimum_size(BUBBLE_MIN);
   plate->set_flip(mine, false);
   if (mine) plate->set_self_modulate(MINE_SHADE);
@@ -249,17 +250,17 @@ void RoomChat::add_bubble(const Value& m) {
   margins->set_mouse_filter(MouseFilter::Ignore);
   auto* column = margins->make_child<VBoxContainer>("Column");
   column->set_spacing(4);
-  Label* from = column->add(UiTheme::label(read_text(m, "from"), 22, "lilita_one", mine ? BROWN : BLUE, 0));
+  Label* from = column->add(theme_.label(read_text(m, "from"), 22, "lilita_one", mine ? BROWN : BLUE, 0));
   from->set_name("From");
   from->set_auto_translate(false);
   const std::string emote = emote_of(emotes_, m);
   if (!emote.empty()) {
-    TextureRect* face = picture(column, "Emote", "hg_emote_" + emote, Stretch::KeepAspectCentered);
+    TextureRect* face = picture(theme_, column, "Emote", "hg_emote_" + emote, Stretch::KeepAspectCentered);
     face->set_custom_minimum_size({64, 64});
     face->set_size_flags_h(kSizeShrinkCenter);
     return;
   }
-  Label* body = column->add(UiTheme::label(read_text(m, "body"), 20, "plz", UiTheme::TEXT_DARK, 0));
+  Label* body = column->add(theme_.label(read_text(m, "body"), 20, "plz", UiTheme::TEXT_DARK, 0));
   body->set_name("Body");
   body->set_auto_translate(false);
   body->set_autowrap(true);

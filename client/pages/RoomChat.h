@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "client/services/ClientContext.h"
 #include "platform/Control.h"
 #include "platform/GridContainer.h"
 #include "platform/Label.h"
@@ -30,7 +31,7 @@ class RoomChat : public ui::Control {
   static constexpr float PANEL_MIN_WIDTH = 540;
 
   /// `emotes`: the catalogue of the faces offered and drawn.
-  explicit RoomChat(Emotes& emotes);
+  explicit RoomChat(const ClientContext& ctx);
 
   /// Shows the panel when `open`, else hides it. Every call that leaves it
   /// shown asks for the thread again ("lobby_chat").
@@ -71,6 +72,7 @@ class RoomChat : public ui::Control {
   void draw_thread(const Value& messages);
   void add_bubble(const Value& message);
 
+  UiTheme& theme_;
   Emotes& emotes_;
   ui::TextureButton* button_ = nullptr;
   ui::Control* badge_ = nullptr;

@@ -19,7 +19,7 @@ class SeasonRecapWindow : public ModalFrame {
   static constexpr ui::Vec2 DESIGN{840, 600};
   static constexpr ui::Color GOLD_INK{1, 0.85f, 0.35f, 1};
 
-  SeasonRecapWindow();
+  explicit SeasonRecapWindow(const ClientContext& ctx);
   /// An empty recap hides the window (its old rows stay inside); any other
   /// refills it and shows it.
   void show_recap(const Value& recap);

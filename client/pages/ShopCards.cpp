@@ -18,36 +18,36 @@ constexpr Color NAME_OUTLINE{0.04f, 0.1f, 0.32f, 1};
 constexpr Color GREY{0.55f, 0.55f, 0.6f, 1};
 
 /// The card base: "hg_pack_base" as a nine-patch over the whole card.
-void card_base(Control* card, Vec2 size) {
+void card_base(UiTheme& theme, Control* card, Vec2 size) {
   card->set_custom_minimum_size(size);
   card->set_size(size);
   card->set_mouse_filter(MouseFilter::Pass);
   // A shelf row never stretches a card: it keeps its size at the top.
   card->set_size_flags(0, 0);
-  auto* base = card->make_child<NinePatchRect>("Base", UiTheme::tex("hg_pack_base"));
+  auto* base = card->make_child<NinePatchRect>("Base", theme.tex("hg_pack_base"));
   base->set_patch_margins(40, 40, 40, 40);
   base->set_anchors_preset(Preset::FullRect);
   base->set_mouse_filter(MouseFilter::Ignore);
 }
 
 /// A label in a box of its parent; texts from the backend are not translated.
-Label* text_in(Control* parent, const std::string& text, int size, const Rect2& box, bool translate,
+Label* text_in(UiTheme& theme, Control* parent, const std::string& text, int size, const Rect2& box, bool translate,
                const std::string& font = "lilita_one", Color color = kWhite, float outline = 4) {
-  auto* l = parent->add(UiTheme::label(text, size, font, color, outline));
+  auto* l = parent->add(theme.label(text, size, font, color, outline));
   l->set_auto_translate(translate);
   l->set_align(HAlign::Center, VAlign::Center);
   l->set_rect(box);
   return l;
 }
 
-TextureRect* picture_in(Control* parent, const std::string& name, const Rect2& box) {
-  auto* p = parent->add(UiTheme::sprite(name, box.pos, box.size));
+TextureRect* picture_in(UiTheme& theme, Control* parent, const std::string& name, const Rect2& box) {
+  auto* p = parent->add(theme.sprite(name, box.pos, box.size));
   p->set_name(name);
   return p;
 }
 
 /// A row of price buttons centred in `box`, narrowed so that they fit.
-std::vector<PriceButton*> price_row(Control* parent, const PriceList& list, const Rect2& box) {
+std::vector<PriceButton*> price_row(UiTheme& theme, Control* parent, const PriceList& list, const Rect2& box) {
   std::vector<PriceButton*> out;
   if (list.prices.empty()) return out;
   const float gap = 10;
@@ -56,7 +56,7 @@ std::vector<PriceButton*> price_row(Control* parent, const PriceList& list, cons
   const float h = PriceButton::SIZE.y * w / PriceButton::SIZE.x;
   float x = box.pos.x + (box.size.x - (w * n + gap * (n - 1))) / 2;
   for (const auto& [currency, amount] : list.prices) {
-    auto* b = parent->make_child<PriceButton>(currency, amount);
+    auto* b = parent->make_child<PriceButton>(theme, currency, amount);
     b->set_pivot({0, 0});
     b->set_scale({w / PriceButton::SIZE.x, h / PriceButton::SIZE.y});
     b->set_rect({{x, box.pos.y + (box.size.y - h) / 2}, PriceButton::SIZE});
@@ -76,23 +76,23 @@ std::string currency_small_icon(const std::string& currency) {
 
 // --- the price button --------------------------------------------------------------------------
 
-PriceButton::PriceButton(std::string currency, int64_t amount)
-    : TextureButton("Price_" + currency, UiTheme::tex("hg_buy_btn")), currency_(std::move(currency)) {
+PriceButton::PriceButton(UiTheme& theme, std::string currency, int64_t amount)
+    : TextureButton("Price_" + currency, theme.tex("hg_buy_btn")), currency_(std::move(currency)) {
   set_ignore_texture_size(true);
   set_stretch(Stretch::Scale);
   set_custom_minimum_size(SIZE);
   set_size(SIZE);
   set_hand_cursor(true);
-  text_in(this, "ACHETER", 20, {{0, 6}, {SIZE.x, 30}}, true);
+  text_in(theme, this, "ACHETER", 20, {{0, 6}, {SIZE.x, 30}}, true);
   auto* row = make_child<HBoxContainer>("Amount");
   row->set_spacing(6);
   row->set_alignment(BoxAlign::Center);
   row->set_mouse_filter(MouseFilter::Ignore);
   row->set_rect({{0, 38}, {SIZE.x, 36}});
-  amount_ = row->add(UiTheme::label(std::to_string(amount), 26, "lilita_one"));
+  amount_ = row->add(theme.label(std::to_string(amount), 26, "lilita_one"));
   amount_->set_auto_translate(false);
   amount_->set_align(HAlign::Center, VAlign::Center);
-  auto icon = UiTheme::sprite(currency_small_icon(currency_), {0, 0}, {30, 30});
+  auto icon = theme.sprite(currency_small_icon(currency_), {0, 0}, {30, 30});
   icon->set_custom_minimum_size({30, 30});
   icon->set_size_flags_v(kSizeShrinkCenter);
   icon_ = row->add(std::move(icon));
@@ -123,22 +123,23 @@ std::string PackCard::PACK_ART(const std::string& art) {
   return "hg_chest";
 }
 
-PackCard::PackCard(const Value& pack) : Control("PackCard"), id_(read_text(pack, "id")) {
-  card_base(this, SIZE);
+PackCard::PackCard(const ClientContext& ctx, const Value& pack) : Control("PackCard"), id_(read_text(pack, "id")) {
+  UiTheme& theme = *ctx.theme;
+  card_base(theme, this, SIZE);
   const std::string name = read_text(pack, "name");
   const int64_t limit = read_whole(pack, "limit", 1);
   sold_out_ = read_whole(pack, "bought", 0) >= limit;
 
   // The picture, greyed once sold out, with the countdown under it.
-  picture_ = picture_in(this, PACK_ART(read_text(pack, "art", "chest")), {{36, 34}, {270, 220}});
+  picture_ = picture_in(theme, this, PACK_ART(read_text(pack, "art", "chest")), {{36, 34}, {270, 220}});
   if (sold_out_) picture_->set_self_modulate(GREY);
-  text_in(this, "expire dans", 18, {{36, 262}, {270, 26}}, true, "plz", Color{0.85f, 0.9f, 1, 1}, 3);
-  countdown_ = text_in(this, "", 30, {{36, 290}, {270, 44}}, false);
+  text_in(theme, this, "expire dans", 18, {{36, 262}, {270, 26}}, true, "plz", Color{0.85f, 0.9f, 1, 1}, 3);
+  countdown_ = text_in(theme, this, "", 30, {{36, 290}, {270, 44}}, false);
 
   // The banner with the name and the lines.
-  auto* flag = picture_in(this, "hg_pack_flag", {{330, 18}, {326, 206}});
+  auto* flag = picture_in(theme, this, "hg_pack_flag", {{330, 18}, {326, 206}});
   flag->set_stretch(Stretch::Scale);
-  name_ = text_in(this, name, 28, {{350, 36}, {286, 72}}, false);
+  name_ = text_in(theme, this, name, 28, {{350, 36}, {286, 72}}, false);
   name_->set_outline_color(NAME_OUTLINE);
   name_->set_outline_size(5);
   name_->set_autowrap(true);
@@ -150,7 +151,7 @@ PackCard::PackCard(const Value& pack) : Control("PackCard"), id_(read_text(pack,
   float y = 112;
   for (const std::string& line : lines) {
     if (y > 190) break;  // the banner holds three lines; the info toast has them all
-    Label* l = text_in(this, line, 18, {{350, y}, {286, 26}}, false, "plz", kWhite, 3);
+    Label* l = text_in(theme, this, line, 18, {{350, y}, {286, 26}}, false, "plz", kWhite, 3);
     l->set_overrun(Overrun::Ellipsis);
     lines_.push_back(l);
     y += 28;
@@ -159,9 +160,9 @@ PackCard::PackCard(const Value& pack) : Control("PackCard"), id_(read_text(pack,
   // The price row, or the sold-out text.
   const Rect2 row{{330, 246}, {326, 104}};
   if (sold_out_) {
-    sold_label_ = text_in(this, "DÉJÀ PRIS", 30, row, true, "lilita_one", Color{0.8f, 0.82f, 0.88f, 1});
+    sold_label_ = text_in(theme, this, "DÉJÀ PRIS", 30, row, true, "lilita_one", Color{0.8f, 0.82f, 0.88f, 1});
   } else {
-    buttons_ = price_row(this, PriceList::of(object_at(pack, "prices"), CURRENCIES(), false), row);
+    buttons_ = price_row(theme, this, PriceList::of(object_at(pack, "prices"), CURRENCIES(), false), row);
     for (PriceButton* b : buttons_) {
       const std::string currency = b->currency();
       b->pressed.connect([this, currency] { action.emit("buy_pack", Value::array({id_, currency})); });
@@ -170,13 +171,13 @@ PackCard::PackCard(const Value& pack) : Control("PackCard"), id_(read_text(pack,
 
   // The NEW badge with the purchase limit.
   if (read_bool(pack, "new", false)) {
-    badge_ = picture_in(this, "hg_x1_new", {{SIZE.x - 112, -18}, {124, 124}});
-    badge_count_ = text_in(badge_, format_text("x%d", {limit}), 26, {{0, 22}, {124, 36}}, false);
-    text_in(badge_, "NEW", 26, {{0, 56}, {124, 36}}, false, "lilita_one", Color{1, 0.95f, 0.6f, 1});
+    badge_ = picture_in(theme, this, "hg_x1_new", {{SIZE.x - 112, -18}, {124, 124}});
+    badge_count_ = text_in(theme, badge_, format_text("x%d", {limit}), 26, {{0, 22}, {124, 36}}, false);
+    text_in(theme, badge_, "NEW", 26, {{0, 56}, {124, 36}}, false, "lilita_one", Color{1, 0.95f, 0.6f, 1});
   }
 
   // What the pack holds, as a toast.
-  info_ = make_child<TextureButton>("Info", UiTheme::tex("btn_info_round"));
+  info_ = make_child<TextureButton>("Info", theme.tex("btn_info_round"));
   info_->set_ignore_texture_size(true);
   info_->set_stretch(Stretch::KeepAspectCentered);
   info_->set_rect({{12, 12}, {52, 52}});
@@ -201,22 +202,25 @@ const std::vector<std::string>& OutfitCard::CURRENCIES() {
   return order;
 }
 
-OutfitCard::OutfitCard(const Value& outfit, KingAvatar& kings) : Control("OutfitCard"), id_(read_text(outfit, "id")) {
-  card_base(this, SIZE);
+OutfitCard::OutfitCard(const ClientContext& ctx, const Value& outfit)
+    : Control("OutfitCard"), id_(read_text(outfit, "id")) {
+  UiTheme& theme = *ctx.theme;
+  KingAvatar& kings = *ctx.kings;
+  card_base(theme, this, SIZE);
   // The full figure of the ready-made king (the default king for an id that
   // names none).
-  figure_ = picture_in(this, "Figure", {{35, 22}, {260, 260}});
+  figure_ = picture_in(theme, this, "Figure", {{35, 22}, {260, 260}});
   figure_->set_texture(kings.body_texture(KingAvatar::preset(id_), 300));
-  name_ = text_in(this, read_text(outfit, "name", id_), 26, {{16, 290}, {SIZE.x - 32, 40}}, false);
+  name_ = text_in(theme, this, read_text(outfit, "name", id_), 26, {{16, 290}, {SIZE.x - 32, 40}}, false);
   name_->set_overrun(Overrun::Ellipsis);
 
   const Rect2 state_box{{16, 336}, {SIZE.x - 32, 36}};
   const Rect2 action_box{{16, 376}, {SIZE.x - 32, 80}};
   if (read_bool(outfit, "owned", false)) {
     const bool worn = read_bool(outfit, "equipped", false);
-    state_ = text_in(this, worn ? "ÉQUIPÉ" : "POSSÉDÉ", 26, state_box, true, "lilita_one", UiTheme::GREEN);
+    state_ = text_in(theme, this, worn ? "ÉQUIPÉ" : "POSSÉDÉ", 26, state_box, true, "lilita_one", UiTheme::GREEN);
     if (!worn) {
-      auto equip = UiTheme::plate_button("ÉQUIPER", 24);
+      auto equip = theme.plate_button("ÉQUIPER", 24);
       equip->set_rect({{action_box.pos.x + 40, action_box.pos.y + 8}, {action_box.size.x - 80, 64}});
       equip_ = add(std::move(equip));
       equip_->pressed.connect([this] { action.emit("equip_skin", Value(id_)); });
@@ -228,11 +232,11 @@ OutfitCard::OutfitCard(const Value& outfit, KingAvatar& kings) : Control("Outfit
   const Value& prices = object_at(outfit, "prices");
   PriceList list = PriceList::of(prices, CURRENCIES(), true);
   if (list.prices.empty()) {
-    state_ = text_in(this, "GRATUIT", 26, state_box, true, "lilita_one", UiTheme::GREEN);
+    state_ = text_in(theme, this, "GRATUIT", 26, state_box, true, "lilita_one", UiTheme::GREEN);
     const PriceList any = PriceList::of(prices, CURRENCIES(), false);
     list.prices.emplace_back(any.prices.empty() ? "gold" : any.prices.front().first, 0);
   }
-  buttons_ = price_row(this, list, action_box);
+  buttons_ = price_row(theme, this, list, action_box);
   for (PriceButton* b : buttons_) {
     const std::string currency = b->currency();
     b->pressed.connect([this, currency] { action.emit("buy_skin", Value::array({id_, currency})); });
@@ -241,14 +245,15 @@ OutfitCard::OutfitCard(const Value& outfit, KingAvatar& kings) : Control("Outfit
 
 // --- gem bundles -------------------------------------------------------------------------------
 
-BundleCard::BundleCard(const Value& bundle) : Control("BundleCard") {
-  card_base(this, SIZE);
-  picture_in(this, "hg_rail_gems", {{70, 30}, {180, 180}});
-  amount_ = text_in(this, format_text(I18n::t("%d diamants"), {read_whole(bundle, "gems", 0)}), 32,
+BundleCard::BundleCard(const ClientContext& ctx, const Value& bundle) : Control("BundleCard") {
+  UiTheme& theme = *ctx.theme;
+  card_base(theme, this, SIZE);
+  picture_in(theme, this, "hg_rail_gems", {{70, 30}, {180, 180}});
+  amount_ = text_in(theme, this, format_text(I18n::t("%d diamants"), {read_whole(bundle, "gems", 0)}), 32,
                     {{16, 220}, {SIZE.x - 32, 44}}, false);
-  name_ = text_in(this, read_text(bundle, "name"), 20, {{16, 266}, {SIZE.x - 32, 32}}, false, "plz", kWhite, 3);
+  name_ = text_in(theme, this, read_text(bundle, "name"), 20, {{16, 266}, {SIZE.x - 32, 32}}, false, "plz", kWhite, 3);
   name_->set_overrun(Overrun::Ellipsis);
-  padlock_ = picture_in(this, "hg_padlock", {{SIZE.x / 2 - 32, 306}, {64, 80}});
+  padlock_ = picture_in(theme, this, "hg_padlock", {{SIZE.x / 2 - 32, 306}, {64, 80}});
 }
 
 }  // namespace vh::client

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/cosmetics/KingAvatar.h"
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -31,7 +32,7 @@ class PriceButton : public ui::TextureButton {
  public:
   static constexpr ui::Vec2 SIZE{140, 82};
 
-  PriceButton(std::string currency, int64_t amount);
+  PriceButton(UiTheme& theme, std::string currency, int64_t amount);
   const std::string& currency() const { return currency_; }
   ui::Label* amount_label() const { return amount_; }
   ui::TextureRect* icon() const { return icon_; }
@@ -59,7 +60,7 @@ class PackCard : public ui::Control {
   /// The picture of a pack's art ("hg_chest" for any unknown one).
   static std::string PACK_ART(const std::string& art);
 
-  explicit PackCard(const Value& pack);
+  PackCard(const ClientContext& ctx, const Value& pack);
 
   const std::string& pack_id() const { return id_; }
   bool sold_out() const { return sold_out_; }
@@ -103,7 +104,7 @@ class OutfitCard : public ui::Control {
   static const std::vector<std::string>& CURRENCIES();
 
   /// The figure is drawn with those king pictures.
-  OutfitCard(const Value& outfit, KingAvatar& kings);
+  OutfitCard(const ClientContext& ctx, const Value& outfit);
 
   const std::string& outfit_id() const { return id_; }
   ui::TextureRect* figure() const { return figure_; }
@@ -128,7 +129,7 @@ class BundleCard : public ui::Control {
  public:
   static constexpr ui::Vec2 SIZE{320, 400};
 
-  explicit BundleCard(const Value& bundle);
+  BundleCard(const ClientContext& ctx, const Value& bundle);
   ui::Label* amount_label() const { return amount_; }
   ui::Label* name_label() const { return name_; }
   ui::TextureRect* padlock() const { return padlock_; }

@@ -64,25 +64,25 @@ void ShopPage::build() {
   if (header_) return;
   // 1. Background, header band and title (the host adds the wallet ribbon
   // and the back flag over them).
-  auto* bg = make_child<TextureRect>("Background", UiTheme::tex("hg_shop_bg"));
+  auto* bg = make_child<TextureRect>("Background", ctx_.theme->tex("hg_shop_bg"));
   bg->set_ignore_texture_size(true);
   bg->set_stretch(Stretch::KeepAspectCovered);
   bg->set_anchors_preset(Preset::FullRect);
   bg->set_mouse_filter(MouseFilter::Stop);
-  auto* header = make_child<TextureRect>("Header", UiTheme::tex("hg_shop_header"));
+  auto* header = make_child<TextureRect>("Header", ctx_.theme->tex("hg_shop_header"));
   header->set_ignore_texture_size(true);
   header->set_stretch(Stretch::Scale);
   header->set_mouse_filter(MouseFilter::Ignore);
   header->set_anchors(0, 0, 1, 0);
   header->set_offsets(0, 0, 0, HEADER_H);
   header_ = header;
-  auto* title = header->add(UiTheme::label("BOUTIQUE", 50, "lilita_one"));
+  auto* title = header->add(ctx_.theme->label("BOUTIQUE", 50, "lilita_one"));
   title->set_anchors_preset(Preset::FullRect);
   title->set_offsets(0, 0, 0, -8);
   title->set_align(HAlign::Center, VAlign::Center);
 
   // 2. The rail: one entry a tab, separators between them.
-  auto* rail = make_child<TextureRect>("Rail", UiTheme::tex("hg_skins_left_bg"));
+  auto* rail = make_child<TextureRect>("Rail", ctx_.theme->tex("hg_skins_left_bg"));
   rail->set_ignore_texture_size(true);
   rail->set_stretch(Stretch::Scale);
   rail->set_mouse_filter(MouseFilter::Stop);
@@ -113,10 +113,10 @@ void ShopPage::build() {
     box->set_mouse_filter(MouseFilter::Ignore);
     float shelf_top = 0;
     if (*t.title) {
-      auto* title_l = box->add(UiTheme::label(t.title, 40, "lilita_one"));
+      auto* title_l = box->add(ctx_.theme->label(t.title, 40, "lilita_one"));
       title_l->set_anchors(0, 0, 1, 0);
       title_l->set_offsets(0, 0, 0, 52);
-      auto* text_l = box->add(UiTheme::label(t.text, 20, "plz", kWhite, 3));
+      auto* text_l = box->add(ctx_.theme->label(t.text, 20, "plz", kWhite, 3));
       text_l->set_anchors(0, 0, 1, 0);
       text_l->set_offsets(0, 58, -16, 140);
       text_l->set_autowrap(true);
@@ -133,7 +133,7 @@ void ShopPage::build() {
   for (size_t i = 0; i < SHOP_TABS().size(); ++i) {
     const Tab& tab = SHOP_TABS()[i];
     if (i > 0) {
-      auto sep = UiTheme::sprite("menu_separator", {0, 0}, {112, 12});
+      auto sep = ctx_.theme->sprite("menu_separator", {0, 0}, {112, 12});
       sep->set_custom_minimum_size({112, 12});
       sep->set_size_flags_h(kSizeShrinkCenter);
       entries->add(std::move(sep));
@@ -141,13 +141,13 @@ void ShopPage::build() {
     auto* entry = entries->make_child<VBoxContainer>(std::string("Tab_") + tab.key);
     entry->set_spacing(2);
     entry->set_mouse_filter(MouseFilter::Ignore);
-    auto* button = entry->make_child<TextureButton>(tab.key, UiTheme::tex(tab.icon));
+    auto* button = entry->make_child<TextureButton>(tab.key, ctx_.theme->tex(tab.icon));
     button->set_ignore_texture_size(true);
     button->set_stretch(Stretch::KeepAspectCentered);
     button->set_custom_minimum_size({96, 96});
     button->set_size_flags_h(kSizeShrinkCenter);
     button->set_hand_cursor(true);
-    auto* caption = entry->add(UiTheme::label(tab.title, 24, "lilita_one"));
+    auto* caption = entry->add(ctx_.theme->label(tab.title, 24, "lilita_one"));
     caption->set_align(HAlign::Center, VAlign::Center);
     const std::string key = tab.key;
     if (key == "hero") {
@@ -165,7 +165,7 @@ void ShopPage::build() {
   }
 
   // 4. The note over the whole page.
-  note_ = add(UiTheme::label("Chargement de la boutique…", 34, "lilita_one"));
+  note_ = add(ctx_.theme->label("Chargement de la boutique…", 34, "lilita_one"));
   note_->set_anchors_preset(Preset::FullRect);
   note_->set_offsets(SECTION_LEFT, HEADER_H, -SECTION_RIGHT, 0);
   note_->set_align(HAlign::Center, VAlign::Center);
@@ -253,9 +253,9 @@ Control* ShopPage::new_content(Shelf& shelf, float gap) {
   return shelf.content;
 }
 
-template <class Card, class... Extra>
-Card* ShopPage::add_card(Shelf& shelf, const Value& entry, float card_width, int per_row, Extra&... extra) {
-  auto card = std::make_unique<Card>(entry, extra...);
+template <class Card>
+Card* ShopPage::add_card(Shelf& shelf, const Value& entry, float card_width, int per_row) {
+  auto card = std::make_unique<Card>(ctx_, entry);
   Card* raw = card.get();
   raw->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   if (compact_) {
@@ -287,7 +287,7 @@ void ShopPage::render() {
         column->set_spacing(COLUMN_GAP);
         column->set_mouse_filter(MouseFilter::Ignore);
       }
-      auto card = std::make_unique<PackCard>(packs[i]);
+      auto card = std::make_unique<PackCard>(ctx_, packs[i]);
       card->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
       packs_.push_back(column->add(std::move(card)));
     }
@@ -296,7 +296,7 @@ void ShopPage::render() {
   new_content(shelves_[1], OUTFIT_GAP);
   if (KingAvatar::ready())
     for (const Value& o : list_of(last_shop_, "outfits"))
-      outfits_.push_back(add_card<OutfitCard>(shelves_[1], o, OutfitCard::SIZE.x, 2, *ctx_.kings));
+      outfits_.push_back(add_card<OutfitCard>(shelves_[1], o, OutfitCard::SIZE.x, 2));
   new_content(shelves_[2], BUNDLE_GAP);
   for (const Value& b : list_of(last_shop_, "gem_bundles"))
     bundles_.push_back(add_card<BundleCard>(shelves_[2], b, BundleCard::SIZE.x, 2));

@@ -106,8 +106,8 @@ class ShopPage : public ui::Control {
   void render();
   ui::Control* new_content(Shelf& shelf, float gap);
   /// A card of that entry (built with `extra` after it) on the shelf.
-  template <class Card, class... Extra>
-  Card* add_card(Shelf& shelf, const Value& entry, float card_width, int per_row, Extra&... extra);
+  template <class Card>
+  Card* add_card(Shelf& shelf, const Value& entry, float card_width, int per_row);
   void tick_countdown();
 
   Value last_shop_ = Value::object();

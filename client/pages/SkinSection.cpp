@@ -10,9 +10,10 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-SkinSection::SkinSection(std::string name, const char* fav_key, std::string all_group, std::string all_label,
-                         Vec2 compact, Vec2 at, float compact_note_width)
+SkinSection::SkinSection(UiTheme& theme, std::string name, const char* fav_key, std::string all_group,
+                         std::string all_label, Vec2 compact, Vec2 at, float compact_note_width)
     : Control(std::move(name)),
+      theme_(theme),
       fav_key_(fav_key),
       all_group_(std::move(all_group)),
       all_label_(std::move(all_label)),
@@ -28,10 +29,10 @@ void SkinSection::build_parchment(const std::vector<Tab>& tabs) {
   const Value stored = ClientSettings::value(fav_key_);
   favourites_ = stored.is_object() ? stored : Value::object();
   tabs_ = tabs;
-  sheet_.build(this);
+  sheet_.build(theme_, this);
   sheet_.grid->set_columns(COLUMNS);
   for (size_t i = 0; i < tabs_.size(); ++i) {
-    auto button = UiTheme::skin_tab("hg_tab_" + tabs_[i].id + "_off", 100);
+    auto button = theme_.skin_tab("hg_tab_" + tabs_[i].id + "_off", 100);
     button->set_name(tabs_[i].id);
     button->set_tooltip(tabs_[i].tooltip);
     button->set_position({118.0f * static_cast<float>(i), 0});
@@ -45,14 +46,14 @@ void SkinSection::build_parchment(const std::vector<Tab>& tabs) {
 void SkinSection::mark_tabs(const std::string& selected) {
   for (size_t i = 0; i < tab_buttons_.size(); ++i) {
     const bool on = tabs_[i].id == selected;
-    UiTheme::skin_tab_state(tab_buttons_[i], "hg_tab_" + tabs_[i].id + (on ? "" : "_off"), on);
+    theme_.skin_tab_state(tab_buttons_[i], "hg_tab_" + tabs_[i].id + (on ? "" : "_off"), on);
   }
 }
 
 void SkinSection::set_title(const std::string& text) { sheet_.title->set_text(text); }
 
 TextureButton* SkinSection::make_info_button(Control* parent, const std::string& tooltip, const std::string& text) {
-  auto b = UiTheme::tex_button("btn_info_round", 44);
+  auto b = theme_.tex_button("btn_info_round", 44);
   b->set_name("Info");
   b->set_tooltip(tooltip);
   info_button_ = parent->add(std::move(b));
@@ -74,8 +75,8 @@ void SkinSection::refill() {
 }
 
 void SkinSection::fill_groups() {
-  group_labels_ = skin_parts::fill_groups(sheet_.groups, {{all_group_, all_label_}, {FAV_GROUP, "FAVORIS"}}, group_,
-                                          [this](const std::string& g) { select_group(g); });
+  group_labels_ = skin_parts::fill_groups(theme_, sheet_.groups, {{all_group_, all_label_}, {FAV_GROUP, "FAVORIS"}},
+                                          group_, [this](const std::string& g) { select_group(g); });
 }
 
 void SkinSection::fill_grid() {
@@ -88,20 +89,20 @@ void SkinSection::fill_grid() {
     sheet_.show_note(NO_FAVOURITE);
     return;
   }
-  auto cell = std::make_unique<TextureButton>("base", UiTheme::tex("hg_cell_sel"));
+  auto cell = std::make_unique<TextureButton>("base", theme_.tex("hg_cell_sel"));
   cell->set_ignore_texture_size(true);
   cell->set_stretch(Stretch::Scale);
   cell->set_custom_minimum_size(CELL);
   cell->set_size(CELL);
   base_cell_ = sheet_.grid->add(std::move(cell));
   paint_base(skin_parts::picture(base_cell_, "picture", nullptr, {{14, 10}, {CELL.x - 28, CELL.y - 32}}));
-  auto caption = UiTheme::label("BASE", 16, "lilita_one", UiTheme::TEXT_DARK, 0);
+  auto caption = theme_.label("BASE", 16, "lilita_one", UiTheme::TEXT_DARK, 0);
   caption->set_align(HAlign::Center, VAlign::Center);
   caption->set_rect({{4, CELL.y - 28}, {CELL.x - 40, 24}});
   base_cell_->add(std::move(caption));
-  base_star_ = skin_parts::star(base_cell_, CELL, favourite);
+  base_star_ = skin_parts::star(theme_, base_cell_, CELL, favourite);
   base_star_->pressed.connect([this] { toggle_favourite(); });
-  UiTheme::pad_skin_grid(sheet_.grid, CELL);
+  theme_.pad_skin_grid(sheet_.grid, CELL);
 }
 
 void SkinSection::toggle_favourite() {

@@ -57,7 +57,7 @@ class SkinSection : public ui::Control {
   };
   /// `all_group` and `all_label`: the group of every skin ("skin", "SKIN"
   /// or "all", "TOUT"); `compact` and `at`: the compact parchment.
-  SkinSection(std::string name, const char* fav_key, std::string all_group, std::string all_label,
+  SkinSection(UiTheme& theme, std::string name, const char* fav_key, std::string all_group, std::string all_label,
               ui::Vec2 compact, ui::Vec2 at, float compact_note_width);
 
   /// Reads the favourites and builds the parchment with these tabs.
@@ -78,6 +78,9 @@ class SkinSection : public ui::Control {
   virtual void tab_pressed(const std::string& id) = 0;
   /// Places the section's own controls for the layout.
   virtual void place_own(bool compact) = 0;
+
+  /// The widget kit of the context the section was built with.
+  UiTheme& theme_;
 
  private:
   void fill_groups();

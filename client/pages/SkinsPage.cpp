@@ -26,7 +26,7 @@ SkinsPage::SkinsPage(const ClientContext& ctx) : Control("SkinsHub"), ctx_(ctx) 
 
 void SkinsPage::build() {
   if (rail_) return;
-  auto rail = std::make_unique<TextureRect>("Rail", UiTheme::tex("hg_skins_left_bg"));
+  auto rail = std::make_unique<TextureRect>("Rail", ctx_.theme->tex("hg_skins_left_bg"));
   rail->set_ignore_texture_size(true);
   rail->set_stretch(Stretch::Scale);
   rail->set_mouse_filter(MouseFilter::Stop);
@@ -41,14 +41,14 @@ void SkinsPage::build() {
     Tab t;
     t.icon = e.icon;
     t.title = e.title;
-    auto button = UiTheme::tex_button(t.icon + "_off", RAIL_BUTTON_HEIGHT);
+    auto button = ctx_.theme->tex_button(t.icon + "_off", RAIL_BUTTON_HEIGHT);
     button->set_name(e.name);
     button->set_tooltip(e.title);
     button->set_size_flags_h(kSizeShrinkCenter);
     t.size = button->size();
     button->set_custom_minimum_size(t.size);
     t.button = entries->add(std::move(button));
-    auto caption = UiTheme::label("", 20, "lilita_one");
+    auto caption = ctx_.theme->label("", 20, "lilita_one");
     caption->set_align(HAlign::Center, VAlign::Top);
     caption->set_custom_minimum_size({0, 26});
     t.caption = entries->add(std::move(caption));
@@ -96,7 +96,7 @@ void SkinsPage::_select_skins_tab(const std::string& tab_name, const std::string
   selected_ = tab_name;
   for (auto& [name, t] : tabs_) {
     const bool on = name == tab_name;
-    t.button->set_texture(ButtonState::Normal, UiTheme::tex(t.icon + (on ? "_on" : "_off")));
+    t.button->set_texture(ButtonState::Normal, ctx_.theme->tex(t.icon + (on ? "_on" : "_off")));
     t.caption->set_text(on ? t.title : "");
   }
   for (const Entry& e : RAIL())

@@ -51,10 +51,10 @@ Value row_king(const Value& entry) {
 }
 
 /// An unread badge at the top right corner of `row`, when there is one.
-void add_badge(Control* row, int64_t unread) {
+void add_badge(UiTheme& theme, Control* row, int64_t unread) {
   const std::string text = SocialPage::badge_text(unread);
   if (text.empty()) return;
-  Control* pill = row->add(UiTheme::pill(text, {0, 0}, 34, 17));
+  Control* pill = row->add(theme.pill(text, {0, 0}, 34, 17));
   pill->set_name("Unread");
   pill->set_anchors(1, 0, 1, 0);
   pill->set_offsets(-34, 2, -6, 36);
@@ -62,13 +62,13 @@ void add_badge(Control* row, int64_t unread) {
 }
 
 /// The interface click of the kit, for the page's own picture presses.
-void play_click() {
-  if (const auto& click = UiTheme::click_sound()) click();
+void play_click(UiTheme& theme) {
+  if (const auto& click = theme.click_sound()) click();
 }
 
-TextureButton* picture_button(Control* parent, const std::string& name, const std::string& art, float side,
-                              const std::string& tooltip) {
-  auto* b = parent->make_child<TextureButton>(name, UiTheme::tex(art));
+TextureButton* picture_button(UiTheme& theme, Control* parent, const std::string& name, const std::string& art,
+                              float side, const std::string& tooltip) {
+  auto* b = parent->make_child<TextureButton>(name, theme.tex(art));
   b->set_ignore_texture_size(true);
   b->set_stretch(Stretch::KeepAspectCentered);
   b->set_custom_minimum_size({side, side});
@@ -166,13 +166,13 @@ void SocialPage::build() {
   build_backdrop();
   build_column();
   build_pane();
-  picker_ = make_child<SquadPickerWindow>(*ctx_.kings);
+  picker_ = make_child<SquadPickerWindow>(ctx_);
   picker_->picked.connect([this](const std::string& pseudo) {
     action.emit("squad_add", Value{{"id", picker_squad_}, {"pseudo", pseudo}});
   });
   picker_->filter_changed.connect([this] { draw_picker(); });
   picker_->close_pressed.connect([this] { close_invite(); });
-  leave_ = make_child<SquadLeaveWindow>();
+  leave_ = make_child<SquadLeaveWindow>(ctx_);
   leave_->quit_pressed.connect([this] { action.emit("squad_leave", Value(open_squad_)); });
   leave_->remove_pressed.connect([this] { action.emit("squad_disband", Value(open_squad_)); });
   for (const char* key : {"friends", "2", "3"}) apply_fold(key);
@@ -183,18 +183,18 @@ void SocialPage::build() {
 }
 
 void SocialPage::build_backdrop() {
-  auto* bg = make_child<TextureRect>("Backdrop", UiTheme::tex("hg_chat_bg"));
+  auto* bg = make_child<TextureRect>("Backdrop", ctx_.theme->tex("hg_chat_bg"));
   bg->set_stretch(Stretch::Tile);
   bg->set_ignore_texture_size(true);
   bg->set_anchors_preset(Preset::FullRect);
   bg->set_mouse_filter(MouseFilter::Ignore);
-  auto* top = make_child<TextureRect>("Top", UiTheme::tex("hg_chat_top"));
+  auto* top = make_child<TextureRect>("Top", ctx_.theme->tex("hg_chat_top"));
   top->set_stretch(Stretch::Scale);
   top->set_ignore_texture_size(true);
   top->set_anchors(0, 0, 1, 0);
   top->set_offsets(0, 0, 0, 28);
   top->set_mouse_filter(MouseFilter::Ignore);
-  auto* bottom = make_child<TextureRect>("Bottom", UiTheme::tex("hg_chat_bottom"));
+  auto* bottom = make_child<TextureRect>("Bottom", ctx_.theme->tex("hg_chat_bottom"));
   bottom->set_stretch(Stretch::Scale);
   bottom->set_ignore_texture_size(true);
   bottom->set_anchors(0, 1, 1, 1);
@@ -215,21 +215,21 @@ SocialPage::Section& SocialPage::add_section(const std::string& key, const std::
   header->set_custom_minimum_size({0, 64});
   header->set_mouse_filter(MouseFilter::Stop);
   header->set_hand_cursor(true);
-  auto* plate = header->add(UiTheme::plate(true));
+  auto* plate = header->add(ctx_.theme->plate(true));
   plate->set_anchors_preset(Preset::FullRect);
-  s.arrow = header->add(UiTheme::sprite("hg_triangle", {14, 18}, {34, 28}));
-  s.title = header->add(UiTheme::label(title, 28, "luckiest_guy", kWhite, 5));
+  s.arrow = header->add(ctx_.theme->sprite("hg_triangle", {14, 18}, {34, 28}));
+  s.title = header->add(ctx_.theme->label(title, 28, "luckiest_guy", kWhite, 5));
   s.title->set_auto_translate(false);
   s.title->set_anchors(0, 0, 1, 1);
   s.title->set_offsets(58, 0, -70, 0);
   s.title->set_align(HAlign::Left, VAlign::Center);
-  s.plus = picture_button(header, "Plus", "hg_plus", 48, plus_tip);
+  s.plus = picture_button(*ctx_.theme, header, "Plus", "hg_plus", 48, plus_tip);
   s.plus->set_anchors(1, 0.5f, 1, 0.5f);
   s.plus->set_offsets(-60, -24, -12, 24);
   header->gui_input_signal.connect([this, key](const InputEvent& ev, bool& used) {
     if (!ev.is_press(kButtonLeft)) return;
     used = true;
-    play_click();
+    play_click(*ctx_.theme);
     toggle_section(key);
   });
   s.header = header;
@@ -254,14 +254,14 @@ void SocialPage::build_column() {
   auto* search = friends.body->make_child<HBoxContainer>("Search");
   search->set_spacing(8);
   search->set_custom_minimum_size({0, 58});
-  Control* field = search->add(UiTheme::field("Pseudo ou code ami…", 340, 58));
+  Control* field = search->add(ctx_.theme->field("Pseudo ou code ami…", 340, 58));
   field->set_size_flags_h(kSizeFill | kSizeExpand);
   search_ = field->find<LineEdit>("Edit");
   search_->set_anchors(0, 0, 1, 1);
   search_->set_offsets(44, 6, -12, -6);
   search_->set_max_length(64);
   search_->text_submitted.connect([this](const std::string&) { submit_search(); });
-  search_ok_ = search->add(UiTheme::plate_button("OK", 24));
+  search_ok_ = search->add(ctx_.theme->plate_button("OK", 24));
   search_ok_->set_custom_minimum_size({80, 58});
   search_ok_->pressed.connect([this] { submit_search(); });
   search_row_ = search;
@@ -359,7 +359,7 @@ void SocialPage::retire_rows(Node* list) {
 }
 
 Label* SocialPage::add_note(VBoxContainer* rows, const std::string& text, bool translated) {
-  Label* l = rows->add(UiTheme::label(text, 22, "lilita_one", NOTE, 3));
+  Label* l = rows->add(ctx_.theme->label(text, 22, "lilita_one", NOTE, 3));
   l->set_name("Note");
   l->set_auto_translate(translated);
   l->set_autowrap(true);
@@ -375,7 +375,7 @@ Control* SocialPage::add_row(VBoxContainer* rows, const char* kind, const std::s
   row->set_custom_minimum_size({0, height});
   row->set_mouse_filter(MouseFilter::Stop);
   row->set_hand_cursor(true);
-  auto* plate = row->add(UiTheme::plate(true));
+  auto* plate = row->add(ctx_.theme->plate(true));
   plate->set_anchors_preset(Preset::FullRect);
   plate->set_offsets(indent, 0, 0, 0);
   plate->set_self_modulate(Color{0.75f, 0.82f, 1, 0.9f});
@@ -396,15 +396,15 @@ void SocialPage::add_friend_row(const char* kind, const Value& entry) {
   kings_[pseudo] = king;
   float x = 14;
   if (!blocked) {
-    Control* avatar = row->add(ctx_.kings->framed_avatar(king, read_whole(entry, "level", 0), 70));
+    Control* avatar = row->add(ctx_.kings->framed_avatar(*ctx_.theme, king, read_whole(entry, "level", 0), 70));
     avatar->set_name("Avatar");
     avatar->set_position({10, 9});
-    auto* dot = row->add(UiTheme::sprite(read_bool(entry, "online", false) ? "hg_online" : "hg_offline", {62, 58}, {20, 20}));
+    auto* dot = row->add(ctx_.theme->sprite(read_bool(entry, "online", false) ? "hg_online" : "hg_offline", {62, 58}, {20, 20}));
     dot->set_name("Dot");
     x = 92;
   }
   const bool two_lines = kind_name == "Friend" || kind_name == "Outgoing";
-  Label* name = ModalFrame::shown_as_is(row, pseudo.empty() ? "—" : pseudo, 26, "lilita_one", kWhite, 4);
+  Label* name = ModalFrame::shown_as_is(*ctx_.theme, row, pseudo.empty() ? "—" : pseudo, 26, "lilita_one", kWhite, 4);
   name->set_name("Pseudo");
   name->set_anchors(0, 0, 1, two_lines ? 0.55f : 1.0f);
   name->set_offsets(x, two_lines ? 8.0f : 0.0f, -120, 0);
@@ -413,7 +413,7 @@ void SocialPage::add_friend_row(const char* kind, const Value& entry) {
   if (two_lines) {
     const std::string second =
         kind_name == "Friend" ? status_text(read_text(entry, "status", "offline")) : I18n::t("demande envoyée");
-    Label* status = ModalFrame::shown_as_is(row, second, 18, "lilita_one", STATUS, 3);
+    Label* status = ModalFrame::shown_as_is(*ctx_.theme, row, second, 18, "lilita_one", STATUS, 3);
     status->set_name("Status");
     status->set_anchors(0, 0.55f, 1, 1);
     status->set_offsets(x, -4, -120, -8);
@@ -427,31 +427,31 @@ void SocialPage::add_friend_row(const char* kind, const Value& entry) {
   buttons->set_mouse_filter(MouseFilter::Ignore);
   const int64_t id = read_whole(entry, "id", 0);
   if (kind_name == "Incoming") {
-    picture_button(buttons, "Accept", "hg_accept", 50, "Accepter")->pressed.connect([this, id] {
+    picture_button(*ctx_.theme, buttons, "Accept", "hg_accept", 50, "Accepter")->pressed.connect([this, id] {
       action.emit("friend_accept", Value(id));
     });
-    picture_button(buttons, "Refuse", "hg_refuse", 50, "Refuser")->pressed.connect([this, id] {
+    picture_button(*ctx_.theme, buttons, "Refuse", "hg_refuse", 50, "Refuser")->pressed.connect([this, id] {
       action.emit("friend_remove", Value(id));
     });
   } else if (kind_name == "Friend") {
     if (read_bool(entry, "favourite", false)) {
-      auto* star = buttons->add(UiTheme::sprite("hg_fav_on", {0, 0}, {34, 34}));
+      auto* star = buttons->add(ctx_.theme->sprite("hg_fav_on", {0, 0}, {34, 34}));
       star->set_name("Star");
       star->set_custom_minimum_size({34, 34});
       star->set_size_flags_v(kSizeShrinkCenter);
     }
-    picture_button(buttons, "Write", "hg_chat_icon", 52, "Écrire")->pressed.connect([this, pseudo] {
+    picture_button(*ctx_.theme, buttons, "Write", "hg_chat_icon", 52, "Écrire")->pressed.connect([this, pseudo] {
       open_thread(pseudo);
     });
-    add_badge(row, read_whole(entry, "unread", 0));
+    add_badge(*ctx_.theme, row, read_whole(entry, "unread", 0));
   } else if (kind_name == "Outgoing") {
-    TextureButton* cancel = buttons->add(UiTheme::close_button(48));
+    TextureButton* cancel = buttons->add(ctx_.theme->close_button(48));
     cancel->set_name("Cancel");
     cancel->set_tooltip("Annuler la demande");
     cancel->set_size_flags_v(kSizeShrinkCenter);
     cancel->pressed.connect([this, id] { action.emit("friend_remove", Value(id)); });
   } else {
-    Button* unblock = buttons->add(UiTheme::plate_button("DÉBLOQUER", 18));
+    Button* unblock = buttons->add(ctx_.theme->plate_button("DÉBLOQUER", 18));
     unblock->set_name("Unblock");
     unblock->set_custom_minimum_size({136, 48});
     unblock->set_size_flags_v(kSizeShrinkCenter);
@@ -520,62 +520,63 @@ void SocialPage::add_squad_tab(VBoxContainer* rows, const Value& squad) {
     used = true;
     open_squad(id);
   });
-  auto* art = tab->make_child<TextureRect>("Art", UiTheme::tex(open ? "hg_squad_tab_on" : "hg_squad_tab"));
+  auto* art = tab->make_child<TextureRect>("Art", ctx_.theme->tex(open ? "hg_squad_tab_on" : "hg_squad_tab"));
   art->set_ignore_texture_size(true);
   art->set_stretch(Stretch::Scale);
   art->set_anchors_preset(Preset::FullRect);
   art->set_mouse_filter(MouseFilter::Ignore);
-  auto* arrow = tab->add(UiTheme::sprite("hg_triangle", {16, 22}, {30, 26}));
+  auto* arrow = tab->add(ctx_.theme->sprite("hg_triangle", {16, 22}, {30, 26}));
   arrow->set_name("Arrow");
   arrow->set_flip(false, !open);
-  Label* name = ModalFrame::shown_as_is(tab, upper(read_text(squad, "name")), 26, "luckiest_guy", kWhite, 5);
+  Label* name =
+      ModalFrame::shown_as_is(*ctx_.theme, tab, upper(read_text(squad, "name")), 26, "luckiest_guy", kWhite, 5);
   name->set_name("Name");
   name->set_anchors(0, 0, 1, 1);
   name->set_offsets(56, 0, -130, 0);
   name->set_align(HAlign::Left, VAlign::Center);
   name->set_overrun(Overrun::Ellipsis);
   const bool complete = read_bool(squad, "complete", false);
-  auto* chip = tab->make_child<TextureRect>("Chip", UiTheme::tex(complete ? "hg_btn_red_empty" : "hg_plate_small"));
+  auto* chip = tab->make_child<TextureRect>("Chip", ctx_.theme->tex(complete ? "hg_btn_red_empty" : "hg_plate_small"));
   chip->set_ignore_texture_size(true);
   chip->set_stretch(Stretch::Scale);
   chip->set_anchors(1, 0.5f, 1, 0.5f);
   chip->set_offsets(-124, -22, -44, 22);
   chip->set_mouse_filter(MouseFilter::Ignore);
   Label* chip_text = ModalFrame::shown_as_is(
-      chip, complete ? upper(I18n::t(UiTheme::mode_ranked(read_text(squad, "mode", "2v2")))) : "-", 18, "lilita_one",
-      kWhite, 3);
+      *ctx_.theme, chip, complete ? upper(I18n::t(UiTheme::mode_ranked(read_text(squad, "mode", "2v2")))) : "-", 18,
+      "lilita_one", kWhite, 3);
   chip_text->set_name("Mode");
   chip_text->set_anchors_preset(Preset::FullRect);
   chip_text->set_align(HAlign::Center, VAlign::Center);
-  add_badge(tab, read_whole(squad, "unread", 0));
+  add_badge(*ctx_.theme, tab, read_whole(squad, "unread", 0));
 }
 
 void SocialPage::add_member_row(VBoxContainer* rows, const Value& squad, const Value& m) {
   constexpr float INDENT = 34;
   const std::string pseudo = read_text(m, "pseudo");
   Control* row = add_row(rows, "Member", pseudo, 80, INDENT);
-  Control* avatar = row->add(ctx_.kings->framed_avatar(member(m, "king"), read_whole(m, "level", 0), 64));
+  Control* avatar = row->add(ctx_.kings->framed_avatar(*ctx_.theme, member(m, "king"), read_whole(m, "level", 0), 64));
   avatar->set_name("Avatar");
   avatar->set_position({INDENT + 8, 8});
   if (read_bool(m, "leader", false)) {
-    auto* crown = row->add(UiTheme::sprite("hg_crown_leader", {INDENT + 22, 0}, {36, 27}));
+    auto* crown = row->add(ctx_.theme->sprite("hg_crown_leader", {INDENT + 22, 0}, {36, 27}));
     crown->set_name("Crown");
   }
-  Label* name = ModalFrame::shown_as_is(row, pseudo.empty() ? "—" : pseudo, 24, "lilita_one", kWhite, 4);
+  Label* name = ModalFrame::shown_as_is(*ctx_.theme, row, pseudo.empty() ? "—" : pseudo, 24, "lilita_one", kWhite, 4);
   name->set_name("Pseudo");
   name->set_anchors(0, 0, 1, 0.55f);
   name->set_offsets(INDENT + 84, 6, -70, 0);
   name->set_align(HAlign::Left, VAlign::Center);
   name->set_overrun(Overrun::Ellipsis);
-  Label* status = ModalFrame::shown_as_is(row, status_text(read_text(m, "status", "offline")), 17, "lilita_one",
-                                          STATUS, 3);
+  Label* status = ModalFrame::shown_as_is(*ctx_.theme, row, status_text(read_text(m, "status", "offline")), 17,
+                                          "lilita_one", STATUS, 3);
   status->set_name("Status");
   status->set_anchors(0, 0.55f, 1, 1);
   status->set_offsets(INDENT + 84, -4, -70, -6);
   status->set_align(HAlign::Left, VAlign::Center);
   if (read_bool(squad, "is_leader", false) && !read_bool(m, "me", false)) {
     const int64_t id = read_whole(squad, "id", 0);
-    TextureButton* kick = row->add(UiTheme::close_button(46));
+    TextureButton* kick = row->add(ctx_.theme->close_button(46));
     kick->set_name("Kick");
     kick->set_tooltip("Exclure de l'équipe");
     kick->set_anchors(1, 0.5f, 1, 0.5f);
@@ -588,7 +589,7 @@ void SocialPage::add_add_row(VBoxContainer* rows, int64_t squad_id) {
   auto* row = rows->make_child<Control>("AddMember");
   row->set_custom_minimum_size({0, 64});
   row->set_mouse_filter(MouseFilter::Ignore);
-  TextureButton* plus = picture_button(row, "Add", "hg_plus", 54, "Ajouter un ami à l'équipe");
+  TextureButton* plus = picture_button(*ctx_.theme, row, "Add", "hg_plus", 54, "Ajouter un ami à l'équipe");
   plus->set_anchors(0, 0.5f, 0, 0.5f);
   plus->set_offsets(50, -27, 104, 27);
   plus->pressed.connect([this, squad_id] { open_invite(squad_id); });
@@ -675,7 +676,7 @@ void SocialPage::open_invite(int64_t squad_id) {
   const Value* sq = find_squad(squad_id);
   picker_->open(format_text(I18n::t("AJOUTER À %s"), {sq ? upper(read_text(*sq, "name")) : ""}));
   draw_picker();
-  play_click();
+  play_click(*ctx_.theme);
 }
 
 void SocialPage::close_invite() {
@@ -702,7 +703,7 @@ void SocialPage::_ask_leave() {
   const Value* sq = find_squad(open_squad_);
   const LeaveCase c = leave_case(sq ? *sq : Value::object());
   leave_->ask(c.text, c.quit, c.remove);
-  play_click();
+  play_click(*ctx_.theme);
 }
 
 void SocialPage::close_leave() { leave_->hide(); }

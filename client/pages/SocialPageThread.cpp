@@ -54,21 +54,21 @@ std::string capitalised(const std::string& s) {
 }
 
 /// A plate holding one line of text (a record of the squad header).
-Label* record_plate(Control* parent, const char* name) {
+Label* record_plate(UiTheme& theme, Control* parent, const char* name) {
   auto* box = parent->make_child<Control>(name);
   box->set_custom_minimum_size({118, 56});
   box->set_mouse_filter(MouseFilter::Ignore);
-  auto* plate = box->add(UiTheme::plate(true));
+  auto* plate = box->add(theme.plate(true));
   plate->set_anchors_preset(Preset::FullRect);
-  Label* text = ModalFrame::shown_as_is(box, "", 20, "lilita_one", kWhite, 3);
+  Label* text = ModalFrame::shown_as_is(theme, box, "", 20, "lilita_one", kWhite, 3);
   text->set_anchors_preset(Preset::FullRect);
   text->set_align(HAlign::Center, VAlign::Center);
   return text;
 }
 
 /// The banner picture of a header, filling it.
-void banner_art(Control* header, const char* art) {
-  auto* banner = header->make_child<TextureRect>("Banner", UiTheme::tex(art));
+void banner_art(UiTheme& theme, Control* header, const char* art) {
+  auto* banner = header->make_child<TextureRect>("Banner", theme.tex(art));
   banner->set_ignore_texture_size(true);
   banner->set_stretch(Stretch::Scale);
   banner->set_anchors_preset(Preset::FullRect);
@@ -83,16 +83,17 @@ void SocialPage::build_pane() {
   // The friend header: banner, avatar, name and status; then its buttons.
   friend_header_ = pane_->make_child<Control>("FriendHeader");
   friend_header_->set_mouse_filter(MouseFilter::Ignore);
-  banner_art(friend_header_, "hg_friends_banner");
+  banner_art(*ctx_.theme, friend_header_, "hg_friends_banner");
   friend_avatar_slot_ = friend_header_->make_child<Control>("AvatarSlot");
   friend_avatar_slot_->set_rect({{10, 9}, {92, 92}});
   friend_avatar_slot_->set_mouse_filter(MouseFilter::Ignore);
-  friend_name_ = ModalFrame::shown_as_is(friend_header_, "", 34, "luckiest_guy", kWhite, 5);
+  friend_name_ = ModalFrame::shown_as_is(*ctx_.theme, friend_header_, "", 34, "luckiest_guy", kWhite, 5);
   friend_name_->set_anchors(0, 0, 1, 0.6f);
   friend_name_->set_offsets(114, 10, -60, 0);
   friend_name_->set_align(HAlign::Left, VAlign::Center);
   friend_name_->set_overrun(Overrun::Ellipsis);
-  friend_status_ = ModalFrame::shown_as_is(friend_header_, "", 20, "lilita_one", Color{0.85f, 0.9f, 1, 1}, 3);
+  friend_status_ =
+      ModalFrame::shown_as_is(*ctx_.theme, friend_header_, "", 20, "lilita_one", Color{0.85f, 0.9f, 1, 1}, 3);
   friend_status_->set_anchors(0, 0.6f, 1, 1);
   friend_status_->set_offsets(114, -6, -60, -14);
   friend_status_->set_align(HAlign::Left, VAlign::Center);
@@ -100,21 +101,21 @@ void SocialPage::build_pane() {
   fb->set_spacing(10);
   fb->set_mouse_filter(MouseFilter::Ignore);
   friend_buttons_ = fb;
-  star_ = fb->make_child<TextureButton>("Star", UiTheme::tex("hg_fav_off"));
+  star_ = fb->make_child<TextureButton>("Star", ctx_.theme->tex("hg_fav_off"));
   star_->set_ignore_texture_size(true);
   star_->set_stretch(Stretch::KeepAspectCentered);
   star_->set_custom_minimum_size({56, 56});
   star_->set_tooltip("Mettre en favori");
   star_->set_hand_cursor(true);
   star_->pressed.connect([this] { action.emit("friend_favourite", Value(open_pseudo_)); });
-  profile_ = fb->add(UiTheme::plate_button("VOIR PROFIL", 22));
+  profile_ = fb->add(ctx_.theme->plate_button("VOIR PROFIL", 22));
   profile_->set_custom_minimum_size({170, 56});
   profile_->pressed.connect([this] { action.emit("open_player", Value(open_pseudo_)); });
-  block_ = fb->add(UiTheme::icon_button("hg_block_white", 56, true));
+  block_ = fb->add(ctx_.theme->icon_button("hg_block_white", 56, true));
   block_->set_name("Block");
   block_->set_tooltip("Bloquer ce joueur");
   block_->pressed.connect([this] { action.emit("block", Value(open_pseudo_)); });
-  close_ = fb->add(UiTheme::close_button(56));
+  close_ = fb->add(ctx_.theme->close_button(56));
   close_->set_tooltip("Fermer la conversation");
   close_->pressed.connect([this] { close_thread(); });
 
@@ -122,8 +123,8 @@ void SocialPage::build_pane() {
   // record, PLAY and the leave cross.
   squad_header_ = pane_->make_child<Control>("SquadHeader");
   squad_header_->set_mouse_filter(MouseFilter::Ignore);
-  banner_art(squad_header_, "hg_squad_banner");
-  squad_name_ = ModalFrame::shown_as_is(squad_header_, "", 36, "luckiest_guy", kWhite, 5);
+  banner_art(*ctx_.theme, squad_header_, "hg_squad_banner");
+  squad_name_ = ModalFrame::shown_as_is(*ctx_.theme, squad_header_, "", 36, "luckiest_guy", kWhite, 5);
   squad_name_->set_anchors(0, 0, 1, 1);
   squad_name_->set_offsets(28, 10, -140, -10);
   squad_name_->set_align(HAlign::Left, VAlign::Center);
@@ -132,14 +133,14 @@ void SocialPage::build_pane() {
   name_field_->set_anchors(0, 0.5f, 1, 0.5f);
   name_field_->set_offsets(24, -28, -140, 28);
   name_field_->set_max_length(NAME_LENGTH);
-  name_field_->set_font(UiTheme::font("lilita_one"));
+  name_field_->set_font(ctx_.theme->font("lilita_one"));
   name_field_->set_font_size(30);
   name_field_->set_colors(UiTheme::TEXT_DARK, Color{0.24f, 0.15f, 0.08f, 0.55f});
   name_field_->set_style(UiTheme::panel_style(Color{0.98f, 0.95f, 0.86f, 1}, 12),
                          UiTheme::panel_style(Color{1, 0.98f, 0.9f, 1}, 12));
   name_field_->text_submitted.connect([this](const std::string&) { submit_rename(); });
   name_field_->hide();
-  pencil_ = squad_header_->make_child<TextureButton>("Pencil", UiTheme::tex("hg_btn_edit"));
+  pencil_ = squad_header_->make_child<TextureButton>("Pencil", ctx_.theme->tex("hg_btn_edit"));
   pencil_->set_ignore_texture_size(true);
   pencil_->set_stretch(Stretch::KeepAspectCentered);
   pencil_->set_anchors(1, 0.5f, 1, 0.5f);
@@ -151,13 +152,13 @@ void SocialPage::build_pane() {
   sb->set_spacing(10);
   sb->set_mouse_filter(MouseFilter::Ignore);
   squad_buttons_ = sb;
-  lost_ = record_plate(sb, "Lost");
-  won_ = record_plate(sb, "Won");
-  play_ = sb->add(UiTheme::art_button("PLAY", 26, "hg_btn_wood", 0.25f));
+  lost_ = record_plate(*ctx_.theme, sb, "Lost");
+  won_ = record_plate(*ctx_.theme, sb, "Won");
+  play_ = sb->add(ctx_.theme->art_button("PLAY", 26, "hg_btn_wood", 0.25f));
   play_->set_name("Play");
   play_->set_custom_minimum_size({140, 56});
   play_->pressed.connect([this] { action.emit("squad_play", Value(open_squad_)); });
-  leave_cross_ = sb->add(UiTheme::close_button(56));
+  leave_cross_ = sb->add(ctx_.theme->close_button(56));
   leave_cross_->set_name("Leave");
   leave_cross_->set_tooltip("Quitter ou supprimer l'équipe");
   leave_cross_->pressed.connect([this] { _ask_leave(); });
@@ -178,7 +179,7 @@ void SocialPage::build_pane() {
   auto* field_box = compose->make_child<Control>("FieldBox");
   field_box->set_size_flags_h(kSizeFill | kSizeExpand);
   field_box->set_mouse_filter(MouseFilter::Pass);
-  auto* field_art = field_box->make_child<TextureRect>("Art", UiTheme::tex("hg_chat_msg"));
+  auto* field_art = field_box->make_child<TextureRect>("Art", ctx_.theme->tex("hg_chat_msg"));
   field_art->set_ignore_texture_size(true);
   field_art->set_stretch(Stretch::Scale);
   field_art->set_anchors_preset(Preset::FullRect);
@@ -188,21 +189,21 @@ void SocialPage::build_pane() {
   message_->set_offsets(28, 8, -20, -8);
   message_->set_placeholder("Écris ton message…");
   message_->set_max_length(MESSAGE_MAX);
-  message_->set_font(UiTheme::font("lilita_one"));
+  message_->set_font(ctx_.theme->font("lilita_one"));
   message_->set_font_size(24);
   message_->set_colors(UiTheme::TEXT_DARK, Color{0.24f, 0.15f, 0.08f, 0.55f});
   message_->set_style(StyleBox{}, StyleBox{});
   message_->text_submitted.connect([this](const std::string&) { send_typed(); });
-  send_ = compose->add(UiTheme::plate_button("ENVOYER", 24));
+  send_ = compose->add(ctx_.theme->plate_button("ENVOYER", 24));
   send_->set_custom_minimum_size({170, 74});
   send_->pressed.connect([this] { send_typed(); });
-  emote_ = compose->make_child<TextureButton>("Emotes", UiTheme::tex("hg_emoji_btn"));
+  emote_ = compose->make_child<TextureButton>("Emotes", ctx_.theme->tex("hg_emoji_btn"));
   emote_->set_ignore_texture_size(true);
   emote_->set_stretch(Stretch::KeepAspectCentered);
   emote_->set_custom_minimum_size({74, 74});
   emote_->set_tooltip("Émoticônes et messages rapides");
   emote_->set_hand_cursor(true);
-  auto* smile = emote_->make_child<TextureRect>("Smile", UiTheme::tex("hg_emote_smile"));
+  auto* smile = emote_->make_child<TextureRect>("Smile", ctx_.theme->tex("hg_emote_smile"));
   smile->set_ignore_texture_size(true);
   smile->set_stretch(Stretch::KeepAspectCentered);
   smile->set_anchors_preset(Preset::FullRect);
@@ -228,7 +229,7 @@ void SocialPage::build_popup() {
     for (const Value& e : ctx_.emotes->all()) {
       const std::string id = read_text(e, "id");
       if (id.empty()) continue;
-      auto* face = popup_grid_->make_child<TextureButton>(id, UiTheme::tex("hg_emote_" + id));
+      auto* face = popup_grid_->make_child<TextureButton>(id, ctx_.theme->tex("hg_emote_" + id));
       face->set_ignore_texture_size(true);
       face->set_stretch(Stretch::KeepAspectCentered);
       face->set_custom_minimum_size({84, 84});
@@ -241,7 +242,7 @@ void SocialPage::build_popup() {
     }
   }
   for (const std::string& phrase : QUICK_CHAT()) {
-    Button* b = popup_grid_->add(UiTheme::plate_button(phrase, 18));
+    Button* b = popup_grid_->add(ctx_.theme->plate_button(phrase, 18));
     b->set_custom_minimum_size({220, 60});
     b->pressed.connect([this, phrase] {
       popup_->hide();
@@ -295,11 +296,11 @@ void SocialPage::open_thread(const std::string& pseudo) {
       break;
     }
   friend_status_->set_text(status_text(read_text(entry, "status", "offline")));
-  star_->set_texture(ButtonState::Normal, UiTheme::tex(favourite_of(pseudo) ? "hg_fav_on" : "hg_fav_off"));
+  star_->set_texture(ButtonState::Normal, ctx_.theme->tex(favourite_of(pseudo) ? "hg_fav_on" : "hg_fav_off"));
   retire_rows(friend_avatar_slot_);
   auto king = kings_.find(pseudo);
-  Control* avatar = friend_avatar_slot_->add(
-      ctx_.kings->framed_avatar(king == kings_.end() ? Value("") : king->second, read_whole(entry, "level", 0), 92));
+  Control* avatar = friend_avatar_slot_->add(ctx_.kings->framed_avatar(
+      *ctx_.theme, king == kings_.end() ? Value("") : king->second, read_whole(entry, "level", 0), 92));
   avatar->set_position({0, 0});
   set_composing(true);
   show_squads(Value{{"sections", sections_}});
@@ -421,7 +422,7 @@ void SocialPage::draw_thread(const Value& messages) {
   drawn_count_ = static_cast<int64_t>(messages.size());
   drawn_last_ = messages.empty() ? Value() : messages.back();
   auto hint = [this](const char* text) {
-    Label* l = bubbles_->add(UiTheme::label(text, 26, "lilita_one"));
+    Label* l = bubbles_->add(ctx_.theme->label(text, 26, "lilita_one"));
     l->set_name("Hint");
     l->set_align(HAlign::Center, VAlign::Center);
     l->set_custom_minimum_size({0, 120});
@@ -454,7 +455,7 @@ void SocialPage::add_bubble(const Value& m) {
   auto* bubble = row->make_child<PanelContainer>(mine ? "Mine" : "Theirs");
   bubble->set_mouse_filter(MouseFilter::Ignore);
   const float width = compact_ ? BUBBLE_MIN.x - 120 : BUBBLE_MIN.x;
-  auto* plate = bubble->make_child<TextureRect>("Plate", UiTheme::tex("hg_chat_partner"));
+  auto* plate = bubble->make_child<TextureRect>("Plate", ctx_.theme->tex("hg_chat_partner"));
   plate->set_ignore_texture_size(true);
   plate->set_stretch(Stretch::Scale);
   plate->set_mouse_filter(MouseFilter::Ignore);
@@ -466,26 +467,27 @@ void SocialPage::add_bubble(const Value& m) {
   margins->set_mouse_filter(MouseFilter::Ignore);
   auto* column = margins->make_child<VBoxContainer>("Column");
   column->set_spacing(2);
-  Label* from = ModalFrame::shown_as_is(column, read_text(m, "from"), 22, "lilita_one", mine ? MINE_NAME : THEIR_NAME, 0);
+  Label* from = ModalFrame::shown_as_is(*ctx_.theme, column, read_text(m, "from"), 22, "lilita_one", mine ? MINE_NAME : THEIR_NAME, 0);
   from->set_name("From");
   const std::string emote = read_text(m, "emote");
   // Only the catalogue's ids name a picture.
   if (!emote.empty() && ctx_.emotes && ctx_.emotes->known(emote)) {
-    auto* face = column->make_child<TextureRect>("Emote", UiTheme::tex("hg_emote_" + emote));
+    auto* face = column->make_child<TextureRect>("Emote", ctx_.theme->tex("hg_emote_" + emote));
     face->set_ignore_texture_size(true);
     face->set_stretch(Stretch::KeepAspectCentered);
     face->set_custom_minimum_size({72, 72});
     face->set_size_flags_h(kSizeShrinkCenter);
     face->set_mouse_filter(MouseFilter::Ignore);
   } else if (emote.empty()) {
-    Label* body = ModalFrame::shown_as_is(column, read_text(m, "body"), 22, "lilita_one", UiTheme::TEXT_DARK, 0);
+    Label* body =
+        ModalFrame::shown_as_is(*ctx_.theme, column, read_text(m, "body"), 22, "lilita_one", UiTheme::TEXT_DARK, 0);
     body->set_name("Body");
     body->set_autowrap(true);
     body->set_custom_minimum_size({width - 36, 0});
   }
   const std::string stamp = stamp_of(read_text(m, "at"));
   if (!stamp.empty()) {
-    Label* at = ModalFrame::shown_as_is(column, stamp, 16, "lilita_one", STAMP, 0);
+    Label* at = ModalFrame::shown_as_is(*ctx_.theme, column, stamp, 16, "lilita_one", STAMP, 0);
     at->set_name("At");
     at->set_align(HAlign::Right, VAlign::Center);
   }

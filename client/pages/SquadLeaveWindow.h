@@ -17,7 +17,7 @@ class SquadLeaveWindow : public ModalFrame {
  public:
   static constexpr ui::Vec2 DESIGN{640, 290};
 
-  SquadLeaveWindow();
+  explicit SquadLeaveWindow(const ClientContext& ctx);
 
   /// Shows the window with `text` (already filled) and the buttons offered.
   void ask(const std::string& text, bool quit, bool remove);

@@ -14,20 +14,20 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-SquadPickerWindow::SquadPickerWindow(KingAvatar& kings)
-    : ModalFrame("SquadPicker", 0.6f, {860, 360}, DialogParts::panel(Color{0.1f, 0.16f, 0.4f, 0.98f}, 22)),
-      kings_(kings) {
+SquadPickerWindow::SquadPickerWindow(const ClientContext& ctx)
+    : ModalFrame(ctx, "SquadPicker", 0.6f, {860, 360}, DialogParts::panel(Color{0.1f, 0.16f, 0.4f, 0.98f}, 22)),
+      kings_(*ctx.kings) {
   Control* p = panel();
-  title_ = shown_as_is(p, "", 34, "luckiest_guy", kWhite, 5);
+  title_ = shown_as_is(theme_, p, "", 34, "luckiest_guy", kWhite, 5);
   title_->set_anchors(0, 0, 1, 0);
   title_->set_offsets(30, 20, -100, 86);
   title_->set_align(HAlign::Left, VAlign::Center);
-  close_ = p->add(UiTheme::close_button(60));
+  close_ = p->add(theme_.close_button(60));
   close_->set_tooltip("Fermer");
   close_->set_anchors(1, 0, 1, 0);
   close_->set_offsets(-84, 22, -24, 82);
   close_->pressed.connect([this] { close_pressed.emit(); });
-  auto field = UiTheme::field("Filtrer mes amis…", 400, 60);
+  auto field = theme_.field("Filtrer mes amis…", 400, 60);
   Control* box = p->add(std::move(field));
   box->set_anchors(0, 0, 1, 0);
   box->set_offsets(30, 104, -30, 164);
@@ -71,7 +71,7 @@ void SquadPickerWindow::draw(const std::vector<Value>& friends, const std::strin
   while (rows_->child_count() > 0) retired_->add_child(rows_->child(0)->detach())->queue_free();
   drawn_ = friends.size();
   if (friends.empty()) {
-    Label* l = rows_->add(UiTheme::label(note, 24, "lilita_one"));
+    Label* l = rows_->add(theme_.label(note, 24, "lilita_one"));
     l->set_name("Note");
     l->set_autowrap(true);
     l->set_align(HAlign::Center, VAlign::Center);
@@ -89,16 +89,16 @@ void SquadPickerWindow::draw(const std::vector<Value>& friends, const std::strin
       used = true;
       picked.emit(pseudo);
     });
-    Control* avatar = row->add(kings_.framed_avatar(member(f, "king"), read_whole(f, "level", 0), 76));
+    Control* avatar = row->add(kings_.framed_avatar(theme_, member(f, "king"), read_whole(f, "level", 0), 76));
     avatar->set_size_flags_v(kSizeShrinkCenter);
     auto* texts = row->make_child<VBoxContainer>("Texts");
     texts->set_size_flags(kSizeFill | kSizeExpand, kSizeShrinkCenter);
     texts->set_mouse_filter(MouseFilter::Ignore);
-    shown_as_is(texts, pseudo.empty() ? "—" : pseudo, 26, "lilita_one", kWhite, 4)->set_name("Pseudo");
-    shown_as_is(texts, SocialPage::status_text(read_text(f, "status", "offline")), 18, "lilita_one",
+    shown_as_is(theme_, texts, pseudo.empty() ? "—" : pseudo, 26, "lilita_one", kWhite, 4)->set_name("Pseudo");
+    shown_as_is(theme_, texts, SocialPage::status_text(read_text(f, "status", "offline")), 18, "lilita_one",
                 Color{0.8f, 0.85f, 1, 1}, 3)
         ->set_name("Status");
-    auto* plus = row->add(UiTheme::sprite("hg_plus", {0, 0}, {52, 52}));
+    auto* plus = row->add(theme_.sprite("hg_plus", {0, 0}, {52, 52}));
     plus->set_custom_minimum_size({52, 52});
     plus->set_size_flags_v(kSizeShrinkCenter);
   }

@@ -24,7 +24,7 @@ class SquadPickerWindow : public ModalFrame {
   static constexpr float ROW_HEIGHT = 92;
 
   /// `kings`: the faces of the friends' avatars.
-  explicit SquadPickerWindow(KingAvatar& kings);
+  explicit SquadPickerWindow(const ClientContext& ctx);
 
   /// Shows the window with `title` (already filled), an empty filter and
   /// the focus in it.

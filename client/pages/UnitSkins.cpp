@@ -62,7 +62,7 @@ std::string UnitSkins::stat_text(const Value& unit, int tier, const std::string&
 }
 
 UnitSkins::UnitSkins(const ClientContext& ctx)
-    : SkinSection("UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430),
+    : SkinSection(*ctx.theme, "UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430),
       data_(*ctx.page_data),
       sprites_(*ctx.sprites) {}
 
@@ -78,14 +78,15 @@ void UnitSkins::build() {
   }
   build_parchment(tabs);
 
-  title_row_ = skin_parts::title_row(this, "hg_skins_army_on", "UNITÉS");
-  plate_ = skin_parts::blurb(
-      this, "Plate", "Tes quatre unités de base. Leurs chiffres montent avec le grade\nque tu paies au château.");
+  title_row_ = skin_parts::title_row(theme_, this, "hg_skins_army_on", "UNITÉS");
+  plate_ =
+      skin_parts::blurb(theme_, this, "Plate",
+                        "Tes quatre unités de base. Leurs chiffres montent avec le grade\nque tu paies au château.");
   std::vector<skin_parts::StatRow> rows;
   for (const Stat& s : STATS()) rows.push_back({s.icon, s.caption});
-  stats_ = skin_parts::stats_plate(this, rows, stat_labels_);
+  stats_ = skin_parts::stats_plate(theme_, this, rows, stat_labels_);
   art_ = skin_parts::picture(this, "Art", nullptr, {{0, 0}, {10, 10}});
-  const skin_parts::Preview preview = skin_parts::preview(this, 24, 20);
+  const skin_parts::Preview preview = skin_parts::preview(theme_, this, 24, 20);
   preview_box_ = preview.box;
   preview_ = preview.picture;
 
@@ -94,7 +95,7 @@ void UnitSkins::build() {
   const std::vector<std::string>& tiers = UiTheme::TIERS();
   for (size_t i = 0; i < tiers.size(); ++i) {
     const std::string name = "hg_shield_" + tiers[i];
-    std::shared_ptr<Texture> shield = UiTheme::tex(name);
+    std::shared_ptr<Texture> shield = theme_.tex(name);
     TextureRect* ring = nullptr;
     if (shield) {
       ring = tier_row_->make_child<TextureRect>("ring", Texture::from_image(name + "_ring", shield->image().silhouette(0)));

@@ -70,17 +70,17 @@ void GameUi::build() {
     podium_ = menus->podium->ref<EndPage>();
   }
   // 6. The wait screen.
-  wait_ = root_->make_child<WaitScreen>()->ref<WaitScreen>();
+  wait_ = root_->make_child<WaitScreen>(ctx_)->ref<WaitScreen>();
   wait_->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   // 7. The hint line and the toast.
-  hint_ = root_->add(UiTheme::label("", 20, "lilita_one", HINT_COLOR));
+  hint_ = root_->add(ctx_.theme->label("", 20, "lilita_one", HINT_COLOR));
   hint_->set_name("Hint");
   hint_->set_anchors_preset(Preset::CenterTop);
   hint_->set_offsets(0, HINT_FROM_TOP, 0, HINT_FROM_TOP);
   hint_->set_grow(Grow::Both, Grow::End);
   hint_->set_align(HAlign::Center, VAlign::Top);
   hint_->hide();
-  toast_ = root_->add(UiTheme::label("", 19, "lilita_one", TOAST_BAD));
+  toast_ = root_->add(ctx_.theme->label("", 19, "lilita_one", TOAST_BAD));
   toast_->set_name("Toast");
   toast_->set_anchors_preset(Preset::CenterBottom);
   toast_->set_offsets(0, -TOAST_FROM_BOTTOM, 0, -TOAST_FROM_BOTTOM);

@@ -45,7 +45,7 @@ void GameUi::build_match_layers() {
   if (!h) return;
   // The banner first, then the options: the options' dim layer lies above
   // the banner and every other in-match panel.
-  auto* banner = h->make_child<TutorialBanner>();
+  auto* banner = h->make_child<TutorialBanner>(ctx_);
   banner->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   banner_ = banner->ref<TutorialBanner>();
   h->set_top_panel(banner);
@@ -57,7 +57,7 @@ void GameUi::build_match_layers() {
 }
 
 void GameUi::build_onboarding() {
-  auto* slides = root_->make_child<OnboardingSlides>();
+  auto* slides = root_->make_child<OnboardingSlides>(ctx_);
   slides->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   slides_ = slides->ref<OnboardingSlides>();
 }

@@ -41,11 +41,11 @@ void MenuScreens::build(HomePage* home_page) {
   shop_page->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   shop_page->page_wanted.connect([this](const std::string& name) { show_page(name); });
   pages_["shop"] = shop_page;
-  ribbons_.push_back(shop_page->make_child<WalletRibbon>(40.0f, 24.0f, false));
+  ribbons_.push_back(shop_page->make_child<WalletRibbon>(ctx_, 40.0f, 24.0f, false));
   add_back_flag("shop", shop_page);
   shop_page->hide();
   auto* skins = hosted_page("skins", "hg_skin_bg");
-  ribbons_.push_back(skins->make_child<WalletRibbon>(260.0f, 24.0f, true));
+  ribbons_.push_back(skins->make_child<WalletRibbon>(ctx_, 260.0f, 24.0f, true));
   // The hub over its background, under its back flag and wallet.
   skins_page = skins->make_child<SkinsPage>(ctx_);
   skins->move_child(skins_page, 1);
@@ -73,7 +73,7 @@ void MenuScreens::build(HomePage* home_page) {
     action.emit("hero_choice", Value(id));
   });
   hero_page->buy.connect([this](const std::string& id) { action.emit("hero_buy", Value(id)); });
-  ribbons_.push_back(hero->make_child<WalletRibbon>(260.0f, 24.0f, true));
+  ribbons_.push_back(hero->make_child<WalletRibbon>(ctx_, 260.0f, 24.0f, true));
   // The play page; "lobby_page" is the host's own business.
   lobby_page = make_child<LobbyPage>(ctx_);
   lobby_page->build();
@@ -87,9 +87,9 @@ void MenuScreens::build(HomePage* home_page) {
   pages_["lobby"] = lobby_page;
   add_back_flag("lobby", lobby_page);
   // The windows over the pages; their intents leave through this host.
-  ladder_modal = make_child<LadderWindow>();
+  ladder_modal = make_child<LadderWindow>(ctx_);
   profile_modal = make_child<ProfileWindow>(ctx_);
-  season_modal = make_child<SeasonRecapWindow>();
+  season_modal = make_child<SeasonRecapWindow>(ctx_);
   for (Node* w : std::initializer_list<Node*>{ladder_modal, profile_modal, season_modal})
     w->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   profile_modal->write_to.connect([this](const std::string& pseudo) { open_thread(pseudo); });
@@ -105,7 +105,7 @@ Control* MenuScreens::hosted_page(const std::string& name, const char* backgroun
   auto* page = make_child<Control>(name);
   page->set_anchors_preset(Preset::FullRect);
   page->set_mouse_filter(MouseFilter::Ignore);
-  if (auto art = background ? UiTheme::tex(background) : nullptr) {
+  if (auto art = background ? ctx_.theme->tex(background) : nullptr) {
     auto* bg = page->make_child<TextureRect>("Background", art);
     bg->set_ignore_texture_size(true);
     bg->set_stretch(Stretch::KeepAspectCovered);
@@ -124,7 +124,7 @@ Control* MenuScreens::hosted_page(const std::string& name, const char* backgroun
 
 void MenuScreens::add_back_flag(const std::string& name, Control* page) {
   // The host's own texture buttons play no click sound.
-  auto* flag = page->make_child<TextureButton>("Back", UiTheme::tex("hg_back"));
+  auto* flag = page->make_child<TextureButton>("Back", ctx_.theme->tex("hg_back"));
   flag->set_ignore_texture_size(true);
   flag->set_stretch(Stretch::KeepAspectCentered);
   flag->set_rect({{16, 12}, {220, 88}});

@@ -12,10 +12,10 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-WaitScreen::WaitScreen() : Control("WaitScreen") {
+WaitScreen::WaitScreen(const ClientContext& ctx) : Control("WaitScreen") {
   set_anchors_preset(Preset::FullRect);
   constexpr Color kTint{0.6f, 0.6f, 0.65f, 1};
-  if (auto bg = UiTheme::tex("home_bg")) {
+  if (auto bg = ctx.theme->tex("home_bg")) {
     // Tinted once here: a full-screen picture drawn with a tint costs the
     // software renderer several times an untinted one, every frame.
     Image tinted = bg->image();
@@ -38,10 +38,10 @@ WaitScreen::WaitScreen() : Control("WaitScreen") {
   panel->set_custom_minimum_size({PANEL_MIN_WIDTH, 0});
   auto* column = panel->make_child<VBoxContainer>("Column");
   column->set_spacing(28);
-  status_ = column->add(UiTheme::label(FIRST_STATUS, 34, "lilita_one"));
+  status_ = column->add(ctx.theme->label(FIRST_STATUS, 34, "lilita_one"));
   status_->set_align(HAlign::Center, VAlign::Center);
   status_->set_name("Status");
-  auto button = UiTheme::button("Annuler", 28, Color{0.7f, 0.2f, 0.18f, 1});
+  auto button = ctx.theme->button("Annuler", 28, Color{0.7f, 0.2f, 0.18f, 1});
   button->set_custom_minimum_size({260, 64});
   button->set_size_flags_h(kSizeShrinkCenter);
   cancel_ = column->add(std::move(button));

@@ -4,6 +4,7 @@
 // in the middle with the status line and "Annuler", which emits
 // ("cancel_wait", null) on the screen's `action`.
 
+#include "client/services/ClientContext.h"
 #include "platform/Button.h"
 #include "platform/Control.h"
 #include "platform/Label.h"
@@ -15,7 +16,7 @@ class WaitScreen : public ui::Control {
   static constexpr float PANEL_MIN_WIDTH = 560.0f;
   static constexpr const char* FIRST_STATUS = "Connexion…";
 
-  WaitScreen();
+  explicit WaitScreen(const ClientContext& ctx);
   void set_status(const std::string& text);
   std::string status() const { return status_->text(); }
   ui::Label* status_label() const { return status_; }

@@ -7,7 +7,7 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-WalletRibbon::WalletRibbon(float x_offset, float top, bool from_left)
+WalletRibbon::WalletRibbon(const ClientContext& ctx, float x_offset, float top, bool from_left)
     : HBoxContainer("Wallet"), x_offset_(x_offset), top_(top), from_left_(from_left) {
   set_spacing(10);
   set_mouse_filter(MouseFilter::Ignore);
@@ -15,17 +15,17 @@ WalletRibbon::WalletRibbon(float x_offset, float top, bool from_left)
     auto* banner = make_child<Control>(std::string("Banner_") + c.key);
     banner->set_custom_minimum_size(BANNER);
     banner->set_mouse_filter(MouseFilter::Ignore);
-    auto* strip = banner->make_child<TextureRect>("Strip", UiTheme::tex("money_banner"));
+    auto* strip = banner->make_child<TextureRect>("Strip", ctx.theme->tex("money_banner"));
     strip->set_ignore_texture_size(true);
     strip->set_stretch(Stretch::Scale);
     strip->set_anchors_preset(Preset::FullRect);
     strip->set_offsets(16, 7, 0, -7);
-    auto* icon = banner->make_child<TextureRect>("Icon", UiTheme::tex(c.art));
+    auto* icon = banner->make_child<TextureRect>("Icon", ctx.theme->tex(c.art));
     icon->set_ignore_texture_size(true);
     icon->set_stretch(Stretch::KeepAspectCentered);
     icon->set_anchors(0, 0, 0, 1);
     icon->set_offsets(0, 0, BANNER.y, 0);
-    auto* amount = banner->add(UiTheme::label("0", 25, "lilita_one"));
+    auto* amount = banner->add(ctx.theme->label("0", 25, "lilita_one"));
     amount->set_auto_translate(false);
     amount->set_anchors_preset(Preset::FullRect);
     amount->set_offsets(BANNER.y, 0, -8, -2);

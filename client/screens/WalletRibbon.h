@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "client/services/ClientContext.h"
 #include "platform/HBoxContainer.h"
 #include "platform/Label.h"
 #include "core/Value.h"
@@ -19,7 +20,7 @@ class WalletRibbon : public ui::HBoxContainer {
   static constexpr ui::Vec2 BANNER{220, 62};
 
   /// `x_offset` and `top` in the wide layout; `from_left`: anchored left.
-  WalletRibbon(float x_offset, float top, bool from_left);
+  WalletRibbon(const ClientContext& ctx, float x_offset, float top, bool from_left);
   void set_wallet(const Value& balances);
   void place(bool compact);
   std::string amount(const std::string& key) const;

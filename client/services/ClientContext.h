@@ -25,6 +25,7 @@ class PageData;
 class Progression;
 class SpriteBank;
 class StandardBanner;
+class UiTheme;
 
 struct ClientContext {
   /// The data folder every reader uses, and the folder of the pictures.
@@ -48,6 +49,9 @@ struct ClientContext {
   SpriteBank* sprites = nullptr;
   /// The map's pictures from the pictures' folder.
   MapArt* map_art = nullptr;
+  /// The widget kit: the interface pictures and fonts of the pictures'
+  /// folder and the controls built with them.
+  UiTheme* theme = nullptr;
 };
 
 }  // namespace vh::client

@@ -603,9 +603,9 @@ TEST_P(LanguageChange, EveryFixedTextFollowsAtOnceWithEveryDialogPageAndTheHudBu
     EXPECT_EQ(stale, 0);
     // The words drawn in art follow too: the start area's and the ready
     // button's lettered art.
-    EXPECT_EQ(ui.home()->play_words()->texture(), UiTheme::tex(now == "en" ? "btn_play_text_en" : "btn_play_text"));
+    EXPECT_EQ(ui.home()->play_words()->texture(), h.root->context().theme->tex(now == "en" ? "btn_play_text_en" : "btn_play_text"));
     EXPECT_EQ(ui.menus()->lobby_page->ready_art()->texture(),
-              UiTheme::tex(now == "en" ? "hg_ready_btn_en" : "hg_ready_btn"));
+              h.root->context().theme->tex(now == "en" ? "hg_ready_btn_en" : "hg_ready_btn"));
   }
 }
 

@@ -31,7 +31,6 @@ const std::string DATA = VH_SOURCE_DATA_DIR;
 class Portraits : public ::testing::Test {
  protected:
   void SetUp() override {
-    UiTheme::set_assets_dir(ASSETS);
     KingAvatar::set_catalog_file(DATA + "/king_pieces.json");
     StandardBanner::set_catalog_file(DATA + "/standard.json");
   }
@@ -70,6 +69,7 @@ class Portraits : public ::testing::Test {
   KingAvatar kings{art};
   StandardBanner banners{art};
   KingSkins skins{art, DATA + "/skins.json"};
+  UiTheme theme{ASSETS};
   static int count_near(const Image& img, Rgba c, int tol) {
     int n = 0;
     for (const Rgba& p : img.pixels()) n += p.a == 255 && near(p, c, tol);
@@ -273,6 +273,7 @@ TEST_F(Portraits, TheGalleryPageShowsEveryKingAndBanner) {
   context.cosmetic_art = &art;
   context.kings = &kings;
   context.banners = &banners;
+  context.theme = &theme;
   KitGallery::build_cosmetics(tree, context);
   tree.frame(0);
   display->render();
@@ -338,7 +339,7 @@ TEST_F(Portraits, ReadyMadeKingsAndAMissingCatalogue) {
   EXPECT_EQ(KingAvatar::accent_of(Value("king_base")), kTransparent);
   EXPECT_EQ(banners.texture_of(Value("flag_2~or")), nullptr);
   // The widget kit's avatar still builds, with an empty head.
-  EXPECT_TRUE(kings.framed_avatar(Value("king_base"), 3, 96));
+  EXPECT_TRUE(kings.framed_avatar(theme, Value("king_base"), 3, 96));
 }
 
 }  // namespace

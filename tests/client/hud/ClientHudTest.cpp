@@ -81,9 +81,9 @@ struct Snap {
 class Hud : public ::testing::Test {
  protected:
   void SetUp() override {
-    UiTheme::set_assets_dir(ASSETS);
     ctx.sprites = &sprites;
     ctx.map_art = &map_art;
+    ctx.theme = &theme;
     ClientSettings::set_folder(dir.str());
     I18n::set_data_dir(VH_SOURCE_DATA_DIR);
     I18n::reset();
@@ -103,6 +103,7 @@ class Hud : public ::testing::Test {
   ScratchDir dir;
   SpriteBank sprites{ASSETS};
   MapArt map_art{ASSETS};
+  UiTheme theme{ASSETS};
   ClientContext ctx;
   SimData data;
   ui::SceneTree tree;

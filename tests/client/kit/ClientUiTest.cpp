@@ -38,13 +38,13 @@ const std::string ASSETS = std::string(VH_BUILD_DIR) + "/assets";
 class WidgetKit : public ::testing::Test {
  protected:
   void SetUp() override {
-    UiTheme::set_assets_dir(ASSETS);
     ClientSettings::set_folder(dir.str());
     I18n::set_data_dir(VH_SOURCE_DATA_DIR);
     I18n::reset();
   }
   void TearDown() override { I18n::reset(); }
   ScratchDir dir;
+  UiTheme theme{ASSETS};
 };
 
 TEST_F(WidgetKit, GradesTiersShadesAndModes) {
@@ -81,26 +81,26 @@ TEST_F(WidgetKit, PicturesAreLookedUpOnceFoundOrNot) {
   ScratchDir assets;
   fs::create_directories(assets.file("ui"));
   fs::copy_file(ASSETS + "/ui/hg_plate.png", assets.file("ui/hg_plate.png"));
-  UiTheme::set_assets_dir(assets.str());
-  const auto plate = UiTheme::tex("hg_plate");
+  UiTheme scratch(assets.str());
+  const auto plate = scratch.tex("hg_plate");
   ASSERT_TRUE(plate);
   EXPECT_EQ(plate->width(), 182);
-  EXPECT_EQ(UiTheme::tex("hg_plate").get(), plate.get()) << "the same picture object";
-  EXPECT_FALSE(UiTheme::tex("nothing_here"));
+  EXPECT_EQ(scratch.tex("hg_plate").get(), plate.get()) << "the same picture object";
+  EXPECT_FALSE(scratch.tex("nothing_here"));
   fs::copy_file(ASSETS + "/ui/hg_plate.png", assets.file("ui/nothing_here.png"));
-  EXPECT_FALSE(UiTheme::tex("nothing_here")) << "a missing picture is not looked up again";
-  EXPECT_EQ(UiTheme::asked_pictures(), (std::vector<std::string>{"hg_plate", "nothing_here"}));
+  EXPECT_FALSE(scratch.tex("nothing_here")) << "a missing picture is not looked up again";
+  EXPECT_EQ(scratch.asked_pictures(), (std::vector<std::string>{"hg_plate", "nothing_here"}));
 }
 
 TEST_F(WidgetKit, BuildersUseTheirPicturesAndProportions) {
-  auto plate = UiTheme::plate();
+  auto plate = theme.plate();
   EXPECT_FLOAT_EQ(plate->patch_margin(0), 52);
-  EXPECT_FLOAT_EQ(UiTheme::plate(true)->patch_margin(3), 40);
-  auto band = UiTheme::modal_band();
+  EXPECT_FLOAT_EQ(theme.plate(true)->patch_margin(3), 40);
+  auto band = theme.modal_band();
   EXPECT_FLOAT_EQ(band->patch_margin(0), 40);
   EXPECT_FLOAT_EQ(band->patch_margin(1), 0);
 
-  auto crest = UiTheme::crest(4, "e1", 44);
+  auto crest = theme.crest(4, "e1", 44);
   EXPECT_NEAR(crest->size().x, 44 * 112.0 / 129.0, 1e-3);
   auto* bg = crest->find<TextureRect>("bg");
   ASSERT_TRUE(bg && bg->texture());
@@ -112,13 +112,13 @@ TEST_F(WidgetKit, BuildersUseTheirPicturesAndProportions) {
   EXPECT_EQ(rank->text(), "II");
   EXPECT_EQ(rank->font_size(), 16);  // 44 x 0.38, whole part
 
-  auto pill = UiTheme::pill("7", {10, 20}, 46);
+  auto pill = theme.pill("7", {10, 20}, 46);
   EXPECT_NEAR(pill->size().x, 46 * 95.0 / 115.0, 1e-3);
   EXPECT_EQ(pill->position().x, 10);
   ASSERT_TRUE(pill->find<Label>("Value"));
   EXPECT_EQ(pill->find<Label>("Value")->text(), "7");
 
-  auto field = UiTheme::field("Rechercher", 300, 56);
+  auto field = theme.field("Rechercher", 300, 56);
   auto* edit = field->find<LineEdit>("Edit");
   ASSERT_TRUE(edit);
   EXPECT_NEAR(edit->position().x, 42, 1e-3);
@@ -126,26 +126,26 @@ TEST_F(WidgetKit, BuildersUseTheirPicturesAndProportions) {
 
   CosmeticArt art(ASSETS);
   KingAvatar kings(art);
-  auto avatar = kings.framed_avatar(Value(), 12, 100);
+  auto avatar = kings.framed_avatar(theme, Value(), 12, 100);
   ASSERT_TRUE(avatar->find<Label>("Level"));
   EXPECT_EQ(avatar->find<Label>("Level")->text(), "12");
   EXPECT_TRUE(avatar->find<TextureRect>("head")->texture());
-  EXPECT_FALSE(kings.framed_avatar(Value(), 0, 100)->find_child("Level")) << "no shield at level 0";
+  EXPECT_FALSE(kings.framed_avatar(theme, Value(), 0, 100)->find_child("Level")) << "no shield at level 0";
 
-  auto tab = UiTheme::skin_tab("hg_emote_gg");
+  auto tab = theme.skin_tab("hg_emote_gg");
   ASSERT_TRUE(tab->find_child("arrow"));
   EXPECT_FALSE(tab->find_child("arrow")->visible());
-  UiTheme::skin_tab_state(tab.get(), "hg_emote_sad", true);
+  theme.skin_tab_state(tab.get(), "hg_emote_sad", true);
   EXPECT_TRUE(tab->find_child("arrow")->visible());
-  UiTheme::skin_tab_state(nullptr, "x", true);  // ignored
+  theme.skin_tab_state(nullptr, "x", true);  // ignored
 
-  auto pill_tab = UiTheme::pill_tab("Solo");
+  auto pill_tab = theme.pill_tab("Solo");
   EXPECT_EQ(pill_tab->style(ButtonLook::Normal).kind, StyleBox::Kind::Empty) << "built in the off state";
-  UiTheme::pill_tab_state(pill_tab.get(), true);
+  theme.pill_tab_state(pill_tab.get(), true);
   EXPECT_EQ(pill_tab->style(ButtonLook::Normal).kind, StyleBox::Kind::Texture);
   EXPECT_FLOAT_EQ(pill_tab->style(ButtonLook::Hover).modulate.r, 1.12f);
 
-  auto pb = UiTheme::plate_button("JOUER", 28);
+  auto pb = theme.plate_button("JOUER", 28);
   EXPECT_FLOAT_EQ(pb->custom_minimum_size().y, 56);
   EXPECT_FLOAT_EQ(pb->style(ButtonLook::Normal).patch_margin[0], 28);
   EXPECT_FLOAT_EQ(pb->style(ButtonLook::Pressed).modulate.g, 0.85f);
@@ -157,20 +157,19 @@ TEST_F(WidgetKit, BuildersUseTheirPicturesAndProportions) {
 
 TEST_F(WidgetKit, ButtonsClickBeforeTheCallersHandlerAndDisplaysLetTheMouseThrough) {
   std::vector<std::string> order;
-  UiTheme::click_sound() = [&] { order.push_back("click"); };
-  auto b = UiTheme::button("OK", 20);
+  theme.click_sound() = [&] { order.push_back("click"); };
+  auto b = theme.button("OK", 20);
   b->pressed.connect([&] { order.push_back("caller"); });
   b->pressed.emit();
-  auto close = UiTheme::close_button();
+  auto close = theme.close_button();
   close->pressed.emit();
   EXPECT_EQ(order, (std::vector<std::string>{"click", "caller", "click"}));
-  UiTheme::click_sound() = [] {};
-  EXPECT_EQ(UiTheme::label("x", 12)->mouse_filter(), MouseFilter::Ignore);
-  EXPECT_EQ(UiTheme::crest(0)->mouse_filter(), MouseFilter::Ignore);
+  EXPECT_EQ(theme.label("x", 12)->mouse_filter(), MouseFilter::Ignore);
+  EXPECT_EQ(theme.crest(0)->mouse_filter(), MouseFilter::Ignore);
 }
 
 TEST_F(WidgetKit, TheLifeBarCutsItsFillAtTheRatio) {
-  LifeBar bar("castle", "a0");
+  LifeBar bar(theme, "castle", "a0");
   bar.set_size({720, 60});  // twice the empty picture (360 x 30)
   bar.set_ratio(0.5);
   DrawList d;
@@ -179,7 +178,7 @@ TEST_F(WidgetKit, TheLifeBarCutsItsFillAtTheRatio) {
   const DrawCommand& empty = d.commands()[0];
   EXPECT_EQ(empty.rect.size.x, 720);
   const DrawCommand& fill = d.commands()[1];
-  const auto fill_tex = UiTheme::tex("ig_bar_castle_a0");
+  const auto fill_tex = theme.tex("ig_bar_castle_a0");
   const float fw = fill_tex->width() * 2.0f, fh = fill_tex->height() * 2.0f;
   EXPECT_NEAR(fill.rect.pos.x, (720 - fw) / 2, 1e-3) << "centred in the empty bar";
   EXPECT_NEAR(fill.rect.pos.y, (60 - fh) / 2, 1e-3);
@@ -191,7 +190,7 @@ TEST_F(WidgetKit, TheLifeBarCutsItsFillAtTheRatio) {
   DrawList zero;
   bar.draw(zero);
   EXPECT_EQ(zero.commands().size(), 1u);
-  LifeBar unknown("nofamily");
+  LifeBar unknown(theme, "nofamily");
   DrawList none;
   unknown.draw(none);
   EXPECT_TRUE(none.empty()) << "a missing picture paints nothing";
@@ -227,19 +226,19 @@ TEST_F(WidgetKit, EveryPictureTheClientAsksForWasMadeByTheBuild) {
 
 TEST_F(WidgetKit, TheFontsCoverEveryCharacterOfTheTexts) {
   for (const char* name : {"lilita_one", "luckiest_guy", "plz"}) {
-    ASSERT_TRUE(UiTheme::font(name)) << name;
-    EXPECT_TRUE(UiTheme::font(name)->valid()) << name;
+    ASSERT_TRUE(theme.font(name)) << name;
+    EXPECT_TRUE(theme.font(name)->valid()) << name;
   }
-  const auto& fallbacks = UiTheme::font("plz")->fallbacks();
-  EXPECT_NE(std::find(fallbacks.begin(), fallbacks.end(), UiTheme::font("lilita_one")), fallbacks.end())
+  const auto& fallbacks = theme.font("plz")->fallbacks();
+  EXPECT_NE(std::find(fallbacks.begin(), fallbacks.end(), theme.font("lilita_one")), fallbacks.end())
       << "plz falls back on lilita_one";
-  for (const auto& f : UiTheme::font("lilita_one")->fallbacks())
-    EXPECT_NE(f, UiTheme::font("lilita_one")) << "lilita_one does not fall back on itself";
+  for (const auto& f : theme.font("lilita_one")->fallbacks())
+    EXPECT_NE(f, theme.font("lilita_one")) << "lilita_one does not fall back on itself";
   const Value en = parse_json(read_text_file(std::string(VH_SOURCE_DATA_DIR) + "/i18n/en.json"));
   std::string all;
   for (const auto& [k, v] : en.items()) all += k + (v.is_string() ? v.get<std::string>() : "");
-  const auto plz = UiTheme::font("plz");
-  const auto lilita = UiTheme::font("lilita_one");
+  const auto plz = theme.font("plz");
+  const auto lilita = theme.font("lilita_one");
   for (char32_t cp : utf8::decode(all)) {
     if (cp == '\n' || cp == ' ') continue;
     EXPECT_TRUE(plz->has_glyph(cp) || lilita->has_glyph(cp)) << "U+" << std::hex << static_cast<uint32_t>(cp);
@@ -295,6 +294,7 @@ TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
   context.emotes = &emotes;
   context.cosmetic_art = &art;
   context.kings = &kings;
+  context.theme = &theme;
   KitGallery::build(tree, context);
   tree.frame(0);
   display->render();
@@ -310,7 +310,7 @@ TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
   ASSERT_NE(cards, nullptr);
   EXPECT_EQ(cards->child_count(), 7u);
   // Every picture the page asked for exists.
-  for (const std::string& name : UiTheme::asked_pictures()) EXPECT_TRUE(UiTheme::tex(name)) << name;
+  for (const std::string& name : theme.asked_pictures()) EXPECT_TRUE(theme.tex(name)) << name;
 }
 
 }  // namespace

@@ -234,9 +234,9 @@ TEST(MatchArt, EveryPictureTheMapViewAndTheHudAskForWasMadeByTheBuild) {
 class MapViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UiTheme::set_assets_dir(ASSETS);
     ctx.sprites = sprites.get();
     ctx.map_art = art.get();
+    ctx.theme = &theme;
     map = SimMap::load_from_file(MAPS + "/map_1v1.json");
     ASSERT_TRUE(map.errors.empty());
     view = tree.root().make_child<MapView>(ctx);
@@ -281,6 +281,7 @@ class MapViewTest : public ::testing::Test {
 
   std::unique_ptr<SpriteBank> sprites = std::make_unique<SpriteBank>(ASSETS);
   std::unique_ptr<MapArt> art = std::make_unique<MapArt>(ASSETS);
+  UiTheme theme{ASSETS};
   ClientContext ctx;
   SimMap map;
   SceneTree tree;
@@ -695,7 +696,8 @@ TEST_F(MapViewTest, UnknownPlacesAndMissingArtDoNotFail) {
   // sheet gives a sprite with only its label and dust.
   art = std::make_unique<MapArt>("/nonexistent");
   ctx.map_art = art.get();
-  UiTheme::set_assets_dir("/nonexistent");
+  UiTheme no_art("/nonexistent");
+  ctx.theme = &no_art;
   sprites = std::make_unique<SpriteBank>("/nonexistent");
   ctx.sprites = sprites.get();
   extra["groups"] = parse_json(R"([{"id": 3, "owner": 0, "state": 1, "node": "", "edge": "r_s1", "from": "castle_s", "to": "camp_1", "progress": 10.0, "units": {"fighter": 1}, "hp_ratio": 0.5}])");
@@ -714,7 +716,7 @@ TEST_F(MapViewTest, UnknownPlacesAndMissingArtDoNotFail) {
   ASSERT_EQ(label.size(), 1u);
   EXPECT_EQ(label[0].pos, (Vec2{-40, -100}));
   EXPECT_EQ(label[0].text, "1");
-  UiTheme::set_assets_dir(ASSETS);
+  ctx.theme = &theme;
 }
 
 TEST_F(MapViewTest, OwnershipShadesByTeamAndRank) {

@@ -170,7 +170,7 @@ TEST_F(Meta, LadderRowsBadgesOwnRowAndPresses) {
   EXPECT_TRUE(has_text(first, "1 parties")) << "no singular form";
   EXPECT_FALSE(has_text(first, "#1")) << "rank 1 wears the gold medal";
   EXPECT_NE(first->find<TextureRect>("Badge"), nullptr);
-  EXPECT_EQ(first->find<TextureRect>("Badge")->texture(), UiTheme::tex("hg_medal_gold"));
+  EXPECT_EQ(first->find<TextureRect>("Badge")->texture(), services.theme.tex("hg_medal_gold"));
   EXPECT_TRUE(has_text(mine, "#4"));
   EXPECT_TRUE(has_text(mine, "Moi (toi)"));
   EXPECT_EQ(mine->self_modulate().r, LadderWindow::OWN_TINT.r);
@@ -239,7 +239,7 @@ TEST_F(Meta, SeasonRecapFillsHidesAndAcknowledges) {
 // --- the grade frieze ---------------------------------------------------------------------------
 
 TEST_F(Meta, GradeTrackPositionsArtAndInks) {
-  auto* track = tree.root().make_child<GradeTrack>();
+  auto* track = tree.root().make_child<GradeTrack>(services.context());
   track->build();
   track->set_rect({{0, 0}, {800, GradeTrack::MIN_HEIGHT}});
   struct Case {
@@ -262,7 +262,7 @@ TEST_F(Meta, GradeTrackPositionsArtAndInks) {
     for (int i = 0; i < 4; ++i) {
       const std::string tier = Progression::TIERS()[size_t(i)];
       const bool lit = i < k.lit;
-      EXPECT_EQ(track->tab(i)->texture(), UiTheme::tex("hg_grade_" + tier + (lit ? "" : "_off"))) << tier;
+      EXPECT_EQ(track->tab(i)->texture(), services.theme.tex("hg_grade_" + tier + (lit ? "" : "_off"))) << tier;
       EXPECT_EQ(track->name_label(i)->outline_color().a, lit ? 0.85f : 0.45f);
     }
   }
@@ -274,7 +274,7 @@ TEST_F(Meta, GradeTrackPositionsArtAndInks) {
   EXPECT_EQ(byte(bronze.r) * 65536 + byte(bronze.g) * 256 + byte(bronze.b), 108 * 65536 + 69 * 256 + 36);
   EXPECT_EQ(byte(silver_off.r) * 65536 + byte(silver_off.g) * 256 + byte(silver_off.b), 0 * 65536 + 35 * 256 + 186);
   // No width yet: nothing laid out until the size comes.
-  auto* fresh = tree.root().make_child<GradeTrack>();
+  auto* fresh = tree.root().make_child<GradeTrack>(services.context());
   fresh->build();
   fresh->set_grade(Value(4));
   EXPECT_FLOAT_EQ(fresh->tab(0)->size().x, 0);
@@ -393,7 +393,7 @@ TEST_F(Meta, ProfileOfMyOwnRecord) {
   EXPECT_EQ(w->bio_label()->text(), "Je garde le pont.");
   EXPECT_TRUE(w->pencil()->visible() && w->avatar_gear()->visible() && w->name_gear()->visible());
   EXPECT_EQ(w->relation_grid()->child_count(), 0u);
-  EXPECT_EQ(w->frame()->texture(), UiTheme::tex("avatar_frame_gold"));
+  EXPECT_EQ(w->frame()->texture(), services.theme.tex("avatar_frame_gold"));
   EXPECT_EQ(w->grade_track()->reached_tier(), "gold");
   EXPECT_TRUE(w->online_badge()->visible());
   // The stats: sums, the earlier of two equal ratings, placement lines.
@@ -470,7 +470,7 @@ TEST_F(Meta, ProfileEmptyFriendAndCopy) {
   w->show_profile(Value{{"pseudo", "Bob"}, {"relation", "friend"}, {"link_id", 4}, {"online", false},
                         {"progression", {{"level", 1}, {"grade", nullptr}}}, {"ratings", Value::array()}});
   EXPECT_FALSE(w->online_badge()->visible());
-  EXPECT_EQ(w->frame()->texture(), UiTheme::tex("avatar_frame"));
+  EXPECT_EQ(w->frame()->texture(), services.theme.tex("avatar_frame"));
   EXPECT_EQ(w->grade_track()->reached_tier(), "");
   EXPECT_EQ(w->stats()->best_rating()->text(), "NON CLASSÉ");
   EXPECT_EQ(w->stats()->best_season()->text(), "Aucune saison terminée");

@@ -370,13 +370,13 @@ TEST_F(Pages, EndCardsPickHeroArtOnlyForRosterHeroes) {
 TEST_F(Pages, EndLetteringFollowsTheLanguageAndTheMotifTilesTheField) {
   EndPage* page = this->page<EndPage>();
   page->show_podium(true, 0, {player(0, 0, true, "Ana")}, 0);
-  EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text"));
+  EXPECT_EQ(page->banner_text()->texture(), services.theme.tex("hg_winners_text"));
   change_language(&tree, "en", false);
-  EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text_en"));
+  EXPECT_EQ(page->banner_text()->texture(), services.theme.tex("hg_winners_text_en"));
   change_language(&tree, "fr", false);
-  EXPECT_EQ(page->banner_text()->texture(), UiTheme::tex("hg_winners_text"));
+  EXPECT_EQ(page->banner_text()->texture(), services.theme.tex("hg_winners_text"));
   // Each crown tile 180 wide, at the picture's own shape.
-  auto tile = UiTheme::tex("hg_crown_motif");
+  auto tile = services.theme.tex("hg_crown_motif");
   ASSERT_NE(tile, nullptr);
   const float ratio = float(tile->width()) / float(tile->height());
   EXPECT_FLOAT_EQ(page->motif()->density().x, (1920.0f - 640.0f) / 180.0f);

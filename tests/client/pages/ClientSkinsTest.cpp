@@ -52,7 +52,6 @@ class Skins : public ::testing::Test {
     I18n::set_data_dir(VH_SOURCE_DATA_DIR);
     I18n::reset();
     I18n::set_system_language("fr");
-    UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
     KingAvatar::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
     StandardBanner::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
     tree.window().set_pixel_size(1920, 1080);
@@ -107,13 +106,15 @@ class Skins : public ::testing::Test {
   KingAvatar kings{art};
   StandardBanner banners{art};
   PageData page_data{VH_SOURCE_DATA_DIR};
+  UiTheme theme{std::string(VH_BUILD_DIR) + "/assets"};
   ClientContext ctx{.data_dir = VH_SOURCE_DATA_DIR,
                     .assets_dir = std::string(VH_BUILD_DIR) + "/assets",
                     .page_data = &page_data,
                     .cosmetic_art = &art,
                     .kings = &kings,
                     .banners = &banners,
-                    .sprites = &sprites};
+                    .sprites = &sprites,
+                    .theme = &theme};
 };
 
 Value with(Value config, const std::string& key, const std::string& value) {
@@ -208,8 +209,8 @@ TEST_F(Skins, ALockedCellShowsItsPadlockPriceAndGreyAndAnOwnedOneDoesNot) {
   EXPECT_EQ(owned->price, nullptr);
   EXPECT_TRUE(worn->selected);
   EXPECT_FALSE(owned->selected);
-  EXPECT_EQ(worn->button->texture(ButtonState::Normal), UiTheme::tex("hg_cell_sel"));
-  EXPECT_EQ(owned->button->texture(ButtonState::Normal), UiTheme::tex("hg_cell"));
+  EXPECT_EQ(worn->button->texture(ButtonState::Normal), theme.tex("hg_cell_sel"));
+  EXPECT_EQ(owned->button->texture(ButtonState::Normal), theme.tex("hg_cell"));
   EXPECT_NE(locked->star, nullptr) << "locked pieces can be favourites too";
 }
 
@@ -562,7 +563,7 @@ TEST_F(Skins, TheRailShowsOneSectionAtATimeAndTheSignalsBecomeActions) {
   EXPECT_EQ(hub->selected(), "roi");
   EXPECT_EQ(visible(), "roi");
   EXPECT_EQ(hub->_skins_tabs().at("roi").caption->text(), "ROI");
-  EXPECT_EQ(hub->_skins_tabs().at("roi").button->texture(ButtonState::Normal), UiTheme::tex("hg_skins_king_on"));
+  EXPECT_EQ(hub->_skins_tabs().at("roi").button->texture(ButtonState::Normal), theme.tex("hg_skins_king_on"));
   for (const SkinsPage::Entry& e : SkinsPage::RAIL()) {
     hub->_skins_tabs().at(e.name).button->pressed.emit();
     EXPECT_EQ(visible(), e.name);

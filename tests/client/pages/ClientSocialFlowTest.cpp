@@ -145,7 +145,7 @@ TEST_F(SocialFlowTest, AFavouriteSendsTheOppositeOfTheStarThenReopens) {
   serve("GET /api/friends", 200, R"({"friends":[{"id":1,"pseudo":"Bea","favourite":false}]})");
   serve("GET /api/squads", 200, SQUADS);
   EXPECT_EQ(page().chat_with(), "Bea") << "the conversation opens again";
-  EXPECT_EQ(page().header_star()->texture(ui::ButtonState::Normal), UiTheme::tex("hg_fav_off"));
+  EXPECT_EQ(page().header_star()->texture(ui::ButtonState::Normal), c->context().theme->tex("hg_fav_off"));
   // The arrival's lists and the conversation's thread follow.
   ASSERT_TRUE(wait_requests(2));
   EXPECT_NE(server.received_text().find("GET /api/messages/Bea"), std::string::npos);

@@ -452,7 +452,7 @@ TEST_F(Social, AFriendsConversationOpensDrawsAndSends) {
   EXPECT_FALSE(page->squad_header()->visible());
   EXPECT_EQ(page->header_name()->text(), "BEA");
   EXPECT_EQ(page->header_status()->text(), "Cherche une partie");
-  EXPECT_EQ(page->header_star()->texture(ButtonState::Normal), UiTheme::tex("hg_fav_on"));
+  EXPECT_EQ(page->header_star()->texture(ButtonState::Normal), services.theme.tex("hg_fav_on"));
   page->header_star()->pressed.emit();
   EXPECT_EQ(last(), "friend_favourite Bea");
   page->show_thread(Value{{"with", "Bea"},

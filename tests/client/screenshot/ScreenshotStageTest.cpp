@@ -42,7 +42,6 @@ struct ToolRun {
     I18n::set_data_dir(VH_SOURCE_DATA_DIR);
     I18n::reset();
     I18n::set_system_language("fr");
-    UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
     tree.set_clock(&clock);
     tree.window().set_pixel_size(1920, 1080);
     ScreenshotOptions o;
