@@ -18,6 +18,7 @@
 #include "platform/Renderer.h"
 #include "platform/SceneTree.h"
 #include "core/Utf8.h"
+#include "tests/FrameCompare.h"
 
 using namespace vh::ui;
 namespace utf8 = vh::utf8;
@@ -322,11 +323,7 @@ TEST(RenderTest, AKeptPageBeneathAWindowGivesTheSamePixelsAsDrawingItAgain) {
 
 namespace {
 
-bool same_pixels(const Image& a, const Image& b) {
-  return a.width() == b.width() && a.height() == b.height() &&
-         std::equal(a.pixels().begin(), a.pixels().end(), b.pixels().begin(),
-                    [](Rgba p, Rgba q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; });
-}
+using vh::testing_support::same_pixels;
 
 /// Whether two frames differ outside `skip` (pixels).
 bool differ_outside(const Image& a, const Image& b, const Rect2& skip) {

@@ -16,8 +16,8 @@
 #include "client/services/ClientSettings.h"
 #include "client/services/I18n.h"
 #include "platform/Display.h"
-#include "platform/Renderer.h"
 #include "platform/SceneTree.h"
+#include "tests/FrameCompare.h"
 #include "tests/PageActions.h"
 #include "tests/PageFixture.h"
 #include "tests/TestSupport.h"
@@ -583,12 +583,6 @@ Value thread_of(int64_t squad_id, int n) {
   return Value{{"squad", squad_id}, {"messages", messages}};
 }
 
-bool same_pixels(const Image& a, const Image& b) {
-  return a.width() == b.width() && a.height() == b.height() &&
-         std::equal(a.pixels().begin(), a.pixels().end(), b.pixels().begin(),
-                    [](Rgba p, Rgba q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; });
-}
-
 TEST_F(Social, TheKeptPictureOfThePageFollowsEveryChangeOnIt) {
   // The renderer keeps what holds still on the page as one picture. After
   // each change on the page, the very next frame must be the frame drawn
@@ -603,14 +597,6 @@ TEST_F(Social, TheKeptPictureOfThePageFollowsEveryChangeOnIt) {
   auto frame = [&] {
     tree.frame(1.0 / 60);
     display->render();
-  };
-  auto same_as_drawn_afresh = [&] {
-    const Image kept = display->capture();
-    display->renderer().set_backdrop_cache(false);
-    display->render();
-    const Image drawn = display->capture();
-    display->renderer().set_backdrop_cache(true);
-    return same_pixels(kept, drawn);
   };
   auto pointer_at = [&](Vec2 canvas) {
     InputEvent ev;
@@ -652,15 +638,15 @@ TEST_F(Social, TheKeptPictureOfThePageFollowsEveryChangeOnIt) {
     c.apply();
     frame();
     if (std::string(c.what) != "nothing yet") {
-      EXPECT_FALSE(same_pixels(display->capture(), before)) << "the change shows";
+      EXPECT_FALSE(testing_support::same_pixels(display->capture(), before)) << "the change shows";
     }
-    EXPECT_TRUE(same_as_drawn_afresh()) << "the first frame after the change";
+    EXPECT_TRUE(testing_support::same_as_drawn_afresh(*display)) << "the first frame after the change";
     for (int i = 0; i < 3; ++i) frame();
     const uint64_t reused = display->renderer().kept_reuses() + display->renderer().scene_backdrop_reuses();
     frame();
     EXPECT_GT(display->renderer().kept_reuses() + display->renderer().scene_backdrop_reuses(), reused)
         << "kept again once the page holds";
-    EXPECT_TRUE(same_as_drawn_afresh()) << "a frame from the kept page";
+    EXPECT_TRUE(testing_support::same_as_drawn_afresh(*display)) << "a frame from the kept page";
     before = display->capture();
   }
 }
