@@ -26,7 +26,10 @@ class SceneTree;
 /// change; shapes (discs, rings, arcs, polylines, polygons, flat style
 /// boxes) are rasterised with cairo at their pixel size into cached
 /// textures; text is rasterised at the window's scale, so it stays sharp,
-/// and cached. Entries unused for a while are dropped.
+/// and cached. Entries unused for a while are dropped. The first items of a
+/// frame that draw as they did in the frame before are kept as one picture
+/// of the target, copied while they hold still; only what follows them is
+/// drawn again.
 class Renderer {
  public:
   explicit Renderer(SDL_Renderer* r);
