@@ -28,8 +28,8 @@ class FriendReplyCache {
     }
   };
 
-  /// Past this the kept replies are dropped whole (some 200 bytes a row:
-  /// the rows of the store's kept lists at most).
+  /// Past this the kept replies are dropped whole: some 100 bytes a row,
+  /// more than the rows of every list the store keeps at most.
   static constexpr size_t MAX_BYTES = size_t{384} << 20;
 
   /// The owner's reply written from the list of that stamp; null when there

@@ -205,7 +205,10 @@ const FriendReplyCache::Reply& SocialService::friends_reply(int64_t me) {
   const std::vector<FriendRow> links = store_.links_of(me);
   FriendReplyCache::Reply r;
   r.stamp = store_.links_stamp(me);
-  r.text.reserve(64 + 112 * links.size());
+  // Kept for as long as the list does not change: reserved to about its size.
+  size_t size = 64;
+  for (const FriendRow& row : links) size += 80 + row.other.pseudo.size() + row.other.king.size();
+  r.text.reserve(size);
   r.holes.reserve(links.size());
   r.shown.reserve(links.size());
   r.seen.reserve(links.size());

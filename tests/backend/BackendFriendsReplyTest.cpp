@@ -230,6 +230,9 @@ TEST(BackendFriendsReply, AKeptListIsNeverOlderThanWhatItShows) {
     for (World::Player* p : r.w.readers()) {
       got[p->token] = r.friends(*p);
       EXPECT_EQ(r.friends(*p), got[p->token]) << "read again, from what is kept";
+      // The presence put in where the rows mark it makes compact JSON, as
+      // the library would write it.
+      EXPECT_EQ(Value::parse(got[p->token]).dump(), got[p->token]);
     }
     // A fresh service, shown each account's last call at its time.
     const double then = r.now;
