@@ -33,15 +33,22 @@
 //                                  3 GET /notifications; counters: both
 //                                  rates, their ratio, both p99s and what
 //                                  the two heavy clients got through
-//   BM_FriendsLists/<polled>       GET /friends on the same 50 connections
+//   BM_FriendsLists/<polled>/<threads>
+//                                  GET /friends on the same 50 connections
 //                                  for 3 s on the full lists of
-//                                  BM_BesideAbuse: 0 each account's first
-//                                  read (a service of its own, fresh), 1
-//                                  after one read of every account (the
-//                                  lists kept, as when their clients poll
-//                                  them); counters: calls per second, p50,
-//                                  p99, the loop's CPU time per call and
-//                                  the share of a core it used
+//                                  BM_BesideAbuse: polled 0 each account's
+//                                  first read (a service of its own,
+//                                  fresh), 1 after one read of every
+//                                  account (the lists kept, as when their
+//                                  clients poll them); threads 0 a client
+//                                  thread a connection, as BM_KeepAlive,
+//                                  5 five client threads each waiting on
+//                                  ten of the connections at once (fewer
+//                                  wake-ups of sleeping clients, for the
+//                                  loop and the clients); counters: calls
+//                                  per second, p50, p99, the loop's CPU
+//                                  time per call and the share of a core
+//                                  it used
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
