@@ -6,11 +6,13 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "backend/Identity.h"
 #include "backend/LadderService.h"
 #include "backend/LobbyService.h"
+#include "backend/MatchServerService.h"
 #include "backend/MatchService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
@@ -142,6 +144,34 @@ SocialService::Presence SocialService::presence_of(int64_t account_id, double no
   return it == seen_places_.end() ? Presence::OFFLINE : seen_presence(it->second, now);
 }
 
+std::vector<std::pair<int64_t, SocialService::Presence>> SocialService::busy_among(const std::vector<int64_t>& shown) {
+  std::vector<int64_t> ids = shown;
+  std::sort(ids.begin(), ids.end());
+  auto listed = [&](int64_t id) { return std::binary_search(ids.begin(), ids.end(), id); };
+  std::vector<std::pair<int64_t, Presence>> out;
+  // The matches first, in the order `presence_of` looks through them, then
+  // the queue: the first found of each account is its presence.
+  for (const auto& [match_id, live] : servers().live()) {
+    if (!live.open) continue;
+    std::optional<Presence> kind;
+    for (const int64_t player : live.players) {
+      if (!listed(player)) continue;
+      if (!kind) {
+        const auto m = store_.match_by_id(match_id);
+        kind = m && m->training ? Presence::TRAINING : m && m->ranked ? Presence::RANKED : Presence::FRIENDLY;
+      }
+      out.emplace_back(player, *kind);
+    }
+  }
+  for (const QueueEntry& e : matches().queue())
+    if (listed(e.account_id)) out.emplace_back(e.account_id, Presence::QUEUED);
+  auto by_account = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(out.begin(), out.end(), by_account);
+  out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            out.end());
+  return out;
+}
+
 std::string SocialService::status_of(int64_t account_id) {
   return PRESENCE_TEXT[static_cast<size_t>(presence_of(account_id, clock_()))];
 }
@@ -252,13 +282,19 @@ Value SocialService::route_friends(Ctx& c) {
   std::string text;
   text.reserve(kept.text.size() + PRESENCE_KEYS[0].size() * kept.shown.size() + 64 * blocks.size() + 64);
   const double now = clock_();
-  // With nobody queued or in a match, presence is the time each row's
-  // account was last heard from.
-  const bool busy = matches().anyone_queued_or_playing();
+  // The rows' accounts in a match or the queue, then for the others the
+  // time each was last heard from.
+  const std::vector<std::pair<int64_t, Presence>> busy =
+      matches().anyone_queued_or_playing() ? busy_among(kept.shown) : std::vector<std::pair<int64_t, Presence>>{};
   size_t at = 0;
   for (size_t i = 0; i < kept.shown.size(); ++i) {
     text.append(kept.text, at, kept.holes[i] - at);
-    const Presence p = busy ? presence_of(kept.shown[i], now) : seen_presence(kept.seen[i], now);
+    Presence p = seen_presence(kept.seen[i], now);
+    if (!busy.empty()) {
+      const auto it = std::lower_bound(busy.begin(), busy.end(), std::pair{kept.shown[i], Presence::OFFLINE},
+                                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (it != busy.end() && it->first == kept.shown[i]) p = it->second;
+    }
     text += PRESENCE_KEYS[static_cast<size_t>(p)];
     at = kept.holes[i];
   }

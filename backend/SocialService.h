@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backend/FriendReplyCache.h"
@@ -66,6 +67,10 @@ class SocialService : public DomainService {
   /// list changed since.
   const FriendReplyCache::Reply& friends_reply(int64_t me);
 
+  /// The presence of those of `shown` who are queued or in a match, sorted
+  /// by account: what `presence_of` finds for each, from one pass over the
+  /// running matches and the queue instead of one for each account.
+  std::vector<std::pair<int64_t, Presence>> busy_among(const std::vector<int64_t>& shown);
   /// The place of the account in `seen_at_`, made for it when it has none.
   uint32_t seen_place(int64_t account_id);
   /// Online or offline by the time of the last request at that place.
