@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/cosmetics/SkinParts.h"
@@ -158,16 +159,19 @@ class PieceEditor : public ui::Control {
 };
 
 /// An editor over one catalogue model (KingAvatar or StandardBanner): the
-/// catalogue's answers are the model's static operations.
+/// catalogue's answers are the model's operations.
 template <class Model>
 class CatalogueEditor : public PieceEditor {
  protected:
-  using PieceEditor::PieceEditor;
-  Value normalize(const Value& config) const override { return Model::normalize(config); }
-  Value default_config() const override { return Model::default_config(); }
-  Value pieces(const std::string& slot) const override { return Model::pieces(slot); }
-  int64_t price(const std::string& slot, const std::string& piece) const override { return Model::price(slot, piece); }
-  bool optional(const std::string& slot) const override { return Model::optional(slot); }
+  CatalogueEditor(std::string name, const Model& model) : PieceEditor(std::move(name)), model_(model) {}
+  Value normalize(const Value& config) const override { return model_.normalize(config); }
+  Value default_config() const override { return model_.default_config(); }
+  Value pieces(const std::string& slot) const override { return model_.pieces(slot); }
+  int64_t price(const std::string& slot, const std::string& piece) const override { return model_.price(slot, piece); }
+  bool optional(const std::string& slot) const override { return model_.optional(slot); }
+
+ private:
+  const Model& model_;
 };
 
 }  // namespace vh::client
