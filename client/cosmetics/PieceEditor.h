@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "client/cosmetics/SkinParts.h"
@@ -159,19 +158,17 @@ class PieceEditor : public ui::Control {
 };
 
 /// An editor over one catalogue model (KingAvatar or StandardBanner): the
-/// catalogue's answers are the model's operations.
+/// catalogue's answers are the operations of the model the editor draws with.
 template <class Model>
 class CatalogueEditor : public PieceEditor {
  protected:
-  CatalogueEditor(std::string name, const Model& model) : PieceEditor(std::move(name)), model_(model) {}
-  Value normalize(const Value& config) const override { return model_.normalize(config); }
-  Value default_config() const override { return model_.default_config(); }
-  Value pieces(const std::string& slot) const override { return model_.pieces(slot); }
-  int64_t price(const std::string& slot, const std::string& piece) const override { return model_.price(slot, piece); }
-  bool optional(const std::string& slot) const override { return model_.optional(slot); }
-
- private:
-  const Model& model_;
+  using PieceEditor::PieceEditor;
+  virtual const Model& model() const = 0;
+  Value normalize(const Value& config) const override { return model().normalize(config); }
+  Value default_config() const override { return model().default_config(); }
+  Value pieces(const std::string& slot) const override { return model().pieces(slot); }
+  int64_t price(const std::string& slot, const std::string& piece) const override { return model().price(slot, piece); }
+  bool optional(const std::string& slot) const override { return model().optional(slot); }
 };
 
 }  // namespace vh::client
