@@ -15,6 +15,7 @@
 #include "client/kit/UiTheme.h"
 #include "client/services/Emotes.h"
 #include "core/CliArgs.h"
+#include "core/ProgramPaths.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
@@ -74,8 +75,8 @@ int main(int argc, char** argv) {
   vh::client::Emotes emotes;
   vh::client::CosmeticArt art;
   vh::client::KingSkins skins(art);
-  vh::client::KingAvatar kings(art);
-  vh::client::StandardBanner banners(art);
+  vh::client::KingAvatar kings(art, vh::packaged_data_dir() + "/" + vh::KingModel::FILE_NAME);
+  vh::client::StandardBanner banners(art, vh::packaged_data_dir() + "/" + vh::StandardModel::FILE_NAME);
   vh::client::UiTheme theme;
   vh::client::ClientContext context;
   context.emotes = &emotes;
