@@ -28,8 +28,6 @@
 
 #include "bench/RunningClient.h"
 #include "client/app/ClientMain.h"
-#include "client/services/ClientSettings.h"
-#include "client/kit/LanguageBinding.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
 #include "platform/Display.h"
@@ -52,7 +50,6 @@ struct Running : bench::RunningClient {
 };
 
 void BM_StartupToFirstHomeFrame(benchmark::State& state) {
-  ClientSettings::set_folder(scratch() + "/settings");
   for (auto _ : state) {
     UiTheme::set_assets_dir(packaged_assets_dir());
     auto r = std::make_unique<Running>();

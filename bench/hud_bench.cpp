@@ -24,8 +24,6 @@
 #include "bench/Scenarios.h"
 #include "client/hud/CampPanel.h"
 #include "client/app/ClientMain.h"
-#include "client/services/ClientSettings.h"
-#include "client/kit/LanguageBinding.h"
 #include "client/hud/MatchHud.h"
 #include "client/match/MapArt.h"
 #include "client/flows/MatchViewController.h"
@@ -87,15 +85,14 @@ void BM_HudRefresh(benchmark::State& state) {
 
 void BM_MatchFrame(benchmark::State& state) {
   const Scene& s = scene();
-  ClientSettings::set_folder(scratch() + "/settings");
   UiTheme::set_assets_dir(packaged_assets_dir());
   auto display = ui::Display::open({1920, 1080, true});
   ui::SceneTree tree;
-  LanguageBinding language;
   display->attach(tree);
   tree.set_flag(ClientMain::NO_AUTO_GUEST_FLAG, true);
   ClientOptions o;
   o.user_dir = scratch() + "/user";
+  o.settings_dir = scratch() + "/settings";
   o.base_url = "http://127.0.0.1:9/api";
   o.headless = true;
   ClientMain* root = tree.root().make_child<ClientMain>(o);

@@ -192,11 +192,6 @@ class ShellHarness {
   explicit ShellHarness(std::string base_url = "", bool manual_clock = true, bool auto_guest = false,
                         std::string user_dir = "")
       : user_dir_(user_dir.empty() ? dir.file("user") : user_dir) {
-    client::ClientSettings::set_folder(dir.file("settings"));
-    client::I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    client::I18n::reset();
-    // The texts of the checks are the French source texts.
-    client::I18n::set_system_language("fr");
     client::UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
     if (manual_clock) tree.set_clock(&clock);
     tree.window().set_pixel_size(1920, 1080);
@@ -204,6 +199,9 @@ class ShellHarness {
     client::ClientOptions o;
     o.data_dir = VH_SOURCE_DATA_DIR;
     o.user_dir = user_dir_;
+    o.settings_dir = dir.file("settings");
+    // The texts of the checks are the French source texts.
+    o.system_language = "fr";
     o.base_url = base_url.empty() ? "http://127.0.0.1:9/api" : base_url;
     o.headless = true;
     options = o;
@@ -214,7 +212,6 @@ class ShellHarness {
       root->queue_free();
       tree.flush_frees();
     }
-    client::I18n::reset();
   }
   /// Handlers to install before start-up (recording ones by default).
   void record_handlers() {
@@ -247,7 +244,6 @@ class ShellHarness {
   ScratchDir dir;
   ui::ManualClock clock;
   ui::SceneTree tree;
-  client::LanguageBinding language;
   client::ClientOptions options;
   CallLog log;
   client::ClientMain* root = nullptr;

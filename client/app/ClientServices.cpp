@@ -4,9 +4,12 @@
 
 namespace vh::client {
 
-ClientServices::ClientServices(const std::string& data_dir, const std::string& assets_dir)
+ClientServices::ClientServices(const std::string& data_dir, const std::string& assets_dir,
+                               const std::string& settings_dir)
     : data_dir_(data_dir.empty() ? packaged_data_dir() : data_dir),
       assets_dir_(assets_dir.empty() ? packaged_assets_dir() : assets_dir),
+      settings(settings_dir),
+      i18n(data_dir_, settings),
       heroes(data_dir_ + "/heroes.json"),
       progression(data_dir_),
       emotes(data_dir_ + "/emotes.json"),
@@ -19,6 +22,8 @@ ClientServices::ClientServices(const std::string& data_dir, const std::string& a
       page_data(data_dir_) {
   context_.data_dir = data_dir_;
   context_.assets_dir = assets_dir_;
+  context_.settings = &settings;
+  context_.i18n = &i18n;
   context_.heroes = &heroes;
   context_.progression = &progression;
   context_.emotes = &emotes;

@@ -13,8 +13,10 @@
 #include "client/match/MapArt.h"
 #include "client/match/SpriteBank.h"
 #include "client/services/ClientContext.h"
+#include "client/services/ClientSettings.h"
 #include "client/services/Emotes.h"
 #include "client/services/HeroRoster.h"
+#include "client/services/I18n.h"
 #include "client/services/PageData.h"
 #include "client/services/Progression.h"
 
@@ -23,8 +25,10 @@ namespace vh::client {
 class ClientServices {
  public:
   /// Every reader given that data folder and that pictures' folder (the
-  /// packaged ones when empty).
-  explicit ClientServices(const std::string& data_dir = {}, const std::string& assets_dir = {});
+  /// packaged ones when empty), the settings in that settings folder (the
+  /// per-user data folder when empty).
+  explicit ClientServices(const std::string& data_dir = {}, const std::string& assets_dir = {},
+                          const std::string& settings_dir = {});
   ClientServices(const ClientServices&) = delete;
   ClientServices& operator=(const ClientServices&) = delete;
 
@@ -35,6 +39,8 @@ class ClientServices {
   std::string assets_dir_;
 
  public:
+  ClientSettings settings;
+  I18n i18n;
   HeroRoster heroes;
   Progression progression;
   Emotes emotes;

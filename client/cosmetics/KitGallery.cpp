@@ -75,7 +75,7 @@ void KitGallery::build(SceneTree& tree, ClientContext& ctx) {
     auto* c = card(flow, "Textes", w);
     c->add(UiTheme::label("Bienvenue, seigneur ! « Prêt » …", 22));
     c->add(UiTheme::label("VICTOIRE", 40, "luckiest_guy", UiTheme::TIER_COLOR("gold"), 6));
-    c->add(UiTheme::label("Grade : " + UiTheme::grade_label(4) + " · " + UiTheme::grade_label_upper(9), 22,
+    c->add(UiTheme::label("Grade : " + UiTheme::grade_label(4) + " · " + UiTheme::grade_label_upper(*ctx.i18n, 9), 22,
                           "lilita_one", UiTheme::GREEN));
     c->add(UiTheme::label("Défaite — " + UiTheme::mode_ranked("3v3"), 22, "lilita_one", UiTheme::RED));
   }

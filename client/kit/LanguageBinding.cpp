@@ -6,14 +6,13 @@
 
 namespace vh::client {
 
-LanguageBinding::LanguageBinding() {
-  ui::Theme::set_translator([](const std::string& s) { return I18n::t(s); });
-}
+LanguageBinding::LanguageBinding(const I18n& i18n)
+    : replaced_(ui::Theme::set_translator([&i18n](const std::string& s) { return i18n.t(s); })) {}
 
-LanguageBinding::~LanguageBinding() { ui::Theme::set_translator({}); }
+LanguageBinding::~LanguageBinding() { ui::Theme::set_translator(std::move(replaced_)); }
 
-bool change_language(ui::SceneTree* tree, const std::string& locale, bool remember) {
-  if (!I18n::apply(locale, remember)) return false;
+bool change_language(I18n& i18n, ui::SceneTree* tree, const std::string& locale, bool remember) {
+  if (!i18n.apply(locale, remember)) return false;
   if (tree) tree->notify(ui::Notice::LanguageChanged);
   return true;
 }

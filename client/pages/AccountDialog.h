@@ -67,6 +67,7 @@ class AccountDialog : public ui::Control {
   ui::Label* add_hint(ui::VBoxContainer* box);
   void submit();
 
+  const I18n& i18n_;
   WebAuth* web_ = nullptr;
   std::string mode_ = "save";
   std::string state_ = "anon";

@@ -15,6 +15,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 class MatchHistory : public ui::VBoxContainer {
  public:
   static constexpr ui::Color ACCENT{1, 0.9f, 0.55f, 1};
@@ -32,9 +34,9 @@ class MatchHistory : public ui::VBoxContainer {
     ui::Color delta_color;
     std::string opens;      ///< the single opponent a press opens, or ""
   };
-  static RowText row_text(const Value& match);
+  static RowText row_text(const I18n& i18n, const Value& match);
 
-  MatchHistory();
+  explicit MatchHistory(const I18n& i18n);
   /// Rebuilds the list; presses on rows emit through `emitter`.
   void fill(const Value& matches, ui::Node* emitter);
 
@@ -45,6 +47,7 @@ class MatchHistory : public ui::VBoxContainer {
  private:
   ui::Control* make_row(const Value& match, ui::Node* emitter);
 
+  const I18n& i18n_;
   ui::VBoxContainer* list_ = nullptr;
   ui::Node* retired_ = nullptr;
   size_t rows_ = 0;

@@ -15,6 +15,8 @@
 
 namespace vh::client {
 
+class ClientSettings;
+
 class OnboardingSlides : public ui::Control {
  public:
   struct Slide {
@@ -25,7 +27,8 @@ class OnboardingSlides : public ui::Control {
   static const std::vector<Slide>& SLIDES();
   static constexpr const char* KEY = "onboarding_done";
 
-  OnboardingSlides();
+  /// `settings`: where the key is stored.
+  explicit OnboardingSlides(ClientSettings& settings);
   /// From the first slide.
   void open();
   /// Hides the slides and stores the key.
@@ -45,6 +48,7 @@ class OnboardingSlides : public ui::Control {
  private:
   void refresh();
 
+  ClientSettings& settings_;
   int index_ = 0;
   ui::TextureRect* art_ = nullptr;
   ui::Label* title_ = nullptr;

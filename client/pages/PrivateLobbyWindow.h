@@ -21,12 +21,14 @@
 
 namespace vh::client {
 
+class I18n;
+
 class PrivateLobbyWindow : public ui::Control {
  public:
   static constexpr ui::Vec2 PANEL_SIZE{800, 500};
   static constexpr int CODE_MAX = 8;
 
-  PrivateLobbyWindow();
+  explicit PrivateLobbyWindow(const I18n& i18n);
 
   void open() { show(); }
   void close() { hide(); }
@@ -63,6 +65,7 @@ class PrivateLobbyWindow : public ui::Control {
   ui::LineEdit* field_row(const std::string& placeholder, const std::string& button, int max_length,
                           ui::Control** row_out);
 
+  const I18n& i18n_;
   ui::Control* panel_ = nullptr;
   ui::Control* holder_ = nullptr;
   ui::Label* title_ = nullptr;

@@ -19,6 +19,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 class Emotes;
 
 class RoomChat : public ui::Control {
@@ -30,7 +32,7 @@ class RoomChat : public ui::Control {
   static constexpr float PANEL_MIN_WIDTH = 540;
 
   /// `emotes`: the catalogue of the faces offered and drawn.
-  explicit RoomChat(Emotes& emotes);
+  RoomChat(Emotes& emotes, const I18n& i18n);
 
   /// Shows the panel when `open`, else hides it. Every call that leaves it
   /// shown asks for the thread again ("lobby_chat").
@@ -72,6 +74,7 @@ class RoomChat : public ui::Control {
   void add_bubble(const Value& message);
 
   Emotes& emotes_;
+  const I18n& i18n_;
   ui::TextureButton* button_ = nullptr;
   ui::Control* badge_ = nullptr;
   ui::Label* badge_label_ = nullptr;

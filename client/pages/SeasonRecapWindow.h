@@ -14,12 +14,14 @@
 
 namespace vh::client {
 
+class I18n;
+
 class SeasonRecapWindow : public ModalFrame {
  public:
   static constexpr ui::Vec2 DESIGN{840, 600};
   static constexpr ui::Color GOLD_INK{1, 0.85f, 0.35f, 1};
 
-  SeasonRecapWindow();
+  explicit SeasonRecapWindow(const I18n& i18n);
   /// An empty recap hides the window (its old rows stay inside); any other
   /// refills it and shows it.
   void show_recap(const Value& recap);
@@ -32,6 +34,7 @@ class SeasonRecapWindow : public ModalFrame {
  private:
   void add_row(const Value& entry);
 
+  const I18n& i18n_;
   ui::Label* title_ = nullptr;
   ui::VBoxContainer* rows_ = nullptr;
   ui::Label* total_ = nullptr;

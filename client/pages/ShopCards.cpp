@@ -123,7 +123,7 @@ std::string PackCard::PACK_ART(const std::string& art) {
   return "hg_chest";
 }
 
-PackCard::PackCard(const Value& pack) : Control("PackCard"), id_(read_text(pack, "id")) {
+PackCard::PackCard(const Value& pack, const I18n& i18n) : Control("PackCard"), id_(read_text(pack, "id")) {
   card_base(this, SIZE);
   const std::string name = read_text(pack, "name");
   const int64_t limit = read_whole(pack, "limit", 1);
@@ -184,8 +184,8 @@ PackCard::PackCard(const Value& pack) : Control("PackCard"), id_(read_text(pack,
   info_->set_hand_cursor(true);
   std::string joined;
   for (size_t i = 0; i < lines.size(); ++i) joined += (i ? ", " : "") + lines[i];
-  info_->pressed.connect([this, name, joined] {
-    action.emit("toast", Value(format_text(I18n::t("%s : %s"), {name, joined})));
+  info_->pressed.connect([this, &i18n, name, joined] {
+    action.emit("toast", Value(format_text(i18n.t("%s : %s"), {name, joined})));
   });
 }
 
@@ -241,10 +241,10 @@ OutfitCard::OutfitCard(const Value& outfit, KingAvatar& kings) : Control("Outfit
 
 // --- gem bundles -------------------------------------------------------------------------------
 
-BundleCard::BundleCard(const Value& bundle) : Control("BundleCard") {
+BundleCard::BundleCard(const Value& bundle, const I18n& i18n) : Control("BundleCard") {
   card_base(this, SIZE);
   picture_in(this, "hg_rail_gems", {{70, 30}, {180, 180}});
-  amount_ = text_in(this, format_text(I18n::t("%d diamants"), {read_whole(bundle, "gems", 0)}), 32,
+  amount_ = text_in(this, format_text(i18n.t("%d diamants"), {read_whole(bundle, "gems", 0)}), 32,
                     {{16, 220}, {SIZE.x - 32, 44}}, false);
   name_ = text_in(this, read_text(bundle, "name"), 20, {{16, 266}, {SIZE.x - 32, 32}}, false, "plz", kWhite, 3);
   name_->set_overrun(Overrun::Ellipsis);

@@ -22,6 +22,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 /// The small price icon of a currency ("hg_coin_small" for any unknown one).
 std::string currency_small_icon(const std::string& currency);
 
@@ -59,7 +61,7 @@ class PackCard : public ui::Control {
   /// The picture of a pack's art ("hg_chest" for any unknown one).
   static std::string PACK_ART(const std::string& art);
 
-  explicit PackCard(const Value& pack);
+  PackCard(const Value& pack, const I18n& i18n);
 
   const std::string& pack_id() const { return id_; }
   bool sold_out() const { return sold_out_; }
@@ -128,7 +130,7 @@ class BundleCard : public ui::Control {
  public:
   static constexpr ui::Vec2 SIZE{320, 400};
 
-  explicit BundleCard(const Value& bundle);
+  BundleCard(const Value& bundle, const I18n& i18n);
   ui::Label* amount_label() const { return amount_; }
   ui::Label* name_label() const { return name_; }
   ui::TextureRect* padlock() const { return padlock_; }

@@ -14,9 +14,10 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-SquadPickerWindow::SquadPickerWindow(KingAvatar& kings)
+SquadPickerWindow::SquadPickerWindow(KingAvatar& kings, const I18n& i18n)
     : ModalFrame("SquadPicker", 0.6f, {860, 360}, DialogParts::panel(Color{0.1f, 0.16f, 0.4f, 0.98f}, 22)),
-      kings_(kings) {
+      kings_(kings),
+      i18n_(i18n) {
   Control* p = panel();
   title_ = shown_as_is(p, "", 34, "luckiest_guy", kWhite, 5);
   title_->set_anchors(0, 0, 1, 0);
@@ -95,7 +96,7 @@ void SquadPickerWindow::draw(const std::vector<Value>& friends, const std::strin
     texts->set_size_flags(kSizeFill | kSizeExpand, kSizeShrinkCenter);
     texts->set_mouse_filter(MouseFilter::Ignore);
     shown_as_is(texts, pseudo.empty() ? "—" : pseudo, 26, "lilita_one", kWhite, 4)->set_name("Pseudo");
-    shown_as_is(texts, SocialPage::status_text(read_text(f, "status", "offline")), 18, "lilita_one",
+    shown_as_is(texts, SocialPage::status_text(i18n_, read_text(f, "status", "offline")), 18, "lilita_one",
                 Color{0.8f, 0.85f, 1, 1}, 3)
         ->set_name("Status");
     auto* plus = row->add(UiTheme::sprite("hg_plus", {0, 0}, {52, 52}));

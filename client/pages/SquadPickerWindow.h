@@ -17,14 +17,15 @@
 
 namespace vh::client {
 
+class I18n;
 class KingAvatar;
 
 class SquadPickerWindow : public ModalFrame {
  public:
   static constexpr float ROW_HEIGHT = 92;
 
-  /// `kings`: the faces of the friends' avatars.
-  explicit SquadPickerWindow(KingAvatar& kings);
+  /// `kings`: the faces of the friends' avatars; `i18n`: the language of their statuses.
+  SquadPickerWindow(KingAvatar& kings, const I18n& i18n);
 
   /// Shows the window with `title` (already filled), an empty filter and
   /// the focus in it.
@@ -48,6 +49,7 @@ class SquadPickerWindow : public ModalFrame {
   void resize_panel(size_t rows);
 
   KingAvatar& kings_;
+  const I18n& i18n_;
   ui::Label* title_ = nullptr;
   ui::TextureButton* close_ = nullptr;
   ui::LineEdit* filter_ = nullptr;

@@ -69,7 +69,7 @@ void MenuScreens::build(HomePage* home_page) {
   hero_page->build();
   hero_page->pick.connect([this](const std::string& id) {
     set_hero_choice(id);
-    action.emit("toast", Value(format_text(I18n::t("%s part avec ton armée"), {ctx_.heroes->display_name(id)})));
+    action.emit("toast", Value(format_text(ctx_.i18n->t("%s part avec ton armée"), {ctx_.heroes->display_name(id)})));
     action.emit("hero_choice", Value(id));
   });
   hero_page->buy.connect([this](const std::string& id) { action.emit("hero_buy", Value(id)); });
@@ -87,9 +87,9 @@ void MenuScreens::build(HomePage* home_page) {
   pages_["lobby"] = lobby_page;
   add_back_flag("lobby", lobby_page);
   // The windows over the pages; their intents leave through this host.
-  ladder_modal = make_child<LadderWindow>();
+  ladder_modal = make_child<LadderWindow>(*ctx_.i18n);
   profile_modal = make_child<ProfileWindow>(ctx_);
-  season_modal = make_child<SeasonRecapWindow>();
+  season_modal = make_child<SeasonRecapWindow>(*ctx_.i18n);
   for (Node* w : std::initializer_list<Node*>{ladder_modal, profile_modal, season_modal})
     w->action.connect([this](const std::string& kind, const Value& arg) { action.emit(kind, arg); });
   profile_modal->write_to.connect([this](const std::string& pseudo) { open_thread(pseudo); });

@@ -37,14 +37,10 @@ const std::string ASSETS = std::string(VH_BUILD_DIR) + "/assets";
 
 class WidgetKit : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UiTheme::set_assets_dir(ASSETS);
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-  }
-  void TearDown() override { I18n::reset(); }
+  void SetUp() override { UiTheme::set_assets_dir(ASSETS); }
   ScratchDir dir;
+  ClientSettings settings{dir.str()};
+  I18n i18n{VH_SOURCE_DATA_DIR, settings};
 };
 
 TEST_F(WidgetKit, GradesTiersShadesAndModes) {
@@ -63,10 +59,10 @@ TEST_F(WidgetKit, GradesTiersShadesAndModes) {
     EXPECT_EQ(UiTheme::tier_of(c.grade), c.tier);
     EXPECT_EQ(UiTheme::roman(c.grade), c.roman);
     EXPECT_EQ(UiTheme::grade_label(c.grade), c.label);
-    EXPECT_EQ(UiTheme::grade_label_upper(c.grade), c.upper);
+    EXPECT_EQ(UiTheme::grade_label_upper(i18n, c.grade), c.upper);
   }
-  I18n::apply("en", false);
-  EXPECT_EQ(UiTheme::grade_label_upper(4), "SILVER II");
+  i18n.apply("en", false);
+  EXPECT_EQ(UiTheme::grade_label_upper(i18n, 4), "SILVER II");
   EXPECT_EQ(UiTheme::grade_label(4), "Argent II") << "the plain label stays French";
   EXPECT_EQ(UiTheme::shade_suffix(5, false), "e2");
   EXPECT_EQ(UiTheme::shade_suffix(-1, true), "a0");
@@ -262,24 +258,24 @@ TEST_F(WidgetKit, AChangeOfLanguageIsNoticedInTheTreeOnly) {
   tree.root().make_child<LanguageWatcher>(&relabelled);
   auto* leaving = tree.root().make_child<LanguageWatcher>(&outside);
   auto gone = leaving->detach();
-  EXPECT_TRUE(change_language(&tree, "en", false));
-  EXPECT_TRUE(change_language(&tree, "fr", false));
-  EXPECT_FALSE(change_language(&tree, "de", false)) << "a locale not offered is ignored";
+  EXPECT_TRUE(change_language(i18n, &tree, "en", false));
+  EXPECT_TRUE(change_language(i18n, &tree, "fr", false));
+  EXPECT_FALSE(change_language(i18n, &tree, "de", false)) << "a locale not offered is ignored";
   EXPECT_EQ(relabelled, 2);
   EXPECT_EQ(outside, 0) << "a node that left the tree is told nothing";
 }
 
 TEST_F(WidgetKit, ALabelsFixedTextFollowsTheLanguage) {
   SceneTree tree;
-  LanguageBinding binding;
+  LanguageBinding binding(i18n);
   auto* label = tree.root().make_child<Label>("join", "REJOINDRE");
   EXPECT_EQ(label->shown_text(), "REJOINDRE");
-  change_language(&tree, "en", false);
+  change_language(i18n, &tree, "en", false);
   EXPECT_EQ(label->shown_text(), "JOIN");
-  change_language(&tree, "fr", false);
+  change_language(i18n, &tree, "fr", false);
   EXPECT_EQ(label->shown_text(), "REJOINDRE");
   label->set_auto_translate(false);
-  change_language(&tree, "en", false);
+  change_language(i18n, &tree, "en", false);
   EXPECT_EQ(label->shown_text(), "REJOINDRE") << "a label that does not translate keeps its text";
 }
 
@@ -295,6 +291,7 @@ TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
   context.emotes = &emotes;
   context.cosmetic_art = &art;
   context.kings = &kings;
+  context.i18n = &i18n;
   KitGallery::build(tree, context);
   tree.frame(0);
   display->render();
