@@ -1,7 +1,8 @@
 #pragma once
 // The owner of the client's services and catalogues for one run: each is
-// built once from the data folder the client was given, and the context
-// handed to the screens points at them. The client's root owns one; the
+// built once from the data folder (and the settings from the settings
+// folder) the client was given, and the context handed to the screens
+// points at them. The client's root owns one; the
 // screenshot tool and the tests build theirs the same way.
 
 #include <string>

@@ -78,9 +78,9 @@ class GameAudio {
   /// Builds and starts an instance; the caller owns it.
   static std::unique_ptr<GameAudio> create(GameAudioConfig config);
 
-  /// The stored volume of a bus ("music" or "sfx"), with or without an instance.
+  /// The volume of a bus ("music" or "sfx") stored in `settings`, with or without an instance.
   static double volume(ClientSettings& settings, const std::string& bus);
-  /// Clamps v to 0..1 and stores it; the clamped value.
+  /// Clamps v to 0..1 and stores it in `settings`; the clamped value.
   static double store_volume(ClientSettings& settings, const std::string& bus, double v);
 
   /// Switches the music to `track`; "" fades the music out.

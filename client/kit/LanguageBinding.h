@@ -6,6 +6,7 @@
 // outside the tree gets nothing).
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vh::ui {
@@ -17,7 +18,9 @@ namespace vh::client {
 class I18n;
 
 /// The platform's translator bound to one I18n, which outlives the
-/// binding; destroyed, it puts back the translator it replaced.
+/// binding. Destroyed, it puts back the translator it replaced when its own
+/// is still the one installed; a copy of its translator kept anywhere
+/// translates nothing from then on, so bindings may end in any order.
 class LanguageBinding {
  public:
   explicit LanguageBinding(const I18n& i18n);
@@ -26,6 +29,7 @@ class LanguageBinding {
   LanguageBinding& operator=(const LanguageBinding&) = delete;
 
  private:
+  std::shared_ptr<const I18n*> target_;
   std::function<std::string(const std::string&)> replaced_;
 };
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -20,6 +22,7 @@
 #include "platform/Display.h"
 #include "platform/DrawList.h"
 #include "platform/SceneTree.h"
+#include "platform/Theme.h"
 #include "platform/LineEdit.h"
 #include "core/Utf8.h"
 #include "tests/TestSupport.h"
@@ -277,6 +280,33 @@ TEST_F(WidgetKit, ALabelsFixedTextFollowsTheLanguage) {
   label->set_auto_translate(false);
   change_language(i18n, &tree, "en", false);
   EXPECT_EQ(label->shown_text(), "REJOINDRE") << "a label that does not translate keeps its text";
+}
+
+TEST_F(WidgetKit, LanguageBindingsMayEndInAnyOrder) {
+  // Two clients' services in English with catalogues of their own: while a
+  // binding lives the controls translate through its service; once none
+  // does, they show the source text, never a translation of a service gone.
+  fs::create_directories(dir.file("i18n"));
+  std::ofstream(dir.file("i18n/en.json")) << R"({"REJOINDRE": "ENTER"})";
+  i18n.apply("en", false);
+  for (bool first_ends_first : {false, true}) {
+    SCOPED_TRACE(first_ends_first ? "the first binding ends first" : "the last binding ends first");
+    I18n other_service(dir.str(), settings);
+    other_service.apply("en", false);
+    auto first = std::make_unique<LanguageBinding>(i18n);
+    auto last = std::make_unique<LanguageBinding>(other_service);
+    EXPECT_EQ(Theme::translate("REJOINDRE"), "ENTER") << "the last binding translates";
+    if (first_ends_first) {
+      first.reset();
+      EXPECT_EQ(Theme::translate("REJOINDRE"), "ENTER") << "the living binding stays";
+      last.reset();
+    } else {
+      last.reset();
+      EXPECT_EQ(Theme::translate("REJOINDRE"), "JOIN") << "the one it replaced comes back";
+      first.reset();
+    }
+    EXPECT_EQ(Theme::translate("REJOINDRE"), "REJOINDRE");
+  }
 }
 
 TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
