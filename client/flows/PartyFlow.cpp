@@ -1,7 +1,9 @@
 #include "client/flows/PartyFlow.h"
 
 #include "client/flows/ClientRoot.h"
+#include "client/flows/HomePolls.h"
 #include "client/flows/MatchFlow.h"
+#include "client/flows/NotificationCounts.h"
 #include "client/flows/SessionFlow.h"
 #include "client/screens/GameUi.h"
 #include "client/screens/MenuScreens.h"
@@ -47,6 +49,9 @@ PartyFlow::PartyFlow(ClientRoot& root, std::unique_ptr<SocialHandlers> rest)
 void PartyFlow::apply_state(const Value& state) {
   const Value& invites = member(state, "invites");
   invites_ = invites.is_array() ? static_cast<int64_t>(invites.size()) : 0;
+  // Every room state carries the player's invitations: the badge counts
+  // them at once rather than at the next notification poll.
+  root_.polls().set_counts(NotificationCounts::with_invites(root_.polls().counts(), invites_));
   MenuScreens* menus = menus_of(root_);
   if (read_text(state, "status") == "matched") {
     // The room is over for the play page: a finished match must never be

@@ -8,7 +8,9 @@
 
 #include <map>
 
+#include "client/flows/HomePolls.h"
 #include "client/flows/PartyFlow.h"
+#include "client/pages/HomePage.h"
 #include "client/pages/PrivateLobbyWindow.h"
 #include "client/pages/RoomChat.h"
 #include "tests/ClientShellSupport.h"
@@ -324,6 +326,32 @@ TEST_F(PartyFlowTest, AStartedMatchIsEnteredOnceAndTheRoomForgotten) {
   probe(root).in_queue = true;
   flow().apply_state(parse_json(matched));
   EXPECT_TRUE(root->match().match_url().empty());
+}
+
+TEST_F(PartyFlowTest, EachRoomStateCountsItsInvitationsInTheBadge) {
+  // Counters from the last notification poll: 5 messages, 1 request.
+  root->polls().set_counts(parse_json(R"({"messages": 5, "requests": 1, "invites": 0, "total": 6})"));
+  struct Case {
+    const char* what;
+    std::string state;
+    int64_t invites, total;
+  };
+  const std::string invited = R"({"status": "idle", "invites": [{"code": "AB12CD", "from": "Bea"}]})";
+  const std::string two = R"({"status": "idle", "invites": [{"code": "A", "from": "Bea"}, {"code": "B", "from": "Cid"}]})";
+  const std::vector<Case> cases{
+      {"one invitation", invited, 1, 7},
+      {"two invitations", two, 2, 8},
+      {"none left", IDLE, 0, 6},
+      {"a state without a list", R"({"status": "idle"})", 0, 6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    flow().apply_state(parse_json(k.state));
+    EXPECT_EQ(read_whole(root->polls().counts(), "invites", -1), k.invites);
+    EXPECT_EQ(read_whole(root->polls().counts(), "total", -1), k.total);
+    EXPECT_EQ(h.ui().home()->badge_text(), std::to_string(k.total));
+    EXPECT_EQ(root->polls().counts()["messages"], 5) << "the other counters are kept";
+  }
 }
 
 TEST_F(PartyFlowTest, TheChatIsFetchedOnlyWhileOpenAndAfterEachMessage) {
