@@ -26,6 +26,8 @@
 #include "client/app/ClientMain.h"
 #include "client/hud/MatchHud.h"
 #include "client/match/MapArt.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
 #include "client/flows/MatchViewController.h"
 #include "client/kit/UiTheme.h"
 #include "core/ProgramPaths.h"
@@ -63,7 +65,11 @@ void BM_HudRefresh(benchmark::State& state) {
   const std::shared_ptr<const SimData> data = shipped_data();
   SpriteBank sprites;
   MapArt map_art;
+  ClientSettings settings(scratch() + "/settings");
+  I18n i18n(packaged_data_dir(), settings);
   ClientContext ctx;
+  ctx.settings = &settings;
+  ctx.i18n = &i18n;
   ctx.sprites = &sprites;
   ctx.map_art = &map_art;
   ui::SceneTree tree;

@@ -12,7 +12,9 @@
 #include "client/cosmetics/KingSkins.h"
 #include "client/cosmetics/StandardBanner.h"
 #include "client/cosmetics/KitGallery.h"
+#include "client/services/ClientSettings.h"
 #include "client/services/Emotes.h"
+#include "client/services/I18n.h"
 #include "core/CliArgs.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
@@ -75,7 +77,13 @@ int main(int argc, char** argv) {
   vh::client::KingSkins skins(art);
   vh::client::KingAvatar kings(art);
   vh::client::StandardBanner banners(art);
+  // The gallery shows the French source texts; nothing is read from or
+  // written to the player's settings.
+  vh::client::ClientSettings settings;
+  vh::client::I18n i18n({}, settings);
   vh::client::ClientContext context;
+  context.settings = &settings;
+  context.i18n = &i18n;
   context.emotes = &emotes;
   context.skins = &skins;
   context.cosmetic_art = &art;
