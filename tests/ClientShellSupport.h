@@ -184,8 +184,8 @@ class RecordingOrders final : public client::OrderControl {
   CallLog& log_;
 };
 
-/// A headless scene tree with a client root, the process-wide services
-/// pointed at scratch folders and the packaged data.
+/// A headless scene tree with a client root whose settings lie in a scratch
+/// folder, French as its system language, on the packaged data.
 class ShellHarness {
  public:
   /// `base_url` empty: an address where nothing listens.
