@@ -9,6 +9,12 @@
 // everything when a transaction that wrote any of these is undone (a list
 // read inside it may show what it wrote) or another connection wrote the
 // file. Every account a kept list names has its fields kept too.
+//
+// Each kept list has a stamp, never given twice, which changes whenever
+// the rows `links_of` builds from it would change: the list read again, or
+// an account it names given another experience or king. Whoever keeps
+// something made from a list's rows (its reply text) keeps it with the
+// stamp and may use it while the stamp stays the same.
 
 #include <cstdint>
 #include <unordered_map>
@@ -41,11 +47,30 @@ class FriendListCache {
 
   const List* list(int64_t owner) const {
     const auto it = lists_.find(owner);
-    return it == lists_.end() ? nullptr : &it->second;
+    return it == lists_.end() ? nullptr : &it->second.links;
+  }
+  /// The stamp of the owner's kept list; 0 when none is kept.
+  uint64_t stamp(int64_t owner) {
+    const auto it = lists_.find(owner);
+    if (it == lists_.end()) return 0;
+    Kept& k = it->second;
+    // Account fields were written since the list was last looked at:
+    // a new stamp when one of them is in it.
+    if (k.fields_seen < fields_serial_) {
+      for (const Link& l : k.links) {
+        const auto a = accounts_.find(l.other_id);
+        if (a == accounts_.end() || a->second.changed > k.fields_seen) {
+          k.stamp = ++stamps_;
+          break;
+        }
+      }
+      k.fields_seen = fields_serial_;
+    }
+    return k.stamp;
   }
   const ListedAccount* account(int64_t id) const {
     const auto it = accounts_.find(id);
-    return it == accounts_.end() ? nullptr : &it->second;
+    return it == accounts_.end() ? nullptr : &it->second.fields;
   }
   /// Before a list is read from the database: drops what is kept when it
   /// has grown past its bounds.
@@ -58,13 +83,13 @@ class FriendListCache {
   }
   void keep_account(ListedAccount a) {
     const int64_t id = a.id;
-    accounts_.insert_or_assign(id, std::move(a));
+    accounts_.insert_or_assign(id, Shown{std::move(a), fields_serial_});
   }
-  /// Keeps `list`, whose accounts are kept already.
+  /// Keeps `list`, whose accounts are kept already, under a new stamp.
   void keep_list(int64_t owner, List list) {
     drop(owner);
     links_ += list.size();
-    lists_.emplace(owner, std::move(list));
+    lists_.emplace(owner, Kept{std::move(list), ++stamps_, fields_serial_});
   }
   /// The owner's links or unread messages are written.
   void written(int64_t owner) {
@@ -82,11 +107,15 @@ class FriendListCache {
     wrote = true;
     const auto it = accounts_.find(a.id);
     if (it == accounts_.end()) return;  // in no kept list
-    if (it->second.pseudo != a.pseudo) {
+    ListedAccount& kept = it->second.fields;
+    if (kept.pseudo != a.pseudo) {
       lists_.clear();
       links_ = 0;
+    } else if (kept.xp == a.xp && kept.king == a.king) {
+      return;  // another field of the account (its gold, say)
     }
-    it->second = a;
+    kept = a;
+    it->second.changed = ++fields_serial_;
   }
   size_t lists() const { return lists_.size(); }
 
@@ -98,16 +127,28 @@ class FriendListCache {
   bool wrote = false;
 
  private:
+  struct Kept {
+    List links;
+    uint64_t stamp = 0;
+    uint64_t fields_seen = 0;  ///< the account fields written up to here are in `stamp`
+  };
+  struct Shown {
+    ListedAccount fields;
+    uint64_t changed = 0;  ///< when its fields were last written (`fields_serial_`)
+  };
+
   void drop(int64_t owner) {
     const auto it = lists_.find(owner);
     if (it == lists_.end()) return;
-    links_ -= it->second.size();
+    links_ -= it->second.links.size();
     lists_.erase(it);
   }
 
-  std::unordered_map<int64_t, List> lists_;
-  std::unordered_map<int64_t, ListedAccount> accounts_;
+  std::unordered_map<int64_t, Kept> lists_;
+  std::unordered_map<int64_t, Shown> accounts_;
   size_t links_ = 0;
+  uint64_t stamps_ = 0;         ///< the last stamp given; never goes back, so no stamp is given twice
+  uint64_t fields_serial_ = 0;  ///< counts the writes of kept account fields
 };
 
 }  // namespace vh::backend

@@ -347,6 +347,8 @@ bool MatchService::is_queued(int64_t account_id) const {
   return std::any_of(queue_.begin(), queue_.end(), [account_id](const QueueEntry& e) { return e.account_id == account_id; });
 }
 
+bool MatchService::anyone_queued_or_playing() const { return !queue_.empty() || !servers().live().empty(); }
+
 void MatchService::drop_squad_from_queue(int64_t squad_id) {
   if (squad_id > 0) std::erase_if(queue_, [squad_id](const QueueEntry& e) { return e.squad_id == squad_id; });
 }

@@ -57,6 +57,11 @@ class MatchService : public DomainService {
   /// Puts a player in the queue, behind the others.
   void enqueue(QueueEntry e);
   bool is_queued(int64_t account_id) const;
+  /// Whether anyone is queued or has a match server: when nobody is, no
+  /// account is in a match or the queue.
+  bool anyone_queued_or_playing() const;
+  /// The queue, in arrival order.
+  const std::vector<QueueEntry>& queue() const { return queue_; }
   /// Takes the account out of the queue, with its squad when it queued with one.
   void leave_queue(int64_t account_id);
   void drop_squad_from_queue(int64_t squad_id);

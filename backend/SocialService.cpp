@@ -5,10 +5,14 @@
 #include <cmath>
 #include <ctime>
 #include <iostream>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #include "backend/Identity.h"
 #include "backend/LadderService.h"
 #include "backend/LobbyService.h"
+#include "backend/MatchServerService.h"
 #include "backend/MatchService.h"
 #include "backend/Router.h"
 #include "backend/ServiceSupport.h"
@@ -105,18 +109,71 @@ Value SocialService::message_value(const std::string& from, const std::string& b
   return Value{{"from", from}, {"body", body}, {"mine", mine}, {"emote", emote}, {"at", iso_time(sent_at)}};
 }
 
-void SocialService::seen_now(int64_t account_id) { last_seen_[account_id] = clock_(); }
+uint32_t SocialService::seen_place(int64_t account_id) {
+  const auto [it, added] = seen_places_.try_emplace(account_id, static_cast<uint32_t>(seen_at_.size()));
+  if (added) seen_at_.push_back(-std::numeric_limits<double>::infinity());
+  return it->second;
+}
 
-std::string SocialService::status_of(int64_t account_id) {
+void SocialService::seen_now(int64_t account_id) { seen_at_[seen_place(account_id)] = clock_(); }
+
+SocialService::Presence SocialService::seen_presence(uint32_t place, double now) const {
+  return now - seen_at_[place] <= ONLINE_S ? Presence::ONLINE : Presence::OFFLINE;
+}
+
+namespace {
+
+/// Each presence's text, and its two keys as a list row writes them.
+constexpr const char* PRESENCE_TEXT[] = {"offline", "online", "queued", "ranked", "friendly", "training"};
+constexpr std::string_view PRESENCE_KEYS[] = {
+    R"(,"online":false,"status":"offline")", R"(,"online":true,"status":"online")",
+    R"(,"online":true,"status":"queued")",   R"(,"online":true,"status":"ranked")",
+    R"(,"online":true,"status":"friendly")", R"(,"online":true,"status":"training")"};
+
+}  // namespace
+
+SocialService::Presence SocialService::presence_of(int64_t account_id, double now) {
   if (auto match_id = matches().active_match_of(account_id)) {
     const auto m = store_.match_by_id(*match_id);
-    if (m && m->training) return "training";
-    if (m && m->ranked) return "ranked";
-    return "friendly";
+    if (m && m->training) return Presence::TRAINING;
+    if (m && m->ranked) return Presence::RANKED;
+    return Presence::FRIENDLY;
   }
-  if (matches().is_queued(account_id)) return "queued";
-  const auto it = last_seen_.find(account_id);
-  return it != last_seen_.end() && clock_() - it->second <= ONLINE_S ? "online" : "offline";
+  if (matches().is_queued(account_id)) return Presence::QUEUED;
+  const auto it = seen_places_.find(account_id);
+  return it == seen_places_.end() ? Presence::OFFLINE : seen_presence(it->second, now);
+}
+
+std::vector<std::pair<int64_t, SocialService::Presence>> SocialService::busy_among(const std::vector<int64_t>& shown) {
+  std::vector<int64_t> ids = shown;
+  std::sort(ids.begin(), ids.end());
+  auto listed = [&](int64_t id) { return std::binary_search(ids.begin(), ids.end(), id); };
+  std::vector<std::pair<int64_t, Presence>> out;
+  // The matches first, in the order `presence_of` looks through them, then
+  // the queue: the first found of each account is its presence.
+  for (const auto& [match_id, live] : servers().live()) {
+    if (!live.open) continue;
+    std::optional<Presence> kind;
+    for (const int64_t player : live.players) {
+      if (!listed(player)) continue;
+      if (!kind) {
+        const auto m = store_.match_by_id(match_id);
+        kind = m && m->training ? Presence::TRAINING : m && m->ranked ? Presence::RANKED : Presence::FRIENDLY;
+      }
+      out.emplace_back(player, *kind);
+    }
+  }
+  for (const QueueEntry& e : matches().queue())
+    if (listed(e.account_id)) out.emplace_back(e.account_id, Presence::QUEUED);
+  auto by_account = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(out.begin(), out.end(), by_account);
+  out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            out.end());
+  return out;
+}
+
+std::string SocialService::status_of(int64_t account_id) {
+  return PRESENCE_TEXT[static_cast<size_t>(presence_of(account_id, clock_()))];
 }
 
 Value SocialService::player_card(const Account& a) {
@@ -171,46 +228,84 @@ void SocialService::add_relation(Value& profile, int64_t viewer_id, const Accoun
 
 // --- friends -------------------------------------------------------------------------------------
 
-Value SocialService::route_friends(Ctx& c) {
-  // Polled often and up to 218 rows long: written straight as JSON text,
-  // each row a player's card with the link's own keys.
-  const int64_t me = c.me->id;
+const FriendReplyCache::Reply& SocialService::friends_reply(int64_t me) {
+  if (const FriendReplyCache::Reply* kept = friend_replies_.find(me, store_.links_stamp(me))) return *kept;
+  // Written straight as JSON text, each row a player's card with the
+  // link's own keys; each row's presence is left out, its place marked.
   const std::vector<FriendRow> links = store_.links_of(me);
-  const std::vector<BlockRow> blocks = store_.blocks_of(me);
-  std::string text;
-  text.reserve(256 + 128 * links.size() + 64 * blocks.size());
-  JsonWriter w(text);
+  FriendReplyCache::Reply r;
+  r.stamp = store_.links_stamp(me);
+  // Kept for as long as the list does not change: reserved to about its size.
+  size_t size = 64;
+  for (const FriendRow& row : links) size += 80 + row.other.pseudo.size() + row.other.king.size();
+  r.text.reserve(size);
+  r.holes.reserve(links.size());
+  r.shown.reserve(links.size());
+  r.seen.reserve(links.size());
+  JsonWriter w(r.text);
   w.begin_object();
-  int64_t unread_total = 0;
   // The store gives favourites first, each group in pseudo order; each
   // list keeps that order.
   enum class List { FRIENDS, INCOMING, OUTGOING };
   for (const auto& [list, name] : {std::pair{List::FRIENDS, "friends"}, std::pair{List::INCOMING, "incoming"},
                                    std::pair{List::OUTGOING, "outgoing"}}) {
     w.key(name).begin_array();
-    for (const FriendRow& r : links) {
-      const List of = r.link.accepted ? List::FRIENDS : r.link.addressee_id == me ? List::INCOMING : List::OUTGOING;
+    for (const FriendRow& row : links) {
+      const List of = row.link.accepted ? List::FRIENDS : row.link.addressee_id == me ? List::INCOMING : List::OUTGOING;
       if (of != list) continue;
-      const std::string status = status_of(r.other.id);
       w.begin_object()
-          .key("pseudo").text(r.other.pseudo)
-          .key("king").text(r.other.king)
-          .key("level").number(ladder().level_info(r.other.xp).level)
-          .key("online").boolean(status != "offline")
-          .key("status").text(status)
-          .key("id").number(r.link.id)
-          .key("favourite").boolean(r.link.accepted && r.link.favourite_of(me))
-          .key("unread").number(r.unread)
+          .key("pseudo").text(row.other.pseudo)
+          .key("king").text(row.other.king)
+          .key("level").number(ladder().level_info(row.other.xp).level);
+      // "online" and "status" go here.
+      r.holes.push_back(static_cast<uint32_t>(r.text.size()));
+      r.shown.push_back(row.other.id);
+      r.seen.push_back(seen_place(row.other.id));
+      w.key("id").number(row.link.id)
+          .key("favourite").boolean(row.link.accepted && row.link.favourite_of(me))
+          .key("unread").number(row.unread)
           .end_object();
-      unread_total += r.unread;
+      r.unread_total += row.unread;
     }
     w.end_array();
   }
+  return friend_replies_.keep(me, std::move(r));
+}
+
+Value SocialService::route_friends(Ctx& c) {
+  // Polled often and up to 218 rows long: the rows are written again only
+  // when the list changed; their presence, which changes with time, and
+  // the blocked players are put in at each call.
+  const int64_t me = c.me->id;
+  const FriendReplyCache::Reply& kept = friends_reply(me);
+  const std::vector<BlockRow> blocks = store_.blocks_of(me);
+  std::string text;
+  text.reserve(kept.text.size() + PRESENCE_KEYS[0].size() * kept.shown.size() + 64 * blocks.size() + 64);
+  const double now = clock_();
+  // The rows' accounts in a match or the queue, then for the others the
+  // time each was last heard from.
+  const std::vector<std::pair<int64_t, Presence>> busy =
+      matches().anyone_queued_or_playing() ? busy_among(kept.shown) : std::vector<std::pair<int64_t, Presence>>{};
+  size_t at = 0;
+  for (size_t i = 0; i < kept.shown.size(); ++i) {
+    text.append(kept.text, at, kept.holes[i] - at);
+    Presence p = seen_presence(kept.seen[i], now);
+    if (!busy.empty()) {
+      const auto it = std::lower_bound(busy.begin(), busy.end(), std::pair{kept.shown[i], Presence::OFFLINE},
+                                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (it != busy.end() && it->first == kept.shown[i]) p = it->second;
+    }
+    text += PRESENCE_KEYS[static_cast<size_t>(p)];
+    at = kept.holes[i];
+  }
+  text.append(kept.text, at);
+  text += ',';  // after the last list
+  JsonWriter w(text);
   w.key("blocked").begin_array();
   for (const BlockRow& b : blocks)
     w.begin_object().key("id").number(b.id).key("pseudo").text(b.blocked.pseudo).key("level").number(ladder().level_of(b.blocked)).end_object();
   w.end_array();
-  w.key("max").number(FRIENDS_MAX).key("unread_total").number(unread_total).end_object();
+  w.key("max").number(FRIENDS_MAX).key("unread_total").number(kept.unread_total).end_object();
   c.page = HttpResponse{200, std::move(text)};
   return Value();
 }

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "backend/FriendReplyCache.h"
 #include "backend/Pace.h"
 #include "backend/ServiceContext.h"
 
@@ -27,6 +30,10 @@ class SocialService : public DomainService {
   Value message_value(const std::string& from, const std::string& body, int64_t sent_at, bool mine);
   /// The account was heard from now (its presence).
   void seen_now(int64_t account_id);
+  /// What the social lists show of a player's presence.
+  enum class Presence : uint8_t { OFFLINE, ONLINE, QUEUED, RANKED, FRIENDLY, TRAINING };
+  /// The account's presence at `now`.
+  Presence presence_of(int64_t account_id, double now);
   /// "offline", "online", "queued", "ranked", "friendly" or "training".
   std::string status_of(int64_t account_id);
   /// A player as the social lists show him: pseudo, king, level, presence.
@@ -56,9 +63,26 @@ class SocialService : public DomainService {
   Value route_send_message(Ctx& c);
   /// The friend of `me` a thread is with; refuses when there is none.
   Account thread_partner(int64_t me, const std::string& pseudo);
+  /// The kept reply of `me`'s friends list, written again first when its
+  /// list changed since.
+  const FriendReplyCache::Reply& friends_reply(int64_t me);
 
-  std::unordered_map<int64_t, double> last_seen_;  ///< account -> last request, for presence
+  /// The presence of those of `shown` who are queued or in a match, sorted
+  /// by account: what `presence_of` finds for each, from one pass over the
+  /// running matches and the queue instead of one for each account.
+  std::vector<std::pair<int64_t, Presence>> busy_among(const std::vector<int64_t>& shown);
+  /// The place of the account in `seen_at_`, made for it when it has none.
+  uint32_t seen_place(int64_t account_id);
+  /// Online or offline by the time of the last request at that place.
+  Presence seen_presence(uint32_t place, double now) const;
+
+  // When each account was last heard from (its presence), -infinity for
+  // never: the accounts' places, and their times. Places are never taken
+  // back, so that a kept reply holds its rows' places.
+  std::unordered_map<int64_t, uint32_t> seen_places_;
+  std::vector<double> seen_at_;
   Pace message_pace_;
+  FriendReplyCache friend_replies_;
 };
 
 }  // namespace vh::backend

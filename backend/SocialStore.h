@@ -84,6 +84,11 @@ class SocialStore {
   /// the other account and, for friendships, its unread messages: the
   /// account's favourites first, each group by pseudo without regard to case.
   virtual std::vector<FriendRow> links_of(int64_t account_id) = 0;
+  /// A number that stays the same while `links_of(account_id)` gives the
+  /// same rows, and is never given for other rows: what is made from the
+  /// rows may be kept with it. 0 when the store cannot tell (ask `links_of`,
+  /// after which it can).
+  virtual uint64_t links_stamp(int64_t account_id) = 0;
 
   // Blocks.
   virtual std::optional<int64_t> block_id(int64_t blocker_id, int64_t blocked_id) = 0;

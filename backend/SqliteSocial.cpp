@@ -232,6 +232,11 @@ std::vector<FriendRow> SqliteStore::links_of(int64_t account_id) {
   return out;
 }
 
+uint64_t SqliteStore::links_stamp(int64_t account_id) {
+  check_outside_writes();
+  return friends_.stamp(account_id);
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 

@@ -109,6 +109,7 @@ class SqliteStore final : public Store {
   int64_t incoming_requests(int64_t account_id) override;
   int64_t outgoing_requests(int64_t account_id) override;
   std::vector<FriendRow> links_of(int64_t account_id) override;
+  uint64_t links_stamp(int64_t account_id) override;
   std::optional<int64_t> block_id(int64_t blocker_id, int64_t blocked_id) override;
   int64_t add_block(int64_t blocker_id, int64_t blocked_id, int64_t now) override;
   bool delete_block(int64_t id, int64_t blocker_id) override;

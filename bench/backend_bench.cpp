@@ -33,14 +33,22 @@
 //                                  3 GET /notifications; counters: both
 //                                  rates, their ratio, both p99s and what
 //                                  the two heavy clients got through
-//   BM_FriendsLists/<polled>       GET /friends on the same 50 connections
+//   BM_FriendsLists/<polled>/<threads>
+//                                  GET /friends on the same 50 connections
 //                                  for 3 s on the full lists of
-//                                  BM_BesideAbuse: 0 each account's first
-//                                  read (a service of its own, fresh), 1
-//                                  after one read of every account (the
-//                                  lists kept, as when their clients poll
-//                                  them); counters: calls per second, p50,
-//                                  p99, the loop's CPU time per call
+//                                  BM_BesideAbuse: polled 0 each account's
+//                                  first read (a service of its own,
+//                                  fresh), 1 after one read of every
+//                                  account (the lists kept, as when their
+//                                  clients poll them); threads 0 a client
+//                                  thread a connection, as BM_KeepAlive,
+//                                  5 five client threads each waiting on
+//                                  ten of the connections at once (fewer
+//                                  wake-ups of sleeping clients, for the
+//                                  loop and the clients); counters: calls
+//                                  per second, p50, p99, the loop's CPU
+//                                  time per call and the share of a core
+//                                  it used
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
@@ -395,6 +403,74 @@ std::vector<double> timed_calls(Service& s, double seconds, const std::function<
   return all;
 }
 
+/// GET `target` on CONNECTIONS keep-alive connections (from the same ten
+/// client addresses), one call after another on each for `seconds`, each
+/// call for the connection's next account as `timed_reads` picks them; the
+/// connections are shared by `threads` client threads, each waiting on its
+/// connections at once, so that a reply wakes a client thread only when all
+/// of its connections wait. A call that does not answer 200 with a JSON
+/// object is counted in `failures`. The latencies, sorted.
+std::vector<double> shared_thread_reads(Service& s, const char* target, double seconds, int threads,
+                                        std::atomic<int64_t>& failures, double* loop_cpu) {
+  namespace asio = boost::asio;
+  namespace beast = boost::beast;
+  namespace http = beast::http;
+  using Clock = std::chrono::steady_clock;
+  struct Connection {
+    explicit Connection(asio::io_context& ioc) : stream(ioc) {}
+    beast::tcp_stream stream;
+    beast::flat_buffer buffer;
+    http::request<http::empty_body> req;
+    http::response<http::string_body> res;
+    Clock::time_point t0;
+    int64_t account = 0, first = 0;
+    std::vector<double> latencies;
+  };
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<std::unique_ptr<Connection>> conns;
+  for (int t = 0; t < threads; ++t) loops.push_back(std::make_unique<asio::io_context>());
+  for (int c = 0; c < CONNECTIONS; ++c) {
+    auto& conn = *conns.emplace_back(std::make_unique<Connection>(*loops[static_cast<size_t>(c % threads)]));
+    conn.stream.socket().open(asio::ip::tcp::v4());
+    conn.stream.socket().bind(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0." + std::to_string(2 + c % 10)), 0));
+    conn.stream.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<uint16_t>(s.port())));
+    conn.first = conn.account = 5 + c;
+    conn.req = http::request<http::empty_body>(http::verb::get, target, 11);
+    conn.req.set(http::field::host, "127.0.0.1");
+    conn.req.keep_alive(true);
+  }
+  Clock::time_point end;
+  std::function<void(Connection&)> next = [&](Connection& conn) {
+    conn.t0 = Clock::now();
+    if (conn.t0 >= end) return;
+    conn.req.set(http::field::authorization, "Bearer " + seeded_token(conn.account));
+    conn.account = conn.account + CONNECTIONS > SEEDED_ACCOUNTS ? conn.first : conn.account + CONNECTIONS;
+    http::async_write(conn.stream, conn.req, [&](beast::error_code ec, size_t) {
+      if (ec) return void(++failures);
+      conn.res = {};
+      conn.buffer.clear();
+      http::async_read(conn.stream, conn.buffer, conn.res, [&](beast::error_code ec2, size_t) {
+        if (ec2 || conn.res.result_int() != 200 || conn.res.body().empty() || conn.res.body().front() != '{' ||
+            conn.res.body().back() != '}')
+          ++failures;
+        conn.latencies.push_back(std::chrono::duration<double>(Clock::now() - conn.t0).count());
+        if (!ec2) next(conn);
+      });
+    });
+  };
+  const double cpu_before = s.loop_cpu_s();
+  end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  for (auto& conn : conns) next(*conn);
+  std::vector<std::thread> clients;
+  for (auto& ioc : loops) clients.emplace_back([&ioc] { ioc->run(); });
+  for (std::thread& t : clients) t.join();
+  if (loop_cpu) *loop_cpu = s.loop_cpu_s() - cpu_before;
+  std::vector<double> all;
+  for (const auto& conn : conns) all.insert(all.end(), conn->latencies.begin(), conn->latencies.end());
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
 void BM_KeepAlive(benchmark::State& state) {
   namespace http = boost::beast::http;
   Service& s = service(2, SEEDED_ACCOUNTS);
@@ -528,13 +604,17 @@ void BM_FriendsLists(benchmark::State& state) {
   for (auto _ : state) {
     std::atomic<int64_t> failures{0};
     double loop_cpu = 0;
-    const std::vector<double> all = timed_reads(s, 2, 3.0, failures, &loop_cpu);
+    const int threads = static_cast<int>(state.range(1));
+    const std::vector<double> all = threads == 0 ? timed_reads(s, 2, 3.0, failures, &loop_cpu)
+                                                 : shared_thread_reads(s, "/api/friends", 3.0, threads, failures, &loop_cpu);
     if (all.empty() || failures > 0) state.SkipWithError("calls failed");
     if (all.empty()) return;
     state.counters["calls_per_s"] = static_cast<double>(all.size()) / 3.0;
     state.counters["p50_ms"] = all[all.size() / 2] * 1e3;
     state.counters["p99_ms"] = all[all.size() * 99 / 100] * 1e3;
     state.counters["loop_us_per_call"] = loop_cpu / static_cast<double>(all.size()) * 1e6;
+    // Near 1 the loop thread is the limit; well under it, the clients are.
+    state.counters["loop_busy"] = loop_cpu / 3.0;
   }
 }
 
@@ -547,6 +627,6 @@ BENCHMARK(BM_LoginLatency)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK(BM_KeepAlive)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_BesideAbuse)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_FriendsLists)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FriendsLists)->Args({0, 0})->Args({1, 0})->Args({1, 5})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

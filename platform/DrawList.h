@@ -1,9 +1,36 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/DrawCommand.h"
 
 namespace vh::ui {
+
+/// FNV-1a over the bytes of values: the digests the renderer compares to
+/// tell whether what it kept of a frame is still what the frame draws.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  void add(const Rect2& r) { add(r.pos.x), add(r.pos.y), add(r.size.x), add(r.size.y); }
+  void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+  void add(const std::string& s) {
+    add(s.size());
+    bytes(s.data(), s.size());
+  }
+};
+
+/// Adds everything a command's pixels depend on, the version of its picture
+/// (which may change while the command stays) included.
+void digest_command(Digest& g, const DrawCommand& d);
 
 /// A recording canvas: the draw calls of one item, kept as commands and
 /// replayed by the renderer every frame until the item asks for a redraw.
@@ -13,6 +40,7 @@ class DrawList {
   void clear() {
     commands_.clear();
     backdrop_end_ = 0;
+    digested_ = false;
   }
   const std::vector<DrawCommand>& commands() const { return commands_; }
   bool empty() const { return commands_.empty(); }
@@ -46,13 +74,29 @@ class DrawList {
   /// stay the same, the renderer may copy the backdrop's pixels kept from
   /// an earlier frame instead of drawing it again (a map's background and
   /// vignette, the same from one frame to the next).
-  void mark_backdrop() { backdrop_end_ = commands_.size(); }
+  void mark_backdrop() {
+    backdrop_end_ = commands_.size();
+    digested_ = false;
+  }
   /// The number of commands of the backdrop; 0 without one.
   size_t backdrop_end() const { return backdrop_end_; }
 
+  /// A digest of everything the commands' pixels depend on but the versions
+  /// of their pictures (see `digest_versions`): made once per recording.
+  uint64_t digest() const;
+  /// Adds the current version of every picture the commands draw.
+  void digest_versions(Digest& g) const;
+
  private:
+  void push(DrawCommand&& d) {
+    commands_.push_back(std::move(d));
+    digested_ = false;
+  }
+
   std::vector<DrawCommand> commands_;
   size_t backdrop_end_ = 0;
+  mutable uint64_t digest_ = 0;
+  mutable bool digested_ = false;
 };
 
 }  // namespace vh::ui

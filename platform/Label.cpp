@@ -44,13 +44,22 @@ Vec2 Label::content_minimum_size() const {
   auto f = font();
   if (!f) return {0, 0};
   int sz = size_ > 0 ? size_ : Theme::default_font_size();
+  // The size depends on the width only through wrapping (cut and elided
+  // labels report no width).
+  const bool cut = overrun_ != Overrun::None;
+  const float width = wrap_ ? size().x : 0;
+  std::string shown = shown_text();
+  Measured& m = measured_;
+  if (m.valid && m.font == f && m.size == sz && m.wrap == wrap_ && m.cut == cut && m.width == width && m.text == shown)
+    return m.minimum;
   auto ls = lines();
   float w = 0;
   for (const auto& l : ls) w = std::max(w, f->width(l, sz));
   float h = float(ls.size()) * f->line_height(sz);
   // Wrapped, clipped and elided labels can shrink to nothing sideways.
-  if (wrap_ || overrun_ != Overrun::None) w = 0;
-  return {std::ceil(w), std::ceil(h)};
+  if (wrap_ || cut) w = 0;
+  m = {std::move(shown), std::move(f), sz, wrap_, cut, width, {std::ceil(w), std::ceil(h)}, true};
+  return m.minimum;
 }
 
 void Label::notice(Notice n) {

@@ -93,6 +93,19 @@ class Label : public Control {
   bool wrap_ = false;
   Overrun overrun_ = Overrun::None;
   bool auto_translate_ = true;
+  /// The last minimum size measured and what it was measured from: layout
+  /// asks for it several times a frame, and it rarely changes.
+  struct Measured {
+    std::string text;
+    std::shared_ptr<Font> font;
+    int size = 0;
+    bool wrap = false;
+    bool cut = false;
+    float width = 0;
+    Vec2 minimum;
+    bool valid = false;
+  };
+  mutable Measured measured_;
 };
 
 }  // namespace vh::ui

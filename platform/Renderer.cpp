@@ -126,6 +126,7 @@ Renderer::~Renderer() {
   for (auto& [k, set] : tiled_) release(set);
   if (backdrop_.tex) SDL_DestroyTexture(backdrop_.tex);
   if (scene_.tex) SDL_DestroyTexture(scene_.tex);
+  if (kept_.tex) SDL_DestroyTexture(kept_.tex);
 }
 
 void Renderer::render(SceneTree& tree, Color clear) {
@@ -133,25 +134,45 @@ void Renderer::render(SceneTree& tree, Color clear) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r_, &w, &h);
   viewport_px_ = {{0, 0}, {float(w), float(h)}};
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawColor(r_, to8(clear.r), to8(clear.g), to8(clear.b), to8(clear.a));
-  SDL_RenderClear(r_);
   clear_rgba_ = uint32_t(to8(clear.r)) << 24 | uint32_t(to8(clear.g)) << 16 | uint32_t(to8(clear.b)) << 8 | to8(clear.a);
   blank_ = true;
   Transform2 to_px = tree.window().canvas_to_pixels();
   Vec2 vp = tree.viewport_size();
   // Everything outside the visible canvas is a band: clip to it.
   Rect2 clip = to_px.apply(Rect2{{0, 0}, vp}).intersection(viewport_px_);
-  begin_scene_backdrop(tree, to_px, clip);
-  visit(&tree.root(), to_px, kWhite, clip);
-  end_scene_backdrop();  // when its item was not reached
+  drawn_.clear();
+  scene_count_ = kNoScene;
+  flatten(&tree.root(), to_px, kWhite, clip);
+  const Plan plan = plan_frame();
+  SDL_RenderSetClipRect(r_, nullptr);
+  size_t i = plan.copied;
+  const bool recording = plan.record_to > plan.copied && begin_keeping(*plan.kept, plan.copied > 0);
+  if (plan.copied > 0 && !recording) copy_whole(plan.kept->tex);
+  if (!recording && plan.copied == 0) clear_target();
+  if (recording) {
+    for (; i < plan.record_to; ++i) draw_item(drawn_[i]);
+    end_keeping(plan.key, plan.record_to);
+  }
+  for (; i < drawn_.size(); ++i) {
+    // What follows the page beneath a window is drawn over it, not over a
+    // cleared target.
+    if (i >= scene_count_) blank_ = false;
+    draw_item(drawn_[i]);
+  }
   SDL_RenderSetClipRect(r_, nullptr);
   evict();
 }
 
+void Renderer::clear_target() {
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawColor(r_, Uint8(clear_rgba_ >> 24), Uint8(clear_rgba_ >> 16), Uint8(clear_rgba_ >> 8),
+                         Uint8(clear_rgba_));
+  SDL_RenderClear(r_);
+}
+
 namespace {
 
-/// Where `visit` draws a node: its transform to pixels, the modulation it
+/// Where a node is drawn: its transform to pixels, the modulation it
 /// passes on, its clip and the node as a drawing item (null for others).
 struct Placed {
   Transform2 t;
@@ -181,107 +202,135 @@ bool place(Node* n, const Transform2& parent_px, Color modulate, const Rect2& cl
   return true;
 }
 
-/// The first shown item that ends the backdrop, in drawing order.
-const CanvasItem* backdrop_end_item(Node* n) {
-  if (!n->visible()) return nullptr;
-  if (auto* ci = dynamic_cast<CanvasItem*>(n); ci && ci->ends_backdrop()) return ci;
-  for (size_t i = 0; i < n->child_count(); ++i)
-    if (const CanvasItem* found = backdrop_end_item(n->child(i))) return found;
-  return nullptr;
-}
-
 }  // namespace
 
-void Renderer::visit(Node* n, const Transform2& parent_px, Color modulate, Rect2 clip) {
+void Renderer::flatten(Node* n, const Transform2& parent_px, Color modulate, const Rect2& clip) {
   Placed p;
   if (!place(n, parent_px, modulate, clip, p)) return;
   if (p.item) {
     const DrawList& list = p.item->draw_list();
-    if (!list.empty() && !scene_.skipping) {
-      set_clip(p.clip);
-      const Color m = p.modulate * p.item->self_modulate();
-      size_t from = 0;
-      // (A list's own backdrop is drawn into the target; not while the
-      // target is the scene's kept copy.)
-      if (list.backdrop_end() > 0 && blank_ && !scene_.recording) from = draw_backdrop(list, p.t, m, p.clip);
-      for (size_t i = from; i < list.commands().size(); ++i) draw_command(list.commands()[i], p.t, m, p.clip);
+    if (!list.empty()) drawn_.push_back({&list, p.t, p.modulate * p.item->self_modulate(), p.clip});
+    // The first item shown that ends the backdrop counts, with its own
+    // drawing and not its children's.
+    if (p.item->ends_backdrop() && scene_count_ == kNoScene) scene_count_ = drawn_.size();
+  }
+  for (size_t i = 0; i < n->child_count(); ++i) flatten(n->child(i), p.t, p.modulate, p.clip);
+}
+
+void Renderer::draw_item(const Drawn& d) {
+  const DrawList& list = *d.list;
+  set_clip(d.clip);
+  size_t from = 0;
+  // (A list's own backdrop is drawn into the target; not while the target
+  // is a kept picture.)
+  if (list.backdrop_end() > 0 && blank_ && !keeping_) from = draw_backdrop(list, d.t, d.modulate, d.clip);
+  for (size_t i = from; i < list.commands().size(); ++i) draw_command(list.commands()[i], d.t, d.modulate, d.clip);
+}
+
+Renderer::Plan Renderer::plan_frame() {
+  Plan plan;
+  const size_t n = drawn_.size();
+  keys_.resize(n);
+  if (!backdrop_on_) {
+    last_keys_.clear();
+    return plan;
+  }
+  // Each item's key digests everything drawn up to and including it.
+  Digest g;
+  g.add(viewport_px_);
+  g.add(clear_rgba_);
+  for (size_t i = 0; i < n; ++i) {
+    const Drawn& d = drawn_[i];
+    g.add(d.list->digest());
+    d.list->digest_versions(g);
+    g.add(d.t.offset.x), g.add(d.t.offset.y), g.add(d.t.scale.x), g.add(d.t.scale.y);
+    g.add(d.modulate);
+    g.add(d.clip);
+    keys_[i] = g.h;
+  }
+  // How many first items are drawn as in the previous frame.
+  size_t same = 0;
+  while (same < n && same < last_keys_.size() && keys_[same] == last_keys_[same]) ++same;
+  std::swap(keys_, last_keys_);
+  const std::vector<uint64_t>& keys = last_keys_;
+  auto copy = [&](Kept& k) {
+    plan.kept = &k;
+    plan.copied = k.count;
+    k.seen = frame_;
+    ++k.reuses;
+    // The large pictures drawn into it stay ready as if drawn.
+    for (const TileLevel& level : k.levels)
+      if (auto it = tiled_.find(level); it != tiled_.end()) it->second.last_used = frame_;
+  };
+  auto keep = [&](Kept& k, size_t count) {
+    plan.kept = &k;
+    plan.record_to = count;
+    plan.key = keys[count - 1];
+  };
+  if (scene_count_ != kNoScene) {
+    // The page beneath a window: kept once it stays the same for two
+    // frames running, as a list's backdrop is.
+    Kept& s = scene_;
+    if (scene_count_ == 0) return plan;
+    const uint64_t key = keys[scene_count_ - 1];
+    if (s.ready && s.count == scene_count_ && s.key == key) {
+      copy(s);
+      return plan;
     }
-    if (p.item == scene_.end) end_scene_backdrop();
+    const bool steady = s.key == key && s.seen + 1 == frame_;
+    s.key = key;
+    s.seen = frame_;
+    s.ready = false;
+    if (steady) keep(s, scene_count_);
+    return plan;
   }
-  for (size_t i = 0; i < n->child_count(); ++i) visit(n->child(i), p.t, p.modulate, p.clip);
+  // Otherwise the first items that hold still, up to the first with a
+  // backdrop of its own (kept apart, beneath what moves over it).
+  size_t held = 0;
+  while (held < same && drawn_[held].list->backdrop_end() == 0) ++held;
+  Kept& k = kept_;
+  if (k.ready && k.count <= n && keys[k.count - 1] == k.key) {
+    copy(k);
+    // More items held still since: drawn into the picture too.
+    if (held > k.count) keep(k, held);
+  } else if (held > 0) {
+    k.ready = false;
+    keep(k, held);
+  }
+  return plan;
 }
 
-namespace {
-
-// FNV-1a over the bytes of values, for the backdrop's digest.
-struct Digest {
-  uint64_t h = 1469598103934665603ull;
-  void bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void add(const T& v) {
-    bytes(&v, sizeof v);
-  }
-  void add(const Rect2& r) { add(r.pos.x), add(r.pos.y), add(r.size.x), add(r.size.y); }
-  void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
-  void add(const std::string& s) {
-    add(s.size());
-    bytes(s.data(), s.size());
-  }
-};
-
-// Everything a command's pixels depend on.
-void digest_command(Digest& g, const DrawCommand& d) {
-  g.add(int(d.kind));
-  g.add(d.color);
-  g.add(d.rect);
-  g.add(d.src);
-  g.add(d.texture ? d.texture->id() : 0);
-  g.add(d.texture ? d.texture->version() : 0);
-  g.add(uint8_t(d.flip_h | d.flip_v << 1 | d.tile << 2 | d.filled << 3 | d.draw_center << 4 | d.closed << 5));
-  for (float m : d.margins) g.add(m);
-  if (d.style) {
-    const StyleBox& s = *d.style;
-    g.add(int(s.kind)), g.add(s.bg), g.add(s.border_color), g.add(s.shadow_color), g.add(s.modulate);
-    for (float v : s.corner_radius) g.add(v);
-    for (float v : s.border) g.add(v);
-    for (float v : s.patch_margin) g.add(v);
-    g.add(s.shadow_size), g.add(s.shadow_offset.x), g.add(s.shadow_offset.y), g.add(s.draw_center), g.add(s.region);
-    g.add(s.texture ? s.texture->id() : 0), g.add(s.texture ? s.texture->version() : 0);
-  }
-  g.add(d.center.x), g.add(d.center.y), g.add(d.radius), g.add(d.start_angle), g.add(d.end_angle), g.add(d.width);
-  g.add(d.points.size());
-  if (!d.points.empty()) g.bytes(d.points.data(), d.points.size() * sizeof(Vec2));
-  g.add(d.font ? d.font->path() : std::string());
-  g.add(d.font_size), g.add(d.pos.x), g.add(d.pos.y), g.add(d.outline), g.add(d.outline_color);
-  g.add(d.text);
-}
-
-/// Digests what `visit` draws, in its order, up to and including the
-/// drawing of `end`; false when `end` is not reached.
-bool digest_until(Node* n, const Transform2& parent_px, Color modulate, const Rect2& clip, const CanvasItem* end,
-                  Digest& g) {
-  Placed p;
-  if (!place(n, parent_px, modulate, clip, p)) return false;
-  if (p.item) {
-    const DrawList& list = p.item->draw_list();
-    if (!list.empty()) {
-      g.add(list.commands().size());
-      for (const DrawCommand& d : list.commands()) digest_command(g, d);
-      g.add(p.t.offset.x), g.add(p.t.offset.y), g.add(p.t.scale.x), g.add(p.t.scale.y);
-      g.add(p.modulate * p.item->self_modulate());
-      g.add(p.clip);
+bool Renderer::begin_keeping(Kept& k, bool extend) {
+  const int w = int(viewport_px_.size.x), h = int(viewport_px_.size.y);
+  if (w <= 0 || h <= 0) return false;
+  if (!extend) {
+    k.ready = false;
+    k.levels.clear();
+    if (!k.tex || k.w != w || k.h != h) {
+      if (k.tex) SDL_DestroyTexture(k.tex);
+      k.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      k.w = w, k.h = h;
+      if (!k.tex) return false;
     }
-    if (p.item == end) return true;
   }
-  for (size_t i = 0; i < n->child_count(); ++i)
-    if (digest_until(n->child(i), p.t, p.modulate, p.clip, end, g)) return true;
-  return false;
+  if (SDL_SetRenderTarget(r_, k.tex) != 0) return false;
+  SDL_RenderSetClipRect(r_, nullptr);
+  if (!extend) clear_target();
+  blank_ = !extend;
+  keeping_ = &k;
+  return true;
 }
 
-}  // namespace
+void Renderer::end_keeping(uint64_t key, size_t count) {
+  Kept& k = *keeping_;
+  keeping_ = nullptr;
+  SDL_SetRenderTarget(r_, nullptr);
+  k.ready = true;
+  k.key = key;
+  k.count = count;
+  k.seen = frame_;
+  copy_whole(k.tex);
+}
 
 void Renderer::copy_whole(SDL_Texture* tex) {
   SDL_RenderSetClipRect(r_, nullptr);
@@ -290,67 +339,6 @@ void Renderer::copy_whole(SDL_Texture* tex) {
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_RenderCopy(r_, tex, nullptr, nullptr);
   blank_ = false;
-}
-
-void Renderer::begin_scene_backdrop(SceneTree& tree, const Transform2& to_px, const Rect2& clip) {
-  SceneBackdrop& s = scene_;
-  s.end = nullptr;
-  s.skipping = s.recording = false;
-  // The copy is let go once no window has asked for it for a while.
-  if (s.tex && frame_ - s.seen > kKeepFrames) {
-    SDL_DestroyTexture(s.tex);
-    s.tex = nullptr;
-    s.ready = false;
-  }
-  if (!backdrop_on_) return;
-  const CanvasItem* end = backdrop_end_item(&tree.root());
-  if (!end) return;
-  Digest g;
-  if (!digest_until(&tree.root(), to_px, kWhite, clip, end, g)) return;
-  g.add(viewport_px_);
-  g.add(clear_rgba_);
-  s.end = end;
-  if (s.ready && s.key == g.h) {
-    s.seen = frame_;
-    ++s.reuses;
-    copy_whole(s.tex);
-    s.skipping = true;
-    return;
-  }
-  // Kept once it stays the same for two frames running, as a list's
-  // backdrop is.
-  const bool steady = s.key == g.h && s.seen + 1 == frame_;
-  s.key = g.h;
-  s.seen = frame_;
-  s.ready = false;
-  if (!steady) return;
-  const int w = int(viewport_px_.size.x), h = int(viewport_px_.size.y);
-  if (w <= 0 || h <= 0) return;
-  if (!s.tex || s.w != w || s.h != h) {
-    if (s.tex) SDL_DestroyTexture(s.tex);
-    s.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    s.w = w, s.h = h;
-    if (!s.tex) return;
-  }
-  if (SDL_SetRenderTarget(r_, s.tex) != 0) return;
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawColor(r_, Uint8(clear_rgba_ >> 24), Uint8(clear_rgba_ >> 16), Uint8(clear_rgba_ >> 8),
-                         Uint8(clear_rgba_));
-  SDL_RenderClear(r_);
-  s.recording = true;
-}
-
-void Renderer::end_scene_backdrop() {
-  SceneBackdrop& s = scene_;
-  if (s.recording) {
-    SDL_SetRenderTarget(r_, nullptr);
-    s.ready = true;
-    copy_whole(s.tex);
-  }
-  // What follows is drawn over the page beneath, not over a cleared target.
-  if (s.end) blank_ = false;
-  s.end = nullptr;
-  s.skipping = s.recording = false;
 }
 
 size_t Renderer::draw_backdrop(const DrawList& list, const Transform2& t, Color mod, const Rect2& clip) {
@@ -594,6 +582,7 @@ bool Renderer::blit_tiled(const Texture& t, const Rect2& src, const Rect2& dst, 
   const int s0y = std::max(0, int(std::floor(src.pos.y))), s1y = std::min(img.height(), int(std::ceil(src.end().y)));
   if (s0x >= s1x || s0y >= s1y) return false;
   auto [at, fresh] = tiled_.try_emplace(TileLevel{t.id(), {qx, qy, s0x, s1x, s0y, s1y}});
+  if (keeping_) keeping_->levels.push_back(at->first);
   TileSet& set = at->second;
   const bool steady = !fresh && set.last_used + 1 >= frame_;
   set.last_used = frame_;
@@ -984,6 +973,13 @@ void Renderer::evict() {
   sweep(texts_);
   sweep(scaled_);
   sweep(textures_);
+  // A kept picture is let go once no frame has asked for it for a while.
+  for (Kept* k : {&scene_, &kept_})
+    if (k->tex && frame_ - k->seen > kKeepFrames) {
+      SDL_DestroyTexture(k->tex);
+      k->tex = nullptr;
+      k->ready = false;
+    }
   // Tiles are many and large: a level not drawn for half a second goes.
   constexpr uint64_t kKeepTileFrames = 30;
   for (auto it = tiled_.begin(); it != tiled_.end();) {

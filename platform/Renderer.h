@@ -26,7 +26,10 @@ class SceneTree;
 /// change; shapes (discs, rings, arcs, polylines, polygons, flat style
 /// boxes) are rasterised with cairo at their pixel size into cached
 /// textures; text is rasterised at the window's scale, so it stays sharp,
-/// and cached. Entries unused for a while are dropped.
+/// and cached. Entries unused for a while are dropped. The first items of a
+/// frame that draw as they did in the frame before are kept as one picture
+/// of the target, copied while they hold still; only what follows them is
+/// drawn again.
 class Renderer {
  public:
   explicit Renderer(SDL_Renderer* r);
@@ -52,7 +55,15 @@ class Renderer {
   /// How many frames copied the kept pixels of everything drawn up to an
   /// item that ends the backdrop (see `CanvasItem::set_ends_backdrop`).
   uint64_t scene_backdrop_reuses() const { return scene_.reuses; }
-  /// Off: every backdrop is drawn again each frame (to compare the two).
+  /// How many frames copied the kept pixels of their first items that held
+  /// still since the frame before (the static layers of a page: backdrop,
+  /// columns, texts), drawing only what follows them.
+  uint64_t kept_reuses() const { return kept_.reuses; }
+  /// How many items the kept picture of a frame's first items holds (0
+  /// while none is ready).
+  size_t kept_items() const { return kept_.ready ? kept_.count : 0; }
+  /// Off: every backdrop and every item is drawn again each frame (to
+  /// compare the two).
   void set_backdrop_cache(bool on) { backdrop_on_ = on; }
   /// Scaled tiles kept of large pictures (a zoomed map background).
   size_t tile_cache_size() const;
@@ -73,13 +84,33 @@ class Renderer {
   };
   static void release(Cached& c);
 
-  void visit(Node* n, const Transform2& to_pixels, Color modulate, Rect2 clip);
-  /// Before a frame is drawn: whether the tree's drawing up to an item
-  /// that ends the backdrop is the one kept (then copied, and skipped by
-  /// `visit`) or steady enough to be kept now (then drawn into the copy).
-  void begin_scene_backdrop(SceneTree& tree, const Transform2& to_px, const Rect2& clip);
-  /// Once `visit` has drawn (or skipped) the item that ends the backdrop.
-  void end_scene_backdrop();
+  /// One item a frame draws, where and how.
+  struct Drawn {
+    const DrawList* list;
+    Transform2 t;
+    Color modulate;  // its own modulation included
+    Rect2 clip;
+  };
+  /// A picture of the first items of a frame drawn over the cleared
+  /// target: `count` items, whose key (see `plan_frame`) was `key`.
+  struct Kept;
+  /// What a frame copies from a kept picture (its first `copied` items) and
+  /// draws into one (up to item `record_to`, whose key is `key`).
+  struct Plan {
+    Kept* kept = nullptr;
+    size_t copied = 0;
+    size_t record_to = 0;
+    uint64_t key = 0;
+  };
+  /// Lists in drawing order what the visible tree draws.
+  void flatten(Node* n, const Transform2& parent_px, Color modulate, const Rect2& clip);
+  Plan plan_frame();
+  /// Makes `k` the target: cleared, or holding its items when `extend`.
+  bool begin_keeping(Kept& k, bool extend);
+  /// Back to the window's target, which gets the kept picture's pixels.
+  void end_keeping(uint64_t key, size_t count);
+  void draw_item(const Drawn& d);
+  void clear_target();
   /// The target's whole pixels from `tex`, unblended.
   void copy_whole(SDL_Texture* tex);
   void set_clip(const Rect2& clip);
@@ -140,13 +171,23 @@ class Renderer {
     uint64_t reuses = 0;
   } backdrop_;
   bool backdrop_on_ = true;
-  /// The kept pixels of the frame up to the item ending the backdrop
-  /// (the same digest rules as `backdrop_`).
-  struct SceneBackdrop : Backdrop {
-    const CanvasItem* end = nullptr;  // this frame's item ending it
-    bool skipping = false;            // copied: draw nothing up to `end`
-    bool recording = false;           // drawing into `tex` up to `end`
-  } scene_;
+  struct Kept : Backdrop {
+    size_t count = 0;
+    /// The levels of large pictures drawn into it: kept ready while it is
+    /// copied, as if the pictures were drawn.
+    std::vector<TileLevel> levels;
+  };
+  /// The kept pixels of the frame up to the item ending the backdrop (the
+  /// same rules as `backdrop_`).
+  Kept scene_;
+  /// The kept pixels of the first items that held still, when no item ends
+  /// the backdrop.
+  Kept kept_;
+  Kept* keeping_ = nullptr;  // the picture drawn into, while it is
+  std::vector<Drawn> drawn_;
+  static constexpr size_t kNoScene = size_t(-1);
+  size_t scene_count_ = kNoScene;  // items up to the one ending the backdrop
+  std::vector<uint64_t> keys_, last_keys_;  // this frame's keys, the last frame's
 };
 
 }  // namespace vh::ui

@@ -503,6 +503,16 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   Backend backend({"--match-time-scale", "12", "--match-linger", "2"});
   ASSERT_NE(backend.port(), 0) << backend.child().describe();
   auto [token, user] = backend.guest();
+  // A friend whose list is read before the match: the match shows in it.
+  auto [friend_token, friend_user] = backend.guest();
+  const HttpReply asked = backend.call("POST", "/friends/request", Value{{"pseudo", read_text(user, "pseudo")}}, friend_token);
+  ASSERT_EQ(asked.status, 200) << asked.body;
+  ASSERT_EQ(backend.call("POST", "/friends/accept", Value{{"id", read_whole(asked.json, "id", 0)}}, token).status, 200);
+  auto status_in_friends_list = [&] {
+    const Value rows = member(backend.call("GET", "/friends", Value(), friend_token).json, "friends");
+    return rows.size() == 1 ? read_text(rows[0], "status") + (read_bool(rows[0], "online", false) ? "+" : "-") : "";
+  };
+  EXPECT_EQ(status_in_friends_list(), "online+");
   // The player's king and banner reach the match, packed.
   KingModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
   StandardModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
@@ -519,6 +529,7 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   EXPECT_EQ(read_text(q.json, "status"), "matched");
   EXPECT_EQ(read_text(object_at(q.json, "match"), "join_token"), read_text(seat, "join_token"));
   EXPECT_EQ(backend.call("POST", "/training", Value{{"hero", "melee"}, {"mode", "1v1"}}, token).status, 409);
+  EXPECT_EQ(status_in_friends_list(), "training+");
   // A match still being played is no history row yet.
   EXPECT_TRUE(same_value(backend.call("GET", "/matches", Value(), token).json, Value{{"matches", Value::array()}}));
 

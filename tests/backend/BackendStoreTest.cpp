@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -838,6 +839,8 @@ TEST(StoreFriendLists, AKeptListIsNeverOlderThanTheDatabase) {
       {"a friend's experience",
        [rename](auto& s, auto& w, auto&) { rename(s, w.bob, [](Account& a) { a.xp += 5000; }); }},
       {"a friend's king", [rename](auto& s, auto& w, auto&) { rename(s, w.bob, [](Account& a) { a.king = "k1"; }); }},
+      {"a friend's gold (not in the list)",
+       [rename](auto& s, auto& w, auto&) { rename(s, w.bob, [](Account& a) { a.gold += 10; }); }},
       {"the owner renamed (the lists that show him)",
        [rename](auto& s, auto& w, auto&) { rename(s, w.owner, [](Account& a) { a.pseudo = "Aaron"; }); }},
       {"a request read inside a transaction that is undone",
@@ -896,7 +899,13 @@ TEST(StoreFriendLists, AKeptListIsNeverOlderThanTheDatabase) {
     store->add_message(w.bob, w.owner, "un", 20);
     store->add_message(w.bob, w.owner, "deux", 21);
     const std::vector<int64_t> readers{w.owner, w.bob, w.carol, w.dave, w.eve};
-    for (int64_t r : readers) store->links_of(r);
+    // What each list showed, and its stamp.
+    std::map<int64_t, std::pair<std::string, uint64_t>> before;
+    for (int64_t r : readers) {
+      before[r].first = list_text(store->links_of(r));
+      before[r].second = store->links_stamp(r);
+      EXPECT_NE(before[r].second, 0u) << "a list just read is kept";
+    }
     EXPECT_EQ(store->friend_lists_kept(), readers.size());
     c.write(*store, w, file);
     auto fresh = open_or_fail(file);
@@ -904,8 +913,19 @@ TEST(StoreFriendLists, AKeptListIsNeverOlderThanTheDatabase) {
     for (int64_t r : readers) {
       SCOPED_TRACE("the list of account " + std::to_string(r));
       const std::string truth = list_text(fresh->links_of(r));
+      // What was made from the rows under the old stamp is used again
+      // only when the rows are the same.
+      const uint64_t stamp = store->links_stamp(r);
+      if (truth != before[r].first) {
+        EXPECT_NE(stamp, before[r].second) << "the rows changed, not the stamp";
+      }
       EXPECT_EQ(list_text(store->links_of(r)), truth);
+      const uint64_t kept = store->links_stamp(r);
       EXPECT_EQ(list_text(store->links_of(r)), truth) << "read again, from what is kept";
+      EXPECT_EQ(store->links_stamp(r), kept) << "read again, the same stamp";
+      if (c.what == std::string("nothing written")) {
+        EXPECT_EQ(kept, before[r].second) << "nothing changed";
+      }
     }
   }
 }

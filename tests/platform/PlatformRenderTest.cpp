@@ -8,12 +8,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/Button.h"
+#include "platform/ColorRect.h"
 #include "platform/Display.h"
 #include "platform/Font.h"
+#include "platform/Label.h"
 #include "platform/Node2D.h"
+#include "platform/TextureRect.h"
 #include "platform/Renderer.h"
 #include "platform/SceneTree.h"
 #include "core/Utf8.h"
+#include "tests/FrameCompare.h"
 
 using namespace vh::ui;
 namespace utf8 = vh::utf8;
@@ -314,6 +319,219 @@ TEST(RenderTest, AKeptPageBeneathAWindowGivesTheSamePixelsAsDrawingItAgain) {
   EXPECT_EQ(reused_before_resize, 8u);
   EXPECT_EQ(kept.scene->display->renderer().scene_backdrop_reuses(), 2u);
   EXPECT_EQ(drawn.scene->display->renderer().scene_backdrop_reuses(), 0u);
+}
+
+namespace {
+
+using vh::testing_support::same_pixels;
+
+/// Whether two frames differ outside `skip` (pixels).
+bool differ_outside(const Image& a, const Image& b, const Rect2& skip) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (skip.contains({float(x), float(y)})) continue;
+      const Rgba p = a.at(x, y), q = b.at(x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+TEST(RenderTest, WhatHoldsStillIsKeptUpToTheFirstItemThatMoves) {
+  // Five items side by side; the one at `moving` changes colour every
+  // frame. The first items before it are kept as one picture from the
+  // second frame on and copied; the moving one and those after it are
+  // drawn. Every frame is the one drawn without the picture.
+  struct Case {
+    const char* what;
+    int moving;  // -1: none
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"nothing moves", -1, 5},
+      {"the last item moves", 4, 4},
+      {"an item in the middle moves", 2, 2},
+      {"the first item moves", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene kept(100, 40, {100, 40}), drawn(100, 40, {100, 40});
+    drawn.display->renderer().set_backdrop_cache(false);
+    int frame = 0;
+    for (Scene* s : {&kept, &drawn}) {
+      for (int i = 0; i < 5; ++i) {
+        auto* n = i == 0 ? s->item : s->tree.root().make_child<Node2D>("item" + std::to_string(i));
+        n->set_position({float(4 + 19 * i), 8});
+        const bool moves = i == c.moving;
+        n->set_draw_callback([&frame, moves, i](DrawList& d) {
+          const float shade = moves ? float(frame % 7) / 7 : 0.2f * float(i);
+          d.draw_disc({10, 10}, 9, {1, shade, 0.5f, 0.7f});
+        });
+        if (moves) n->set_frame_callback([n](double) { n->queue_redraw(); });
+      }
+    }
+    for (; frame < 8; ++frame) {
+      for (Scene* s : {&kept, &drawn}) {
+        s->tree.frame(1.0 / 60);
+        s->display->render();
+      }
+      EXPECT_TRUE(same_pixels(kept.display->capture(), drawn.display->capture())) << "frame " << frame;
+    }
+    EXPECT_EQ(kept.display->renderer().kept_items(), c.kept);
+    // Recorded in the second frame, copied in the six after it.
+    EXPECT_EQ(kept.display->renderer().kept_reuses(), c.kept > 0 ? 6u : 0u);
+    EXPECT_EQ(drawn.display->renderer().kept_reuses(), 0u);
+  }
+}
+
+TEST(RenderTest, AKeptPictureOfStillItemsFollowsEveryChangeUnderIt) {
+  // A page of controls held still (a tiled backdrop, a picture, a label, a
+  // button, a clipping box with a child, a badge), a spinner turning over
+  // them every frame. The first frame after each change must be the frame
+  // drawn without any kept picture, the change must show, and the page is
+  // kept again once it holds still.
+  auto font = Font::open(kSans);
+  ASSERT_TRUE(font->valid());
+  auto pattern = patch_texture();
+  const Rect2 spinner_px{{130, 90}, {30, 30}};
+  struct Run {
+    std::unique_ptr<Scene> scene;
+    std::shared_ptr<Texture> picture = patch_texture();
+    TextureRect* backdrop = nullptr;
+    TextureRect* art = nullptr;
+    Label* label = nullptr;
+    Button* button = nullptr;
+    Control* box = nullptr;
+    ColorRect* inner = nullptr;
+    Node2D* badge = nullptr;
+    Node2D* spinner = nullptr;
+    Color badge_color{0.2f, 0.6f, 1, 1};
+    int turn = 0;
+  };
+  Run kept{std::make_unique<Scene>(160, 120, Vec2{160, 120})}, drawn{std::make_unique<Scene>(160, 120, Vec2{160, 120})};
+  for (Run* r : {&kept, &drawn}) {
+    Node& root = r->scene->tree.root();
+    r->scene->item->hide();
+    r->backdrop = root.make_child<TextureRect>("backdrop", pattern);
+    r->backdrop->set_stretch(Stretch::Tile);
+    r->backdrop->set_ignore_texture_size(true);
+    r->backdrop->set_anchors_preset(Preset::FullRect);
+    r->art = root.make_child<TextureRect>("art", r->picture);
+    r->art->set_ignore_texture_size(true);
+    r->art->set_stretch(Stretch::Scale);
+    r->art->set_rect({{100, 6}, {48, 48}});
+    r->label = root.make_child<Label>("label", "Amis");
+    r->label->set_font(font);
+    r->label->set_font_size(14);
+    r->label->set_rect({{6, 6}, {90, 20}});
+    r->button = root.make_child<Button>("button", "Jouer");
+    r->button->set_font(font);
+    r->button->set_font_size(12);
+    r->button->set_style(ButtonLook::Normal, StyleBox::flat({0.2f, 0.5f, 0.2f, 1}, 4));
+    r->button->set_style(ButtonLook::Hover, StyleBox::flat({0.3f, 0.7f, 0.3f, 1}, 4));
+    r->button->set_style(ButtonLook::Pressed, StyleBox::flat({0.1f, 0.3f, 0.1f, 1}, 4));
+    r->button->set_rect({{6, 30}, {60, 24}});
+    r->box = root.make_child<Control>("box");
+    r->box->set_clip_contents(true);
+    r->box->set_rect({{6, 60}, {60, 50}});
+    r->inner = r->box->make_child<ColorRect>("inner", Color{0.9f, 0.3f, 0.2f, 0.8f});
+    r->inner->set_rect({{10, 10}, {80, 20}});
+    r->badge = root.make_child<Node2D>("badge");
+    r->badge->set_draw_callback([r](DrawList& d) { d.draw_disc({100, 80}, 12, r->badge_color); });
+    r->spinner = root.make_child<Node2D>("spinner");
+    r->spinner->set_position(spinner_px.pos + Vec2{15, 15});
+    r->spinner->set_draw_callback([r](DrawList& d) {
+      const float a = float(r->turn) * 0.7f;
+      d.draw_arc({0, 0}, 10, a, a + 2, {1, 1, 1, 0.9f}, 3);
+    });
+    r->spinner->set_frame_callback([r](double) {
+      ++r->turn;
+      r->spinner->queue_redraw();
+    });
+  }
+  drawn.scene->display->renderer().set_backdrop_cache(false);
+  auto frame = [](Run& r) {
+    r.scene->tree.frame(1.0 / 60);
+    r.scene->display->render();
+    return r.scene->display->capture();
+  };
+  InputEvent over;
+  over.type = InputType::MouseMotion;
+  over.pos = {30, 40};
+  InputEvent away = over;
+  away.pos = {150, 5};
+  InputEvent down;
+  down.type = InputType::MouseButton;
+  down.button = kButtonLeft;
+  down.pressed = true;
+  down.button_mask = mask_of(kButtonLeft);
+  down.pos = over.pos;
+  InputEvent up = down;
+  up.pressed = false;
+  up.button_mask = 0;
+  struct Change {
+    const char* what;
+    std::function<void(Run&)> apply;
+  };
+  const Change changes[] = {
+      {"nothing yet", [](Run&) {}},
+      {"an item's drawing changes",
+       [](Run& r) {
+         r.badge_color = {1, 0.4f, 0.1f, 0.8f};
+         r.badge->queue_redraw();
+       }},
+      {"an item moves", [](Run& r) { r.badge->set_position({-20, -10}); }},
+      {"an item is scaled", [](Run& r) { r.badge->set_scale({1.25f, 1.25f}); }},
+      {"a text changes", [](Run& r) { r.label->set_text("Escouades"); }},
+      {"a colour changes", [](Run& r) { r.label->set_color({1, 0.8f, 0.2f, 1}); }},
+      {"a modulation changes", [](Run& r) { r.box->set_modulate({0.5f, 1, 1, 1}); }},
+      {"an item's own modulation changes", [](Run& r) { r.art->set_self_modulate({1, 1, 1, 0.5f}); }},
+      {"a clipped child moves inside its box", [](Run& r) { r.inner->set_position({-20, 25}); }},
+      {"a box is resized", [](Run& r) { r.box->set_size({40, 30}); }},
+      {"a box stops clipping", [](Run& r) { r.box->set_clip_contents(false); }},
+      {"a picture's pixels change", [](Run& r) {
+         Image img(12, 12);
+         for (int y = 0; y < 12; ++y)
+           for (int x = 0; x < 12; ++x) img.set(x, y, Rgba{uint8_t(20 * x), 40, uint8_t(20 * y), 255});
+         r.picture->set_image(std::move(img));
+       }},
+      {"the pointer comes over the button", [&](Run& r) { r.scene->tree.input(over); }},
+      {"the button is pressed", [&](Run& r) { r.scene->tree.input(down); }},
+      {"the button is released", [&](Run& r) { r.scene->tree.input(up); }},
+      {"the pointer leaves the button", [&](Run& r) { r.scene->tree.input(away); }},
+      {"an item hides", [](Run& r) { r.art->hide(); }},
+      {"it shows again", [](Run& r) { r.art->show(); }},
+      {"an item goes beneath the backdrop", [](Run& r) { r.badge->parent()->move_child(r.badge, 1); }},
+      {"an item is added", [](Run& r) {
+         auto* extra = r.box->make_child<ColorRect>("extra", Color{0.1f, 0.9f, 0.9f, 1});
+         extra->set_rect({{2, 2}, {12, 12}});
+       }},
+      {"an item is removed", [](Run& r) { r.box->child(r.box->child_count() - 1)->detach(); }},
+      {"the target is resized", [](Run& r) { r.scene->display->resize(200, 150); }},
+  };
+  Image before = frame(kept);
+  frame(drawn);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply(kept);
+    c.apply(drawn);
+    // (A resize gives the display a new renderer.)
+    drawn.scene->display->renderer().set_backdrop_cache(false);
+    const Image a = frame(kept), b = frame(drawn);
+    EXPECT_TRUE(same_pixels(a, b)) << "the first frame after the change";
+    if (std::string(c.what) != "nothing yet" && a.width() == before.width()) {
+      EXPECT_TRUE(differ_outside(a, before, spinner_px)) << "the change shows";
+    }
+    for (int i = 0; i < 2; ++i) frame(kept), frame(drawn);
+    const uint64_t reused = kept.scene->display->renderer().kept_reuses();
+    const Image still = frame(kept);
+    EXPECT_GT(kept.scene->display->renderer().kept_reuses(), reused) << "kept again once the page holds";
+    EXPECT_GT(kept.scene->display->renderer().kept_items(), 0u);
+    EXPECT_TRUE(same_pixels(still, frame(drawn))) << "a frame from the kept page";
+    before = still;
+  }
+  EXPECT_EQ(drawn.scene->display->renderer().kept_reuses(), 0u);
 }
 
 TEST(RenderTest, StyleBoxCornersBordersAndShadow) {

@@ -106,6 +106,67 @@ TEST(TranslatedTextsTest, FollowALanguageChangeAtOnce) {
   Theme::set_default_font(nullptr);
 }
 
+TEST(LabelTest, ItsMinimumSizeFollowsEveryChangeItDependsOn) {
+  // A label measured once, then changed: its minimum size must be that of
+  // a label made afresh with the same settings, never the one measured
+  // before the change.
+  Theme::set_default_font(Font::open(VH_TEST_FONT_DIR "/DejaVuSans.ttf"));
+  std::string locale = "fr";
+  Theme::set_translator([&locale](const std::string& s) { return locale == "en" && s == "FERMER" ? "CLOSE WINDOW" : s; });
+  auto light = Font::open(VH_TEST_FONT_DIR "/DejaVuSans-ExtraLight.ttf");
+  struct Settings {
+    std::string text = "FERMER";
+    int size = 16;
+    std::shared_ptr<Font> font;
+    bool wrap = false;
+    Overrun overrun = Overrun::None;
+    float width = 200;
+  };
+  auto apply = [](Label& l, const Settings& s) {
+    l.set_text(s.text);
+    l.set_font_size(s.size);
+    if (s.font) l.set_font(s.font);
+    l.set_autowrap(s.wrap);
+    l.set_overrun(s.overrun);
+    l.set_size({s.width, 20});
+  };
+  struct Step {
+    const char* what;
+    std::function<void(Settings&)> change;
+  };
+  const Step steps[] = {
+      {"the text changes", [](Settings& s) { s.text = "Une phrase bien plus longue que la première"; }},
+      {"a line is added", [](Settings& s) { s.text += "\net une autre"; }},
+      {"the font size changes", [](Settings& s) { s.size = 24; }},
+      {"the font changes", [&](Settings& s) { s.font = light; }},
+      {"it wraps", [](Settings& s) { s.wrap = true; }},
+      {"its width narrows while it wraps", [](Settings& s) { s.width = 90; }},
+      {"it stops wrapping", [](Settings& s) { s.wrap = false; }},
+      {"it is elided", [](Settings& s) { s.overrun = Overrun::Ellipsis; }},
+      {"it is no longer elided", [](Settings& s) { s.overrun = Overrun::None; }},
+      {"its text is translated", [](Settings& s) { s.text = "FERMER"; }},
+      {"the language changes", [&](Settings&) { locale = "en"; }},
+  };
+  Settings now;
+  Label kept("kept");
+  apply(kept, now);
+  Vec2 before = kept.content_minimum_size();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(now);
+    apply(kept, now);
+    Label fresh("fresh");
+    apply(fresh, now);
+    const Vec2 got = kept.content_minimum_size(), want = fresh.content_minimum_size();
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_TRUE(got.x != before.x || got.y != before.y) << "the change shows in the size";
+    before = got;
+  }
+  Theme::set_translator(nullptr);
+  Theme::set_default_font(nullptr);
+}
+
 TEST(TooltipViewTest, FollowsThePointerAfterTheDelayAndStaysOnScreen) {
   Theme::set_default_font(Font::open(VH_TEST_FONT_DIR "/DejaVuSans.ttf"));
   ManualClock clock;

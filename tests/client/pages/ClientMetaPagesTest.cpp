@@ -27,6 +27,7 @@
 #include "platform/NinePatchRect.h"
 #include "platform/SceneTree.h"
 #include "tests/ClientShellSupport.h"
+#include "tests/FrameCompare.h"
 #include "tests/PageActions.h"
 #include "tests/PageFixture.h"
 #include "tests/TestSupport.h"
@@ -571,17 +572,6 @@ TEST(MetaHost, TheHomePageKeptBeneathAWindowFollowsEveryChangeUnderIt) {
   MenuScreens* m = h.ui().menus();
   m->show_ladder("1v1", Value::array({row(1, "Bob", 1200), row(2, "Moi", 1100)}), "Moi");
   ASSERT_TRUE(m->ladder_modal->visible());
-  // (A resize gives the display a new renderer.)
-  auto same_as_drawn_afresh = [&] {
-    const Image kept = display->capture();
-    display->renderer().set_backdrop_cache(false);
-    display->render();
-    const Image drawn = display->capture();
-    display->renderer().set_backdrop_cache(true);
-    return kept.width() == drawn.width() && kept.height() == drawn.height() &&
-           std::equal(kept.pixels().begin(), kept.pixels().end(), drawn.pixels().begin(),
-                      [](Rgba p, Rgba q) { return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a; });
-  };
   auto frame = [&] {
     h.frame();
     display->render();
@@ -606,12 +596,12 @@ TEST(MetaHost, TheHomePageKeptBeneathAWindowFollowsEveryChangeUnderIt) {
     SCOPED_TRACE(c.what);
     c.apply();
     frame();
-    EXPECT_TRUE(same_as_drawn_afresh()) << "the first frame after the change";
+    EXPECT_TRUE(testing_support::same_as_drawn_afresh(*display)) << "the first frame after the change";
     for (int i = 0; i < 3; ++i) frame();
     const uint64_t reused = display->renderer().scene_backdrop_reuses();
     frame();
     EXPECT_GT(display->renderer().scene_backdrop_reuses(), reused) << "kept again once the page holds";
-    EXPECT_TRUE(same_as_drawn_afresh()) << "a frame from the kept page";
+    EXPECT_TRUE(testing_support::same_as_drawn_afresh(*display)) << "a frame from the kept page";
   }
 }
 

@@ -15,7 +15,9 @@
 #include "client/screenshot/ScreenshotSocialScenes.h"
 #include "client/services/ClientSettings.h"
 #include "client/services/I18n.h"
+#include "platform/Display.h"
 #include "platform/SceneTree.h"
+#include "tests/FrameCompare.h"
 #include "tests/PageActions.h"
 #include "tests/PageFixture.h"
 #include "tests/TestSupport.h"
@@ -566,6 +568,87 @@ TEST_F(Social, TheStagedScenePayloadsCoverTheirStates) {
   page->_ask_leave();
   EXPECT_TRUE(page->leave_window()->quit_button()->visible());
   EXPECT_TRUE(page->leave_window()->remove_button()->visible());
+}
+
+// --- the page kept as one picture ---------------------------------------------------------------
+
+Value thread_of(int64_t squad_id, int n) {
+  Value messages = Value::array();
+  for (int i = 0; i < n; ++i)
+    messages.push_back(Value{{"id", i},
+                             {"mine", i % 2 == 1},
+                             {"from", i % 2 ? "Moi" : "Bea"},
+                             {"at", "2026-01-05T21:07:33+01:00"},
+                             {"body", "Message " + std::to_string(i)}});
+  return Value{{"squad", squad_id}, {"messages", messages}};
+}
+
+TEST_F(Social, TheKeptPictureOfThePageFollowsEveryChangeOnIt) {
+  // The renderer keeps what holds still on the page as one picture. After
+  // each change on the page, the very next frame must be the frame drawn
+  // without it, and the page is kept again once it holds still.
+  auto display = Display::open({960, 540, true});
+  ASSERT_TRUE(display);
+  display->attach(tree);
+  page->show_social(staged_friends());
+  page->show_squads(staged_squads());
+  page->open_squad(STAGED_DUO);
+  page->show_squad_thread(thread_of(STAGED_DUO, 12));
+  auto frame = [&] {
+    tree.frame(1.0 / 60);
+    display->render();
+  };
+  auto pointer_at = [&](Vec2 canvas) {
+    InputEvent ev;
+    ev.type = InputType::MouseMotion;
+    ev.pos = canvas;
+    tree.input(ev);
+  };
+  auto* thread_scroll = dynamic_cast<ScrollContainer*>(page->bubbles()->parent());
+  ASSERT_NE(thread_scroll, nullptr);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing yet", [] {}},
+      {"a message arrives", [&] { page->show_squad_thread(thread_of(STAGED_DUO, 13)); }},
+      {"the pointer comes over the play button",
+       [&] {
+         const Rect2 r = page->play_button()->canvas_rect();
+         pointer_at(r.pos + r.size * 0.5f);
+       }},
+      {"the pointer leaves it", [&] { pointer_at({1, 1}); }},
+      {"the thread scrolls up", [&] { thread_scroll->set_scroll({0, 0}); }},
+      {"text is typed into the message field", [&] { page->message_field()->insert_text("Salut"); }},
+      {"a section folds", [&] { page->toggle_section("2"); }},
+      {"the friends list changes", [&] {
+         Value f = staged_friends();
+         f["friends"][0]["status"] = "offline";
+         page->show_social(f);
+       }},
+      {"the leave window opens", [&] { page->_ask_leave(); }},
+      {"the leave window closes", [&] { page->close_leave(); }},
+      {"the conversation closes", [&] { page->close_thread(); }},
+  };
+  frame();
+  Image before = display->capture();
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    frame();
+    if (std::string(c.what) != "nothing yet") {
+      EXPECT_FALSE(testing_support::same_pixels(display->capture(), before)) << "the change shows";
+    }
+    EXPECT_TRUE(testing_support::same_as_drawn_afresh(*display)) << "the first frame after the change";
+    for (int i = 0; i < 3; ++i) frame();
+    const uint64_t reused = display->renderer().kept_reuses() + display->renderer().scene_backdrop_reuses();
+    frame();
+    EXPECT_GT(display->renderer().kept_reuses() + display->renderer().scene_backdrop_reuses(), reused)
+        << "kept again once the page holds";
+    EXPECT_TRUE(testing_support::same_as_drawn_afresh(*display)) << "a frame from the kept page";
+    before = display->capture();
+  }
 }
 
 }  // namespace
