@@ -104,12 +104,10 @@ std::string BackendService::load_data() {
 std::string BackendService::load_shop() {
   // The king and banner catalogues are the client's own files; the shop
   // reads them once here and checks every save and purchase against them.
-  KingModel::set_catalog_file(ctx_.cfg.data_dir + "/king_pieces.json");
-  StandardModel::set_catalog_file(ctx_.cfg.data_dir + "/standard.json");
-  ctx_.data.king_catalog = &KingModel::catalog();
-  ctx_.data.standard_catalog = &StandardModel::catalog();
-  std::vector<std::string> errors = KingModel::load_errors();
-  for (const std::string& e : StandardModel::load_errors()) errors.push_back(e);
+  ctx_.data.king_catalog = &ctx_.kings.catalog();
+  ctx_.data.standard_catalog = &ctx_.standards.catalog();
+  std::vector<std::string> errors = ctx_.kings.load_errors();
+  for (const std::string& e : ctx_.standards.load_errors()) errors.push_back(e);
   if (!ctx_.data.king_catalog->loaded()) errors.push_back("no king catalogue in " + ctx_.cfg.data_dir + "/king_pieces.json");
   if (!ctx_.data.standard_catalog->loaded()) errors.push_back("no banner catalogue in " + ctx_.cfg.data_dir + "/standard.json");
   const Value skins = read_json_file(ctx_.cfg.data_dir + "/skins.json").value;

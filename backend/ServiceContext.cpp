@@ -21,7 +21,12 @@ int64_t wait_seconds(double s) { return std::max<int64_t>(1, static_cast<int64_t
 
 ServiceContext::ServiceContext(Store& store_in, MatchLauncher& launcher_in, BackendConfig config, Clock clock_in,
                                std::function<void()> wake)
-    : store(store_in), launcher(launcher_in), cfg(std::move(config)), clock(std::move(clock_in)) {
+    : store(store_in),
+      launcher(launcher_in),
+      cfg(std::move(config)),
+      clock(std::move(clock_in)),
+      kings(cfg.data_dir + "/" + KingModel::FILE_NAME),
+      standards(cfg.data_dir + "/" + StandardModel::FILE_NAME) {
   pool = std::make_unique<HashPool>(static_cast<int>(std::clamp<int64_t>(cfg.hash_threads, 1, 64)),
                                     static_cast<size_t>(std::max<int64_t>(1, cfg.hash_queue_max)), std::move(wake));
 }

@@ -16,7 +16,9 @@
 #include "backend/ShopCatalog.h"
 #include "backend/Store.h"
 #include "backend/Throttle.h"
+#include "core/KingModel.h"
 #include "core/LogGate.h"
+#include "core/StandardModel.h"
 #include "core/Value.h"
 
 namespace vh::cosmetics {
@@ -67,6 +69,9 @@ struct ServiceContext {
   MatchLauncher& launcher;
   const BackendConfig cfg;
   const Clock clock;
+  /// The king and banner catalogues of the data folder, read by `load_data`.
+  const KingModel kings;
+  const StandardModel standards;
   GameData data;
   std::unique_ptr<HashPool> pool;
   LogGate log_gate;

@@ -327,7 +327,8 @@ void BM_LoginLatency(benchmark::State& state) {
 /// benchmark.
 std::vector<std::pair<std::string, std::string>> priced_king_pieces() {
   std::vector<std::pair<std::string, std::string>> out;
-  const auto& cat = KingModel::catalog();
+  const KingModel kings(packaged_data_dir() + "/" + KingModel::FILE_NAME);
+  const auto& cat = kings.catalog();
   for (const std::string& key : cat.keys())
     if (const auto* pieces = cat.slot(key))
       for (const auto& p : *pieces)

@@ -44,21 +44,22 @@ struct Running : bench::RunningClient {
 };
 
 /// Every hair piece owned, so each hair cell can be worn.
-Value all_hair() {
+Value all_hair(const KingAvatar& kings) {
   Value ids = Value::array();
-  for (const Value& p : KingAvatar::pieces("hair")) ids.push_back(read_text(p, "id"));
+  for (const Value& p : kings.pieces("hair")) ids.push_back(read_text(p, "id"));
   return Value{{"hair", ids}};
 }
 
 void click(benchmark::State& state, bool fresh) {
   Running r;
   KingEditor* e = r.menus->king_editor;
-  const Value owned = all_hair();
+  const KingAvatar& kings = *r.menus->context().kings;
+  const Value owned = all_hair(kings);
   std::vector<std::string> hairs, colours, beards{""};
-  for (const Value& p : KingAvatar::pieces("hair")) hairs.push_back(read_text(p, "id"));
-  for (const Value& c : KingAvatar::colors("hair")) colours.push_back(read_text(c, "id"));
-  for (const Value& p : KingAvatar::pieces("beard")) beards.push_back(read_text(p, "id"));
-  Value base = KingAvatar::default_config();
+  for (const Value& p : kings.pieces("hair")) hairs.push_back(read_text(p, "id"));
+  for (const Value& c : kings.colors("hair")) colours.push_back(read_text(c, "id"));
+  for (const Value& p : kings.pieces("beard")) beards.push_back(read_text(p, "id"));
+  Value base = kings.default_config();
   e->set_config(base, owned);
   e->select_tab("coupe");
   r.draw(2);

@@ -188,7 +188,7 @@ class CosmeticCatalog {
   std::vector<std::string> layers_;
 };
 
-/// One catalogue file loaded on first use and kept for the process: while
+/// One catalogue file loaded on first use and kept by its owner: while
 /// the catalogue is empty every call tries the file again; a missing file is
 /// reported once with `missing_warning`.
 class CatalogStore {
@@ -196,8 +196,8 @@ class CatalogStore {
   CatalogStore(CatalogRules rules, std::string file_name, std::string missing_warning);
   /// The catalogue, loading it first when it is still empty.
   const CosmeticCatalog& get();
-  /// Reads another file from now on (tests, tools); forgets the catalogue
-  /// and the warning. An empty path goes back to the packaged data folder.
+  /// Reads another file from now on; forgets the catalogue and the
+  /// warning. An empty path goes back to the packaged data folder.
   void set_path(std::string path);
   /// Problems found in the file last read (parse errors included).
   const std::vector<std::string>& errors() const { return errors_; }

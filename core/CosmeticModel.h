@@ -1,12 +1,14 @@
 #pragma once
-// What the king model and the banner model share: static operations over
-// one catalogue file, loaded on first use and kept for the process. `Model`
-// gives its catalogue store (`Model::store()`); each model adds what differs
-// (presets, colour families, layer rules).
+// What the king model and the banner model share: operations over one
+// catalogue file, loaded on first use and kept by the model object. Each
+// model adds what differs (presets, colour families, layer rules); its
+// owner (the backend's service context, the client's services, a tool or
+// a test) builds it from the catalogue file and hands it to its readers.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/CosmeticCatalog.h"
@@ -14,45 +16,51 @@
 
 namespace vh {
 
-template <class Model>
 class CosmeticModel {
  public:
-  static const cosmetics::CosmeticCatalog& catalog() { return Model::store().get(); }
+  /// Loads the catalogue if needed (while it is empty every call tries the file again).
+  const cosmetics::CosmeticCatalog& catalog() const { return store_.get(); }
   /// Loads the catalogue if needed; true when it holds anything.
-  static bool ready() { return catalog().loaded(); }
+  bool ready() const { return catalog().loaded(); }
   /// The slot's piece entries in file order.
-  static Value pieces(std::string_view slot) { return catalog().pieces(slot); }
-  static bool optional(std::string_view slot) { return catalog().optional(slot); }
-  static Value default_config() { return catalog().to_value(catalog().defaults()); }
+  Value pieces(std::string_view slot) const { return catalog().pieces(slot); }
+  bool optional(std::string_view slot) const { return catalog().optional(slot); }
+  Value default_config() const { return catalog().to_value(catalog().defaults()); }
   /// Any value made into a complete valid config.
-  static Value normalize(const Value& config) { return catalog().to_value(catalog().normalized(config)); }
+  Value normalize(const Value& config) const { return catalog().to_value(catalog().normalized(config)); }
   /// The variant of a piece for a colour ({} when the slot holds no such piece).
-  static Value variant_of(std::string_view slot, std::string_view piece_id, std::string_view colour) {
+  Value variant_of(std::string_view slot, std::string_view piece_id, std::string_view colour) const {
     const cosmetics::Variant* v = catalog().variant_of(slot, piece_id, colour);
     return v ? v->raw : Value::object();
   }
-  static int64_t price(std::string_view slot, std::string_view piece_id) {
-    return catalog().price(slot, piece_id);
-  }
+  int64_t price(std::string_view slot, std::string_view piece_id) const { return catalog().price(slot, piece_id); }
   /// The packed text of the normalised config.
-  static std::string pack(const Value& config) { return catalog().packed(catalog().normalized(config)); }
-  static Value unpack(std::string_view packed) { return catalog().to_value(catalog().unpacked(packed)); }
-  /// Reads the catalogue from another file from now on (tests, tools); an
-  /// empty path goes back to the packaged one.
-  static void set_catalog_file(const std::string& path) { Model::store().set_path(path); }
+  std::string pack(const Value& config) const { return catalog().packed(catalog().normalized(config)); }
+  Value unpack(std::string_view packed) const { return catalog().to_value(catalog().unpacked(packed)); }
   /// Problems found in the catalogue file when it was read.
-  static std::vector<std::string> load_errors() {
+  std::vector<std::string> load_errors() const {
     (void)catalog();
-    return Model::store().errors();
+    return store_.errors();
   }
 
  protected:
+  /// The catalogue of the file at `path` read with those rules.
+  CosmeticModel(cosmetics::CatalogRules rules, std::string file_name, std::string missing_warning,
+                const std::string& path)
+      : store_(std::move(rules), std::move(file_name), std::move(missing_warning)) {
+    store_.set_path(path);
+  }
+
   /// A source that is not a dictionary, read as text.
   static std::string source_text(const Value& source) {
     if (source.is_string()) return source.get<std::string>();
     if (source.is_null()) return "";
     return source.dump();
   }
+
+ private:
+  // Loaded on the first read, which may come through a const reader.
+  mutable cosmetics::CatalogStore store_;
 };
 
 }  // namespace vh

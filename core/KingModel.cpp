@@ -3,14 +3,13 @@
 namespace vh {
 
 using cosmetics::CatalogRules;
-using cosmetics::CatalogStore;
 using cosmetics::CosmeticCatalog;
 using cosmetics::Normalized;
 using cosmetics::Variant;
 
-CatalogStore& KingModel::store() {
-  static CatalogStore s(
-      CatalogRules{"king_pieces.json",
+KingModel::KingModel(const std::string& catalog_file)
+    : CosmeticModel(
+      CatalogRules{FILE_NAME,
                    {{"skin", "skin"}, {"hair_color", "hair"}, {"outfit", "outfit"}},
                    {{"face", "skin"},
                     {"ears", "skin"},
@@ -24,9 +23,7 @@ CatalogStore& KingModel::store() {
                    {600, 800},
                    true,
                    true},
-      "king_pieces.json", "king_pieces.json missing: run tools/import_king_pieces.py");
-  return s;
-}
+      FILE_NAME, "king_pieces.json missing: run tools/import_king_pieces.py", catalog_file) {}
 
 namespace {
 
@@ -34,30 +31,30 @@ Value variant_value(const Variant* v) { return v ? v->raw : Value::object(); }
 
 }  // namespace
 
-Value KingModel::tabs() {
+Value KingModel::tabs() const {
   const Value& t = member(catalog().root(), "tabs");
   return t.is_array() ? t : Value::array();
 }
 
-Value KingModel::colors(std::string_view family) { return catalog().colors(family); }
-std::string KingModel::color_family(std::string_view slot) { return catalog().color_family(slot); }
-std::string KingModel::color_key(std::string_view slot) { return catalog().color_key(slot); }
+Value KingModel::colors(std::string_view family) const { return catalog().colors(family); }
+std::string KingModel::color_family(std::string_view slot) const { return catalog().color_family(slot); }
+std::string KingModel::color_key(std::string_view slot) const { return catalog().color_key(slot); }
 
-Value KingModel::preset(std::string_view preset_id) {
+Value KingModel::preset(std::string_view preset_id) const {
   const Value* p = catalog().preset(preset_id);
   return p ? *p : default_config();
 }
 
-Value KingModel::variant(std::string_view slot, const Value& config) {
+Value KingModel::variant(std::string_view slot, const Value& config) const {
   return variant_value(layer_variant(slot, catalog().normalized(config)));
 }
 
-cosmetics::Rgba8 KingModel::accent(const Value& config) {
+cosmetics::Rgba8 KingModel::accent(const Value& config) const {
   const CosmeticCatalog& c = catalog();
   return c.accent("outfit", c.value(c.normalized(config), "outfit"));
 }
 
-Value KingModel::config_of(const Value& source) {
+Value KingModel::config_of(const Value& source) const {
   if (source.is_object()) return normalize(source);
   const std::string text = source_text(source);
   if (text.empty()) return default_config();
@@ -65,7 +62,7 @@ Value KingModel::config_of(const Value& source) {
   return preset(text);
 }
 
-Normalized KingModel::normalized_of(const Value& source) {
+Normalized KingModel::normalized_of(const Value& source) const {
   const CosmeticCatalog& c = catalog();
   if (source.is_object()) return c.normalized(source);
   if (source.is_string()) {
@@ -82,7 +79,7 @@ Normalized KingModel::normalized_of(const Value& source) {
   return p ? *p : c.defaults();
 }
 
-const Variant* KingModel::layer_variant(std::string_view slot, const Normalized& config) {
+const Variant* KingModel::layer_variant(std::string_view slot, const Normalized& config) const {
   const CosmeticCatalog& c = catalog();
   std::string_view piece;
   if (slot == "ears" || slot == "neck") {

@@ -1120,13 +1120,14 @@ constexpr double HEAD_SHARE = 0.62;
 
 /// The ready-made kings' portraits: each preset layered on the canvas by the
 /// same rules as the client, at half size.
-bool draw_portraits(const fs::path& data, std::map<std::string, cairo_surface_t*>& layers, Writer& out) {
-  const CosmeticCatalog& cat = KingModel::catalog();
+bool draw_portraits(const KingModel& kings, const fs::path& data, std::map<std::string, cairo_surface_t*>& layers,
+                    Writer& out) {
+  const CosmeticCatalog& cat = kings.catalog();
   const Value skins = read_json_file((data / "skins.json").string()).value;
   for (const auto& [id, entry] : object_at(skins, "skins").items()) {
     const std::string path = read_text(entry, "portrait");
     if (path.empty()) continue;
-    const cosmetics::Normalized config = KingModel::normalized_of(Value(id));
+    const cosmetics::Normalized config = kings.normalized_of(Value(id));
     // A portrait is the bust: the canvas down to where the head region ends
     // HEAD_SHARE of the way, so that its top part shows the head.
     const auto [cw, ch] = cat.canvas();
@@ -1135,9 +1136,9 @@ bool draw_portraits(const fs::path& data, std::map<std::string, cairo_surface_t*
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cw / 2, bust_h / 2);
     cairo_t* cr = cairo_create(s);
     cairo_scale(cr, 0.5, 0.5);
-    const cosmetics::Variant* hair = KingModel::layer_variant("hair", config);
+    const cosmetics::Variant* hair = kings.layer_variant("hair", config);
     for (const std::string& layer : cat.layers()) {
-      const cosmetics::Variant* v = KingModel::layer_variant(layer, config);
+      const cosmetics::Variant* v = kings.layer_variant(layer, config);
       if (!v || !layers.count(v->tex)) continue;
       cairo_surface_t* pic = layers[v->tex];
       double y = v->off_y;
@@ -1156,23 +1157,23 @@ bool draw_portraits(const fs::path& data, std::map<std::string, cairo_surface_t*
 }  // namespace
 
 int draw_cosmetics(const fs::path& assets, const fs::path& data) {
-  KingModel::set_catalog_file((data / "king_pieces.json").string());
-  StandardModel::set_catalog_file((data / "standard.json").string());
-  if (!KingModel::ready() || !StandardModel::ready()) {
+  const KingModel kings((data / KingModel::FILE_NAME).string());
+  const StandardModel standards((data / StandardModel::FILE_NAME).string());
+  if (!kings.ready() || !standards.ready()) {
     std::cerr << "asset_gen: cannot read the cosmetic catalogues in " << data.string() << "\n";
     return -1;
   }
-  for (const auto& errors : {KingModel::load_errors(), StandardModel::load_errors()})
+  for (const auto& errors : {kings.load_errors(), standards.load_errors()})
     if (!errors.empty()) {
       std::cerr << "asset_gen: the cosmetic catalogues have problems (listed above)\n";
       return -1;
     }
   Writer out{assets};
   std::map<std::string, cairo_surface_t*> layers;
-  bool ok = draw_catalog(KingModel::catalog(), king_drawings(), crowns(), out, layers) &&
-            draw_portraits(data, layers, out);
+  bool ok = draw_catalog(kings.catalog(), king_drawings(), crowns(), out, layers) &&
+            draw_portraits(kings, data, layers, out);
   std::map<std::string, cairo_surface_t*> banner_layers;
-  ok = ok && draw_catalog(StandardModel::catalog(), banner_drawings(), {}, out, banner_layers);
+  ok = ok && draw_catalog(standards.catalog(), banner_drawings(), {}, out, banner_layers);
   for (auto& [path, s] : layers) cairo_surface_destroy(s);
   for (auto& [path, s] : banner_layers) cairo_surface_destroy(s);
   if (!ok) return -1;

@@ -15,8 +15,8 @@ ClientServices::ClientServices(const std::string& data_dir, const std::string& a
       emotes(data_dir_ + "/emotes.json"),
       cosmetic_art(assets_dir_),
       skins(cosmetic_art, data_dir_ + "/skins.json"),
-      kings(cosmetic_art),
-      banners(cosmetic_art),
+      kings(cosmetic_art, data_dir_ + "/" + KingModel::FILE_NAME),
+      banners(cosmetic_art, data_dir_ + "/" + StandardModel::FILE_NAME),
       sprites(assets_dir_),
       map_art(assets_dir_),
       page_data(data_dir_) {

@@ -12,7 +12,7 @@ using namespace vh::ui;
 using cosmetics::CosmeticCatalog;
 using cosmetics::Normalized;
 
-KingAvatar::KingAvatar(CosmeticArt& art) : art_(art) {}
+KingAvatar::KingAvatar(CosmeticArt& art, const std::string& catalog_file) : KingModel(catalog_file), art_(art) {}
 
 /// The layers of a normalised config drawn on the part `view` of the canvas.
 Image KingAvatar::compose_view(const Normalized& config, PixelRect view, bool bare,
@@ -48,7 +48,7 @@ std::shared_ptr<Texture> KingAvatar::thumb(std::string_view slot, std::string_vi
   return art_.texture(v->thumb);
 }
 
-Color KingAvatar::accent(const Value& config) { return CosmeticArt::color(KingModel::accent(config)); }
+Color KingAvatar::accent(const Value& config) const { return CosmeticArt::color(KingModel::accent(config)); }
 
 Image KingAvatar::compose(const Value& config, const std::vector<std::string>& skip) {
   const auto [w, h] = catalog().canvas();
@@ -95,7 +95,7 @@ std::unique_ptr<Control> KingAvatar::framed_avatar(const Value& source, int64_t 
   return UiTheme::framed_avatar(head_of(source), level, side);
 }
 
-Color KingAvatar::accent_of(const Value& source) {
+Color KingAvatar::accent_of(const Value& source) const {
   const CosmeticCatalog& c = catalog();
   return CosmeticArt::color(c.accent("outfit", c.value(normalized_of(source), "outfit")));
 }

@@ -2,7 +2,8 @@
 // The king as pictures: the full figure at any height and the head, with or
 // without its crown, at any size, layered from the king catalogue's piece
 // pictures in the catalogue's layer order; and any king's accent colour.
-// The model operations (configs, packed texts, prices) come from KingModel.
+// The model operations (configs, packed texts, prices) come from KingModel,
+// read from the catalogue file it is built from.
 //
 // One instance per run, handed on through the client context: finished
 // pictures are kept under their normalised config and size in a cache
@@ -32,8 +33,9 @@ class KingAvatar : public KingModel {
   /// How many finished pictures the cache keeps.
   static constexpr size_t CACHE_BOUND = 128;
 
-  /// Pictures layered from that art's piece pictures.
-  explicit KingAvatar(CosmeticArt& art);
+  /// Pictures layered from that art's piece pictures, for the king
+  /// catalogue of that file.
+  KingAvatar(CosmeticArt& art, const std::string& catalog_file);
   KingAvatar(const KingAvatar&) = delete;
   KingAvatar& operator=(const KingAvatar&) = delete;
 
@@ -41,7 +43,7 @@ class KingAvatar : public KingModel {
   std::shared_ptr<ui::Texture> thumb(std::string_view slot, std::string_view piece_id,
                                      std::string_view colour = "");
   /// The accent of the config's outfit colour; transparent when it has none.
-  static ui::Color accent(const Value& config);
+  ui::Color accent(const Value& config) const;
   /// The composition canvas with every layer of the config drawn, leaving
   /// out the layers named in `skip`.
   ui::Image compose(const Value& config, const std::vector<std::string>& skip = {});
@@ -57,7 +59,7 @@ class KingAvatar : public KingModel {
   /// shield above level 0.
   std::unique_ptr<ui::Control> framed_avatar(const Value& source, int64_t level, float side);
   /// The accent of any king source.
-  static ui::Color accent_of(const Value& source);
+  ui::Color accent_of(const Value& source) const;
   /// Empties the picture cache and the decoded piece pictures.
   void clear_cache();
   /// Changes how many finished pictures are kept (tests).

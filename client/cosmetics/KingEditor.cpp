@@ -61,7 +61,7 @@ KingEditor::KingEditor(const ClientContext& ctx)
 void KingEditor::build() {
   if (parchment()) return;
   build_base();
-  tabs_ = KingAvatar::tabs();
+  tabs_ = kings_.tabs();
   if (!tabs_.is_array()) tabs_ = Value::array();
 
   title_row_ = skin_parts::title_row(this, "hg_skins_king_on", "ROI");
@@ -126,7 +126,7 @@ std::vector<PieceEditor::Group> KingEditor::groups() const {
 std::optional<Value> KingEditor::colours(const std::string& group) const {
   const std::string family = family_of(group);
   if (family.empty()) return std::nullopt;
-  return KingAvatar::colors(family);
+  return kings_.colors(family);
 }
 
 std::shared_ptr<Texture> KingEditor::colour_picture(const std::string& group, const std::string& colour) const {
@@ -145,7 +145,7 @@ std::shared_ptr<Texture> KingEditor::piece_picture(const std::string& slot, cons
     c["face"] = piece;
     return kings_.head_texture(c, HEAD_CELL_PX, true);
   }
-  const std::string key = KingAvatar::color_key(slot);
+  const std::string key = kings_.color_key(slot);
   return kings_.thumb(slot, piece, key.empty() ? "" : read_text(config_, key.c_str()));
 }
 

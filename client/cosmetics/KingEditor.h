@@ -54,6 +54,7 @@ class KingEditor : public CatalogueEditor<KingAvatar> {
   std::optional<Value> colours(const std::string& group) const override;
   std::shared_ptr<ui::Texture> colour_picture(const std::string& group, const std::string& colour) const override;
   std::shared_ptr<ui::Texture> piece_picture(const std::string& slot, const std::string& piece) const override;
+  const KingAvatar& model() const override { return kings_; }
   const char* favourites_key() const override { return FAV_KEY; }
   std::vector<Group> groups() const override;
   void draw_figure() override;

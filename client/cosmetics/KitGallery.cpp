@@ -222,7 +222,7 @@ void KitGallery::build_cosmetics(SceneTree& tree, ClientContext& ctx) {
     auto* c = card(flow, "Rois", compact ? 1020 : 1240);
     auto* r = row(c, 12);
     for (const std::string& id : kings)
-      captioned(r, ctx.kings->body_texture(KingAvatar::config_of(Value(id)), 300), {190, 300},
+      captioned(r, ctx.kings->body_texture(ctx.kings->config_of(Value(id)), 300), {190, 300},
                 ctx.skins->display_name(id));
   }
   {  // Avatars: the framed heads of the widget kit, then heads bare and crowned.
@@ -232,14 +232,14 @@ void KitGallery::build_cosmetics(SceneTree& tree, ClientContext& ctx) {
     for (const std::string& id : kings) framed->add(ctx.kings->framed_avatar(Value(id), level++ * 7, 80));
     auto* heads = row(c, 10);
     for (const std::string& id : {std::string("king_noble"), std::string("king_dread")}) {
-      const Value config = KingAvatar::config_of(Value(id));
+      const Value config = ctx.kings->config_of(Value(id));
       picture_cell(heads, ctx.kings->head_texture(config, 150, true), {120, 150});
       picture_cell(heads, ctx.kings->head_of(Value(id), 150), {120, 150});
     }
   }
   {  // Banners: every flag shape and every cloth, with the poles and emblems in turn; the last one plain.
-    const Value flags = StandardBanner::pieces("flag"), cloths = StandardBanner::colors(),
-                poles = StandardBanner::pieces("pole"), emblems = StandardBanner::pieces("emblem");
+    const Value flags = ctx.banners->pieces("flag"), cloths = ctx.banners->colors(),
+                poles = ctx.banners->pieces("pole"), emblems = ctx.banners->pieces("emblem");
     auto* c = card(flow, "Bannières", compact ? 1020 : 1200);
     auto* r = row(c, 12);
     const size_t n = std::max(flags.size(), cloths.size());
@@ -250,7 +250,7 @@ void KitGallery::build_cosmetics(SceneTree& tree, ClientContext& ctx) {
       config["cloth"] = read_text(nth(cloths, i), "id");
       config["pole"] = read_text(nth(poles, i), "id");
       config["emblem"] = i + 1 == n ? std::string() : read_text(nth(emblems, i), "id");
-      captioned(r, ctx.banners->texture_of(Value(StandardBanner::pack(config)), 300), {180, 300},
+      captioned(r, ctx.banners->texture_of(Value(ctx.banners->pack(config)), 300), {180, 300},
                 read_text(nth(cloths, i), "label"));
     }
   }

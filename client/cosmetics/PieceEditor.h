@@ -162,16 +162,17 @@ class PieceEditor : public ui::Control {
 };
 
 /// An editor over one catalogue model (KingAvatar or StandardBanner): the
-/// catalogue's answers are the model's static operations.
+/// catalogue's answers are the operations of the model the editor draws with.
 template <class Model>
 class CatalogueEditor : public PieceEditor {
  protected:
   using PieceEditor::PieceEditor;
-  Value normalize(const Value& config) const override { return Model::normalize(config); }
-  Value default_config() const override { return Model::default_config(); }
-  Value pieces(const std::string& slot) const override { return Model::pieces(slot); }
-  int64_t price(const std::string& slot, const std::string& piece) const override { return Model::price(slot, piece); }
-  bool optional(const std::string& slot) const override { return Model::optional(slot); }
+  virtual const Model& model() const = 0;
+  Value normalize(const Value& config) const override { return model().normalize(config); }
+  Value default_config() const override { return model().default_config(); }
+  Value pieces(const std::string& slot) const override { return model().pieces(slot); }
+  int64_t price(const std::string& slot, const std::string& piece) const override { return model().price(slot, piece); }
+  bool optional(const std::string& slot) const override { return model().optional(slot); }
 };
 
 }  // namespace vh::client

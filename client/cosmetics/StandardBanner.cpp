@@ -9,7 +9,8 @@ using namespace vh::ui;
 using cosmetics::CosmeticCatalog;
 using cosmetics::Normalized;
 
-StandardBanner::StandardBanner(CosmeticArt& art) : art_(art) {}
+StandardBanner::StandardBanner(CosmeticArt& art, const std::string& catalog_file)
+    : StandardModel(catalog_file), art_(art) {}
 
 Image StandardBanner::compose_normalized(const Normalized& config) {
   const CosmeticCatalog& c = StandardModel::catalog();
@@ -40,7 +41,7 @@ std::shared_ptr<Texture> StandardBanner::thumb(std::string_view slot, std::strin
   return art_.texture(v->thumb);
 }
 
-Color StandardBanner::accent(const Value& config) { return CosmeticArt::color(StandardModel::accent(config)); }
+Color StandardBanner::accent(const Value& config) const { return CosmeticArt::color(StandardModel::accent(config)); }
 
 Image StandardBanner::compose(const Value& config) { return compose_normalized(catalog().normalized(config)); }
 

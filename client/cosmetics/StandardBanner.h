@@ -4,7 +4,8 @@
 // and sized. One instance per run, handed on through the client context:
 // finished pictures are kept under their normalised config and height in a
 // cache bounded by entry count (least recently used dropped first). The
-// model operations come from StandardModel.
+// model operations come from StandardModel, read from the catalogue file
+// it is built from.
 
 #include <memory>
 
@@ -24,14 +25,15 @@ class StandardBanner : public StandardModel {
   static constexpr int BANNER_PX = 220;
   static constexpr size_t CACHE_BOUND = 64;
 
-  /// Pictures layered from that art's piece pictures.
-  explicit StandardBanner(CosmeticArt& art);
+  /// Pictures layered from that art's piece pictures, for the banner
+  /// catalogue of that file.
+  StandardBanner(CosmeticArt& art, const std::string& catalog_file);
   StandardBanner(const StandardBanner&) = delete;
   StandardBanner& operator=(const StandardBanner&) = delete;
 
   std::shared_ptr<ui::Texture> thumb(std::string_view slot, std::string_view piece_id, std::string_view colour = "");
   /// The accent of the config's cloth colour; transparent when it has none.
-  static ui::Color accent(const Value& config);
+  ui::Color accent(const Value& config) const;
   /// The canvas with every layer of the config drawn.
   ui::Image compose(const Value& config);
   /// The banner trimmed, `height` rows high (0: natural size); null without

@@ -26,14 +26,14 @@ void StandardEditor::build() {
 
 std::vector<PieceEditor::Group> StandardEditor::groups() const {
   std::vector<Group> out;
-  for (const Value& g : StandardBanner::groups()) out.push_back({read_text(g, "slot"), read_text(g, "label")});
+  for (const Value& g : banners_.groups()) out.push_back({read_text(g, "slot"), read_text(g, "label")});
   return out;
 }
 
 
 std::optional<Value> StandardEditor::colours(const std::string& group) const {
   if (group != "cloth") return std::nullopt;
-  return StandardBanner::colors();
+  return banners_.colors();
 }
 
 std::shared_ptr<Texture> StandardEditor::colour_picture(const std::string&, const std::string& colour) const {

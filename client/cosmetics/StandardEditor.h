@@ -30,6 +30,7 @@ class StandardEditor : public CatalogueEditor<StandardBanner> {
   std::optional<Value> colours(const std::string& group) const override;
   std::shared_ptr<ui::Texture> colour_picture(const std::string& group, const std::string& colour) const override;
   std::shared_ptr<ui::Texture> piece_picture(const std::string& slot, const std::string& piece) const override;
+  const StandardBanner& model() const override { return banners_; }
   const char* favourites_key() const override { return FAV_KEY; }
   std::vector<Group> groups() const override;
   void draw_figure() override;

@@ -16,6 +16,7 @@
 #include "client/services/Emotes.h"
 #include "client/services/I18n.h"
 #include "core/CliArgs.h"
+#include "core/ProgramPaths.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "platform/UiScale.h"
@@ -75,8 +76,8 @@ int main(int argc, char** argv) {
   vh::client::Emotes emotes;
   vh::client::CosmeticArt art;
   vh::client::KingSkins skins(art);
-  vh::client::KingAvatar kings(art);
-  vh::client::StandardBanner banners(art);
+  vh::client::KingAvatar kings(art, vh::packaged_data_dir() + "/" + vh::KingModel::FILE_NAME);
+  vh::client::StandardBanner banners(art, vh::packaged_data_dir() + "/" + vh::StandardModel::FILE_NAME);
   // The gallery shows the French source texts; nothing is read from or
   // written to the player's settings.
   vh::client::ClientSettings settings;

@@ -102,7 +102,7 @@ void MatchViewController::apply_snapshot(const MatchSnapshot& snapshot) {
   for (const SnapshotPlayer& p : snapshot.players) {
     std::string king = p.king;
     if (p.id == me && king.empty()) king = user_text("king");
-    view->skin_accents[p.id] = KingAvatar::accent_of(Value(king));
+    view->skin_accents[p.id] = root_.context().kings->accent_of(Value(king));
     std::string standard = p.standard;
     if (p.id == me && standard.empty()) standard = user_text("standard");
     auto banner = root_.context().banners->texture_of(Value(standard), 0);

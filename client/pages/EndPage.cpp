@@ -359,7 +359,7 @@ void EndPage::_paint_card(int i) {
   const std::string hero = p.hero.empty() ? DEFAULT_HERO : p.hero;
   std::shared_ptr<Texture> hero_art = HeroPage::art_of(ctx_, hero);
   figure(card, "Hero", hero_art, {0.38f * w, ground}, 0.44f * h);
-  figure(card, "King", ctx_.kings->body_texture(KingAvatar::config_of(p.king)), {0.74f * w, ground}, 0.3f * h);
+  figure(card, "King", ctx_.kings->body_texture(ctx_.kings->config_of(p.king)), {0.74f * w, ground}, 0.3f * h);
   TextureRect* name_plate = picture(card, "Plate", UiTheme::tex("hg_player_name_bg"), Stretch::Scale);
   name_plate->set_rect({{0.06f * w, h - 0.03f * h - plate}, {w - 0.12f * w, plate}});
   const int size = static_cast<int>(std::max(13.0f, 0.42f * plate));

@@ -70,7 +70,7 @@ TextureRect* HomeScene::figure(const std::string& id) const {
 void HomeScene::set_player(const Value& king, const Value& standard, const std::string& hero_id) {
   if (!stage_) return;
   hero_shown_ = hero_id.empty() ? DEFAULT_HERO : hero_id;
-  figure("king")->set_texture(ctx_.kings->body_texture(KingAvatar::config_of(king), 0));
+  figure("king")->set_texture(ctx_.kings->body_texture(ctx_.kings->config_of(king), 0));
   figure("standard")->set_texture(ctx_.banners->texture_of(standard, 0));
   auto art = hero_art(hero_shown_);
   if (!art) {

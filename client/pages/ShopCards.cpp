@@ -206,7 +206,7 @@ OutfitCard::OutfitCard(const Value& outfit, KingAvatar& kings) : Control("Outfit
   // The full figure of the ready-made king (the default king for an id that
   // names none).
   figure_ = picture_in(this, "Figure", {{35, 22}, {260, 260}});
-  figure_->set_texture(kings.body_texture(KingAvatar::preset(id_), 300));
+  figure_->set_texture(kings.body_texture(kings.preset(id_), 300));
   name_ = text_in(this, read_text(outfit, "name", id_), 26, {{16, 290}, {SIZE.x - 32, 40}}, false);
   name_->set_overrun(Overrun::Ellipsis);
 

@@ -294,7 +294,7 @@ void ShopPage::render() {
   }
   // Outfits, drawn only with the king catalogue.
   new_content(shelves_[1], OUTFIT_GAP);
-  if (KingAvatar::ready())
+  if (ctx_.kings->ready())
     for (const Value& o : list_of(last_shop_, "outfits"))
       outfits_.push_back(add_card<OutfitCard>(shelves_[1], o, OutfitCard::SIZE.x, 2, *ctx_.kings));
   new_content(shelves_[2], BUNDLE_GAP);

@@ -44,6 +44,8 @@ class MenuScreens : public ui::Control {
   static const std::vector<std::string>& PAGES();
 
   explicit MenuScreens(ClientContext& ctx);
+  /// The context the pages were handed.
+  const ClientContext& context() const { return ctx_; }
 
   /// Registers `home_page` as page "home", builds the other pages and the
   /// podium (hidden; its `action` re-emitted here), lays out and shows page

@@ -107,7 +107,7 @@ Value staged_room(bool trio, const std::string& opponent) {
 
 LobbyPage* play_page_with_my_seat(MenuScreens& m) {
   m.show_page("lobby");
-  m.set_my_king(KingAvatar::preset("king_valiant"), Value("flag_4~vert~pole_3~emblem_sword"));
+  m.set_my_king(m.context().kings->preset("king_valiant"), Value("flag_4~vert~pole_3~emblem_sword"));
   LobbyPage* p = m.lobby_page;
   if (p) p->set_hero_choice("tank");
   return p;

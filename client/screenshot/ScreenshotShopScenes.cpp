@@ -35,7 +35,7 @@ MenuScreens* staged_shop(ScreenshotTool& t) {
 }
 
 void staged_king(MenuScreens* m) {
-  if (m) m->show_king(KingAvatar::preset("king_valiant"), staged_king_pieces());
+  if (m) m->show_king(m->context().kings->preset("king_valiant"), staged_king_pieces());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void with_staged_king(MenuScreens& m) {
   const Value owned{{"hair", {"hair_3", "hair_1"}},     {"face", {"face_3"}},   {"beard", {"beard_2", "beard_3"}},
                     {"eyes", {"eyes_3"}},               {"eyebrow", {"eyebrow_3"}}, {"nose", {"nose_3"}},
                     {"mouth", {"mouth_3"}},             {"crown", {"crown_4", "crown_3"}}, {"body", {"body_3"}}};
-  m.show_king(KingAvatar::preset("king_valiant"), owned);
+  m.show_king(m.context().kings->preset("king_valiant"), owned);
 }
 
 void show_skins(MenuScreens& m) {

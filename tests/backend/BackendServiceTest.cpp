@@ -514,8 +514,8 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   };
   EXPECT_EQ(status_in_friends_list(), "online+");
   // The player's king and banner reach the match, packed.
-  KingModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
-  StandardModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
+  const KingModel kings(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
+  const StandardModel standards(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
   const Value king{{"skin", "brun"}, {"mouth", "mouth_2"}}, standard{{"cloth", "rouge"}};
   ASSERT_EQ(backend.call("POST", "/king", Value{{"king", king}}, token).status, 200);
   ASSERT_EQ(backend.call("POST", "/standard", Value{{"standard", standard}}, token).status, 200);
@@ -546,8 +546,8 @@ TEST(BackendMatches, ATrainingMatchIsPlayedByTheServersBotAndTheLossIsRecorded) 
   for (const Value& p : member(me->snapshot, "players"))
     if (read_text(p, "pseudo") == read_text(user, "pseudo")) {
       seen = true;
-      EXPECT_EQ(read_text(p, "king"), KingModel::pack(king));
-      EXPECT_EQ(read_text(p, "standard"), StandardModel::pack(standard));
+      EXPECT_EQ(read_text(p, "king"), kings.pack(king));
+      EXPECT_EQ(read_text(p, "standard"), standards.pack(standard));
     }
   EXPECT_TRUE(seen) << me->snapshot.dump();
   const Value rec = recorded_match(backend, token, 150);

@@ -87,11 +87,11 @@ class BackendShop : public ::testing::Test {
 // --- the rotation ---------------------------------------------------------------------------
 
 TEST(ShopRotation, EachRotationOffersTheSamePacksEveryTimeAndTellsTheNewOnes) {
-  KingModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
-  StandardModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
+  const KingModel kings(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
+  const StandardModel standards(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
   std::vector<std::string> errors;
   const backend::ShopCatalog shop = backend::ShopCatalog::read(
-      data_file("shop.json"), data_file("skins.json"), KingModel::catalog(), StandardModel::catalog(), errors);
+      data_file("shop.json"), data_file("skins.json"), kings.catalog(), standards.catalog(), errors);
   EXPECT_TRUE(errors.empty()) << errors.front();
   const Value packs = member(data_file("shop.json"), "packs");
   std::set<std::string> always, seen;
@@ -132,15 +132,15 @@ TEST(ShopRotation, EachRotationOffersTheSamePacksEveryTimeAndTellsTheNewOnes) {
 }
 
 TEST(ShopRotation, AShopFileWithProblemsIsReportedEntryByEntry) {
-  KingModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
-  StandardModel::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
+  const KingModel kings(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
+  const StandardModel standards(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
   const Value shop = parse_json(R"({"rotation_s": 10, "packs": [
       {"id": "Bad Id", "prices": {"gold": 1}, "contents": [{"type": "gold", "min": 1, "max": 2}]},
       {"id": "free", "prices": {"gold": 0}, "contents": [{"type": "gold", "min": 1, "max": 2}]},
       {"id": "odd", "prices": {"doubloons": 5, "gold": 5}, "contents": [{"type": "piece", "family": "king", "rarity": "mythic"}]}],
     "outfits": [{"id": "king_nobody", "prices": {"gold": 5}}]})");
   std::vector<std::string> errors;
-  backend::ShopCatalog::read(shop, data_file("skins.json"), KingModel::catalog(), StandardModel::catalog(), errors);
+  backend::ShopCatalog::read(shop, data_file("skins.json"), kings.catalog(), standards.catalog(), errors);
   const std::vector<std::string> expected{
       "shop.json: rotation_s must be a whole number of seconds, 60 or more",
       "shop.json: pack Bad Id: the id must be lower-case letters, digits or _",

@@ -25,28 +25,22 @@ const std::string DATA = VH_SOURCE_DATA_DIR;
 
 class Cosmetics : public ::testing::Test {
  protected:
-  void SetUp() override {
-    KingModel::set_catalog_file(DATA + "/king_pieces.json");
-    StandardModel::set_catalog_file(DATA + "/standard.json");
-  }
-  void TearDown() override {
-    KingModel::set_catalog_file("");
-    StandardModel::set_catalog_file("");
-  }
+  const KingModel king{DATA + "/king_pieces.json"};
+  const StandardModel standard{DATA + "/standard.json"};
 
   /// The default king with some keys changed.
-  static Value king_with(std::initializer_list<std::pair<const char*, const char*>> changes) {
-    Value c = KingModel::default_config();
+  Value king_with(std::initializer_list<std::pair<const char*, const char*>> changes) const {
+    Value c = king.default_config();
     for (const auto& [k, v] : changes) c[k] = v;
     return c;
   }
   /// Every key at the last piece of its slot or the last colour of its family.
-  static Value last_of_everything() {
-    const Value def = KingModel::default_config();
+  Value last_of_everything() const {
+    const Value def = king.default_config();
     Value c = def;
     for (const auto& [key, v] : def.items()) {
       const std::string family = key == "skin" ? "skin" : key == "hair_color" ? "hair" : key == "outfit" ? "outfit" : "";
-      const Value list = family.empty() ? KingModel::pieces(key) : KingModel::colors(family);
+      const Value list = family.empty() ? king.pieces(key) : king.colors(family);
       c[key] = read_text(list.back(), "id");
     }
     return c;
@@ -54,25 +48,25 @@ class Cosmetics : public ::testing::Test {
 };
 
 TEST_F(Cosmetics, ShippedCataloguesLoadWithoutProblems) {
-  EXPECT_TRUE(KingModel::ready());
-  EXPECT_TRUE(StandardModel::ready());
-  EXPECT_EQ(KingModel::load_errors(), std::vector<std::string>{});
-  EXPECT_EQ(StandardModel::load_errors(), std::vector<std::string>{});
+  EXPECT_TRUE(king.ready());
+  EXPECT_TRUE(standard.ready());
+  EXPECT_EQ(king.load_errors(), std::vector<std::string>{});
+  EXPECT_EQ(standard.load_errors(), std::vector<std::string>{});
   // The keys of a king: three colours and the choosable slots; never the
   // layers that follow from the others.
   std::vector<std::string> keys;
-  const Value def = KingModel::default_config();
+  const Value def = king.default_config();
   for (const auto& [k, v] : def.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"skin", "hair_color", "outfit", "face", "eyes", "eyebrow", "nose",
                                             "mouth", "beard", "hair", "crown", "body", "marks", "accessory"}));
-  EXPECT_EQ(KingModel::pack(KingModel::default_config()),
+  EXPECT_EQ(king.pack(king.default_config()),
             "clair~chatain~bleu~face_1~eyes_1~eyebrow_1~nose_1~mouth_1~beard_1~hair_4~crown_1~body_1~~");
-  EXPECT_EQ(StandardModel::pack(Value("")), "flag_1~bleu~pole_1~emblem_star");
+  EXPECT_EQ(standard.pack(Value("")), "flag_1~bleu~pole_1~emblem_star");
 }
 
 TEST_F(Cosmetics, KingPackedTextsReadBackFromGoodAndBadInput) {
-  const Value def = KingModel::default_config();
-  const std::string def_packed = KingModel::pack(def);
+  const Value def = king.default_config();
+  const std::string def_packed = king.pack(def);
   struct Case {
     const char* name;
     std::string packed;
@@ -82,8 +76,8 @@ TEST_F(Cosmetics, KingPackedTextsReadBackFromGoodAndBadInput) {
   const std::vector<Case> cases = {
       {"the empty text", "", def},
       {"the default", def_packed, def},
-      {"every slot at its last piece", KingModel::pack(last), last},
-      {"a preset", KingModel::pack(KingModel::preset("king_dread")), KingModel::preset("king_dread")},
+      {"every slot at its last piece", king.pack(last), last},
+      {"a preset", king.pack(king.preset("king_dread")), king.preset("king_dread")},
       {"an unknown face and colour", "rouge~chatain~bleu~face_99~eyes_2", king_with({{"eyes", "eyes_2"}})},
       {"truncated after the hair colour", "hale~roux", king_with({{"skin", "hale"}, {"hair_color", "roux"}})},
       {"one field too many", def_packed + "~acc_1", def},
@@ -99,29 +93,29 @@ TEST_F(Cosmetics, KingPackedTextsReadBackFromGoodAndBadInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Value got = KingModel::unpack(c.packed);
+    const Value got = king.unpack(c.packed);
     EXPECT_TRUE(same_value(got, c.expected)) << got.dump() << "\nexpected " << c.expected.dump();
     // What comes out is always complete and packs to a text that reads back to itself.
     EXPECT_EQ(got.size(), def.size());
-    EXPECT_TRUE(same_value(KingModel::unpack(KingModel::pack(got)), got));
+    EXPECT_TRUE(same_value(king.unpack(king.pack(got)), got));
   }
 }
 
 TEST_F(Cosmetics, KingSourcesAndNormalisation) {
-  const Value def = KingModel::default_config();
-  EXPECT_TRUE(same_value(KingModel::config_of(Value("")), def));
-  EXPECT_TRUE(same_value(KingModel::config_of(Value("king_nobody")), def));
-  EXPECT_TRUE(same_value(KingModel::config_of(Value()), def));
-  EXPECT_TRUE(same_value(KingModel::config_of(Value(42)), def));
-  for (const auto& [id, stored] : object_at(KingModel::catalog().root(), "presets").items()) {
+  const Value def = king.default_config();
+  EXPECT_TRUE(same_value(king.config_of(Value("")), def));
+  EXPECT_TRUE(same_value(king.config_of(Value("king_nobody")), def));
+  EXPECT_TRUE(same_value(king.config_of(Value()), def));
+  EXPECT_TRUE(same_value(king.config_of(Value(42)), def));
+  for (const auto& [id, stored] : object_at(king.catalog().root(), "presets").items()) {
     SCOPED_TRACE(id);
-    const Value preset = KingModel::preset(id);
+    const Value preset = king.preset(id);
     EXPECT_EQ(preset.size(), def.size());
-    EXPECT_TRUE(same_value(KingModel::unpack(KingModel::pack(preset)), preset));
-    EXPECT_TRUE(same_value(KingModel::config_of(Value(id)), preset));
-    EXPECT_TRUE(same_value(KingModel::config_of(Value(KingModel::pack(preset))), preset));
-    EXPECT_TRUE(same_value(KingModel::config_of(preset), preset));
-    EXPECT_GT(KingModel::accent(preset).a, 0);
+    EXPECT_TRUE(same_value(king.unpack(king.pack(preset)), preset));
+    EXPECT_TRUE(same_value(king.config_of(Value(id)), preset));
+    EXPECT_TRUE(same_value(king.config_of(Value(king.pack(preset))), preset));
+    EXPECT_TRUE(same_value(king.config_of(preset), preset));
+    EXPECT_GT(king.accent(preset).a, 0);
   }
   struct Case {
     const char* name;
@@ -146,53 +140,53 @@ TEST_F(Cosmetics, KingSourcesAndNormalisation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(same_value(KingModel::normalize(c.input), c.expected)) << KingModel::normalize(c.input).dump();
+    EXPECT_TRUE(same_value(king.normalize(c.input), c.expected)) << king.normalize(c.input).dump();
   }
   // A handed-out config is the caller's own.
-  Value mine = KingModel::default_config();
+  Value mine = king.default_config();
   mine["face"] = "face_4";
-  EXPECT_EQ(read_text(KingModel::default_config(), "face"), "face_1");
+  EXPECT_EQ(read_text(king.default_config(), "face"), "face_1");
 }
 
 TEST_F(Cosmetics, KingPricesVariantsAndColourKeys) {
-  EXPECT_EQ(KingModel::price("hair", "hair_4"), 0);
-  EXPECT_GT(KingModel::price("hair", "hair_1"), 0);
-  EXPECT_EQ(KingModel::price("hair", "hair_99"), 0);
-  EXPECT_EQ(KingModel::price("wings", "hair_1"), 0);
-  const Value def = KingModel::default_config();
+  EXPECT_EQ(king.price("hair", "hair_4"), 0);
+  EXPECT_GT(king.price("hair", "hair_1"), 0);
+  EXPECT_EQ(king.price("hair", "hair_99"), 0);
+  EXPECT_EQ(king.price("wings", "hair_1"), 0);
+  const Value def = king.default_config();
   for (const auto& [key, piece] : def.items()) {
     const std::string id = piece.get<std::string>();
     if (key == "skin" || key == "hair_color" || key == "outfit" || id.empty()) continue;
-    EXPECT_EQ(KingModel::price(key, id), 0) << key << " of the default king is free";
+    EXPECT_EQ(king.price(key, id), 0) << key << " of the default king is free";
   }
-  EXPECT_EQ(KingModel::color_key("ears"), "skin");
-  EXPECT_EQ(KingModel::color_key("hair_back"), "hair_color");
-  EXPECT_EQ(KingModel::color_family("beard"), "hair");
-  EXPECT_EQ(KingModel::color_family("body"), "outfit");
-  EXPECT_EQ(KingModel::color_key("crown"), "");
-  EXPECT_TRUE(KingModel::optional("beard"));
-  EXPECT_FALSE(KingModel::optional("hair"));
+  EXPECT_EQ(king.color_key("ears"), "skin");
+  EXPECT_EQ(king.color_key("hair_back"), "hair_color");
+  EXPECT_EQ(king.color_family("beard"), "hair");
+  EXPECT_EQ(king.color_family("body"), "outfit");
+  EXPECT_EQ(king.color_key("crown"), "");
+  EXPECT_TRUE(king.optional("beard"));
+  EXPECT_FALSE(king.optional("hair"));
 
   // Variant lookup: the colour's own, else the shared one; the layers that
   // follow from other keys.
-  EXPECT_EQ(read_text(KingModel::variant_of("face", "face_2", "brun"), "tex"), "king/face/face_2_brun.png");
-  EXPECT_EQ(read_text(KingModel::variant_of("crown", "crown_2", "brun"), "tex"), "king/crown/crown_2.png");
-  EXPECT_TRUE(KingModel::variant_of("face", "face_99", "brun").empty());
-  const Value noble = KingModel::preset("king_noble");  // long blond hair
-  EXPECT_EQ(read_text(KingModel::variant("hair_back", noble), "tex"), "king/hair_back/hair_2_blond.png");
-  EXPECT_TRUE(KingModel::variant("hair_back", KingModel::default_config()).empty());
-  EXPECT_EQ(read_text(KingModel::variant("ears", noble), "tex"), "king/ears/ears_1_rose.png");
-  EXPECT_EQ(read_text(KingModel::variant("beard", king_with({{"beard", "hairiness_1"}})), "tex"),
+  EXPECT_EQ(read_text(king.variant_of("face", "face_2", "brun"), "tex"), "king/face/face_2_brun.png");
+  EXPECT_EQ(read_text(king.variant_of("crown", "crown_2", "brun"), "tex"), "king/crown/crown_2.png");
+  EXPECT_TRUE(king.variant_of("face", "face_99", "brun").empty());
+  const Value noble = king.preset("king_noble");  // long blond hair
+  EXPECT_EQ(read_text(king.variant("hair_back", noble), "tex"), "king/hair_back/hair_2_blond.png");
+  EXPECT_TRUE(king.variant("hair_back", king.default_config()).empty());
+  EXPECT_EQ(read_text(king.variant("ears", noble), "tex"), "king/ears/ears_1_rose.png");
+  EXPECT_EQ(read_text(king.variant("beard", king_with({{"beard", "hairiness_1"}})), "tex"),
             "king/beard/hairiness_1.png");
-  EXPECT_TRUE(KingModel::variant("beard", noble).empty());
+  EXPECT_TRUE(king.variant("beard", noble).empty());
 }
 
 TEST_F(Cosmetics, BannerModel) {
-  const Value def = StandardModel::default_config();
+  const Value def = standard.default_config();
   const Value skull{{"flag", "flag_3"}, {"cloth", "or"}, {"pole", "pole_2"}, {"emblem", "emblem_skull"}};
-  EXPECT_TRUE(same_value(StandardModel::unpack(StandardModel::pack(skull)), skull));
-  EXPECT_TRUE(same_value(StandardModel::config_of(Value(StandardModel::pack(skull))), skull));
-  EXPECT_TRUE(same_value(StandardModel::config_of(Value("")), def));
+  EXPECT_TRUE(same_value(standard.unpack(standard.pack(skull)), skull));
+  EXPECT_TRUE(same_value(standard.config_of(Value(standard.pack(skull))), skull));
+  EXPECT_TRUE(same_value(standard.config_of(Value("")), def));
 
   auto banner = [&](const char* flag, const char* cloth, const char* pole, const char* emblem) {
     return Value{{"flag", flag}, {"cloth", cloth}, {"pole", pole}, {"emblem", emblem}};
@@ -219,25 +213,25 @@ TEST_F(Cosmetics, BannerModel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_TRUE(same_value(StandardModel::config_of(c.source), c.expected))
-        << StandardModel::config_of(c.source).dump();
+    EXPECT_TRUE(same_value(standard.config_of(c.source), c.expected))
+        << standard.config_of(c.source).dump();
   }
 
   // Prices: the starter flag and pole are free, every other one is not.
   for (const char* slot : {"flag", "pole"})
-    for (const Value& p : StandardModel::pieces(slot)) {
+    for (const Value& p : standard.pieces(slot)) {
       const std::string id = read_text(p, "id");
       if (id == read_text(def, slot)) {
-        EXPECT_EQ(StandardModel::price(slot, id), 0) << id;
+        EXPECT_EQ(standard.price(slot, id), 0) << id;
       } else {
-        EXPECT_GT(StandardModel::price(slot, id), 0) << id;
+        EXPECT_GT(standard.price(slot, id), 0) << id;
       }
     }
-  EXPECT_GT(StandardModel::accent(def).a, 0);
-  EXPECT_EQ(StandardModel::color_key("flag"), "cloth");
-  EXPECT_EQ(StandardModel::color_key("emblem"), "");
-  EXPECT_EQ(StandardModel::colors().size(), 6u);
-  EXPECT_EQ(StandardModel::groups().size(), 4u);
+  EXPECT_GT(standard.accent(def).a, 0);
+  EXPECT_EQ(standard.color_key("flag"), "cloth");
+  EXPECT_EQ(standard.color_key("emblem"), "");
+  EXPECT_EQ(standard.colors().size(), 6u);
+  EXPECT_EQ(standard.groups().size(), 4u);
 }
 
 TEST_F(Cosmetics, CatalogueProblemsAreNamedAndBadEntriesLeftOut) {
@@ -258,8 +252,8 @@ TEST_F(Cosmetics, CatalogueProblemsAreNamedAndBadEntriesLeftOut) {
     "canvas": [0, 10]
   })");
   testing_support::write_json_file(dir.file("king_pieces.json"), broken);
-  KingModel::set_catalog_file(dir.file("king_pieces.json"));
-  const std::vector<std::string> errors = KingModel::load_errors();
+  const KingModel broken_king(dir.file("king_pieces.json"));
+  const std::vector<std::string> errors = broken_king.load_errors();
   const std::vector<std::string> expected = {
       "king_pieces.json: slots.face.pieces[1]: duplicate id \"face_1\"",
       "king_pieces.json: slots.face.pieces[2]: id \"bad~id\" contains \"~\"",
@@ -280,9 +274,9 @@ TEST_F(Cosmetics, CatalogueProblemsAreNamedAndBadEntriesLeftOut) {
   EXPECT_EQ(errors, expected);
   // What is usable stays usable: the first face_1 answers, the price of a
   // bad one reads as 0.
-  EXPECT_TRUE(KingModel::ready());
-  EXPECT_EQ(read_text(KingModel::variant_of("face", "face_1", ""), "tex"), "king/face.png");
-  EXPECT_EQ(KingModel::price("face", "face_3"), 0);
+  EXPECT_TRUE(broken_king.ready());
+  EXPECT_EQ(read_text(broken_king.variant_of("face", "face_1", ""), "tex"), "king/face.png");
+  EXPECT_EQ(broken_king.price("face", "face_3"), 0);
 }
 
 TEST_F(Cosmetics, MissingOrUnreadableCatalogueGivesEmptyAnswers) {
@@ -292,18 +286,20 @@ TEST_F(Cosmetics, MissingOrUnreadableCatalogueGivesEmptyAnswers) {
     const std::string path = dir.file("standard.json");
     std::filesystem::remove(path);
     if (!text.empty()) testing_support::write_text_file(path, text);
-    StandardModel::set_catalog_file(path);
-    EXPECT_FALSE(StandardModel::ready());
-    EXPECT_TRUE(StandardModel::default_config().empty());
-    EXPECT_EQ(StandardModel::pack(Value{{"flag", "flag_2"}}), "");
-    EXPECT_TRUE(StandardModel::unpack("flag_2~or").empty());
-    EXPECT_EQ(StandardModel::accent(Value()), Rgba8{});
-    EXPECT_TRUE(StandardModel::pieces("flag").empty());
+    const StandardModel banner(path);
+    EXPECT_FALSE(banner.ready());
+    EXPECT_TRUE(banner.default_config().empty());
+    EXPECT_EQ(banner.pack(Value{{"flag", "flag_2"}}), "");
+    EXPECT_TRUE(banner.unpack("flag_2~or").empty());
+    EXPECT_EQ(banner.accent(Value()), Rgba8{});
+    EXPECT_TRUE(banner.pieces("flag").empty());
   }
   // The file is tried again while the catalogue is empty.
+  const StandardModel banner(dir.file("standard.json"));
+  EXPECT_FALSE(banner.ready());
   testing_support::write_text_file(dir.file("standard.json"), R"({"default": {"flag": ""}, "optional": ["flag"]})");
-  EXPECT_TRUE(StandardModel::ready());
-  EXPECT_EQ(StandardModel::pack(Value()), "");
+  EXPECT_TRUE(banner.ready());
+  EXPECT_EQ(banner.pack(Value()), "");
 }
 
 TEST(CosmeticColours, HexCodesAndNames) {

@@ -842,7 +842,7 @@ TEST_F(Home, TheStageStandsEveryFigureAndScalesIntoTheFreeArea) {
   // The king, whole body in every outfit, and the banner stand inside the
   // stage box, whatever the account wears.
   std::vector<std::string> kings{""};
-  for (const auto& [id, preset] : object_at(KingAvatar::catalog().root(), "presets").items()) kings.push_back(id);
+  for (const auto& [id, preset] : object_at(h.root->context().kings->catalog().root(), "presets").items()) kings.push_back(id);
   std::vector<Value> banners{Value("")};
   for (const char* flag : {"flag_1", "flag_2", "flag_3", "flag_4", "flag_5"})
     for (const char* pole : {"pole_1", "pole_4"}) banners.push_back(Value{{"flag", flag}, {"pole", pole}});

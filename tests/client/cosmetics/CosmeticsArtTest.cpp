@@ -32,23 +32,17 @@ class Portraits : public ::testing::Test {
  protected:
   void SetUp() override {
     UiTheme::set_assets_dir(ASSETS);
-    KingAvatar::set_catalog_file(DATA + "/king_pieces.json");
-    StandardBanner::set_catalog_file(DATA + "/standard.json");
-  }
-  void TearDown() override {
-    KingAvatar::set_catalog_file("");
-    StandardBanner::set_catalog_file("");
   }
 
-  static Value king_with(std::initializer_list<std::pair<const char*, const char*>> changes) {
-    Value c = KingAvatar::default_config();
+  Value king_with(std::initializer_list<std::pair<const char*, const char*>> changes) const {
+    Value c = kings.default_config();
     for (const auto& [k, v] : changes) c[k] = v;
     return c;
   }
   /// Every layer of the king catalogue but those kept.
-  static std::vector<std::string> all_but(std::initializer_list<const char*> kept) {
+  std::vector<std::string> all_but(std::initializer_list<const char*> kept) const {
     std::vector<std::string> skip;
-    for (const std::string& l : KingAvatar::catalog().layers())
+    for (const std::string& l : kings.catalog().layers())
       if (std::find(kept.begin(), kept.end(), l) == kept.end()) skip.push_back(l);
     return skip;
   }
@@ -67,8 +61,8 @@ class Portraits : public ::testing::Test {
            std::abs(a.a - b.a) <= tol;
   }
   CosmeticArt art{ASSETS};
-  KingAvatar kings{art};
-  StandardBanner banners{art};
+  KingAvatar kings{art, DATA + "/king_pieces.json"};
+  StandardBanner banners{art, DATA + "/standard.json"};
   KingSkins skins{art, DATA + "/skins.json"};
   static int count_near(const Image& img, Rgba c, int tol) {
     int n = 0;
@@ -79,19 +73,19 @@ class Portraits : public ::testing::Test {
 
 TEST_F(Portraits, TintedMasksTakeTheirColour) {
   // The middle of the face shows the skin colour itself, for every skin and face.
-  for (const Value& skin : KingAvatar::colors("skin"))
-    for (const Value& face : KingAvatar::pieces("face")) {
+  for (const Value& skin : kings.colors("skin"))
+    for (const Value& face : kings.pieces("face")) {
       const std::string id = read_text(skin, "id");
       SCOPED_TRACE(id + " " + read_text(face, "id"));
       const Image img = kings.compose(king_with({{"skin", id.c_str()}, {"face", read_text(face, "id").c_str()}}),
                                             all_but({"face"}));
-      EXPECT_TRUE(near(img.at(300, 300), tint_of(KingAvatar::colors("skin"), id), 4));
+      EXPECT_TRUE(near(img.at(300, 300), tint_of(kings.colors("skin"), id), 4));
     }
   // The flag shows its cloth, shaded by its folds but never another colour.
-  for (const Value& cloth : StandardBanner::colors()) {
+  for (const Value& cloth : banners.colors()) {
     const std::string id = read_text(cloth, "id");
     SCOPED_TRACE(id);
-    const Rgba want = tint_of(StandardBanner::colors(), id);
+    const Rgba want = tint_of(banners.colors(), id);
     const Image img = banners.compose(Value{{"cloth", id}, {"emblem", ""}});
     for (int x : {140, 250, 330, 470}) {
       const Rgba p = img.at(x, 300);
@@ -105,12 +99,12 @@ TEST_F(Portraits, TintedMasksTakeTheirColour) {
 }
 
 TEST_F(Portraits, TheCrownRestsOnTheHairsRow) {
-  for (const Value& hair : KingAvatar::pieces("hair"))
-    for (const Value& crown : KingAvatar::pieces("crown")) {
+  for (const Value& hair : kings.pieces("hair"))
+    for (const Value& crown : kings.pieces("crown")) {
       const std::string h = read_text(hair, "id"), c = read_text(crown, "id");
       SCOPED_TRACE(h + " " + c);
       const Value config = king_with({{"hair", h.c_str()}, {"crown", c.c_str()}});
-      const Value hv = KingAvatar::variant("hair", config), cv = KingAvatar::variant("crown", config);
+      const Value hv = kings.variant("hair", config), cv = kings.variant("crown", config);
       ASSERT_TRUE(has_key(hv, "crown_y"));
       const int crown_y = int(read_whole(hv, "crown_y", 0));
       const PiecePicture* pic = art.picture(read_text(cv, "tex"));
@@ -130,8 +124,8 @@ TEST_F(Portraits, TheCrownRestsOnTheHairsRow) {
 TEST_F(Portraits, EveryOutfitShowsTheWholeKingOnTwoFeet) {
   // Each body in each outfit colour: a figure much taller than wide, whose
   // lowest rows are two separate boots, not a bust cut flat.
-  for (const Value& body : KingAvatar::pieces("body"))
-    for (const Value& outfit : KingAvatar::colors("outfit")) {
+  for (const Value& body : kings.pieces("body"))
+    for (const Value& outfit : kings.colors("outfit")) {
       const std::string id = read_text(body, "id"), colour = read_text(outfit, "id");
       SCOPED_TRACE(id + " " + colour);
       const Image img = kings.compose(king_with({{"body", id.c_str()}, {"outfit", colour.c_str()}}));
@@ -152,7 +146,7 @@ TEST_F(Portraits, EveryOutfitShowsTheWholeKingOnTwoFeet) {
 TEST_F(Portraits, EveryCrownHasAPaleRim) {
   // Dark metal must still read against the evening sky: the pixels along
   // each crown's silhouette are pale.
-  for (const Value& crown : KingAvatar::pieces("crown")) {
+  for (const Value& crown : kings.pieces("crown")) {
     SCOPED_TRACE(read_text(crown, "id"));
     const Image img = Image::load(ASSETS + "/" + read_text(member(member(crown, "variants"), ""), "tex"));
     ASSERT_GT(img.width(), 0);
@@ -176,13 +170,13 @@ TEST_F(Portraits, EveryCrownHasAPaleRim) {
 TEST_F(Portraits, TheHeadIsCutFromTheHeadRegion) {
   // A purple outfit: that colour is on the body and nowhere in the head.
   const Value config = king_with({{"outfit", "pourpre"}});
-  const Rgba purple = tint_of(KingAvatar::colors("outfit"), "pourpre");
+  const Rgba purple = tint_of(kings.colors("outfit"), "pourpre");
   auto head = kings.head_texture(config, 0);
   auto body = kings.body_texture(config, 0);
   ASSERT_TRUE(head && body);
   EXPECT_GT(count_near(body->image(), purple, 6), 1000);
   EXPECT_EQ(count_near(head->image(), purple, 6), 0);
-  const cosmetics::Region r = KingAvatar::catalog().head();
+  const cosmetics::Region r = kings.catalog().head();
   EXPECT_LE(head->width(), r.w);
   EXPECT_LE(head->height(), r.h);
   // Trimmed: every edge touches an opaque pixel.
@@ -194,12 +188,12 @@ TEST_F(Portraits, TheHeadIsCutFromTheHeadRegion) {
 }
 
 TEST_F(Portraits, SizesAndTheSameObjectForTheSameKing) {
-  const Value dread = KingAvatar::preset("king_dread");
+  const Value dread = kings.preset("king_dread");
   auto a = kings.head_of(Value("king_dread"));
   ASSERT_TRUE(a);
   EXPECT_EQ(std::max(a->width(), a->height()), KingAvatar::HEAD_PX);
   EXPECT_EQ(kings.head_of(Value("king_dread")), a);
-  EXPECT_EQ(kings.head_of(Value(KingAvatar::pack(dread))), a);
+  EXPECT_EQ(kings.head_of(Value(kings.pack(dread))), a);
   EXPECT_EQ(kings.head_of(dread), a);
   EXPECT_EQ(kings.head_texture(dread), a);
   EXPECT_NE(kings.head_texture(dread, KingAvatar::HEAD_PX, true), a);
@@ -217,16 +211,16 @@ TEST_F(Portraits, SizesAndTheSameObjectForTheSameKing) {
       EXPECT_EQ(body->height(), natural.h);
     }
   }
-  for (const auto& [id, preset] : object_at(KingAvatar::catalog().root(), "presets").items()) {
+  for (const auto& [id, preset] : object_at(kings.catalog().root(), "presets").items()) {
     SCOPED_TRACE(id);
     EXPECT_TRUE(kings.body_texture(preset, 200));
     EXPECT_TRUE(kings.head_of(Value(id)));
-    EXPECT_GT(KingAvatar::accent_of(Value(id)).a, 0);
+    EXPECT_GT(kings.accent_of(Value(id)).a, 0);
   }
   // A beardless king composes without a beard: the chin shows the neck's skin.
-  const Image bearded = kings.compose(KingAvatar::default_config());
+  const Image bearded = kings.compose(kings.default_config());
   const Image beardless = kings.compose(king_with({{"beard", ""}}));
-  const Rgba hair = tint_of(KingAvatar::colors("hair"), "chatain"), skin = tint_of(KingAvatar::colors("skin"), "clair");
+  const Rgba hair = tint_of(kings.colors("hair"), "chatain"), skin = tint_of(kings.colors("skin"), "clair");
   EXPECT_TRUE(near(bearded.at(300, 478), hair, 60));
   EXPECT_TRUE(near(beardless.at(300, 478), skin, 60));
   // Banners at the heights callers ask.
@@ -237,8 +231,8 @@ TEST_F(Portraits, SizesAndTheSameObjectForTheSameKing) {
       EXPECT_EQ(b->height(), h);
     }
   }
-  for (const Value& flag : StandardBanner::pieces("flag"))
-    for (const Value& cloth : StandardBanner::colors())
+  for (const Value& flag : banners.pieces("flag"))
+    for (const Value& cloth : banners.colors())
       EXPECT_TRUE(banners.texture(Value{{"flag", read_text(flag, "id")}, {"cloth", read_text(cloth, "id")}}))
           << read_text(flag, "id") << " " << read_text(cloth, "id");
 }
@@ -319,7 +313,7 @@ TEST_F(Portraits, ReadyMadeKingsAndAMissingCatalogue) {
   EXPECT_EQ(skins.portrait("../king_base"), nullptr);
   for (const std::string& id : skins.ids()) {
     SCOPED_TRACE(id);
-    EXPECT_FALSE(KingAvatar::preset(id).empty());
+    EXPECT_FALSE(kings.preset(id).empty());
     auto portrait = skins.portrait(id);
     ASSERT_TRUE(portrait);
     EXPECT_EQ(skins.portrait(id), portrait);
@@ -331,14 +325,14 @@ TEST_F(Portraits, ReadyMadeKingsAndAMissingCatalogue) {
   }
 
   testing_support::ScratchDir dir;
-  KingAvatar::set_catalog_file(dir.file("king_pieces.json"));
-  StandardBanner::set_catalog_file(dir.file("standard.json"));
-  EXPECT_EQ(kings.head_of(Value("king_base")), nullptr);
-  EXPECT_EQ(kings.body_texture(Value(), 300), nullptr);
-  EXPECT_EQ(KingAvatar::accent_of(Value("king_base")), kTransparent);
-  EXPECT_EQ(banners.texture_of(Value("flag_2~or")), nullptr);
+  KingAvatar no_kings(art, dir.file("king_pieces.json"));
+  StandardBanner no_banners(art, dir.file("standard.json"));
+  EXPECT_EQ(no_kings.head_of(Value("king_base")), nullptr);
+  EXPECT_EQ(no_kings.body_texture(Value(), 300), nullptr);
+  EXPECT_EQ(no_kings.accent_of(Value("king_base")), kTransparent);
+  EXPECT_EQ(no_banners.texture_of(Value("flag_2~or")), nullptr);
   // The widget kit's avatar still builds, with an empty head.
-  EXPECT_TRUE(kings.framed_avatar(Value("king_base"), 3, 96));
+  EXPECT_TRUE(no_kings.framed_avatar(Value("king_base"), 3, 96));
 }
 
 }  // namespace

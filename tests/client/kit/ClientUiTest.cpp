@@ -124,7 +124,7 @@ TEST_F(WidgetKit, BuildersUseTheirPicturesAndProportions) {
   EXPECT_NEAR(edit->size().x, 300 - 42 - 14, 1e-3);
 
   CosmeticArt art(ASSETS);
-  KingAvatar kings(art);
+  KingAvatar kings(art, std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
   auto avatar = kings.framed_avatar(Value(), 12, 100);
   ASSERT_TRUE(avatar->find<Label>("Level"));
   EXPECT_EQ(avatar->find<Label>("Level")->text(), "12");
@@ -316,7 +316,7 @@ TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
   display->attach(tree);
   Emotes emotes(std::string(VH_SOURCE_DATA_DIR) + "/emotes.json");
   CosmeticArt art(ASSETS);
-  KingAvatar kings(art);
+  KingAvatar kings(art, std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
   ClientContext context;
   context.emotes = &emotes;
   context.cosmetic_art = &art;

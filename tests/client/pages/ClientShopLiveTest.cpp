@@ -126,7 +126,7 @@ TEST(ClientShopLive, AGuestBuysAPackIsRefusedThenBuysAndWearsAKing) {
   ASSERT_TRUE(noble());
   EXPECT_EQ(noble()->state_label()->text(), "ÉQUIPÉ");
   EXPECT_EQ(h.ui().home()->scene()->figure("king")->texture(),
-            c->context().kings->body_texture(KingAvatar::config_of(Value("king_noble")), 0));
+            c->context().kings->body_texture(c->context().kings->config_of(Value("king_noble")), 0));
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ TEST_F(Shop, PackPressesEmitTheirPurchaseAndTheInfoToast) {
 }
 
 TEST_F(Shop, OutfitCardsFollowOwnershipAndEveryPrice) {
-  ASSERT_TRUE(KingAvatar::ready());
+  ASSERT_TRUE(menus().context().kings->ready());
   on_shop();
   struct Case {
     const char* what;

@@ -50,7 +50,7 @@ TEST(ClientLiveSkins, AGuestBuysAndWearsAKingPieceAndABannerPiece) {
   EXPECT_FALSE(king->cell("hair", "hair_4")->locked);
 
   // A king piece: bought, then worn.
-  const int64_t hair_price = KingAvatar::price("hair", "hair_1");
+  const int64_t hair_price = c->context().kings->price("hair", "hair_1");
   const std::string gold_left = std::to_string(1000 - hair_price);
   ASSERT_TRUE(press(king, "hair", "hair_1"));
   ASSERT_TRUE(run_until(h, 20, [&] { return h.ui().toast_label()->text() == "Pièce débloquée !"; }))
@@ -63,7 +63,7 @@ TEST(ClientLiveSkins, AGuestBuysAndWearsAKingPieceAndABannerPiece) {
       << c->api().user_data.dump();
   const Value worn_king = member(c->api().user_data, "king");
   EXPECT_EQ(h.ui().home()->scene()->figure("king")->texture(),
-            c->context().kings->body_texture(KingAvatar::config_of(worn_king), 0));
+            c->context().kings->body_texture(c->context().kings->config_of(worn_king), 0));
   EXPECT_EQ(m->lobby_page->seat("blue", 0).avatar->texture(), c->context().kings->head_of(worn_king));
   // The backend keeps it: a fresh record wears it too.
   ASSERT_TRUE(run_until(h, 20, [&] {
@@ -75,7 +75,7 @@ TEST(ClientLiveSkins, AGuestBuysAndWearsAKingPieceAndABannerPiece) {
   StandardEditor* banner = m->standard_editor;
   banner->select_group("flag");
   h.tree.frame();
-  const int64_t flag_price = StandardBanner::price("flag", "flag_2");
+  const int64_t flag_price = c->context().banners->price("flag", "flag_2");
   const std::string gold_after = std::to_string(1000 - hair_price - flag_price);
   ASSERT_TRUE(banner->cell("flag", "flag_2")->locked);
   h.ui().toast_label()->set_text("");

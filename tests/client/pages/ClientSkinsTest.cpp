@@ -49,8 +49,6 @@ class Skins : public ::testing::Test {
  protected:
   void SetUp() override {
     UiTheme::set_assets_dir(std::string(VH_BUILD_DIR) + "/assets");
-    KingAvatar::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json");
-    StandardBanner::set_catalog_file(std::string(VH_SOURCE_DATA_DIR) + "/standard.json");
     tree.window().set_pixel_size(1920, 1080);
   }
   void TearDown() override { tree.root().clear_children(); }
@@ -99,8 +97,8 @@ class Skins : public ::testing::Test {
   SceneTree tree;
   SpriteBank sprites{std::string(VH_BUILD_DIR) + "/assets"};
   CosmeticArt art{std::string(VH_BUILD_DIR) + "/assets"};
-  KingAvatar kings{art};
-  StandardBanner banners{art};
+  KingAvatar kings{art, std::string(VH_SOURCE_DATA_DIR) + "/king_pieces.json"};
+  StandardBanner banners{art, std::string(VH_SOURCE_DATA_DIR) + "/standard.json"};
   PageData page_data{VH_SOURCE_DATA_DIR};
   ClientContext ctx{.data_dir = VH_SOURCE_DATA_DIR,
                     .assets_dir = std::string(VH_BUILD_DIR) + "/assets",
@@ -121,7 +119,7 @@ Value with(Value config, const std::string& key, const std::string& value) {
 // --- the king editor --------------------------------------------------------------------------
 
 TEST_F(Skins, AKingEditorPressEmitsChangedOncePerNewValueAndBuyForALockedPiece) {
-  const Value king = KingAvatar::default_config();
+  const Value king = kings.default_config();
   const Value paid_hair{{"hair", {"hair_1", "hair_2", "hair_3", "hair_5"}}};
   struct Case {
     const char* what;
@@ -174,13 +172,13 @@ TEST_F(Skins, SetConfigEmitsNothingAndAMissingOwnedMapKeepsThePreviousOne) {
   auto* e = page<KingEditor>();
   Heard heard;
   heard.watch(e);
-  e->set_config(KingAvatar::preset("king_valiant"), Value{{"hair", {"hair_1"}}});
+  e->set_config(kings.preset("king_valiant"), Value{{"hair", {"hair_1"}}});
   e->set_config("not a king");
-  EXPECT_EQ(e->config(), KingAvatar::default_config()) << "a value that is not a dictionary shows the default king";
+  EXPECT_EQ(e->config(), kings.default_config()) << "a value that is not a dictionary shows the default king";
   e->select_tab("coupe");
   settle();
   EXPECT_TRUE(e->owns("hair", "hair_1")) << "no second argument keeps the owned pieces";
-  e->set_config(KingAvatar::default_config(), Value::object());
+  e->set_config(kings.default_config(), Value::object());
   EXPECT_FALSE(e->owns("hair", "hair_1")) << "an empty map owns only the free pieces";
   EXPECT_TRUE(e->owns("hair", "hair_4"));
   EXPECT_TRUE(heard.list.empty());
@@ -188,7 +186,7 @@ TEST_F(Skins, SetConfigEmitsNothingAndAMissingOwnedMapKeepsThePreviousOne) {
 
 TEST_F(Skins, ALockedCellShowsItsPadlockPriceAndGreyAndAnOwnedOneDoesNot) {
   auto* e = page<KingEditor>();
-  e->set_config(KingAvatar::default_config(), Value{{"hair", {"hair_2"}}});
+  e->set_config(kings.default_config(), Value{{"hair", {"hair_2"}}});
   e->select_tab("coupe");
   settle();
   const PieceEditor::Cell* locked = e->cell("hair", "hair_1");
@@ -198,7 +196,7 @@ TEST_F(Skins, ALockedCellShowsItsPadlockPriceAndGreyAndAnOwnedOneDoesNot) {
   EXPECT_TRUE(locked->locked);
   EXPECT_NE(locked->button->find_child("hg_padlock", false), nullptr);
   ASSERT_NE(locked->price, nullptr);
-  EXPECT_EQ(locked->price->text(), std::to_string(KingAvatar::price("hair", "hair_1")));
+  EXPECT_EQ(locked->price->text(), std::to_string(kings.price("hair", "hair_1")));
   EXPECT_EQ(locked->button->self_modulate(), PieceEditor::LOCKED);
   EXPECT_FALSE(owned->locked);
   EXPECT_EQ(owned->button->find_child("hg_padlock", false), nullptr);
@@ -212,8 +210,8 @@ TEST_F(Skins, ALockedCellShowsItsPadlockPriceAndGreyAndAnOwnedOneDoesNot) {
 
 TEST_F(Skins, EveryTabAndGroupOfTheCataloguesShowsAPickableCell) {
   auto* k = page<KingEditor>();
-  k->set_config(KingAvatar::default_config(), Value::object());
-  for (const Value& tab : KingAvatar::tabs()) {
+  k->set_config(kings.default_config(), Value::object());
+  for (const Value& tab : kings.tabs()) {
     k->select_tab(read_text(tab, "id"));
     settle();
     bool pickable = false;
@@ -222,15 +220,15 @@ TEST_F(Skins, EveryTabAndGroupOfTheCataloguesShowsAPickableCell) {
     EXPECT_EQ(k->title()->text(), read_text(tab, "label"));
   }
   auto* b = page<StandardEditor>();
-  b->set_config(StandardBanner::default_config(), Value::object());
-  for (const Value& g : StandardBanner::groups()) {
+  b->set_config(banners.default_config(), Value::object());
+  for (const Value& g : banners.groups()) {
     const std::string slot = read_text(g, "slot");
     b->select_group(slot);
     settle();
     bool pickable = false;
     for (const PieceEditor::Cell& c : b->cells()) pickable = pickable || !c.locked;
     EXPECT_TRUE(pickable) << slot;
-    if (StandardBanner::optional(slot)) {
+    if (banners.optional(slot)) {
       ASSERT_FALSE(b->cells().empty());
       EXPECT_EQ(b->cells().front().value, "") << "an optional slot starts with the none cell";
     }
@@ -240,7 +238,7 @@ TEST_F(Skins, EveryTabAndGroupOfTheCataloguesShowsAPickableCell) {
 
 TEST_F(Skins, AStarredPieceShowsUnderFavouritesOnEveryTabAndUnstarringLeavesNone) {
   auto* e = page<KingEditor>();
-  e->set_config(KingAvatar::default_config(), Value::object());
+  e->set_config(kings.default_config(), Value::object());
   e->select_tab("coupe");
   settle();
   star(e, "hair", "hair_2");
@@ -262,10 +260,10 @@ TEST_F(Skins, AStarredPieceShowsUnderFavouritesOnEveryTabAndUnstarringLeavesNone
   // Pressing a favourite wears it in its own slot, whatever the tab.
   Heard heard;
   heard.watch(e);
-  e->set_config(KingAvatar::default_config(), Value{{"hair", {"hair_2"}}});
+  e->set_config(kings.default_config(), Value{{"hair", {"hair_2"}}});
   settle();
   press(e, "hair", "hair_2");
-  EXPECT_EQ(heard.list, std::vector<std::string>{"changed " + with(KingAvatar::default_config(), "hair", "hair_2").dump()});
+  EXPECT_EQ(heard.list, std::vector<std::string>{"changed " + with(kings.default_config(), "hair", "hair_2").dump()});
   star(e, "hair", "hair_2");
   star(e, "hair", "hair_5");
   EXPECT_TRUE(e->cells().empty());
@@ -307,7 +305,7 @@ TEST_F(Skins, TheBannerEditorLocksPaidPiecesAndLeavesClothColoursFree) {
   auto* b = page<StandardEditor>();
   Heard heard;
   heard.watch(b);
-  const Value banner = StandardBanner::default_config();
+  const Value banner = banners.default_config();
   b->set_config(banner, Value{{"flag", {"flag_1"}}, {"pole", {"pole_1"}}});
   EXPECT_EQ(b->current_group(), "flag");
   press(b, "flag", "flag_3");
@@ -346,7 +344,7 @@ TEST_F(Skins, TheKingsStatisticsReadTheGameFileAsSignedPercentages) {
 
 TEST_F(Skins, TheEditorsGridHoldsThreeRowsAndScrollsWhenACompactGroupHasMore) {
   auto* e = page<KingEditor>();
-  e->set_config(KingAvatar::default_config(), Value::object());
+  e->set_config(kings.default_config(), Value::object());
   e->select_tab("coupe");
   settle();
   EXPECT_FALSE(e->compact());
@@ -574,7 +572,7 @@ TEST_F(Skins, TheRailShowsOneSectionAtATimeAndTheSignalsBecomeActions) {
   hub->_select_skins_tab("roi", "ignored");
 
   // The editors' signals and the sections' help texts.
-  const Value king = KingAvatar::default_config();
+  const Value king = kings.default_config();
   hub->show_king(king, Value{{"hair", {"hair_4"}}});
   hub->king_editor->select_tab("coupe");
   settle();
@@ -582,7 +580,7 @@ TEST_F(Skins, TheRailShowsOneSectionAtATimeAndTheSignalsBecomeActions) {
   hub->king_editor->select_group("hair_color");
   settle();
   press(hub->king_editor, "hair_color", "blond");
-  hub->show_standard(StandardBanner::default_config(), Value::object());
+  hub->show_standard(banners.default_config(), Value::object());
   press(hub->standard_editor, "flag", "flag_2");
   hub->standard_editor->select_group("cloth");
   settle();
@@ -591,7 +589,7 @@ TEST_F(Skins, TheRailShowsOneSectionAtATimeAndTheSignalsBecomeActions) {
   EXPECT_EQ(heard.list[0], R"(king_buy {"slot":"hair","piece":"hair_1"})");
   EXPECT_EQ(heard.list[1], "king_save " + with(king, "hair_color", "blond").dump());
   EXPECT_EQ(heard.list[2], R"(standard_buy {"slot":"flag","piece":"flag_2"})");
-  EXPECT_EQ(heard.list[3], "standard_save " + with(StandardBanner::default_config(), "cloth", "or").dump());
+  EXPECT_EQ(heard.list[3], "standard_save " + with(banners.default_config(), "cloth", "or").dump());
   EXPECT_EQ(heard.list[4].rfind("toast Les quatre grades", 0), 0u) << heard.list[4];
   EXPECT_EQ(heard.list.size(), 5u);
 }
@@ -642,7 +640,7 @@ TEST(SkinHandlers, SavesGoOutOneAtATimeTheLastChoiceWinsAndALateReplyChangesNoth
     ClientMain* c = h.start(false);
     for (int i = 0; i < 3; ++i) h.frame();
     MenuScreens* m = h.ui().menus();
-    const Value base = king ? KingAvatar::default_config() : StandardBanner::default_config();
+    const Value base = king ? c->context().kings->default_config() : c->context().banners->default_config();
     const char* slot = king ? "hair_color" : "cloth";
     // Three colours of the slot, none of them its default.
     const std::vector<std::string> picks = king ? std::vector<std::string>{"noir", "blanc", "roux"}
@@ -694,7 +692,7 @@ TEST(SkinHandlers, APieceBoughtWritesGoldIntoTheBalancesAndUnlocksTheCell) {
   ShellHarness h(server.url());
   ClientMain* c = h.start(false);
   for (int i = 0; i < 3; ++i) h.frame();
-  c->api().user_data = Value{{"gold", 900}, {"balances", {{"gold", 900}, {"gems", 7}}}, {"king", KingAvatar::default_config()},
+  c->api().user_data = Value{{"gold", 900}, {"balances", {{"gold", 900}, {"gems", 7}}}, {"king", c->context().kings->default_config()},
                             {"king_pieces", {{"hair", {"hair_4"}}}}};
   h.ui().set_account(c->api().user_data);
   MenuScreens* m = h.ui().menus();

@@ -282,7 +282,10 @@ struct MenuCase {
 };
 
 /// The king the skins and shop scenes stage, as the editor holds it.
-Value staged_king() { return KingAvatar::normalize(KingAvatar::preset("king_valiant")); }
+Value staged_king(const MenuScreens& m) {
+  const KingAvatar& kings = *m.context().kings;
+  return kings.normalize(kings.preset("king_valiant"));
+}
 
 /// The pseudonyms of a ladder window's rows, top first.
 std::vector<std::string> ladder_names(const LadderWindow& w) {
@@ -302,7 +305,7 @@ void shop_shows_its_catalogue(MenuScreens& m, const std::string& section) {
   EXPECT_FALSE(m.shop_page->note()->visible()) << "the signed-out note stays hidden under the catalogue";
   for (WalletRibbon* w : m.wallets()) EXPECT_EQ(w->amount("gold"), "1250");
   ASSERT_NE(m.king_editor, nullptr);
-  EXPECT_EQ(m.king_editor->config(), staged_king());
+  EXPECT_EQ(m.king_editor->config(), staged_king(m));
 }
 
 void skins_show(MenuScreens& m, const std::string& tab) {
@@ -328,14 +331,14 @@ const MenuCase MENU_CASES[] = {
     {"skins",
      [](ClientMain&, MenuScreens& m) {
        skins_show(m, "roi");
-       EXPECT_EQ(m.king_editor->config(), staged_king()) << "the staged king, not the default one";
-       EXPECT_NE(m.king_editor->config(), KingAvatar::default_config());
+       EXPECT_EQ(m.king_editor->config(), staged_king(m)) << "the staged king, not the default one";
+       EXPECT_NE(m.king_editor->config(), m.context().kings->default_config());
        EXPECT_NE(m.king_editor->current_tab(), "coupe");
      }},
     {"kinghair",
      [](ClientMain&, MenuScreens& m) {
        skins_show(m, "roi");
-       EXPECT_EQ(m.king_editor->config(), staged_king());
+       EXPECT_EQ(m.king_editor->config(), staged_king(m));
        EXPECT_EQ(m.king_editor->current_tab(), "coupe");
      }},
     {"standard",
