@@ -9,8 +9,6 @@
 #include <string>
 
 #include "client/app/ClientMain.h"
-#include "client/kit/LanguageBinding.h"
-#include "client/services/ClientSettings.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 
@@ -29,6 +27,7 @@ inline std::string scratch_dir(const std::string& name) {
 inline client::ClientOptions offline_options(const std::string& scratch) {
   client::ClientOptions o;
   o.user_dir = scratch + "/user";
+  o.settings_dir = scratch + "/settings";
   o.base_url = "http://127.0.0.1:9/api";
   o.headless = true;
   return o;
@@ -39,11 +38,9 @@ inline client::ClientOptions offline_options(const std::string& scratch) {
 struct RunningClient {
   std::unique_ptr<ui::Display> display = ui::Display::open({1920, 1080, true});
   ui::SceneTree tree;
-  client::LanguageBinding language;
   client::ClientMain* root = nullptr;
 
   explicit RunningClient(const std::string& scratch) {
-    client::ClientSettings::set_folder(scratch + "/settings");
     display->attach(tree);
     tree.set_flag(client::ClientMain::NO_AUTO_GUEST_FLAG, true);
     root = tree.root().make_child<client::ClientMain>(offline_options(scratch));

@@ -28,8 +28,6 @@
 
 #include "bench/RunningClient.h"
 #include "client/app/ClientMain.h"
-#include "client/services/ClientSettings.h"
-#include "client/kit/LanguageBinding.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 #include "tests/MatchFlowProbe.h"
@@ -50,7 +48,6 @@ struct Running : bench::RunningClient {
 };
 
 void BM_StartupToFirstHomeFrame(benchmark::State& state) {
-  ClientSettings::set_folder(scratch() + "/settings");
   for (auto _ : state) {
     auto r = std::make_unique<Running>();
     if (!r->root->started() || r->root->ui()->screen() != "home") state.SkipWithError("not on the home screen");

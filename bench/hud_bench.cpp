@@ -24,12 +24,13 @@
 #include "bench/Scenarios.h"
 #include "client/hud/CampPanel.h"
 #include "client/app/ClientMain.h"
-#include "client/services/ClientSettings.h"
-#include "client/kit/LanguageBinding.h"
 #include "client/hud/MatchHud.h"
 #include "client/match/MapArt.h"
+#include "client/services/ClientSettings.h"
+#include "client/services/I18n.h"
 #include "client/flows/MatchViewController.h"
 #include "client/kit/UiTheme.h"
+#include "core/ProgramPaths.h"
 #include "net/NetSnapshot.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
@@ -63,8 +64,12 @@ void BM_HudRefresh(benchmark::State& state) {
   const std::shared_ptr<const SimData> data = shipped_data();
   SpriteBank sprites;
   MapArt map_art;
+  ClientSettings settings(scratch() + "/settings");
+  I18n i18n(packaged_data_dir(), settings);
   UiTheme theme;
   ClientContext ctx;
+  ctx.settings = &settings;
+  ctx.i18n = &i18n;
   ctx.sprites = &sprites;
   ctx.map_art = &map_art;
   ctx.theme = &theme;
@@ -87,14 +92,13 @@ void BM_HudRefresh(benchmark::State& state) {
 
 void BM_MatchFrame(benchmark::State& state) {
   const Scene& s = scene();
-  ClientSettings::set_folder(scratch() + "/settings");
   auto display = ui::Display::open({1920, 1080, true});
   ui::SceneTree tree;
-  LanguageBinding language;
   display->attach(tree);
   tree.set_flag(ClientMain::NO_AUTO_GUEST_FLAG, true);
   ClientOptions o;
   o.user_dir = scratch() + "/user";
+  o.settings_dir = scratch() + "/settings";
   o.base_url = "http://127.0.0.1:9/api";
   o.headless = true;
   ClientMain* root = tree.root().make_child<ClientMain>(o);

@@ -18,9 +18,7 @@
 
 #include "bench/RunningClient.h"
 #include "client/app/ClientMain.h"
-#include "client/services/ClientSettings.h"
 #include "client/cosmetics/KingAvatar.h"
-#include "client/kit/LanguageBinding.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 

@@ -16,9 +16,7 @@
 
 #include "bench/RunningClient.h"
 #include "client/app/ClientMain.h"
-#include "client/kit/LanguageBinding.h"
 #include "client/pages/SocialPage.h"
-#include "client/services/ClientSettings.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
 

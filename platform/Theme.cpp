@@ -1,5 +1,7 @@
 #include "platform/Theme.h"
 
+#include <utility>
+
 namespace vh::ui {
 
 namespace {
@@ -21,6 +23,9 @@ std::string Theme::translate(const std::string& source) {
   return fn ? fn(source) : source;
 }
 
-void Theme::set_translator(std::function<std::string(const std::string&)> fn) { translator() = std::move(fn); }
+std::function<std::string(const std::string&)> Theme::set_translator(
+    std::function<std::string(const std::string&)> fn) {
+  return std::exchange(translator(), std::move(fn));
+}
 
 }  // namespace vh::ui

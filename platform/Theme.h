@@ -18,7 +18,9 @@ class Theme {
   static void set_default_font_size(int s) { font_size_ = s; }
   /// The text shown for a source text (identity until a catalogue is set).
   static std::string translate(const std::string& source);
-  static void set_translator(std::function<std::string(const std::string&)> fn);
+  /// Installs the translation (none: identity); the one it replaces.
+  static std::function<std::string(const std::string&)> set_translator(
+      std::function<std::string(const std::string&)> fn);
 
  private:
   static inline int font_size_ = 16;

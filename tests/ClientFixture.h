@@ -1,6 +1,7 @@
 #pragma once
 // The client services' fixture: each test starts with an empty settings
-// folder of its own, French, and the packaged catalogues.
+// folder of its own, and a translation service in French on the packaged
+// catalogues whose locale is saved there.
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,9 @@ namespace vh::testing_support {
 
 class ClientServices : public ::testing::Test {
  protected:
-  void SetUp() override {
-    client::ClientSettings::set_folder(dir.str());
-    client::I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    client::I18n::reset();
-  }
-  void TearDown() override { client::I18n::reset(); }
   ScratchDir dir;
+  client::ClientSettings settings{dir.str()};
+  client::I18n i18n{VH_SOURCE_DATA_DIR, settings};
 };
 
 }  // namespace vh::testing_support

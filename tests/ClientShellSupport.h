@@ -184,25 +184,23 @@ class RecordingOrders final : public client::OrderControl {
   CallLog& log_;
 };
 
-/// A headless scene tree with a client root, the process-wide services
-/// pointed at scratch folders and the packaged data.
+/// A headless scene tree with a client root whose settings lie in a scratch
+/// folder, French as its system language, on the packaged data.
 class ShellHarness {
  public:
   /// `base_url` empty: an address where nothing listens.
   explicit ShellHarness(std::string base_url = "", bool manual_clock = true, bool auto_guest = false,
                         std::string user_dir = "")
       : user_dir_(user_dir.empty() ? dir.file("user") : user_dir) {
-    client::ClientSettings::set_folder(dir.file("settings"));
-    client::I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    client::I18n::reset();
-    // The texts of the checks are the French source texts.
-    client::I18n::set_system_language("fr");
     if (manual_clock) tree.set_clock(&clock);
     tree.window().set_pixel_size(1920, 1080);
     if (!auto_guest) tree.set_flag(client::ClientMain::NO_AUTO_GUEST_FLAG, true);
     client::ClientOptions o;
     o.data_dir = VH_SOURCE_DATA_DIR;
     o.user_dir = user_dir_;
+    o.settings_dir = dir.file("settings");
+    // The texts of the checks are the French source texts.
+    o.system_language = "fr";
     o.base_url = base_url.empty() ? "http://127.0.0.1:9/api" : base_url;
     o.headless = true;
     options = o;
@@ -213,7 +211,6 @@ class ShellHarness {
       root->queue_free();
       tree.flush_frees();
     }
-    client::I18n::reset();
   }
   /// Handlers to install before start-up (recording ones by default).
   void record_handlers() {
@@ -246,7 +243,6 @@ class ShellHarness {
   ScratchDir dir;
   ui::ManualClock clock;
   ui::SceneTree tree;
-  client::LanguageBinding language;
   client::ClientOptions options;
   CallLog log;
   client::ClientMain* root = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "client/flows/AccountFlow.h"
+#include "client/kit/LanguageBinding.h"
 #include "client/services/ClientSettings.h"
 #include "client/services/DesktopHost.h"
 #include "client/flows/HeroFlow.h"
@@ -27,7 +28,9 @@ ClientMain::ClientMain(ClientOptions options)
     : Node("ClientMain"), options_(std::move(options)), ioc_(std::make_unique<boost::asio::io_context>()) {
   if (options_.data_dir.empty()) options_.data_dir = packaged_data_dir();
   if (options_.user_dir.empty()) options_.user_dir = user_data_dir();
-  services_ = std::make_unique<ClientServices>(options_.data_dir);
+  services_ = std::make_unique<ClientServices>(options_.data_dir, std::string(), options_.settings_dir);
+  if (!options_.system_language.empty()) services_->i18n.set_system_language(options_.system_language);
+  language_ = std::make_unique<LanguageBinding>(services_->i18n);
   services_->context().data = &data_;
   host_ = options_.host;
   if (!host_) {
@@ -36,13 +39,13 @@ ClientMain::ClientMain(ClientOptions options)
   }
   api_ = std::make_unique<ApiClient>(*ioc_, frames_, *host_, options_.user_dir);
   api_->base_url = options_.base_url;
-  api_->translate = [](const std::string& s) { return I18n::t(s); };
+  api_->translate = [i18n = &services_->i18n](const std::string& s) { return i18n->t(s); };
   session_ = std::make_unique<SessionFlow>(*this);
   match_ = std::make_unique<MatchFlow>(*this);
   polls_ = std::make_unique<HomePolls>(*this);
   account_ = std::make_unique<AccountFlow>(
       *this, std::make_unique<HeroFlow>(
-                 *this, std::make_unique<SkinsFlow>(*this, *api_, [this] { return ui(); },
+                 *this, std::make_unique<SkinsFlow>(*this, *api_, services_->i18n, [this] { return ui(); },
                                                      std::make_unique<ShopFlow>(*this, std::make_unique<PendingAccountHandlers>()))));
   // The room handlers answer the room calls and hand every other social call
   // on to the friends and squads handlers.
@@ -50,7 +53,8 @@ ClientMain::ClientMain(ClientOptions options)
       *this, std::make_unique<SocialFlow>(*this, std::make_unique<PendingSocialHandlers>()));
   view_ = std::make_unique<MatchViewController>(*this);
   orders_ = std::make_unique<OrderController>(*this);
-  tutorial_.script_path = options_.data_dir + "/tutorial.json";
+  tutorial_ = std::make_unique<Tutorial>(services_->settings, services_->i18n);
+  tutorial_->script_path = options_.data_dir + "/tutorial.json";
 }
 
 ClientMain::~ClientMain() {
@@ -78,18 +82,19 @@ void ClientMain::entered_tree() {
 
 void ClientMain::start_up() {
   // 1. The language, 2. the audio on this node.
-  I18n::setup();
+  context().i18n->setup();
   tree()->notify(ui::Notice::LanguageChanged);
   GameAudioConfig audio;
   if (options_.audio_device) audio.device = options_.audio_device();
   audio.headless = options_.headless;
   audio.now_ms = [this] { return now_ms(); };
+  audio.settings = context().settings;
   audio_ = GameAudio::create(std::move(audio));
   context().audio = audio_.get();
   context().theme->click_sound() = [a = audio_.get()] { a->ui_click(); };
   // 3. Fullscreen when asked (never in a browser), 4. the canvas for the window.
   ui::Window& window = tree()->window();
-  const Value fullscreen = ClientSettings::value("fullscreen");
+  const Value fullscreen = context().settings->value("fullscreen");
   if (!host_->is_browser() && fullscreen.is_boolean() && fullscreen.get<bool>()) window.set_fullscreen(true);
   ui::UiScale::apply(&window);
   // 5. The game data and the first map; the client does not start on
@@ -132,7 +137,7 @@ void ClientMain::start_up() {
   // 11. The stored session, answered during the frames.
   session_->resume();
   // 12. The onboarding on first launch.
-  const Value onboarded = ClientSettings::value(GameUi::ONBOARDING_KEY);
+  const Value onboarded = context().settings->value(GameUi::ONBOARDING_KEY);
   if (auto_guest_ && !(onboarded.is_boolean() && onboarded.get<bool>())) ui()->open_onboarding();
 }
 
@@ -193,7 +198,7 @@ bool ClientMain::load_map(const std::string& map_id) {
   SimMap loaded;
   if (is_plain_id(map_id)) loaded = SimMap::load_from_file(options_.data_dir + "/maps/" + map_id + ".json");
   if (!is_plain_id(map_id) || !loaded.errors.empty()) {
-    toast(I18n::t("Carte inconnue : ") + map_id);
+    toast(context().i18n->t("Carte inconnue : ") + map_id);
     return false;
   }
   map_ = std::move(loaded);
@@ -208,7 +213,7 @@ void ClientMain::apply_snapshot(const Value& state) {
   if (GameUi* u = ui()) u->update_state(records_, client_.player_id, client_.team, match_->status_text());
   view_->apply_snapshot(records_);
   orders_->snapshot_applied();
-  if (tutorial_.running && tutorial_.on_snapshot(records_, client_.player_id)) {
+  if (tutorial_->running && tutorial_->on_snapshot(records_, client_.player_id)) {
     if (audio_) audio_->sfx("upgrade");
     match_->refresh_tutorial();
   }

@@ -30,6 +30,7 @@
 #include "client/match/Tutorial.h"
 #include "client/services/WebHost.h"
 #include "client/app/ClientServices.h"
+#include "client/kit/LanguageBinding.h"
 #include "net/NetClient.h"
 #include "platform/Node.h"
 #include "platform/NodeRef.h"
@@ -47,6 +48,8 @@ namespace vh::client {
 struct ClientOptions {
   std::string data_dir;  ///< the packaged data folder; empty: the one beside the program
   std::string user_dir;  ///< the per-user folder (session file); empty: the usual one
+  std::string settings_dir;  ///< the folder of the settings file; empty: the per-user data folder
+  std::string system_language;  ///< the system's language code; empty: read from the environment
   std::string base_url;  ///< the backend's address; empty: the default one
   WebHost* host = nullptr;  ///< the page around a browser build; null: the desktop
   /// No display: audio stays silent (its effects go to the play log).
@@ -87,7 +90,7 @@ class ClientMain : public ui::Node, public ClientRoot {
   FrameScheduler& frames() override { return frames_; }
   const SimData& data() const override { return data_; }
   const SimMap& map() const override { return map_; }
-  Tutorial& tutorial() override { return tutorial_; }
+  Tutorial& tutorial() override { return *tutorial_; }
   GameUi* ui() const override { return ui_.get(); }
   const MatchSnapshot& snapshot_records() const override { return records_; }
   void forget_snapshot() override;
@@ -153,6 +156,8 @@ class ClientMain : public ui::Node, public ClientRoot {
   void start_up();
 
   std::unique_ptr<ClientServices> services_;
+  // The controls translate through these services while the root lives.
+  std::unique_ptr<LanguageBinding> language_;
   ClientOptions options_;
   std::unique_ptr<boost::asio::io_context> ioc_;
   FrameScheduler frames_;
@@ -162,7 +167,7 @@ class ClientMain : public ui::Node, public ClientRoot {
   std::unique_ptr<ApiClient> api_;
   SimData data_;
   SimMap map_;
-  Tutorial tutorial_;
+  std::unique_ptr<Tutorial> tutorial_;
   bool auto_guest_ = true;
   std::unique_ptr<GameAudio> audio_;
   ui::NodeRef<GameUi> ui_;

@@ -4,9 +4,12 @@
 
 namespace vh::client {
 
-ClientServices::ClientServices(const std::string& data_dir, const std::string& assets_dir)
+ClientServices::ClientServices(const std::string& data_dir, const std::string& assets_dir,
+                               const std::string& settings_dir)
     : data_dir_(data_dir.empty() ? packaged_data_dir() : data_dir),
       assets_dir_(assets_dir.empty() ? packaged_assets_dir() : assets_dir),
+      settings(settings_dir),
+      i18n(data_dir_, settings),
       theme(assets_dir_),
       heroes(data_dir_ + "/heroes.json"),
       progression(data_dir_),
@@ -20,6 +23,8 @@ ClientServices::ClientServices(const std::string& data_dir, const std::string& a
       page_data(data_dir_) {
   context_.data_dir = data_dir_;
   context_.assets_dir = assets_dir_;
+  context_.settings = &settings;
+  context_.i18n = &i18n;
   context_.theme = &theme;
   context_.heroes = &heroes;
   context_.progression = &progression;

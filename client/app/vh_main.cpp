@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "client/app/ClientMain.h"
-#include "client/kit/LanguageBinding.h"
 #include "core/CliArgs.h"
 #include "platform/Display.h"
 #include "platform/SceneTree.h"
@@ -59,7 +58,6 @@ int main(int argc, char** argv) {
   ui::SceneTree tree;
   display->attach(tree);
   tree.set_clipboard(display->make_clipboard());
-  client::LanguageBinding language;
 
   auto* root = tree.root().make_child<client::ClientMain>(options);
   if (!root->start_errors().empty()) {

@@ -27,6 +27,8 @@ constexpr const char* PITCH_VARIED[] = {"battle", "death", "march", "arrive", "b
 const char* bus_of(const std::string& bus) { return bus == "music" ? "Music" : "SFX"; }
 const char* setting_of(const std::string& bus) { return bus == "music" ? "music_volume" : "sfx_volume"; }
 
+double clamped_volume(double v) { return v >= 0.0 ? std::min(v, 1.0) : 0.0; }  // NaN counts as 0
+
 }  // namespace
 
 double GameAudio::family_cooldown(const std::string& family) {
@@ -55,14 +57,14 @@ std::unique_ptr<GameAudio> GameAudio::create(GameAudioConfig config) {
   return a;
 }
 
-double GameAudio::volume(const std::string& bus) {
+double GameAudio::volume(ClientSettings& settings, const std::string& bus) {
   const char* key = setting_of(bus);
-  return num_of(ClientSettings::value(key), num_of(member(ClientSettings::DEFAULTS(), key), 1.0));
+  return num_of(settings.value(key), num_of(member(ClientSettings::DEFAULTS(), key), 1.0));
 }
 
-double GameAudio::store_volume(const std::string& bus, double v) {
-  v = v >= 0.0 ? std::min(v, 1.0) : 0.0;  // NaN counts as 0
-  ClientSettings::set_value(setting_of(bus), v);
+double GameAudio::store_volume(ClientSettings& settings, const std::string& bus, double v) {
+  v = clamped_volume(v);
+  settings.set_value(setting_of(bus), v);
   return v;
 }
 
@@ -76,7 +78,9 @@ void GameAudio::sfx(const std::string& name, const std::string& family, double v
 
 void GameAudio::ui_click() { sfx("ui_click", "ui", -8.0); }
 
-void GameAudio::set_volume(const std::string& bus, double v) { apply_volume(bus, store_volume(bus, v)); }
+void GameAudio::set_volume(const std::string& bus, double v) {
+  apply_volume(bus, settings_ ? store_volume(*settings_, bus, v) : clamped_volume(v));
+}
 
 std::vector<std::string> GameAudio::play_log() const { return {play_log_.begin(), play_log_.end()}; }
 
@@ -86,7 +90,8 @@ GameAudio::GameAudio(GameAudioConfig config)
       assets_dir_(config.assets_dir.empty() ? packaged_assets_dir() : config.assets_dir),
       clock_(std::move(config.now_ms)),
       log_(std::move(config.log)),
-      rng_(config.pitch_seed) {
+      rng_(config.pitch_seed),
+      settings_(config.settings) {
   if (!assets_dir_.empty() && assets_dir_.back() != '/') assets_dir_ += '/';
 }
 
@@ -104,8 +109,11 @@ void GameAudio::start() {
   }
   effects_.resize(POOL_SIZE);
   for (Voice& v : effects_) v.id = device_->create_voice("SFX");
-  apply_volume("music", volume("music"));
-  apply_volume("sfx", volume("sfx"));
+  const auto initial = [this](const char* bus) {
+    return settings_ ? volume(*settings_, bus) : num_of(member(ClientSettings::DEFAULTS(), setting_of(bus)), 1.0);
+  };
+  apply_volume("music", initial("music"));
+  apply_volume("sfx", initial("sfx"));
 }
 
 int64_t GameAudio::now_ms() const {

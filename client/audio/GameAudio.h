@@ -29,6 +29,8 @@
 
 namespace vh::client {
 
+class ClientSettings;
+
 /// How an instance is built: its output, whether there is a display, where
 /// the packaged sounds lie, its clock and pitch seed, and where it reports a
 /// missing sound file (once per file).
@@ -43,6 +45,9 @@ struct GameAudioConfig {
   uint64_t pitch_seed = 0x5eed0a0d10ull;
   /// Receives one line per missing sound file; empty: the error stream.
   std::function<void(const std::string&)> log;
+  /// Where the bus volumes are read and stored (outlives the instance);
+  /// null: the default volumes, stored nowhere.
+  ClientSettings* settings = nullptr;
 };
 
 class GameAudio {
@@ -73,10 +78,10 @@ class GameAudio {
   /// Builds and starts an instance; the caller owns it.
   static std::unique_ptr<GameAudio> create(GameAudioConfig config);
 
-  /// The stored volume of a bus ("music" or "sfx"), with or without an instance.
-  static double volume(const std::string& bus);
-  /// Clamps v to 0..1 and stores it; the clamped value.
-  static double store_volume(const std::string& bus, double v);
+  /// The volume of a bus ("music" or "sfx") stored in `settings`, with or without an instance.
+  static double volume(ClientSettings& settings, const std::string& bus);
+  /// Clamps v to 0..1 and stores it in `settings`; the clamped value.
+  static double store_volume(ClientSettings& settings, const std::string& bus, double v);
 
   /// Switches the music to `track`; "" fades the music out.
   void music(const std::string& track);
@@ -132,6 +137,7 @@ class GameAudio {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::function<void(const std::string&)> log_;
   SplitMix64 rng_;
+  ClientSettings* settings_ = nullptr;
 
   Voice music_voices_[2];
   int live_ = 0;

@@ -56,7 +56,7 @@ std::vector<std::string> KingEditor::stat_values(const Value& game) {
 }
 
 KingEditor::KingEditor(const ClientContext& ctx)
-    : CatalogueEditor(*ctx.theme, "KingEditor"), data_(*ctx.page_data), kings_(*ctx.kings) {}
+    : CatalogueEditor(ctx, "KingEditor"), data_(*ctx.page_data), kings_(*ctx.kings) {}
 
 void KingEditor::build() {
   if (parchment()) return;

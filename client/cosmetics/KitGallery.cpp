@@ -75,8 +75,8 @@ void KitGallery::build(SceneTree& tree, ClientContext& ctx) {
     auto* c = card(*ctx.theme, flow, "Textes", w);
     c->add(ctx.theme->label("Bienvenue, seigneur ! « Prêt » …", 22));
     c->add(ctx.theme->label("VICTOIRE", 40, "luckiest_guy", UiTheme::TIER_COLOR("gold"), 6));
-    c->add(ctx.theme->label("Grade : " + UiTheme::grade_label(4) + " · " + UiTheme::grade_label_upper(9), 22,
-                          "lilita_one", UiTheme::GREEN));
+    c->add(ctx.theme->label("Grade : " + UiTheme::grade_label(4) + " · " + UiTheme::grade_label_upper(*ctx.i18n, 9),
+                            22, "lilita_one", UiTheme::GREEN));
     c->add(ctx.theme->label("Défaite — " + UiTheme::mode_ranked("3v3"), 22, "lilita_one", UiTheme::RED));
   }
   {  // Buttons.

@@ -27,13 +27,14 @@ bool has_piece(const Value& pieces, const std::string& id) {
 
 }  // namespace
 
-PieceEditor::PieceEditor(UiTheme& theme, std::string name) : Control(std::move(name)), theme_(theme) {
+PieceEditor::PieceEditor(const ClientContext& ctx, std::string name)
+    : Control(std::move(name)), theme_(*ctx.theme), settings_(*ctx.settings), i18n_(*ctx.i18n) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
 }
 
 void PieceEditor::build_base() {
-  const Value stored = ClientSettings::value(favourites_key());
+  const Value stored = settings_.value(favourites_key());
   favourites_ = stored.is_object() ? stored : Value::object();
   config_ = default_config();
   if (!config_.is_object()) config_ = Value::object();
@@ -88,7 +89,8 @@ void PieceEditor::fill_groups() {
   std::vector<std::pair<std::string, std::string>> row;
   for (const Group& g : groups()) row.emplace_back(g.slot, g.label.empty() ? g.slot : g.label);
   row.emplace_back(FAV_GROUP, "FAVORIS");
-  group_labels_ = skin_parts::fill_groups(theme_, sheet_.groups, row, group_, [this](const std::string& g) { select_group(g); });
+  group_labels_ = skin_parts::fill_groups(theme_, i18n_, sheet_.groups, row, group_,
+                                          [this](const std::string& g) { select_group(g); });
 }
 
 void PieceEditor::fill_grid() {
@@ -212,7 +214,7 @@ void PieceEditor::toggle_favourite(const std::string& slot, const std::string& p
     }
   if (!removed) ids.push_back(piece);
   favourites_[slot] = std::move(ids);
-  ClientSettings::set_value(favourites_key(), favourites_);
+  settings_.set_value(favourites_key(), favourites_);
   fill_grid();
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/cosmetics/SkinParts.h"
+#include "client/services/ClientContext.h"
 #include "platform/Control.h"
 #include "platform/GridContainer.h"
 #include "platform/HBoxContainer.h"
@@ -103,7 +104,8 @@ class PieceEditor : public ui::Control {
     std::string label;
   };
 
-  PieceEditor(UiTheme& theme, std::string name);
+  /// The favourites are stored in the context's settings.
+  PieceEditor(const ClientContext& ctx, std::string name);
 
   // --- what the catalogue says ------------------------------------------------------------
   virtual Value normalize(const Value& config) const = 0;
@@ -149,6 +151,8 @@ class PieceEditor : public ui::Control {
   void apply(const std::string& key, const std::string& value);
   void toggle_favourite(const std::string& slot, const std::string& piece);
 
+  ClientSettings& settings_;
+  const I18n& i18n_;
   Value favourites_ = Value::object();
   std::optional<Value> owned_;
   bool compact_ = false;

@@ -103,8 +103,9 @@ Preview preview(UiTheme& theme, Control* parent, float inset_x, float inset_y) {
   return out;
 }
 
-std::vector<Label*> fill_groups(UiTheme& theme, VBoxContainer* box,
-                                const std::vector<std::pair<std::string, std::string>>& groups, const std::string& current, const std::function<void(const std::string&)>& pick) {
+std::vector<Label*> fill_groups(UiTheme& theme, const I18n& i18n, VBoxContainer* box,
+                                const std::vector<std::pair<std::string, std::string>>& groups, const std::string& current,
+                                const std::function<void(const std::string&)>& pick) {
   for (size_t i = 0; i < box->child_count(); ++i) box->child(i)->queue_free();
   // The largest size up to 24 at which the labels (as shown, translated)
   // and their dots fit one line; below 18, two lines at 17.
@@ -112,7 +113,7 @@ std::vector<Label*> fill_groups(UiTheme& theme, VBoxContainer* box,
   const float room = box->size().x;
   auto width_at = [&](int size, size_t from, size_t to) {
     float w = (to - from - 1) * (DOT_WIDTH + 2 * ROW_SPACING);
-    for (size_t i = from; i < to; ++i) w += font ? font->width(I18n::t(groups[i].second), size) : 0;
+    for (size_t i = from; i < to; ++i) w += font ? font->width(i18n.t(groups[i].second), size) : 0;
     return w;
   };
   int size = 24;

@@ -21,9 +21,9 @@
 #include "platform/VBoxContainer.h"
 
 namespace vh::client {
+class I18n;
 class UiTheme;
 }
-
 namespace vh::client::skin_parts {
 
 constexpr ui::Color GROUP_ON{0.13f, 0.35f, 0.85f, 1};
@@ -59,8 +59,8 @@ Preview preview(UiTheme& theme, ui::Control* parent, float inset_x, float inset_
 /// Rebuilds the row of groups: (group id, label) entries in order, the
 /// current one blue, as large as the row's width allows (on two lines when
 /// one is too short); a left press on a label calls `pick` with its id.
-/// Gives the labels in order.
-std::vector<ui::Label*> fill_groups(UiTheme& theme, ui::VBoxContainer* box,
+/// Gives the labels in order; their widths are measured in `i18n`'s language.
+std::vector<ui::Label*> fill_groups(UiTheme& theme, const I18n& i18n, ui::VBoxContainer* box,
                                     const std::vector<std::pair<std::string, std::string>>& groups,
                                     const std::string& current, const std::function<void(const std::string&)>& pick);
 /// The parchment of a section: the sheet "hg_parchment" with its title,

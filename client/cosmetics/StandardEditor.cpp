@@ -8,8 +8,7 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-StandardEditor::StandardEditor(const ClientContext& ctx)
-    : CatalogueEditor(*ctx.theme, "StandardEditor"), banners_(*ctx.banners) {}
+StandardEditor::StandardEditor(const ClientContext& ctx) : CatalogueEditor(ctx, "StandardEditor"), banners_(*ctx.banners) {}
 
 void StandardEditor::build() {
   if (parchment()) return;

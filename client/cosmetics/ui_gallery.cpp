@@ -13,7 +13,9 @@
 #include "client/cosmetics/StandardBanner.h"
 #include "client/cosmetics/KitGallery.h"
 #include "client/kit/UiTheme.h"
+#include "client/services/ClientSettings.h"
 #include "client/services/Emotes.h"
+#include "client/services/I18n.h"
 #include "core/CliArgs.h"
 #include "core/ProgramPaths.h"
 #include "platform/Display.h"
@@ -78,7 +80,13 @@ int main(int argc, char** argv) {
   vh::client::KingAvatar kings(art, vh::packaged_data_dir() + "/" + vh::KingModel::FILE_NAME);
   vh::client::StandardBanner banners(art, vh::packaged_data_dir() + "/" + vh::StandardModel::FILE_NAME);
   vh::client::UiTheme theme;
+  // The gallery shows the French source texts; nothing is read from or
+  // written to the player's settings.
+  vh::client::ClientSettings settings;
+  vh::client::I18n i18n({}, settings);
   vh::client::ClientContext context;
+  context.settings = &settings;
+  context.i18n = &i18n;
   context.emotes = &emotes;
   context.skins = &skins;
   context.cosmetic_art = &art;

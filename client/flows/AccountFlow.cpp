@@ -25,8 +25,8 @@ std::string trim(const std::string& s) {
 AccountFlow::AccountFlow(ClientRoot& root, std::unique_ptr<AccountHandlers> rest)
     : ForwardingAccountHandlers(std::move(rest)), root_(root) {}
 
-std::string AccountFlow::account_error(const ApiResult& r) {
-  return r.error.empty() ? format_text(I18n::t("code %d"), {r.status}) : r.error;
+std::string AccountFlow::account_error(const I18n& i18n, const ApiResult& r) {
+  return r.error.empty() ? format_text(i18n.t("code %d"), {r.status}) : r.error;
 }
 
 void AccountFlow::status(const std::string& text) {
@@ -41,22 +41,22 @@ Task<bool> AccountFlow::run_login(std::string email, std::string password) {
   auto self = root_.node().ref();
   email = trim(email);
   if (email.empty() || password.empty()) {
-    status(I18n::t("E-mail et mot de passe requis"));
+    status(root_.context().i18n->t("E-mail et mot de passe requis"));
     co_return false;
   }
   // The credential rules' hints only advise: what was typed goes to the
   // backend, so an account whose password predates a rule still signs in,
   // and a refusal comes back with the backend's own text.
-  status(I18n::t("Connexion…"));
+  status(root_.context().i18n->t("Connexion…"));
   ApiResult r = co_await root_.api().login(email, password);
   if (!self) co_return false;
   if (!r.ok) {
-    status(I18n::t("Échec : ") + account_error(r));
+    status(root_.context().i18n->t("Échec : ") + account_error(*root_.context().i18n, r));
     co_return false;
   }
   status("");
   root_.session().apply_session(true);
-  toast(format_text(I18n::t("Bienvenue, %s"), {root_.api().pseudo}), true);
+  toast(format_text(root_.context().i18n->t("Bienvenue, %s"), {root_.api().pseudo}), true);
   if (GameUi* u = root_.ui()) u->close_account();
   co_return true;
 }
@@ -66,28 +66,28 @@ Task<bool> AccountFlow::run_save(std::string email, std::string pseudo, std::str
   email = trim(email);
   pseudo = trim(pseudo);
   if (email.empty() || password.empty()) {
-    status(I18n::t("E-mail et mot de passe requis"));
+    status(root_.context().i18n->t("E-mail et mot de passe requis"));
     co_return false;
   }
-  status(I18n::t("Sauvegarde…"));
+  status(root_.context().i18n->t("Sauvegarde…"));
   if (!root_.api().logged_in()) {
     // The new guest is shown only with the claim's success.
     ApiResult g = co_await root_.api().guest();
     if (!self) co_return false;
     if (!g.ok) {
-      status(I18n::t("Échec : ") + account_error(g));
+      status(root_.context().i18n->t("Échec : ") + account_error(*root_.context().i18n, g));
       co_return false;
     }
   }
   ApiResult r = co_await root_.api().claim(email, pseudo, password);
   if (!self) co_return false;
   if (!r.ok) {
-    status(I18n::t("Échec : ") + account_error(r));
+    status(root_.context().i18n->t("Échec : ") + account_error(*root_.context().i18n, r));
     co_return false;
   }
   status("");
   root_.session().apply_session(true);
-  toast(I18n::t("Compte sauvegardé : connecte-toi avec ton e-mail où tu veux"), true);
+  toast(root_.context().i18n->t("Compte sauvegardé : connecte-toi avec ton e-mail où tu veux"), true);
   if (GameUi* u = root_.ui()) u->close_account();
   co_return true;
 }
@@ -96,13 +96,13 @@ Task<bool> AccountFlow::run_forgot(std::string email) {
   auto self = root_.node().ref();
   email = trim(email);
   if (email.empty()) {
-    status(I18n::t("Entre ton e-mail, puis « Mot de passe oublié ? »"));
+    status(root_.context().i18n->t("Entre ton e-mail, puis « Mot de passe oublié ? »"));
     co_return false;
   }
   co_await root_.api().forgot_password(email);
   if (!self) co_return false;
   // The same answer whatever the backend says: no hint of which e-mails exist.
-  status(I18n::t("Si un compte existe, un e-mail de réinitialisation a été envoyé."));
+  status(root_.context().i18n->t("Si un compte existe, un e-mail de réinitialisation a été envoyé."));
   co_return true;
 }
 
@@ -122,7 +122,7 @@ Task<bool> AccountFlow::run_ladder(std::string mode) {
   ApiResult r = co_await root_.api().ladder(mode);
   if (!self) co_return false;
   const Value body = r.ok && r.json.is_object() ? r.json : Value::object();
-  if (!r.ok) toast(I18n::t("Classement indisponible : ") + r.error);
+  if (!r.ok) toast(root_.context().i18n->t("Classement indisponible : ") + r.error);
   const Value& rows = member(body, "ladder");
   const Value& rating = object_at(object_at(root_.api().user_data, "ratings"), mode);
   int64_t left = 0;
@@ -158,13 +158,13 @@ Task<bool> AccountFlow::run_profile() {
 Task<bool> AccountFlow::run_bio(std::string text) {
   auto self = root_.node().ref();
   if (!root_.api().logged_in()) {
-    toast(I18n::t("Connecte-toi pour écrire ta description."));
+    toast(root_.context().i18n->t("Connecte-toi pour écrire ta description."));
     co_return false;
   }
   ApiResult r = co_await root_.api().save_bio(text);
   if (!self) co_return false;
   if (!r.ok) {
-    toast(I18n::t("Description refusée : ") + r.error);
+    toast(root_.context().i18n->t("Description refusée : ") + r.error);
     co_return false;
   }
   if (GameUi* u = root_.ui()) u->set_account(root_.api().user_data);
@@ -175,13 +175,13 @@ Task<bool> AccountFlow::run_bio(std::string text) {
 Task<bool> AccountFlow::run_pseudo(std::string text) {
   auto self = root_.node().ref();
   if (!root_.api().logged_in()) {
-    toast(I18n::t("Connecte-toi pour changer de pseudo."));
+    toast(root_.context().i18n->t("Connecte-toi pour changer de pseudo."));
     co_return false;
   }
   ApiResult r = co_await root_.api().save_pseudo(text);
   if (!self) co_return false;
   if (!r.ok) {
-    toast(I18n::t("Pseudo refusé : ") + r.error);
+    toast(root_.context().i18n->t("Pseudo refusé : ") + r.error);
     co_await run_profile();
     co_return false;
   }
@@ -189,7 +189,7 @@ Task<bool> AccountFlow::run_pseudo(std::string text) {
     u->set_account(root_.api().user_data);
     // The account dialog's who line names the new pseudo too.
     u->set_account_state(u->account_state(), root_.api().pseudo);
-    u->toast(I18n::t("Pseudo changé."), true);
+    u->toast(root_.context().i18n->t("Pseudo changé."), true);
   }
   co_await run_profile();
   co_return true;
@@ -202,7 +202,7 @@ Task<bool> AccountFlow::run_player(std::string pseudo) {
   ApiResult r = co_await root_.api().player_profile(pseudo);
   if (!self) co_return false;
   if (!r.ok) {
-    toast(I18n::t("Profil indisponible : ") + r.error);
+    toast(root_.context().i18n->t("Profil indisponible : ") + r.error);
     co_return false;
   }
   if (GameUi* u = root_.ui()) u->show_profile(object_at(r.json, "player"));

@@ -20,6 +20,7 @@
 namespace vh::client {
 
 class ClientRoot;
+class I18n;
 struct ApiResult;
 
 class AccountFlow final : public ForwardingAccountHandlers {
@@ -40,7 +41,7 @@ class AccountFlow final : public ForwardingAccountHandlers {
   void open_player(const std::string& pseudo) override { run_player(pseudo); }
 
   /// The error text of an account call: the reply's error, or "code %d".
-  static std::string account_error(const ApiResult& r);
+  static std::string account_error(const I18n& i18n, const ApiResult& r);
 
   // The routines, each ending when its replies are shown (open to the checks).
   Task<bool> run_login(std::string email, std::string password);

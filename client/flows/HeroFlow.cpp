@@ -45,7 +45,7 @@ Task<bool> HeroFlow::run_catalog() {
   ApiResult r = co_await root_.api().heroes();
   if (!self) co_return false;
   if (!r.ok) {
-    toast(root_, I18n::t("Héros indisponibles : ") + r.error);
+    toast(root_, root_.context().i18n->t("Héros indisponibles : ") + r.error);
     root_.polls().arm_page_retry("hero");
     co_return false;
   }
@@ -56,7 +56,7 @@ Task<bool> HeroFlow::run_catalog() {
 Task<bool> HeroFlow::run_buy(std::string hero_id) {
   auto self = root_.node().ref();
   if (!root_.api().logged_in()) {
-    toast(root_, I18n::t("Connecte-toi pour acheter un héros"));
+    toast(root_, root_.context().i18n->t("Connecte-toi pour acheter un héros"));
     co_return false;
   }
   ApiResult r = co_await root_.api().buy_hero(hero_id);
@@ -65,11 +65,11 @@ Task<bool> HeroFlow::run_buy(std::string hero_id) {
     const std::string hero = read_text(r.json, "hero", hero_id);
     root_.session().set_hero_choice(hero);
     if (MenuScreens* m = menus_of(root_)) m->set_hero_choice(hero);
-    toast(root_, format_text(I18n::t("%s rejoint ton armée !"), {root_.context().heroes->display_name(hero)}), true);
+    toast(root_, format_text(root_.context().i18n->t("%s rejoint ton armée !"), {root_.context().heroes->display_name(hero)}), true);
   } else if (r.status == 402) {
-    toast(root_, I18n::t("Pas assez d'or : gagne des parties pour en obtenir"));
+    toast(root_, root_.context().i18n->t("Pas assez d'or : gagne des parties pour en obtenir"));
   } else {
-    toast(root_, I18n::t("Achat impossible : ") + r.error);
+    toast(root_, root_.context().i18n->t("Achat impossible : ") + r.error);
   }
   // The wallets and the catalogue come back as the backend has them.
   ApiResult me = co_await root_.api().me();
@@ -86,7 +86,7 @@ Task<bool> HeroFlow::run_select(std::string hero_id) {
   if (!root_.api().logged_in()) co_return false;
   ApiResult r = co_await root_.api().select_hero(hero_id);
   if (!self) co_return false;
-  if (!r.ok) toast(root_, I18n::t("Héros non enregistré : ") + r.error);
+  if (!r.ok) toast(root_, root_.context().i18n->t("Héros non enregistré : ") + r.error);
   if (root_.api().user_data.is_object()) root_.api().user_data["hero"] = hero_id;
   co_return r.ok;
 }

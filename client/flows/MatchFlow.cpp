@@ -45,25 +45,25 @@ bool MatchFlow::reconnecting() const {
 std::string MatchFlow::status_text() const {
   using S = NetClient::Status;
   if (in_queue_)
-    return format_text(I18n::t("%s\n%d s d'attente"), {queue_status_, (root_.now_ms() - queue_since_ms_) / 1000});
+    return format_text(root_.context().i18n->t("%s\n%d s d'attente"), {queue_status_, (root_.now_ms() - queue_since_ms_) / 1000});
   if (reconnecting())
-    return format_text(I18n::t("Reconnexion à ta partie…\nencore %d s"),
+    return format_text(root_.context().i18n->t("Reconnexion à ta partie…\nencore %d s"),
                        {static_cast<int64_t>(std::ceil(std::max(0.0, reconnect_left_)))});
   switch (root_.connector().status) {
     case S::DISCONNECTED:
       // A finished match whose server has gone is still over; a first dial
       // that is being tried again is still a connection under way.
-      if (over_) return I18n::t("Partie terminée");
-      if (!match_url_.empty()) return I18n::t("Connexion…");
-      return root_.connector().error_message.empty() ? I18n::t("Hors ligne") : I18n::t("Hors ligne") + " (" + root_.connector().error_message + ")";
+      if (over_) return root_.context().i18n->t("Partie terminée");
+      if (!match_url_.empty()) return root_.context().i18n->t("Connexion…");
+      return root_.connector().error_message.empty() ? root_.context().i18n->t("Hors ligne") : root_.context().i18n->t("Hors ligne") + " (" + root_.connector().error_message + ")";
     case S::CONNECTING:
-      return I18n::t("Connexion…");
+      return root_.context().i18n->t("Connexion…");
     case S::WAITING:
-      return format_text(I18n::t("En attente d'un adversaire… (joueur %d)"), {root_.connector().player_id});
+      return format_text(root_.context().i18n->t("En attente d'un adversaire… (joueur %d)"), {root_.connector().player_id});
     case S::PLAYING:
-      return format_text(I18n::t("En jeu · joueur %d, équipe %d"), {root_.connector().player_id, root_.connector().team});
+      return format_text(root_.context().i18n->t("En jeu · joueur %d, équipe %d"), {root_.connector().player_id, root_.connector().team});
     case S::OVER:
-      return I18n::t("Partie terminée");
+      return root_.context().i18n->t("Partie terminée");
   }
   return "";
 }
@@ -95,7 +95,7 @@ Task<bool> MatchFlow::begin_entering() {
     co_return false;
   entering_ = true;
   if (!root_.api().logged_in()) {
-    root_.toast(I18n::t("Préparation de ton profil…"), true);
+    root_.toast(root_.context().i18n->t("Préparation de ton profil…"), true);
     const bool ok = co_await root_.session().ensure_guest();
     if (!self) co_return false;
     if (!ok) {
@@ -120,8 +120,8 @@ Task<bool> MatchFlow::start_queue(std::string mode, bool ranked) {
   in_queue_ = true;
   const int64_t generation = ++queue_gen_;
   queue_since_ms_ = root_.now_ms();
-  queue_status_ = format_text(I18n::t(ranked ? "Mise en file (%s)…" : "Mise en file normale (%s)…"),
-                              {I18n::t(UiTheme::mode_ranked(mode))});
+  queue_status_ = format_text(root_.context().i18n->t(ranked ? "Mise en file (%s)…" : "Mise en file normale (%s)…"),
+                              {root_.context().i18n->t(UiTheme::mode_ranked(mode))});
   ApiResult r = co_await root_.api().queue_join(mode, root_.session().hero_choice(), ranked);
   if (!self) co_return false;
   if (!in_queue_ || generation != queue_gen_) {
@@ -132,8 +132,8 @@ Task<bool> MatchFlow::start_queue(std::string mode, bool ranked) {
   }
   if (!r.ok) {
     in_queue_ = false;
-    root_.toast(r.status == 403 ? I18n::t("Vérifie ton e-mail pour jouer (lien envoyé à l'inscription)")
-                          : I18n::t("File impossible : ") + r.error);
+    root_.toast(r.status == 403 ? root_.context().i18n->t("Vérifie ton e-mail pour jouer (lien envoyé à l'inscription)")
+                          : root_.context().i18n->t("File impossible : ") + r.error);
     co_return false;
   }
   co_return co_await await_seat(mode, generation);
@@ -146,7 +146,7 @@ Task<bool> MatchFlow::await_seat(std::string mode, int64_t generation) {
     if (!self || !in_queue_ || generation != queue_gen_) co_return false;
     if (!r.ok) {
       in_queue_ = false;
-      root_.toast(I18n::t("File interrompue : ") + r.error);
+      root_.toast(root_.context().i18n->t("File interrompue : ") + r.error);
       co_return false;
     }
     const std::string status = read_text(r.json, "status");
@@ -157,14 +157,14 @@ Task<bool> MatchFlow::await_seat(std::string mode, int64_t generation) {
     }
     if (status == "waiting") {
       const int64_t needed = read_whole(r.json, "needed", 2);
-      queue_status_ = format_text(I18n::t("Recherche… (%s) · %d/%d joueur%s en file, %de"),
-                                  {I18n::t(UiTheme::mode_ranked(mode)), read_whole(r.json, "waiting", 1), needed,
+      queue_status_ = format_text(root_.context().i18n->t("Recherche… (%s) · %d/%d joueur%s en file, %de"),
+                                  {root_.context().i18n->t(UiTheme::mode_ranked(mode)), read_whole(r.json, "waiting", 1), needed,
                                    needed > 1 ? "s" : "", read_whole(r.json, "position", 1)});
       const Value& squad = member(r.json, "squad");
       if (squad.is_string() && !squad.get<std::string>().empty())
-        queue_status_ += format_text(I18n::t(" · avec « %s »"), {squad.get<std::string>()});
+        queue_status_ += format_text(root_.context().i18n->t(" · avec « %s »"), {squad.get<std::string>()});
     } else {
-      queue_status_ = I18n::t("En attente…");
+      queue_status_ = root_.context().i18n->t("En attente…");
     }
     double waited = 0.0;
     while (self && waited < QUEUE_POLL_S && in_queue_ && generation == queue_gen_)
@@ -183,12 +183,12 @@ void MatchFlow::cancel_queue() {
 Task<bool> MatchFlow::play_training(std::string mode) {
   auto self = root_.node().ref();
   if (!co_await begin_entering() || !self) co_return false;
-  root_.toast(I18n::t("Préparation de la partie d'entraînement…"), true);
+  root_.toast(root_.context().i18n->t("Préparation de la partie d'entraînement…"), true);
   ApiResult r = co_await root_.api().training(root_.session().hero_choice(), valid_mode(mode));
   if (!self) co_return false;
   entering_ = false;
   if (!r.ok) {
-    root_.toast(I18n::t("Entraînement impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Entraînement impossible : ") + r.error);
     co_return false;
   }
   enter_match(member(r.json, "match"));
@@ -206,14 +206,14 @@ Task<bool> MatchFlow::adopt_remote_queue() {
   // A squad put in the queue by its leader may have been seated before this
   // member's first look: the seat the backend holds is taken up at once.
   if (read_text(r.json, "status") == "matched" && root_.connector().status == NetClient::Status::DISCONNECTED) {
-    root_.toast(I18n::t("Reprise de ta partie en cours…"), true);
+    root_.toast(root_.context().i18n->t("Reprise de ta partie en cours…"), true);
     enter_match(member(r.json, "match"));
     co_return true;
   }
   const Value& squad = member(r.json, "squad");
   if (read_text(r.json, "status") != "waiting" || !squad.is_string() || squad.get<std::string>().empty())
     co_return false;
-  root_.toast(format_text(I18n::t("Ton équipe « %s » entre en file"), {squad.get<std::string>()}), true);
+  root_.toast(format_text(root_.context().i18n->t("Ton équipe « %s » entre en file"), {squad.get<std::string>()}), true);
   in_queue_ = true;
   const int64_t generation = ++queue_gen_;
   queue_since_ms_ = root_.now_ms();
@@ -226,7 +226,7 @@ Task<bool> MatchFlow::follow_squad_queue(std::string mode) {
   in_queue_ = true;
   const int64_t generation = ++queue_gen_;
   queue_since_ms_ = root_.now_ms();
-  queue_status_ = I18n::t("Mise en file avec ton équipe…");
+  queue_status_ = root_.context().i18n->t("Mise en file avec ton équipe…");
   co_return co_await await_seat(valid_mode(mode), generation);
 }
 
@@ -236,7 +236,7 @@ Task<bool> MatchFlow::resume_match() {
   ApiResult r = co_await root_.api().queue_poll();
   if (!self || !r.ok || read_text(r.json, "status") != "matched") co_return false;
   if (in_queue_ || !match_url_.empty() || root_.connector().status != NetClient::Status::DISCONNECTED) co_return false;
-  root_.toast(I18n::t("Reprise de ta partie en cours…"), true);
+  root_.toast(root_.context().i18n->t("Reprise de ta partie en cours…"), true);
   enter_match(member(r.json, "match"));
   co_return true;
 }
@@ -254,7 +254,7 @@ void MatchFlow::enter_match(const Value& seat) {
   reconnect_in_ = RECONNECT_EVERY_S;
   training_ = read_bool(seat, "training", false);
   if (GameUi* u = root_.ui()) u->set_tutorial_replayable(training_);
-  if (training_ && !Tutorial::was_completed()) root_.tutorial().start();
+  if (training_ && !root_.tutorial().was_completed()) root_.tutorial().start();
   refresh_tutorial();
   connect(match_url_);
 }
@@ -262,14 +262,14 @@ void MatchFlow::enter_match(const Value& seat) {
 void MatchFlow::connect(const std::string& url) {
   if (root_.connector().status != NetClient::Status::DISCONNECTED) return;
   if (url.empty()) {
-    root_.toast(I18n::t("URL invalide"));
+    root_.toast(root_.context().i18n->t("URL invalide"));
     return;
   }
   if (root_.connector().connect_to(url).empty()) {
-    root_.toast(I18n::t("Connexion…"), true);
+    root_.toast(root_.context().i18n->t("Connexion…"), true);
     root_.rewind_snapshots();
   } else {
-    root_.toast(I18n::t("URL invalide"));
+    root_.toast(root_.context().i18n->t("URL invalide"));
   }
 }
 
@@ -292,7 +292,7 @@ void MatchFlow::tick_reconnect(double dt) {
   }
   reconnect_left_ -= dt;
   if (reconnect_left_ <= 0) {
-    abandon_reconnect(I18n::t("La partie n'a pas pu être rejointe"));
+    abandon_reconnect(root_.context().i18n->t("La partie n'a pas pu être rejointe"));
     return;
   }
   if (root_.connector().status == S::CONNECTING || reconnect_busy_) return;
@@ -314,7 +314,7 @@ Task<bool> MatchFlow::reconnect_attempt() {
     }
     if (r.ok && read_text(r.json, "status") != "matched") {
       reconnect_busy_ = false;
-      abandon_reconnect(I18n::t("Partie terminée"));
+      abandon_reconnect(root_.context().i18n->t("Partie terminée"));
       co_return false;
     }
     if (r.ok) {

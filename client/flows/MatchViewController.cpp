@@ -243,9 +243,9 @@ Value MatchViewController::_camp_info(const std::string& node_id) const {
   const std::string& type = map.nodes()[size_t(index)].type;
   const bool castle = type == "castle", lair = type == "lair";
   std::string name;
-  if (castle) name = I18n::t("Château");
-  else if (lair) name = I18n::t("Repaire du dragon");
-  else name = I18n::t("Camp ") + (node_id.rfind("camp_", 0) == 0 ? node_id.substr(5) : node_id);
+  if (castle) name = root_.context().i18n->t("Château");
+  else if (lair) name = root_.context().i18n->t("Repaire du dragon");
+  else name = root_.context().i18n->t("Camp ") + (node_id.rfind("camp_", 0) == 0 ? node_id.substr(5) : node_id);
   Value building = Value::object();
   if (owned) {
     for (const ViewBuilding& b : s.buildings) {
@@ -297,7 +297,7 @@ void MatchViewController::follow_build_mode() {
   build_mode_ = on;
   if (!on) picked_site_.clear();
   refresh_build_overlay();
-  if (GameUi* u = root_.ui()) u->set_hint(on ? I18n::t(BUILD_HINT) : "");
+  if (GameUi* u = root_.ui()) u->set_hint(on ? root_.context().i18n->t(BUILD_HINT) : "");
 }
 
 void MatchViewController::build_pick(const std::string& building) {

@@ -116,7 +116,7 @@ void OrderController::_arm(int act, const Value& arg, const std::string& hint, s
 void OrderController::send(const Value& arg) {
   fold_panels();
   const std::string origin = arg.is_object() ? read_text(arg, "node") : "";
-  _arm(SEND, arg, I18n::t("Cliquez un nœud à atteindre (l'armée suivra les routes)"),
+  _arm(SEND, arg, root_.context().i18n->t("Cliquez un nœud à atteindre (l'armée suivra les routes)"),
        origin.empty() ? std::vector<std::string>{} : all_nodes_but(origin));
 }
 
@@ -129,17 +129,17 @@ void OrderController::_send_all_from(const std::string& node_id) {
   if (node_id.empty()) return;
   const UnitCounts garrison = MatchHud::garrison_of(records(), root_.connector().player_id, node_id);
   if (garrison.empty()) {
-    if (GameUi* u = root_.ui()) u->toast(I18n::t("Aucune garnison à envoyer"));
+    if (GameUi* u = root_.ui()) u->toast(root_.context().i18n->t("Aucune garnison à envoyer"));
     return;
   }
   fold_panels();
   _arm(SEND, Value{{"node", node_id}, {"counts", MarchPlanner::counts_value(garrison)}},
-       I18n::t("Cliquez un nœud à atteindre (la garnison suivra les routes)"), all_nodes_but(node_id));
+       root_.context().i18n->t("Cliquez un nœud à atteindre (la garnison suivra les routes)"), all_nodes_but(node_id));
 }
 
 void OrderController::hero() {
   const std::string at = hero_node();
-  _arm(HERO, "", I18n::t("Cliquez un nœud à atteindre (le héros suivra les routes)"),
+  _arm(HERO, "", root_.context().i18n->t("Cliquez un nœud à atteindre (le héros suivra les routes)"),
        at.empty() ? std::vector<std::string>{} : all_nodes_but(at));
 }
 
@@ -152,7 +152,7 @@ void OrderController::king() {
       if (sn && sn->owner >= 0 && on_my_team(sn->owner)) targets.push_back(n);
     }
   }
-  _arm(KING, "", I18n::t("Cliquez un nœud allié adjacent au roi"), std::move(targets));
+  _arm(KING, "", root_.context().i18n->t("Cliquez un nœud allié adjacent au roi"), std::move(targets));
 }
 
 void OrderController::dragon() {
@@ -160,7 +160,7 @@ void OrderController::dragon() {
   const std::string lair = root_.map().lair_id();
   for (const MapNode& n : root_.map().nodes())
     if (n.id != lair && records().node(n.id)) targets.push_back(n.id);
-  _arm(DRAGON, "", I18n::t("Cliquez un nœud visible à frapper par le dragon"), std::move(targets));
+  _arm(DRAGON, "", root_.context().i18n->t("Cliquez un nœud visible à frapper par le dragon"), std::move(targets));
 }
 
 void OrderController::cancel_all() {
@@ -225,17 +225,17 @@ void OrderController::_do_send(const std::string& target) {
     }
   GameUi* u = root_.ui();
   if (!group) {
-    if (u) u->toast(I18n::t("Aucune troupe à envoyer depuis ce nœud"));
+    if (u) u->toast(root_.context().i18n->t("Aucune troupe à envoyer depuis ce nœud"));
     return;
   }
   const UnitCounts counts = MarchPlanner::counts_from(member(arg, "counts"));
   if (counts.empty()) {
-    if (u) u->toast(I18n::t("Rien à envoyer (colonne À ENVOYER vide)"));
+    if (u) u->toast(root_.context().i18n->t("Rien à envoyer (colonne À ENVOYER vide)"));
     return;
   }
   const std::vector<std::string> path = MarchPlanner::shortest_path(&root_.map(), origin, target);
   if (path.size() < 2) {
-    if (u) u->toast(I18n::t("Aucune route vers ce nœud"));
+    if (u) u->toast(root_.context().i18n->t("Aucune route vers ce nœud"));
     return;
   }
   const int64_t seq = _send_cmd(
@@ -264,13 +264,13 @@ void OrderController::_do_send_traveller(const std::string& target, const std::s
                                          const std::string& origin, const std::string& context) {
   GameUi* u = root_.ui();
   if (origin.empty()) {
-    if (u) u->toast(format_text(I18n::t("%s en déplacement"), {I18n::t(context)}));
+    if (u) u->toast(format_text(root_.context().i18n->t("%s en déplacement"), {root_.context().i18n->t(context)}));
     return;
   }
   if (command == "send_hero") {
     const std::vector<std::string> path = MarchPlanner::shortest_path(&root_.map(), origin, target);
     if (path.size() < 2) {
-      if (u) u->toast(I18n::t("Aucune route vers ce nœud"));
+      if (u) u->toast(root_.context().i18n->t("Aucune route vers ce nœud"));
       return;
     }
     if (_send_cmd(command, Value::array({root_.map().edge_between(origin, path[1])}), context) == -1) return;
@@ -288,7 +288,7 @@ void OrderController::_do_send_traveller(const std::string& target, const std::s
   }
   const std::string road = root_.map().edge_between(origin, target);
   if (road.empty()) {
-    if (u) u->toast(format_text(I18n::t("Choisissez un nœud adjacent (%s est en %s)"), {I18n::t(context), origin}));
+    if (u) u->toast(format_text(root_.context().i18n->t("Choisissez un nœud adjacent (%s est en %s)"), {root_.context().i18n->t(context), origin}));
     return;
   }
   _send_cmd(command, Value::array({road}), context);
@@ -301,7 +301,7 @@ int64_t OrderController::_send_cmd(const std::string& name, const Value& args, c
   const int64_t seq = send_command ? send_command(name, args) : -1;
   if (seq == -1) {
     if (GameUi* u = root_.ui())
-      u->toast(format_text(I18n::t("%s impossible : pas de partie en cours"), {I18n::t(context)}));
+      u->toast(format_text(root_.context().i18n->t("%s impossible : pas de partie en cours"), {root_.context().i18n->t(context)}));
     return -1;
   }
   pending_[seq] = context;
@@ -347,7 +347,7 @@ void OrderController::report_results() {
     if (!ok) {
       sfx("error");
       if (GameUi* u = root_.ui())
-        u->toast(format_text(I18n::t("%s refusé : %s"), {I18n::t(context), read_text(r, "error")}));
+        u->toast(format_text(root_.context().i18n->t("%s refusé : %s"), {root_.context().i18n->t(context), read_text(r, "error")}));
       continue;
     }
     const std::string& sound = context_sound(context);
@@ -434,14 +434,14 @@ void OrderController::handle_event(const Value& event) {
   if (type == "dragon_strike") {
     if (v && !node.empty()) v->flash_strike(node);
     sound_at("dragon_strike", "dragon", at);
-    if (!mine && u) u->toast(I18n::t("Attaque aérienne du dragon !"));
+    if (!mine && u) u->toast(root_.context().i18n->t("Attaque aérienne du dragon !"));
   } else if (type == "dragon_killed") {
     sfx("dragon_dead", "dragon");
     if (u) {
       if (mine)
-        u->toast(I18n::t("Le dragon est vaincu : attaques aériennes gagnées !"), true);
+        u->toast(root_.context().i18n->t("Le dragon est vaincu : attaques aériennes gagnées !"), true);
       else
-        u->toast(I18n::t("Le dragon a été vaincu…"));
+        u->toast(root_.context().i18n->t("Le dragon a été vaincu…"));
     }
   } else if (type == "unit_killed") {
     sound_at("death", "death", at);
@@ -453,7 +453,7 @@ void OrderController::handle_event(const Value& event) {
       sfx("capture");
     } else if (on_my_team(from)) {
       sfx("camp_lost");
-      if (u) u->toast(I18n::t("Camp perdu !"));
+      if (u) u->toast(root_.context().i18n->t("Camp perdu !"));
     }
   } else if (type == "castle_destroyed") {
     sfx("castle_fall");
@@ -461,7 +461,7 @@ void OrderController::handle_event(const Value& event) {
     shake_left_ = SHAKE_SECONDS;
   } else if (type == "king_killed") {
     sfx("king_dead");
-    if (mine && u) u->toast(I18n::t("Ton roi est tombé !"));
+    if (mine && u) u->toast(root_.context().i18n->t("Ton roi est tombé !"));
   } else if (type == "hero_cast") {
     auto it = CAST_SOUNDS().find(read_text(event, "skill"));
     sound_at(it == CAST_SOUNDS().end() ? "cast_melee" : it->second, "cast", at);

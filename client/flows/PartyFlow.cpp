@@ -100,7 +100,7 @@ Task<bool> PartyFlow::run_result(Task<ApiResult> call, std::string ok_text, bool
     if (setting && !ok_text.empty()) root_.toast(ok_text, true);
     co_return true;
   }
-  root_.toast(I18n::t("Salon : ") + r.error);
+  root_.toast(root_.context().i18n->t("Salon : ") + r.error);
   co_await run_poll(false);
   co_return false;
 }
@@ -137,14 +137,14 @@ Task<bool> PartyFlow::run_create(std::string mode, std::string opponent) {
     if (!self) co_return false;
   }
   busy_ = false;
-  co_return co_await run_result(ready(std::move(r)), I18n::t("Salon créé : partage le code"));
+  co_return co_await run_result(ready(std::move(r)), root_.context().i18n->t("Salon créé : partage le code"));
 }
 
 Task<bool> PartyFlow::run_join(std::string code) {
   auto self = root_.node().ref();
   code = trim_spaces(code);
   if (code.empty()) {
-    root_.toast(I18n::t("Entre le code du salon"));
+    root_.toast(root_.context().i18n->t("Entre le code du salon"));
     co_return false;
   }
   if (busy_) co_return false;
@@ -158,7 +158,7 @@ Task<bool> PartyFlow::run_join(std::string code) {
   ApiResult r = co_await root_.api().party_join(code, root_.session().hero_choice());
   if (!self) co_return false;
   busy_ = false;
-  co_return co_await run_result(ready(std::move(r)), I18n::t("Salon rejoint"));
+  co_return co_await run_result(ready(std::move(r)), root_.context().i18n->t("Salon rejoint"));
 }
 
 Task<bool> PartyFlow::run_invite(std::string pseudo) {
@@ -166,31 +166,31 @@ Task<bool> PartyFlow::run_invite(std::string pseudo) {
   ApiResult r = co_await root_.api().party_invite(pseudo);
   if (!self) co_return false;
   if (r.ok) {
-    root_.toast(format_text(I18n::t("Invitation envoyée à %s"), {pseudo}), true);
+    root_.toast(format_text(root_.context().i18n->t("Invitation envoyée à %s"), {pseudo}), true);
   } else {
-    root_.toast(I18n::t("Invitation impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Invitation impossible : ") + r.error);
   }
   co_return r.ok;
 }
 
-void PartyFlow::party_start() { run_result(root_.api().party_start(), I18n::t("La partie se lance…")); }
+void PartyFlow::party_start() { run_result(root_.api().party_start(), root_.context().i18n->t("La partie se lance…")); }
 
-void PartyFlow::party_leave() { run_result(root_.api().party_leave(), I18n::t("Salon quitté")); }
+void PartyFlow::party_leave() { run_result(root_.api().party_leave(), root_.context().i18n->t("Salon quitté")); }
 
 void PartyFlow::party_mode(const std::string& mode) {
-  run_setting(root_.api().party_mode(mode), I18n::t("Mode changé"));
+  run_setting(root_.api().party_mode(mode), root_.context().i18n->t("Mode changé"));
 }
 
 void PartyFlow::party_ready(bool ready_flag) { run_setting(root_.api().party_ready(ready_flag), ""); }
 
 void PartyFlow::party_kick(const std::string& pseudo) {
-  run_setting(root_.api().party_kick(pseudo), format_text(I18n::t("%s a été exclu"), {pseudo}));
+  run_setting(root_.api().party_kick(pseudo), format_text(root_.context().i18n->t("%s a été exclu"), {pseudo}));
 }
 
 void PartyFlow::party_opponent(const std::string& opponent) { run_setting(root_.api().party_opponent(opponent), ""); }
 
 void PartyFlow::party_team(const std::string& pseudo, int64_t team) {
-  run_setting(root_.api().party_team(pseudo, team), I18n::t("Équipes mises à jour"));
+  run_setting(root_.api().party_team(pseudo, team), root_.context().i18n->t("Équipes mises à jour"));
 }
 
 Task<bool> PartyFlow::run_chat() {
@@ -209,7 +209,7 @@ Task<bool> PartyFlow::run_send(std::string text) {
   ApiResult r = co_await root_.api().party_send(text);
   if (!self) co_return false;
   if (!r.ok) {
-    root_.toast(I18n::t("Message impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Message impossible : ") + r.error);
     co_return false;
   }
   co_await run_chat();

@@ -20,7 +20,7 @@ namespace vh::client {
 SessionFlow::SessionFlow(ClientRoot& root) : root_(root) {}
 
 std::string SessionFlow::account_error(const ApiResult& r) const {
-  return r.error.empty() ? format_text(I18n::t("code %d"), {r.status}) : r.error;
+  return r.error.empty() ? format_text(root_.context().i18n->t("code %d"), {r.status}) : r.error;
 }
 
 Task<bool> SessionFlow::resume() {
@@ -75,7 +75,7 @@ Task<bool> SessionFlow::ensure_guest() {
     apply_session(true);
     co_return true;
   }
-  root_.toast(I18n::t("Connexion impossible : ") + account_error(r));
+  root_.toast(root_.context().i18n->t("Connexion impossible : ") + account_error(r));
   co_return false;
 }
 
@@ -85,10 +85,10 @@ void SessionFlow::maybe_season_recap() {
   const bool held = recap.is_object() && !recap.empty();
   // An acknowledgement that failed on an earlier run for this account is
   // sent again instead of announcing the recap a second time.
-  const Value pending = ClientSettings::value(SEASON_ACK_PENDING_KEY);
+  const Value pending = root_.context().settings->value(SEASON_ACK_PENDING_KEY);
   if (pending.is_object() && read_text(pending, "friend_code") == read_text(root_.api().user_data, "friend_code")) {
     if (!held) {
-      ClientSettings::set_value(SEASON_ACK_PENDING_KEY, Value());
+      root_.context().settings->set_value(SEASON_ACK_PENDING_KEY, Value());
       return;
     }
     season_recap_shown_ = true;
@@ -108,14 +108,14 @@ Task<bool> SessionFlow::ack_season() {
   Value pending = Value::object();
   pending["friend_code"] = read_text(root_.api().user_data, "friend_code");
   pending["season"] = member(member(root_.api().user_data, "season_recap"), "season");
-  ClientSettings::set_value(SEASON_ACK_PENDING_KEY, pending);
+  root_.context().settings->set_value(SEASON_ACK_PENDING_KEY, pending);
   ApiResult r = co_await root_.api().season_ack();
   if (!self) co_return false;
   if (r.ok) {
-    ClientSettings::set_value(SEASON_ACK_PENDING_KEY, Value());
+    root_.context().settings->set_value(SEASON_ACK_PENDING_KEY, Value());
     co_return true;
   }
-  root_.toast(format_text(I18n::t("Récompense de saison non confirmée (%s) : nouvel essai au prochain lancement"),
+  root_.toast(format_text(root_.context().i18n->t("Récompense de saison non confirmée (%s) : nouvel essai au prochain lancement"),
                           {account_error(r)}));
   co_return false;
 }

@@ -49,15 +49,15 @@ void take_wallet(Value& user, const Value& balances) {
 ShopFlow::ShopFlow(ClientRoot& root, std::unique_ptr<AccountHandlers> rest)
     : ForwardingAccountHandlers(std::move(rest)), root_(root) {}
 
-std::string ShopFlow::broke_text(const std::string& currency) {
-  if (currency == "gems") return I18n::t("Pas assez de diamants : ils se trouvent dans les coffres");
-  if (currency == "trophy") return I18n::t("Pas assez de trophées : gagne des parties classées");
-  return I18n::t("Pas assez d'or : gagne des parties pour en obtenir");
+std::string ShopFlow::broke_text(const I18n& i18n, const std::string& currency) {
+  if (currency == "gems") return i18n.t("Pas assez de diamants : ils se trouvent dans les coffres");
+  if (currency == "trophy") return i18n.t("Pas assez de trophées : gagne des parties classées");
+  return i18n.t("Pas assez d'or : gagne des parties pour en obtenir");
 }
 
 std::string ShopFlow::refusal(const ApiResult& r, const std::string& currency) const {
-  if (r.status == 402) return broke_text(currency);
-  return I18n::t("Achat impossible : ") + r.error;
+  if (r.status == 402) return broke_text(*root_.context().i18n, currency);
+  return root_.context().i18n->t("Achat impossible : ") + r.error;
 }
 
 void ShopFlow::page_shown(const std::string& page) {
@@ -136,9 +136,9 @@ Task<bool> ShopFlow::run_buy_skin(std::string skin_id, std::string currency) {
     }
     const std::string name = skin_name(root_, skin_id);
     if (read_bool(r.json, "already_owned", false))
-      toast(root_, format_text(I18n::t("Tu possèdes déjà « %s »"), {name}), true);
+      toast(root_, format_text(root_.context().i18n->t("Tu possèdes déjà « %s »"), {name}), true);
     else
-      toast(root_, format_text(I18n::t("« %s » acheté !"), {name}), true);
+      toast(root_, format_text(root_.context().i18n->t("« %s » acheté !"), {name}), true);
   } else {
     toast(root_, refusal(r, currency));
   }
@@ -160,7 +160,7 @@ Task<bool> ShopFlow::run_buy_pack(std::string pack_id, std::string currency) {
     const Value& contents = member(r.json, "contents");
     if (MenuScreens* m = menus_of(root_)) m->show_pack_reward(pack_id, contents.is_array() ? contents : Value::array());
   } else if (r.status == 409) {
-    toast(root_, I18n::t("Ce coffre a déjà été pris"));
+    toast(root_, root_.context().i18n->t("Ce coffre a déjà été pris"));
   } else {
     toast(root_, refusal(r, currency));
   }
@@ -173,9 +173,9 @@ Task<bool> ShopFlow::run_equip(std::string skin_id) {
   ApiResult r = co_await root_.api().equip_skin(skin_id);
   if (!self) co_return false;
   if (r.ok)
-    toast(root_, format_text(I18n::t("« %s » équipé"), {skin_name(root_, skin_id)}), true);
+    toast(root_, format_text(root_.context().i18n->t("« %s » équipé"), {skin_name(root_, skin_id)}), true);
   else
-    toast(root_, I18n::t("Équipement impossible : ") + r.error);
+    toast(root_, root_.context().i18n->t("Équipement impossible : ") + r.error);
   co_await refresh_after();
   co_return r.ok;
 }

@@ -22,6 +22,7 @@
 namespace vh::client {
 
 class ClientRoot;
+class I18n;
 struct ApiResult;
 
 class ShopFlow final : public ForwardingAccountHandlers {
@@ -38,7 +39,7 @@ class ShopFlow final : public ForwardingAccountHandlers {
   void equip_skin(const std::string& skin_id) override { run_equip(skin_id); }
 
   /// The toast of a refusal for want of that currency (status 402).
-  static std::string broke_text(const std::string& currency);
+  static std::string broke_text(const I18n& i18n, const std::string& currency);
 
   // The routines, each ending when its replies are shown (open to the checks).
   Task<bool> run_fetch();

@@ -28,9 +28,9 @@ Value owned_of(const Value& record, const char* key) {
 
 }  // namespace
 
-SkinsFlow::SkinsFlow(ui::Node& owner, ApiClient& api, std::function<GameUi*()> screens,
+SkinsFlow::SkinsFlow(ui::Node& owner, ApiClient& api, const I18n& i18n, std::function<GameUi*()> screens,
                      std::unique_ptr<AccountHandlers> rest)
-    : ForwardingAccountHandlers(std::move(rest)), owner_(owner), api_(api), screens_(std::move(screens)) {}
+    : ForwardingAccountHandlers(std::move(rest)), owner_(owner), api_(api), i18n_(i18n), screens_(std::move(screens)) {}
 
 void SkinsFlow::page_shown(const std::string& page) {
   if (page == "skins") {
@@ -92,7 +92,7 @@ Task<bool> SkinsFlow::run_saves(Look look) {
     if (!self) co_return false;
     if (!r.ok) {
       all_ok = false;
-      if (GameUi* u = screens_()) u->toast(I18n::t(t.refused) + r.error);
+      if (GameUi* u = screens_()) u->toast(i18n_.t(t.refused) + r.error);
       continue;
     }
     // A newer choice is on its way: this reply is not the player's last word.
@@ -117,7 +117,7 @@ Task<bool> SkinsFlow::run_buy(Look look, std::string slot, std::string piece) {
   }
   if (!self) co_return false;
   if (!r.ok) {
-    if (GameUi* u = screens_()) u->toast(I18n::t("Achat impossible : ") + r.error);
+    if (GameUi* u = screens_()) u->toast(i18n_.t("Achat impossible : ") + r.error);
     co_return false;
   }
   Value& record = api_.user_data;
@@ -132,7 +132,7 @@ Task<bool> SkinsFlow::run_buy(Look look, std::string slot, std::string piece) {
   record[texts(look).pieces] = owned_of(r.json, texts(look).pieces);
   if (GameUi* u = screens_()) {
     u->set_account(record);
-    u->toast(I18n::t("Pièce débloquée !"), true);
+    u->toast(i18n_.t("Pièce débloquée !"), true);
   }
   show(look);
   co_return true;

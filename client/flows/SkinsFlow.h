@@ -28,6 +28,7 @@
 namespace vh::client {
 
 class ApiClient;
+class I18n;
 class GameUi;
 
 class SkinsFlow final : public ForwardingAccountHandlers {
@@ -36,10 +37,11 @@ class SkinsFlow final : public ForwardingAccountHandlers {
   enum class Look { KING, STANDARD };
 
   /// `owner`: the node whose life the routines follow; `api`: the backend
-  /// client (its session and user record); `screens`: the screen host, null
-  /// while there is none; `rest`: the handlers of everything that is not a
-  /// skin.
-  SkinsFlow(ui::Node& owner, ApiClient& api, std::function<GameUi*()> screens, std::unique_ptr<AccountHandlers> rest);
+  /// client (its session and user record); `i18n`: the language of the
+  /// toasts; `screens`: the screen host, null while there is none; `rest`:
+  /// the handlers of everything that is not a skin.
+  SkinsFlow(ui::Node& owner, ApiClient& api, const I18n& i18n, std::function<GameUi*()> screens,
+            std::unique_ptr<AccountHandlers> rest);
 
   void page_shown(const std::string& page) override;
   void king_save(const Value& config) override { save(Look::KING, config); }
@@ -77,6 +79,7 @@ class SkinsFlow final : public ForwardingAccountHandlers {
 
   ui::Node& owner_;
   ApiClient& api_;
+  const I18n& i18n_;
   std::function<GameUi*()> screens_;
   SaveLine king_, standard_;
 };

@@ -107,9 +107,9 @@ Task<bool> SocialFlow::run_friend_request(std::string text) {
   if (r.ok) {
     if (MenuScreens* m = menus_of(root_)) m->clear_social_input();
     const bool accepted = read_text(r.json, "status") == "accepted";
-    root_.toast(format_text(I18n::t(accepted ? "Vous êtes amis avec %s !" : "Demande envoyée à %s"), {text}), true);
+    root_.toast(format_text(root_.context().i18n->t(accepted ? "Vous êtes amis avec %s !" : "Demande envoyée à %s"), {text}), true);
   } else {
-    root_.toast(I18n::t("Demande impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Demande impossible : ") + r.error);
   }
   co_await run_refresh();
   co_return r.ok;
@@ -124,7 +124,7 @@ Task<bool> SocialFlow::run_friend_link(int64_t link_id, bool accept) {
     r = co_await root_.api().friend_remove(link_id);
   }
   if (!self) co_return false;
-  if (!r.ok) root_.toast(I18n::t("Action impossible : ") + r.error);
+  if (!r.ok) root_.toast(root_.context().i18n->t("Action impossible : ") + r.error);
   co_await run_refresh();
   co_return r.ok;
 }
@@ -135,13 +135,13 @@ Task<bool> SocialFlow::run_block(std::string pseudo) {
   ApiResult r = co_await root_.api().block(pseudo);
   if (!self) co_return false;
   if (r.ok) {
-    root_.toast(format_text(I18n::t("%s est bloqué"), {pseudo}), true);
+    root_.toast(format_text(root_.context().i18n->t("%s est bloqué"), {pseudo}), true);
     if (MenuScreens* m = menus_of(root_)) {
       if (m->profile_modal) m->profile_modal->hide();
       if (m->chat_with() == pseudo) m->close_thread();
     }
   } else {
-    root_.toast(I18n::t("Blocage impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Blocage impossible : ") + r.error);
   }
   co_await run_refresh();
   co_return r.ok;
@@ -152,11 +152,11 @@ Task<bool> SocialFlow::run_unblock(int64_t block_id) {
   ApiResult r = co_await root_.api().unblock(block_id);
   if (!self) co_return false;
   if (r.ok) {
-    root_.toast(I18n::t("Joueur débloqué"), true);
+    root_.toast(root_.context().i18n->t("Joueur débloqué"), true);
     if (MenuScreens* m = menus_of(root_))
       if (m->profile_modal) m->profile_modal->hide();
   } else {
-    root_.toast(I18n::t("Déblocage impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Déblocage impossible : ") + r.error);
   }
   co_await run_refresh();
   co_return r.ok;
@@ -170,7 +170,7 @@ Task<bool> SocialFlow::run_favourite(std::string pseudo) {
   ApiResult r = co_await root_.api().friend_favourite(pseudo, favourite);
   if (!self) co_return false;
   if (!r.ok) {
-    root_.toast(I18n::t("Favori impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Favori impossible : ") + r.error);
     co_return false;
   }
   co_await run_refresh();
@@ -187,7 +187,7 @@ Task<bool> SocialFlow::run_open_thread(std::string pseudo) {
   if (!self) co_return false;
   MenuScreens* m = menus_of(root_);
   if (!r.ok) {
-    root_.toast(I18n::t("Conversation indisponible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Conversation indisponible : ") + r.error);
     // Only the conversation this fetch was for closes.
     if (r.status >= 400 && m && m->chat_with() == pseudo) m->close_thread();
     co_return false;
@@ -203,7 +203,7 @@ Task<bool> SocialFlow::run_send_message(std::string pseudo, std::string body) {
   ApiResult r = co_await root_.api().send_message(pseudo, body);
   if (!self) co_return false;
   if (!r.ok) {
-    root_.toast(I18n::t("Message non envoyé : ") + r.error);
+    root_.toast(root_.context().i18n->t("Message non envoyé : ") + r.error);
     co_return false;
   }
   if (GameAudio* audio = root_.context().audio) audio->sfx("click");
@@ -219,7 +219,7 @@ Task<bool> SocialFlow::run_open_squad(int64_t squad_id) {
   if (!self) co_return false;
   MenuScreens* m = menus_of(root_);
   if (!r.ok) {
-    root_.toast(I18n::t("Fil indisponible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Fil indisponible : ") + r.error);
     if (r.status >= 400 && m && m->squad_open() == squad_id) m->close_thread();
     co_return false;
   }
@@ -234,7 +234,7 @@ Task<bool> SocialFlow::run_send_squad_message(int64_t squad_id, std::string body
   ApiResult r = co_await root_.api().squad_send(squad_id, body);
   if (!self) co_return false;
   if (!r.ok) {
-    root_.toast(I18n::t("Message non envoyé : ") + r.error);
+    root_.toast(root_.context().i18n->t("Message non envoyé : ") + r.error);
     co_return false;
   }
   if (GameAudio* audio = root_.context().audio) audio->sfx("click");
@@ -246,7 +246,7 @@ Task<bool> SocialFlow::run_squad_call(Task<ApiResult> call, std::string hint, in
   ApiResult r = co_await call;
   if (!self) co_return false;
   if (!r.ok) {
-    root_.toast(I18n::t("Action impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Action impossible : ") + r.error);
   } else {
     MenuScreens* m = menus_of(root_);
     // Leaving or deleting a squad closes its own thread only.
@@ -260,16 +260,16 @@ Task<bool> SocialFlow::run_squad_call(Task<ApiResult> call, std::string hint, in
 
 void SocialFlow::squad_create(int64_t size) {
   if (!root_.api().logged_in()) {
-    root_.toast(I18n::t("Connecte-toi pour créer une équipe"));
+    root_.toast(root_.context().i18n->t("Connecte-toi pour créer une équipe"));
     return;
   }
-  run_squad_call(root_.api().squad_create(size, I18n::t(size == 2 ? "DUO" : "TRIO")),
-                 I18n::t("Équipe créée : invite tes amis avec le +"));
+  run_squad_call(root_.api().squad_create(size, root_.context().i18n->t(size == 2 ? "DUO" : "TRIO")),
+                 root_.context().i18n->t("Équipe créée : invite tes amis avec le +"));
 }
 
 void SocialFlow::squad_add(int64_t squad_id, const std::string& pseudo) {
   if (squad_id == 0 || pseudo.empty()) return;
-  run_squad_call(root_.api().squad_add(squad_id, pseudo), format_text(I18n::t("%s rejoint l'équipe"), {pseudo}));
+  run_squad_call(root_.api().squad_add(squad_id, pseudo), format_text(root_.context().i18n->t("%s rejoint l'équipe"), {pseudo}));
 }
 
 void SocialFlow::squad_rename(int64_t squad_id, const std::string& name) {
@@ -277,15 +277,15 @@ void SocialFlow::squad_rename(int64_t squad_id, const std::string& name) {
 }
 
 void SocialFlow::squad_kick(int64_t squad_id, const std::string& pseudo) {
-  run_squad_call(root_.api().squad_kick(squad_id, pseudo), format_text(I18n::t("%s quitte l'équipe"), {pseudo}));
+  run_squad_call(root_.api().squad_kick(squad_id, pseudo), format_text(root_.context().i18n->t("%s quitte l'équipe"), {pseudo}));
 }
 
 void SocialFlow::squad_leave(int64_t squad_id) {
-  run_squad_call(root_.api().squad_leave(squad_id), I18n::t("Tu as quitté l'équipe"), squad_id);
+  run_squad_call(root_.api().squad_leave(squad_id), root_.context().i18n->t("Tu as quitté l'équipe"), squad_id);
 }
 
 void SocialFlow::squad_disband(int64_t squad_id) {
-  run_squad_call(root_.api().squad_disband(squad_id), I18n::t("Équipe supprimée"), squad_id);
+  run_squad_call(root_.api().squad_disband(squad_id), root_.context().i18n->t("Équipe supprimée"), squad_id);
 }
 
 Task<bool> SocialFlow::run_squad_play(int64_t squad_id) {
@@ -295,7 +295,7 @@ Task<bool> SocialFlow::run_squad_play(int64_t squad_id) {
   ApiResult r = co_await root_.api().squad_play(squad_id);
   if (!self) co_return false;
   if (!r.ok) {
-    root_.toast(I18n::t("Lancement impossible : ") + r.error);
+    root_.toast(root_.context().i18n->t("Lancement impossible : ") + r.error);
     co_return false;
   }
   std::string mode = "2v2";

@@ -89,7 +89,7 @@ void BuildBar::refresh(const MatchSnapshot& s, const SnapshotPlayer& me, const S
   data_ = data;
   for (const std::string& type : BUILDING_ORDER()) {
     Column& c = columns_[type];
-    const std::string name = hud::display_name(data, type);
+    const std::string name = hud::display_name(*ctx_.i18n, data, type);
     c.icon->set_tooltip(format_text("%s · %s", {name, DESC(type)}));
     const int64_t g = me.building_grade(type);
     const int64_t price = data ? read_whole(data->building_grade(type, g), "build_cost", 0) : 0;

@@ -241,15 +241,15 @@ void CampPanel::show_camp_panel(const Value& info, const MatchSnapshot& s, int64
   if (has_building) {
     const std::string type = read_text(b, "type");
     building_icon_art_->set_texture(ctx_.theme->tex(hud::BUILDING_ICON_PREFIX + type));
-    building_icon_text_->set_text(building_icon_art_->texture() ? "" : hud::display_name(data, type).substr(0, 1));
-    title_->set_text(hud::display_name(data, type));
+    building_icon_text_->set_text(building_icon_art_->texture() ? "" : hud::display_name(*ctx_.i18n, data, type).substr(0, 1));
+    title_->set_text(hud::display_name(*ctx_.i18n, data, type));
     grade_text_->set_text(std::to_string(read_whole(b, "grade_idx", 0) + 1));
     picture_name_ = "building_" + type;
     if (read_bool(b, "damaged", false)) {
       const SnapshotPlayer* me = s.player(my_id);
       const int64_t g = me ? me->building_grade(type) : 0;
       const int64_t cost = data ? read_whole(data->building_grade(type, g), "build_cost", 0) : 0;
-      repair_->set_text(format_text(I18n::t("Réparer (%d)"), {cost}));
+      repair_->set_text(format_text(ctx_.i18n->t("Réparer (%d)"), {cost}));
       repair_type_ = type;
       repair_->show();
     }
@@ -261,9 +261,9 @@ void CampPanel::show_camp_panel(const Value& info, const MatchSnapshot& s, int64
   node_picture_->set_texture(ctx_.map_art->get(picture_name_));
   build_->set_visible(owned && !is_castle && !has_building);
   if (!owned)
-    note_->set_text(I18n::t("Hors de votre contrôle · troupes en attente"));
+    note_->set_text(ctx_.i18n->t("Hors de votre contrôle · troupes en attente"));
   else if (is_castle)
-    note_->set_text(I18n::t("Créez des unités depuis les cartes"));
+    note_->set_text(ctx_.i18n->t("Créez des unités depuis les cartes"));
   show();
 }
 

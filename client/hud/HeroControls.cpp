@@ -106,7 +106,7 @@ void HeroControls::refresh_hero(const SnapshotTraveller& hero, const SimData* da
     skill_->set_disabled(true);
     return;
   }
-  const std::string name = I18n::t(read_text(skill, "display_fr", "?"));
+  const std::string name = ctx_.i18n->t(read_text(skill, "display_fr", "?"));
   const double cost = read_num(skill, "mana_cost", 0);
   const double cooldown = hero.skill_cooldown;
   if (cooldown > 0)

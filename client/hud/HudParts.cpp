@@ -120,12 +120,12 @@ int64_t batch_of(const SimData* data, const std::string& unit) {
   return std::clamp<int64_t>(b, 1, CREATE_BATCH);
 }
 
-std::string display_name(const SimData* data, const std::string& id) {
+std::string display_name(const I18n& i18n, const SimData* data, const std::string& id) {
   if (!data) return id;
   const Value& u = data->unit_def(id);
-  if (has_key(u, "display_fr")) return I18n::t(read_text(u, "display_fr"));
+  if (has_key(u, "display_fr")) return i18n.t(read_text(u, "display_fr"));
   const Value& b = data->building_def(id);
-  if (has_key(b, "display_fr")) return I18n::t(read_text(b, "display_fr"));
+  if (has_key(b, "display_fr")) return i18n.t(read_text(b, "display_fr"));
   return id;
 }
 

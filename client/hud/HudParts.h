@@ -22,6 +22,7 @@
 #include "sim/SimData.h"
 
 namespace vh::client {
+class I18n;
 class UiTheme;
 }
 
@@ -100,7 +101,7 @@ int64_t batch_of(const SimData* data, const std::string& unit);
 double game_num(const SimData* data, const char* key, double def);
 /// The unit's, else the building's display name in the player's language,
 /// else the id.
-std::string display_name(const SimData* data, const std::string& id);
+std::string display_name(const I18n& i18n, const SimData* data, const std::string& id);
 /// True for an entry standing (alive) at the node.
 bool entry_at(const SnapshotTraveller& entry, const std::string& node_id);
 /// My rank among my team's players (smaller ids first).

@@ -20,9 +20,9 @@ using namespace vh::ui;
 namespace {
 
 /// A grade's name in the player's language ("Argent III", "Silver III").
-std::string shown_grade(int64_t grade) {
-  if (grade >= 9) return I18n::t("Maître");
-  return I18n::t(UiTheme::TIER_FR(UiTheme::tier_of(grade))) + " " + UiTheme::roman(grade);
+std::string shown_grade(const I18n& i18n, int64_t grade) {
+  if (grade >= 9) return i18n.t("Maître");
+  return i18n.t(UiTheme::TIER_FR(UiTheme::tier_of(grade))) + " " + UiTheme::roman(grade);
 }
 
 using hud::placed;
@@ -118,7 +118,7 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
   hud::set_walk_picture(*ctx_.sprites, *art, unit);
-  left_text(*ctx_.theme, w, hud::display_name(data, unit), 32, {{190, 18}, {400, 48}}, Color{1.0f, 0.9f, 0.6f, 1});
+  left_text(*ctx_.theme, w, hud::display_name(*ctx_.i18n, data, unit), 32, {{190, 18}, {400, 48}}, Color{1.0f, 0.9f, 0.6f, 1});
   auto put = [&](const Row* rows, size_t n, float x, float y0) {
     for (size_t i = 0; i < n; ++i) {
       const float y = y0 + static_cast<float>(i) * 44;
@@ -126,7 +126,7 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
         for (const std::string& name : {rows[i].icon + std::string("_w"), std::string(rows[i].icon)})
           if (ctx_.theme->tex(name)) placed(w, ctx_.theme->sprite(name, {0, 0}, {36, 36}), {{x - 40, y + 2}, {36, 36}});
       }
-      left_text(*ctx_.theme, w, I18n::t(rows[i].label), 22, {{x, y}, {200, 40}});
+      left_text(*ctx_.theme, w, ctx_.i18n->t(rows[i].label), 22, {{x, y}, {200, 40}});
       left_text(*ctx_.theme, w, rows[i].value, 24, {{x + 210, y}, {100, 40}});
       if (!rows[i].gain.empty()) left_text(*ctx_.theme, w, rows[i].gain, 22, {{x + 300, y}, {100, 40}}, UiTheme::GREEN);
       values_[rows[i].label] = rows[i].value;
@@ -138,11 +138,11 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   placed(w, ctx_.theme->crest(g, UiTheme::shade_suffix(hud::my_rank(s, my_id, my_team), true), 60),
          {{40, 210}, {52, 60}});
   if (!has_next) {
-    footer_ = I18n::t("Grade maximum atteint");
+    footer_ = ctx_.i18n->t("Grade maximum atteint");
     left_text(*ctx_.theme, w, footer_, 24, {{190, 236}, {500, 44}}, UiTheme::TIER_COLOR("master"));
     return;
   }
-  footer_ = format_text("%s » %s", {shown_grade(g), shown_grade(g + 1)});
+  footer_ = format_text("%s » %s", {shown_grade(*ctx_.i18n, g), shown_grade(*ctx_.i18n, g + 1)});
   left_text(*ctx_.theme, w, footer_, 22, {{190, 236}, {420, 44}}, UiTheme::grade_color(g + 1));
   const int64_t price = read_whole(next, "upgrade_cost", 0);
   price_ = std::to_string(price);
@@ -156,8 +156,8 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   });
 }
 
-std::pair<std::string, std::string> InfoWindow::building_effect(const SimData* data, const std::string& type,
-                                                                 int64_t grade) {
+std::pair<std::string, std::string> InfoWindow::building_effect(const I18n& i18n, const SimData* data,
+                                                                 const std::string& type, int64_t grade) {
   if (!data) return {};
   const Value& gr = data->building_grade(type, grade);
   const Value& def = data->building_def(type);
@@ -169,7 +169,7 @@ std::pair<std::string, std::string> InfoWindow::building_effect(const SimData* d
     return {"Dégâts absorbés", format_text("%d %%", {static_cast<int64_t>(std::llround(read_num(gr, "absorb_ratio", 0) * 100))})};
   if (type == "altar") return {"Bonus héros", "×" + hud::fmt(read_num(gr, "hero_ratio", 1))};
   if (type == "tower")
-    return {"Dégâts", format_text(I18n::t("%d (portée %d)"),
+    return {"Dégâts", format_text(i18n.t("%d (portée %d)"),
                                   {whole(read_num(gr, "damage", 0)), whole(read_num(def, "attack_range", 0))})};
   return {};
 }
@@ -194,8 +194,8 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   art->set_ignore_texture_size(true);
   if (auto icon = ctx_.theme->tex(hud::BUILDING_ICON_PREFIX + type)) art->set_texture(icon);
   else art->set_texture(ctx_.map_art->get("building_" + type));
-  left_text(*ctx_.theme, w, hud::display_name(data, type), 30, {{144, 16}, {420, 44}}, Color{1.0f, 0.9f, 0.6f, 1});
-  auto* desc = left_text(*ctx_.theme, w, I18n::t(BuildBar::DESC(type)), 19, {{144, 60}, {560, 34}});
+  left_text(*ctx_.theme, w, hud::display_name(*ctx_.i18n, data, type), 30, {{144, 16}, {420, 44}}, Color{1.0f, 0.9f, 0.6f, 1});
+  auto* desc = left_text(*ctx_.theme, w, ctx_.i18n->t(BuildBar::DESC(type)), 19, {{144, 60}, {560, 34}});
   (void)desc;
   if (price >= 0) {
     price_ = std::to_string(price);
@@ -203,12 +203,12 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
     left_text(*ctx_.theme, w, price_, 26, {{628, 16}, {110, 44}});
   }
   auto column = [&](int64_t grade, const Value& gr, const Value* base, float x, const char* key) {
-    left_text(*ctx_.theme, w, shown_grade(grade), 22, {{x, 130}, {300, 34}}, UiTheme::grade_color(grade));
-    std::string hp = format_text(I18n::t("PV du bâtiment %d"), {whole(read_num(gr, "hp", 0))});
+    left_text(*ctx_.theme, w, shown_grade(*ctx_.i18n, grade), 22, {{x, 130}, {300, 34}}, UiTheme::grade_color(grade));
+    std::string hp = format_text(ctx_.i18n->t("PV du bâtiment %d"), {whole(read_num(gr, "hp", 0))});
     if (base) hp += "  " + format_text("(+%d)", {whole(read_num(gr, "hp", 0)) - whole(read_num(*base, "hp", 0))});
     left_text(*ctx_.theme, w, hp, 20, {{x, 166}, {320, 32}});
-    const auto [name, value] = building_effect(data, type, grade);
-    std::string line = name.empty() ? "" : I18n::t(name) + " " + value;
+    const auto [name, value] = building_effect(*ctx_.i18n, data, type, grade);
+    std::string line = name.empty() ? "" : ctx_.i18n->t(name) + " " + value;
     if (!line.empty()) left_text(*ctx_.theme, w, line, 20, {{x, 200}, {320, 32}});
     values_[key] = hp + (line.empty() ? "" : " | " + line);
   };
@@ -221,7 +221,7 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
     }
     column(g + 1, next, &cur, 440, "next");
   } else if (!build) {
-    footer_ = I18n::t("Grade maximum atteint");
+    footer_ = ctx_.i18n->t("Grade maximum atteint");
     left_text(*ctx_.theme, w, footer_, 22, {{440, 166}, {360, 34}}, UiTheme::TIER_COLOR("master"));
   }
   const int64_t gold = me ? whole(me->gold) : 0;

@@ -37,8 +37,8 @@ class InfoWindow : public ui::Control {
   void hide_window() { hide(); }
   void fit(float visible_width, float canvas_height = 1080, hud::Band band = {});
   /// The effect line of a building grade: name and value; empty name for none.
-  static std::pair<std::string, std::string> building_effect(const SimData* data, const std::string& type,
-                                                             int64_t grade);
+  static std::pair<std::string, std::string> building_effect(const I18n& i18n, const SimData* data,
+                                                             const std::string& type, int64_t grade);
 
   // --- what the window shows, for the checks ------------------------------------------------
   const std::string& kind() const { return kind_; }

@@ -117,7 +117,7 @@ void MatchHud::build_cards() {
     c.frame = placed(c.face, ctx_.theme->sprite(CARD_FRAME_PREFIX + c.tier, {0, 0}, CARD_SIZE), {{0, 0}, CARD_SIZE});
     c.frame->set_stretch(Stretch::Scale);
     set_card_pictures(c, type);
-    c.name = placed(c.face, hud::text(*ctx_.theme, hud::display_name(data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
+    c.name = placed(c.face, hud::text(*ctx_.theme, hud::display_name(*ctx_.i18n, data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
     c.create = placed(c.face, hud::press_area(""), {{0, 0}, CARD_SIZE});
     c.create->pressed.connect([this, type] { action.emit("create", type); });
     // A card dimmed for want of population room still takes a press: the
@@ -302,7 +302,7 @@ void MatchHud::refresh_card(const std::string& type, const SnapshotPlayer& me) {
     set_card_pictures(c, type);
   }
   c.grade->set_text(std::to_string(g + 1));
-  c.name->set_text(hud::display_name(data_, type));
+  c.name->set_text(hud::display_name(*ctx_.i18n, data_, type));
   char count[24];
   std::snprintf(count, sizeof count, "%02lld", static_cast<long long>(hud::count_in(garrison_, type)));
   c.count->set_text(count);
@@ -315,8 +315,8 @@ void MatchHud::refresh_card(const std::string& type, const SnapshotPlayer& me) {
   c.face->set_modulate(affordable ? kWhite : CARD_DIM);
   c.create->set_disabled(!affordable);
   if (c.create->tooltip().empty())
-    c.create->set_tooltip(format_text(I18n::t("Créer %s ×%d : la garnison du château les reçoit"),
-                                      {hud::display_name(data_, type), batch}));
+    c.create->set_tooltip(format_text(ctx_.i18n->t("Créer %s ×%d : la garnison du château les reçoit"),
+                                      {hud::display_name(*ctx_.i18n, data_, type), batch}));
 }
 
 void MatchHud::float_delta(const std::string& type, int64_t delta) {

@@ -24,7 +24,7 @@ OptionsBlock::OptionsBlock(ClientContext& ctx) : VBoxContainer("Options"), ctx_(
   fullscreen_ = add(std::move(toggle));
   fullscreen_->toggled.connect([this](bool on) {
     label_fullscreen();
-    ClientSettings::set_value("fullscreen", on);
+    ctx_.settings->set_value("fullscreen", on);
     fullscreen_changed.emit(on);
   });
   auto lang = ctx_.theme->button("", 22);
@@ -32,7 +32,7 @@ OptionsBlock::OptionsBlock(ClientContext& ctx) : VBoxContainer("Options"), ctx_(
   lang->set_auto_translate(false);
   language_ = add(std::move(lang));
   language_->pressed.connect([this] {
-    change_language(tree(), I18n::next_locale(), true);
+    change_language(*ctx_.i18n, tree(), ctx_.i18n->next_locale(), true);
     language_changed.emit();
   });
   sync();
@@ -53,7 +53,7 @@ Slider* OptionsBlock::volume_row(const char* text, const char* bus) {
   s->value_changed.connect([this, which](double v) {
     GameAudio* a = ctx_.audio;
     if (!a) {
-      GameAudio::store_volume(which, v);
+      GameAudio::store_volume(*ctx_.settings, which, v);
       return;
     }
     a->set_volume(which, v);
@@ -63,17 +63,18 @@ Slider* OptionsBlock::volume_row(const char* text, const char* bus) {
 }
 
 void OptionsBlock::label_fullscreen() {
-  fullscreen_->set_text(format_text(I18n::t("%s : %s"), {I18n::t("Plein écran"),
-                                                          I18n::t(fullscreen_->is_on() ? "OUI" : "NON")}));
+  const I18n& i18n = *ctx_.i18n;
+  fullscreen_->set_text(
+      format_text(i18n.t("%s : %s"), {i18n.t("Plein écran"), i18n.t(fullscreen_->is_on() ? "OUI" : "NON")}));
 }
 
 void OptionsBlock::sync() {
-  music_->set_value_no_signal(GameAudio::volume("music"));
-  sfx_->set_value_no_signal(GameAudio::volume("sfx"));
-  const Value fs = ClientSettings::value("fullscreen");
+  music_->set_value_no_signal(GameAudio::volume(*ctx_.settings, "music"));
+  sfx_->set_value_no_signal(GameAudio::volume(*ctx_.settings, "sfx"));
+  const Value fs = ctx_.settings->value("fullscreen");
   fullscreen_->set_on_no_signal(fs.is_boolean() && fs.get<bool>());
   label_fullscreen();
-  language_->set_text(I18n::name_of(I18n::current()));
+  language_->set_text(I18n::name_of(ctx_.i18n->current()));
 }
 
 }  // namespace vh::client

@@ -154,8 +154,8 @@ std::string UiTheme::grade_label(int64_t grade_idx) {
   return TIER_FR(tier_of(grade_idx)) + " " + ROMANS()[static_cast<size_t>(((grade_idx % 3) + 3) % 3)];
 }
 
-std::string UiTheme::grade_label_upper(int64_t grade_idx) {
-  const std::string name = I18n::t(TIER_FR_UPPER(tier_of(grade_idx)));
+std::string UiTheme::grade_label_upper(const I18n& i18n, int64_t grade_idx) {
+  const std::string name = i18n.t(TIER_FR_UPPER(tier_of(grade_idx)));
   return grade_idx >= 9 ? name : name + " " + roman(grade_idx);
 }
 

@@ -31,6 +31,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 /// The widget kit of one pictures' folder. Its tables are static; its
 /// lookups and builders keep what they found in the instance, which the
 /// client's services own for the run and hand on through the context.
@@ -68,7 +70,7 @@ class UiTheme {
   static std::string tier_of(int64_t grade_idx);
   static std::string roman(int64_t grade_idx);
   static std::string grade_label(int64_t grade_idx);
-  static std::string grade_label_upper(int64_t grade_idx);
+  static std::string grade_label_upper(const I18n& i18n, int64_t grade_idx);
   static ui::Color grade_color(int64_t grade_idx);
   static std::string shade_suffix(int64_t rank, bool friendly);
   static std::string mode_ranked(const std::string& mode);

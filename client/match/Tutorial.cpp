@@ -28,12 +28,14 @@ bool any_grade_above_zero(const std::vector<std::pair<std::string, int64_t>>& gr
 
 }  // namespace
 
+Tutorial::Tutorial(ClientSettings& settings, const I18n& i18n) : settings_(settings), i18n_(i18n) {}
+
 bool Tutorial::was_completed() {
-  const Value v = ClientSettings::value(DONE_KEY);
+  const Value v = settings_.value(DONE_KEY);
   return v.is_boolean() && v.get<bool>();
 }
 
-void Tutorial::mark_completed(bool done) { ClientSettings::set_value(DONE_KEY, done); }
+void Tutorial::mark_completed(bool done) { settings_.set_value(DONE_KEY, done); }
 
 bool Tutorial::goal_met(const Value& goal, const MatchSnapshot& state, int64_t my_id) {
   const std::string type = read_text(goal, "type");
@@ -102,12 +104,12 @@ Value Tutorial::current() const {
 
 std::string Tutorial::title() const {
   const Value c = current();
-  return c.empty() ? "" : I18n::t(read_text(c, "title"));
+  return c.empty() ? "" : i18n_.t(read_text(c, "title"));
 }
 
 std::string Tutorial::text() const {
   const Value c = current();
-  return c.empty() ? "" : I18n::t(read_text(c, "text"));
+  return c.empty() ? "" : i18n_.t(read_text(c, "text"));
 }
 
 std::string Tutorial::progress_text() const {

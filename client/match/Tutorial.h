@@ -4,7 +4,7 @@
 // is a click on the banner's continue button or a condition on the player's
 // own team snapshot, read from its records on every snapshot; the tutorial
 // moves on by itself when the condition holds. Finishing or skipping it is remembered
-// in the setting "tutorial_done".
+// in the setting "tutorial_done"; its texts are shown in the client's language.
 
 #include <cstdint>
 #include <string>
@@ -15,14 +15,20 @@
 
 namespace vh::client {
 
+class ClientSettings;
+class I18n;
+
 /// The tutorial script and where the player is in it.
 class Tutorial {
  public:
   static constexpr const char* DATA_PATH = "data/tutorial.json";
   static constexpr const char* DONE_KEY = "tutorial_done";
 
-  static bool was_completed();
-  static void mark_completed(bool done = true);
+  /// Remembered in `settings`, shown in `i18n`'s language (both outlive it).
+  Tutorial(ClientSettings& settings, const I18n& i18n);
+
+  bool was_completed();
+  void mark_completed(bool done = true);
   /// Whether a goal of that type is met by the snapshot for that player.
   static bool goal_met(const Value& goal, const MatchSnapshot& state, int64_t my_id);
 
@@ -46,6 +52,10 @@ class Tutorial {
   std::vector<Value> steps;
   int64_t index = 0;
   bool running = false;
+
+ private:
+  ClientSettings& settings_;
+  const I18n& i18n_;
 };
 
 }  // namespace vh::client

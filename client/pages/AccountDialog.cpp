@@ -33,7 +33,7 @@ std::unique_ptr<Label> wrapped(UiTheme& theme, const std::string& text, int size
 }  // namespace
 
 AccountDialog::AccountDialog(ClientContext& ctx, WebAuth* web)
-    : Control("AccountDialog"), theme_(*ctx.theme), web_(web) {
+    : Control("AccountDialog"), theme_(*ctx.theme), i18n_(*ctx.i18n), web_(web) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   hide();
@@ -120,10 +120,10 @@ void AccountDialog::build_form(VBoxContainer* column) {
   show_password_->set_font_size(17);
   show_password_->toggled.connect([this](bool on) { password_->set_secret(!on); });
   password_hint_ = add_hint(form);
-  email_->text_changed.connect([this](const std::string& t) { email_hint_->set_text(Validators::email_hint(t)); });
-  pseudo_->text_changed.connect([this](const std::string& t) { pseudo_hint_->set_text(Validators::pseudo_hint(t)); });
+  email_->text_changed.connect([this](const std::string& t) { email_hint_->set_text(Validators::email_hint(i18n_, t)); });
+  pseudo_->text_changed.connect([this](const std::string& t) { pseudo_hint_->set_text(Validators::pseudo_hint(i18n_, t)); });
   password_->text_changed.connect(
-      [this](const std::string& t) { password_hint_->set_text(Validators::password_hint(t)); });
+      [this](const std::string& t) { password_hint_->set_text(Validators::password_hint(i18n_, t)); });
   auto primary = theme_.button("", 24, Color{0.2f, 0.62f, 0.25f, 1});
   primary->set_custom_minimum_size({0, 58});
   primary_ = form->add(std::move(primary));
@@ -210,7 +210,7 @@ void AccountDialog::label_who() {
   if (state_ == "anon") {
     who_->hide();
   } else {
-    who_->set_text(format_text(I18n::t(state_ == "guest" ? "Invité : %s" : "Connecté : %s"), {pseudo_name_}));
+    who_->set_text(format_text(i18n_.t(state_ == "guest" ? "Invité : %s" : "Connecté : %s"), {pseudo_name_}));
     who_->show();
   }
 }

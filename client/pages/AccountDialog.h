@@ -68,6 +68,7 @@ class AccountDialog : public ui::Control {
   void submit();
 
   UiTheme& theme_;
+  const I18n& i18n_;
   WebAuth* web_ = nullptr;
   std::string mode_ = "save";
   std::string state_ = "anon";

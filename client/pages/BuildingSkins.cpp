@@ -35,8 +35,7 @@ std::shared_ptr<Texture> BuildingSkins::map_picture(const std::string& name) {
 }
 
 BuildingSkins::BuildingSkins(const ClientContext& ctx)
-    : SkinSection(*ctx.theme, "BuildingSkins", FAV_KEY, "all", "TOUT", {570, 900}, {500, 150}, 470),
-      art_(*ctx.cosmetic_art) {}
+    : SkinSection(ctx, "BuildingSkins", FAV_KEY, "all", "TOUT", {570, 900}, {500, 150}, 470), art_(*ctx.cosmetic_art) {}
 
 void BuildingSkins::build() {
   if (parchment()) return;

@@ -35,13 +35,13 @@ std::string ChestWindow::RARITY_FR(const std::string& rarity) {
   return "";
 }
 
-std::string ChestWindow::caption_of(const Value& c) {
+std::string ChestWindow::caption_of(const I18n& i18n, const Value& c) {
   const std::string type = read_text(c, "type");
   if (type == "piece") {
-    const std::string slot = I18n::t(PIECE_SLOT_FR(read_text(c, "slot")));
+    const std::string slot = i18n.t(PIECE_SLOT_FR(read_text(c, "slot")));
     const std::string rarity = RARITY_FR(read_text(c, "rarity"));
     // A rarity without a name leaves the slot alone, not a dangling dot.
-    return rarity.empty() ? slot : format_text(I18n::t("%s · %s"), {slot, I18n::t(rarity)});
+    return rarity.empty() ? slot : format_text(i18n.t("%s · %s"), {slot, i18n.t(rarity)});
   }
   return format_text("+%d", {read_whole(c, "amount", 0)});
 }
@@ -100,7 +100,7 @@ ChestWindow::ChestWindow(ClientContext& ctx, std::string pack_id, const Value& c
       pic->set_mouse_filter(MouseFilter::Ignore);
       pic->set_rect({{10, 17}, {88, 88}});
       t.picture = tile->add(std::move(pic));
-      auto caption = ctx.theme->label(caption_of(c), 19, "lilita_one");
+      auto caption = ctx.theme->label(caption_of(*ctx.i18n, c), 19, "lilita_one");
       caption->set_auto_translate(false);
       caption->set_autowrap(true);
       caption->set_align(HAlign::Center, VAlign::Center);

@@ -30,7 +30,7 @@ class ChestWindow : public ui::Control {
   /// The French name of a rarity (empty for any other).
   static std::string RARITY_FR(const std::string& rarity);
   /// The caption of one content entry, translated.
-  static std::string caption_of(const Value& content);
+  static std::string caption_of(const I18n& i18n, const Value& content);
 
   /// `contents`: the pack's contents in the order given.
   /// The pieces' pictures come from the context's king and banner pictures.

@@ -190,14 +190,14 @@ void EndPage::build() {
 
 void EndPage::choose_lettering() {
   if (banner_text_)
-    banner_text_->set_texture(ctx_.theme->tex(I18n::current() == "en" ? "hg_winners_text_en" : "hg_winners_text"));
+    banner_text_->set_texture(ctx_.theme->tex(ctx_.i18n->current() == "en" ? "hg_winners_text_en" : "hg_winners_text"));
 }
 
 std::string EndPage::_player_title(const PodiumPlayer& p) const {
   if (p.id == my_id_)
-    return p.pseudo.empty() ? format_text(I18n::t("VOUS (joueur %d)"), {p.id + 1})
-                            : format_text(I18n::t("%s (vous)"), {p.pseudo});
-  return p.pseudo.empty() ? format_text(I18n::t("Joueur %d"), {p.id + 1}) : p.pseudo;
+    return p.pseudo.empty() ? format_text(ctx_.i18n->t("VOUS (joueur %d)"), {p.id + 1})
+                            : format_text(ctx_.i18n->t("%s (vous)"), {p.pseudo});
+  return p.pseudo.empty() ? format_text(ctx_.i18n->t("Joueur %d"), {p.id + 1}) : p.pseudo;
 }
 
 std::string EndPage::_player_caption(const PodiumPlayer& p) const {

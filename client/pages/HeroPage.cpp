@@ -109,29 +109,29 @@ std::string HeroPage::stat_value(const Value& hero, const std::string& key) {
 std::pair<std::string, std::string> HeroPage::slot_texts(const Value& hero, const std::string& slot) const {
   if (slot == "passif") {
     const Value& p = object_at(hero, "passive");
-    std::string text = I18n::t(read_text(p, "text_fr"));
-    if (!read_bool(p, "live", false)) text.append("\n").append(I18n::t("(pas encore actif en partie)"));
-    return {I18n::t(read_text(p, "display_fr")), text};
+    std::string text = ctx_.i18n->t(read_text(p, "text_fr"));
+    if (!read_bool(p, "live", false)) text.append("\n").append(ctx_.i18n->t("(pas encore actif en partie)"));
+    return {ctx_.i18n->t(read_text(p, "display_fr")), text};
   }
   if (slot == "maitrise") {
     const Value& f = roster().file();
     const int64_t gain = static_cast<int64_t>(std::llround((read_num(f, "level_stat_ratio", 1.0) - 1.0) * 100.0));
     const Value& thresholds = member(f, "xp_level_thresholds");
     const int64_t top = thresholds.is_array() ? static_cast<int64_t>(thresholds.size()) : 0;
-    return {I18n::t("Maîtrise"),
+    return {ctx_.i18n->t("Maîtrise"),
             format_text(
                 // One literal, so the catalogue check finds the whole text.
-                I18n::t("Chaque niveau gagné en tuant des ennemis ajoute %d %% de points de vie et de dégâts, jusqu'au niveau %d. L'Autel de ton camp multiplie le tout."),
+                ctx_.i18n->t("Chaque niveau gagné en tuant des ennemis ajoute %d %% de points de vie et de dégâts, jusqu'au niveau %d. L'Autel de ton camp multiplie le tout."),
                         {gain, top})};
   }
   const Value& s = object_at(hero, "skill");
   const std::string effect =
       read_text(s, "effect") == "shield"
-          ? format_text(I18n::t("Absorbe %d dégâts avant ses points de vie."), {whole_part(s, "shield")})
-          : format_text(I18n::t("Frappe jusqu'à %d ennemis autour de lui pour %d dégâts."),
+          ? format_text(ctx_.i18n->t("Absorbe %d dégâts avant ses points de vie."), {whole_part(s, "shield")})
+          : format_text(ctx_.i18n->t("Frappe jusqu'à %d ennemis autour de lui pour %d dégâts."),
                         {whole_part(s, "max_targets"), whole_part(s, "damage")});
-  return {I18n::t(read_text(s, "display_fr")),
-          format_text(I18n::t("%d mana, %d s de recharge. %s"),
+  return {ctx_.i18n->t(read_text(s, "display_fr")),
+          format_text(ctx_.i18n->t("%d mana, %d s de recharge. %s"),
                       {whole_part(s, "mana_cost"), whole_part(s, "cooldown"), effect})};
 }
 

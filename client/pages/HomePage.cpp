@@ -182,8 +182,8 @@ void HomePage::build_currency_row() {
   }
 }
 
-std::string HomePage::play_words_art() {
-  return I18n::current() == "en" ? "btn_play_text_en" : "btn_play_text";
+std::string HomePage::play_words_art() const {
+  return ctx_.i18n->current() == "en" ? "btn_play_text_en" : "btn_play_text";
 }
 
 void HomePage::notice(Notice n) {

@@ -92,7 +92,7 @@ class HomePage : public ui::Control {
  private:
   ClientContext& ctx_;
   /// The start area's word: "btn_play_text", or its English version.
-  static std::string play_words_art();
+  std::string play_words_art() const;
   void build_sidebar();
   void build_currency_row();
   void build_play_block();

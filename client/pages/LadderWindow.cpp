@@ -37,21 +37,21 @@ Label* fixed_label(UiTheme& theme, Control* parent, const std::string& text, int
 
 }  // namespace
 
-std::string LadderWindow::footer_text(const std::string& mode, int64_t my_rank, int64_t my_rating,
+std::string LadderWindow::footer_text(const I18n& i18n, const std::string& mode, int64_t my_rank, int64_t my_rating,
                                       const std::string& my_pseudo, int64_t placement_left) {
-  const std::string name = I18n::t(UiTheme::mode_ranked(mode));
-  if (my_rank > 0) return format_text(I18n::t("Ton rang %s : #%d · %d de cote"), {name, my_rank, my_rating});
+  const std::string name = i18n.t(UiTheme::mode_ranked(mode));
+  if (my_rank > 0) return format_text(i18n.t("Ton rang %s : #%d · %d de cote"), {name, my_rank, my_rating});
   if (my_pseudo.empty()) return "";
-  if (placement_left == 1) return format_text(I18n::t("Placement en %s : encore 1 partie classée"), {name});
+  if (placement_left == 1) return format_text(i18n.t("Placement en %s : encore 1 partie classée"), {name});
   if (placement_left > 1)
-    return format_text(I18n::t("Placement en %s : encore %d parties classées"), {name, placement_left});
-  return format_text(I18n::t("Pas encore classé en %s : joue une partie !"), {name});
+    return format_text(i18n.t("Placement en %s : encore %d parties classées"), {name, placement_left});
+  return format_text(i18n.t("Pas encore classé en %s : joue une partie !"), {name});
 }
 
-std::string LadderWindow::days_left_text(int64_t days) {
-  if (days <= 0) return I18n::t("dernier jour");
-  if (days == 1) return I18n::t("1 jour restant");
-  return format_text(I18n::t("%d jours restants"), {days});
+std::string LadderWindow::days_left_text(const I18n& i18n, int64_t days) {
+  if (days <= 0) return i18n.t("dernier jour");
+  if (days == 1) return i18n.t("1 jour restant");
+  return format_text(i18n.t("%d jours restants"), {days});
 }
 
 std::string LadderWindow::medal_of(int64_t rank) {
@@ -73,7 +73,7 @@ void LadderWindow::row_opens_profile(Control* row, const std::string& pseudo, No
 }
 
 LadderWindow::LadderWindow(const ClientContext& ctx)
-    : ModalFrame(ctx, "LadderWindow", 0.5f, DESIGN, ladder_panel(*ctx.theme)) {
+    : ModalFrame(ctx, "LadderWindow", 0.5f, DESIGN, ladder_panel(*ctx.theme)), i18n_(*ctx.i18n) {
   Control* p = panel();
   // The title between its two trophies.
   Label* title = fixed_label(theme_, p, "CLASSEMENT RANKED", 44, "lilita_one", kWhite, 6);
@@ -142,7 +142,7 @@ void LadderWindow::show_ladder(const std::string& mode, const Value& rows, const
     days_left_->set_text("");
   } else {
     season_title_->set_text(upper(read_text(season, "name", "SAISON")));
-    days_left_->set_text(days_left_text(read_whole(season, "days_left", 0)));
+    days_left_->set_text(days_left_text(i18n_, read_whole(season, "days_left", 0)));
   }
   for (size_t i = 0; i < tabs_.size(); ++i) theme_.pill_tab_state(tabs_[i], UiTheme::MODES()[i] == mode);
   rows_->clear_children();
@@ -160,7 +160,7 @@ void LadderWindow::show_ladder(const std::string& mode, const Value& rows, const
       make_row(rank, pseudo, rating, read_whole(r, "games_played", 0), own);
     }
   }
-  footer_->set_text(footer_text(mode, my_rank, my_rating, my_pseudo, placement_left));
+  footer_->set_text(footer_text(i18n_, mode, my_rank, my_rating, my_pseudo, placement_left));
   show();
 }
 
@@ -194,14 +194,14 @@ Control* LadderWindow::make_row(int64_t rank, const std::string& pseudo, int64_t
     badge->set_custom_minimum_size({56, 0});
     badge->set_align(HAlign::Center, VAlign::Center);
   }
-  const std::string shown = own ? format_text(I18n::t("%s (toi)"), {pseudo}) : pseudo;
+  const std::string shown = own ? format_text(i18n_.t("%s (toi)"), {pseudo}) : pseudo;
   Label* name = shown_as_is(theme_, line, shown, 24, "lilita_one", own ? Color{1, 0.95f, 0.75f, 1} : kWhite);
   name->set_name("Name");
   name->set_custom_minimum_size({300, 0});
   name->set_overrun(Overrun::Clip);
   name->set_align(HAlign::Left, VAlign::Center);
   Label* played =
-      shown_as_is(theme_, line, format_text(I18n::t("%d parties"), {games}), 18, "plz", Color{1, 1, 1, 0.8f}, 3);
+      shown_as_is(theme_, line, format_text(i18n_.t("%d parties"), {games}), 18, "plz", Color{1, 1, 1, 0.8f}, 3);
   played->set_name("Games");
   played->set_size_flags_h(kSizeFill | kSizeExpand);
   played->set_align(HAlign::Center, VAlign::Center);

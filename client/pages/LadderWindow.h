@@ -18,6 +18,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 class LadderWindow : public ModalFrame {
  public:
   static constexpr ui::Vec2 DESIGN{1280, 780};
@@ -28,10 +30,10 @@ class LadderWindow : public ModalFrame {
   static constexpr float ROWS_MIN_WIDTH = 920;
 
   /// The footer's text for the player's standing (`my_rank` 0: not ranked).
-  static std::string footer_text(const std::string& mode, int64_t my_rank, int64_t my_rating,
+  static std::string footer_text(const I18n& i18n, const std::string& mode, int64_t my_rank, int64_t my_rating,
                                  const std::string& my_pseudo, int64_t placement_left);
   /// The days-left line of a season with that many whole days left.
-  static std::string days_left_text(int64_t days);
+  static std::string days_left_text(const I18n& i18n, int64_t days);
   /// The medal of a rank, or "" for a rank shown as "#n".
   static std::string medal_of(int64_t rank);
   /// A row with a pseudo becomes a hand-pointer target whose left press
@@ -59,6 +61,7 @@ class LadderWindow : public ModalFrame {
  private:
   ui::Control* make_row(int64_t rank, const std::string& pseudo, int64_t rating, int64_t games, bool own);
 
+  const I18n& i18n_;
   std::array<ui::Button*, 3> tabs_{};
   std::array<ui::TextureRect*, 2> trophies_{};
   ui::Label* season_title_ = nullptr;

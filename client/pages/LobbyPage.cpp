@@ -113,9 +113,9 @@ const std::vector<std::string>& LobbyPage::REFUSALS() {
   return texts;
 }
 
-bool LobbyPage::refusal(const std::string& text) {
+bool LobbyPage::refusal(const I18n& i18n, const std::string& text) {
   for (const std::string& r : REFUSALS())
-    if (text == I18n::t(r)) return true;
+    if (text == i18n.t(r)) return true;
   return false;
 }
 
@@ -182,7 +182,7 @@ void LobbyPage::build() {
     if (read_bool(room(), "is_host", false)) {
       action.emit("party_mode", Value(next_mode(read_text(room(), "mode", "1v1"))));
     } else {
-      action.emit("toast", Value(I18n::t("Seul l'hôte change le mode.")));
+      action.emit("toast", Value(ctx_.i18n->t("Seul l'hôte change le mode.")));
     }
   });
   code_row_ = make_child<HBoxContainer>("CodeRow");
@@ -377,7 +377,7 @@ void LobbyPage::_cycle_mode() {
 
 void LobbyPage::_toggle_ranked() {
   if (in_room()) {
-    action.emit("toast", Value(I18n::t("Une partie entre amis n'est jamais classée.")));
+    action.emit("toast", Value(ctx_.i18n->t("Une partie entre amis n'est jamais classée.")));
     return;
   }
   // The switch, a kit button, has played the click.
@@ -491,7 +491,7 @@ void LobbyPage::_on_ready() {
       if (waiting.is_array())
         for (const Value& p : waiting)
           if (p.is_string()) names += (names.empty() ? "" : ", ") + p.get<std::string>();
-      action.emit("toast", Value(names.empty() ? I18n::t("Il manque des joueurs.") : I18n::t("On attend : ") + names));
+      action.emit("toast", Value(names.empty() ? ctx_.i18n->t("Il manque des joueurs.") : ctx_.i18n->t("On attend : ") + names));
       return;
     }
     const Value* me = my_member();
@@ -504,7 +504,7 @@ void LobbyPage::_on_ready() {
   if (outcome == "lobby_ready") {
     action.emit("lobby_ready", Value{{"mode", mode_}, {"ranked", ranked_}});
   } else if (outcome == "squads") {
-    action.emit("toast", Value(I18n::t("Une équipe (DUO ou TRIO) entre en file ensemble.")));
+    action.emit("toast", Value(ctx_.i18n->t("Une équipe (DUO ou TRIO) entre en file ensemble.")));
     action.emit("lobby_page", Value("social"));
   } else if (outcome == "play_training") {
     action.emit("play_training", Value(mode_));
@@ -532,7 +532,7 @@ void LobbyPage::refresh_ready() {
     switch_->set_text("AMICAL");
   } else {
     if (allies_ == "random" && foes_ == "random") {
-      art = ctx_.theme->tex(I18n::current() == "en" ? "hg_ready_btn_en" : "hg_ready_btn");
+      art = ctx_.theme->tex(ctx_.i18n->current() == "en" ? "hg_ready_btn_en" : "hg_ready_btn");
     } else {
       art = ctx_.theme->tex("hg_ready_empty");
       caption = foes_ == "ia" ? "JOUER VS IA" : foes_ == "random" ? "METTRE L'ÉQUIPE EN FILE" : "CRÉER UN SALON";
@@ -575,7 +575,7 @@ void LobbyPage::paint_plain(const std::string& side, int i, Seat& s) {
   if (side == "blue") {
     if (i == 0) {
       s.name->set_text("MOI");
-      s.sub->set_text(I18n::t("Héros : ") + (hero_.empty() ? "" : I18n::t(ctx_.heroes->display_name(hero_))));
+      s.sub->set_text(ctx_.i18n->t("Héros : ") + (hero_.empty() ? "" : ctx_.i18n->t(ctx_.heroes->display_name(hero_))));
       s.avatar->set_texture(ctx_.kings->head_of(king_));
       set_portrait(s, hero_);
       s.standard->set_texture(ctx_.banners->texture_of(standard_, 300));
@@ -589,7 +589,7 @@ void LobbyPage::paint_plain(const std::string& side, int i, Seat& s) {
   if (i == 0) {
     const int n = seats_of(mode_);
     s.sub->set_text(foes_ == "ia" ? std::string("entraînement")
-                                  : format_text(I18n::t("%d adversaire%s"), {n, n > 1 ? "s" : ""}));
+                                  : format_text(ctx_.i18n->t("%d adversaire%s"), {n, n > 1 ? "s" : ""}));
   } else {
     s.sub->set_text(foes_ == "ia" ? "bot" : "en recherche");
   }
@@ -603,7 +603,7 @@ void LobbyPage::paint_member(Seat& s, const Value& m, bool host_view) {
   s.name->set_text(pseudo);
   s.name->set_color(me ? GOLD_NAME : kWhite);
   const std::string hero = read_text(m, "hero", ctx_.heroes->default_hero());
-  s.sub->set_text(I18n::t("Héros : ") + I18n::t(ctx_.heroes->display_name(hero)));
+  s.sub->set_text(ctx_.i18n->t("Héros : ") + ctx_.i18n->t(ctx_.heroes->display_name(hero)));
   Value king = member(m, "king");
   if (king.is_null()) king = member(m, "skin").is_null() ? Value("") : member(m, "skin");
   s.avatar->set_texture(ctx_.kings->head_of(king));
@@ -665,7 +665,7 @@ void LobbyPage::set_lobby_party(const Value& lobby) {
     }
   }
   code_row_->set_visible(room_now);
-  code_text_->set_text(room_now ? I18n::t("CODE  ") + read_text(lobby, "code") : I18n::t("CODE  —"));
+  code_text_->set_text(room_now ? ctx_.i18n->t("CODE  ") + read_text(lobby, "code") : ctx_.i18n->t("CODE  —"));
   mode_title_->set_text(mode_title(mode));
   refresh_ready();
 }
@@ -708,7 +708,7 @@ void LobbyPage::copy_code() {
   const std::string code = read_text(room(), "code");
   if (code.empty()) return;
   if (tree()) tree()->clipboard().set_text(code);
-  action.emit("toast", Value(I18n::t("Code copié : ") + code));
+  action.emit("toast", Value(ctx_.i18n->t("Code copié : ") + code));
 }
 
 }  // namespace vh::client

@@ -55,7 +55,7 @@ class LobbyPage : public ui::Control {
   /// The page's toasts that refuse what was pressed (shown red).
   static const std::vector<std::string>& REFUSALS();
   /// Whether a toast text the page sent (translated) is one of them.
-  static bool refusal(const std::string& text);
+  static bool refusal(const I18n& i18n, const std::string& text);
 
   /// One seat's parts (each node carries its name too).
   struct Seat {

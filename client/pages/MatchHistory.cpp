@@ -12,15 +12,15 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-MatchHistory::RowText MatchHistory::row_text(const Value& m) {
+MatchHistory::RowText MatchHistory::row_text(const I18n& i18n, const Value& m) {
   RowText t;
   const std::string result = read_text(m, "result", "draw");
   if (result == "win") {
-    t.verdict = I18n::t("VICTOIRE"), t.verdict_color = UiTheme::GREEN;
+    t.verdict = i18n.t("VICTOIRE"), t.verdict_color = UiTheme::GREEN;
   } else if (result == "loss") {
-    t.verdict = I18n::t("DÉFAITE"), t.verdict_color = UiTheme::RED;
+    t.verdict = i18n.t("DÉFAITE"), t.verdict_color = UiTheme::RED;
   } else {
-    t.verdict = I18n::t("NUL"), t.verdict_color = DRAW_GREY;
+    t.verdict = i18n.t("NUL"), t.verdict_color = DRAW_GREY;
   }
   t.mode = UiTheme::mode_ranked(read_text(m, "mode", "1v1"));
   if (!read_bool(m, "ranked", true)) t.mode += " (amical)";
@@ -35,9 +35,9 @@ MatchHistory::RowText MatchHistory::row_text(const Value& m) {
     }
   }
   if (count != 1) t.opens.clear();
-  t.opponents = I18n::t("contre ") + (count ? names : "?");
+  t.opponents = i18n.t("contre ") + (count ? names : "?");
   const int64_t secs = std::max<int64_t>(0, whole_of(member(m, "duration_s"), 0));
-  t.duration = format_text(I18n::t("%d min %02d"), {secs / 60, secs % 60});
+  t.duration = format_text(i18n.t("%d min %02d"), {secs / 60, secs % 60});
   const Value& delta = member(m, "rating_delta");
   t.delta_color = UiTheme::GREEN;
   if (is_number(delta)) {
@@ -48,7 +48,8 @@ MatchHistory::RowText MatchHistory::row_text(const Value& m) {
   return t;
 }
 
-MatchHistory::MatchHistory(const ClientContext& ctx) : VBoxContainer("MatchHistory"), theme_(*ctx.theme) {
+MatchHistory::MatchHistory(const ClientContext& ctx)
+    : VBoxContainer("MatchHistory"), theme_(*ctx.theme), i18n_(*ctx.i18n) {
   set_mouse_filter(MouseFilter::Ignore);
   set_spacing(6);
   Label* title = add(theme_.label("DERNIÈRES PARTIES", 20, "lilita_one", ACCENT));
@@ -81,7 +82,7 @@ void MatchHistory::fill(const Value& matches, Node* emitter) {
 }
 
 Control* MatchHistory::make_row(const Value& match, Node* emitter) {
-  const RowText t = row_text(match);
+  const RowText t = row_text(i18n_, match);
   auto* row = list_->make_child<Panel>("Row");
   row->set_style(UiTheme::panel_style(Color{0.12f, 0.2f, 0.5f, 0.92f}, 10));
   row->set_custom_minimum_size({0, ROW_HEIGHT});

@@ -16,6 +16,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 class MatchHistory : public ui::VBoxContainer {
  public:
   static constexpr ui::Color ACCENT{1, 0.9f, 0.55f, 1};
@@ -33,7 +35,7 @@ class MatchHistory : public ui::VBoxContainer {
     ui::Color delta_color;
     std::string opens;      ///< the single opponent a press opens, or ""
   };
-  static RowText row_text(const Value& match);
+  static RowText row_text(const I18n& i18n, const Value& match);
 
   explicit MatchHistory(const ClientContext& ctx);
   /// Rebuilds the list; presses on rows emit through `emitter`.
@@ -47,6 +49,7 @@ class MatchHistory : public ui::VBoxContainer {
   ui::Control* make_row(const Value& match, ui::Node* emitter);
 
   UiTheme& theme_;
+  const I18n& i18n_;
   ui::VBoxContainer* list_ = nullptr;
   ui::Node* retired_ = nullptr;
   size_t rows_ = 0;

@@ -24,7 +24,8 @@ const std::vector<OnboardingSlides::Slide>& OnboardingSlides::SLIDES() {
   return slides;
 }
 
-OnboardingSlides::OnboardingSlides(const ClientContext& ctx) : Control("OnboardingSlides"), theme_(*ctx.theme) {
+OnboardingSlides::OnboardingSlides(const ClientContext& ctx)
+    : Control("OnboardingSlides"), theme_(*ctx.theme), settings_(*ctx.settings) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Stop);  // nothing under the slides can be pressed
   hide();
@@ -85,7 +86,7 @@ void OnboardingSlides::open() {
 
 void OnboardingSlides::close() {
   hide();
-  ClientSettings::set_value(KEY, true);
+  settings_.set_value(KEY, true);
 }
 
 void OnboardingSlides::advance() {

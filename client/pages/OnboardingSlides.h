@@ -16,6 +16,8 @@
 
 namespace vh::client {
 
+class ClientSettings;
+
 class OnboardingSlides : public ui::Control {
  public:
   struct Slide {
@@ -26,6 +28,7 @@ class OnboardingSlides : public ui::Control {
   static const std::vector<Slide>& SLIDES();
   static constexpr const char* KEY = "onboarding_done";
 
+  /// The key is stored in the context's settings.
   explicit OnboardingSlides(const ClientContext& ctx);
   /// From the first slide.
   void open();
@@ -47,6 +50,7 @@ class OnboardingSlides : public ui::Control {
   void refresh();
 
   UiTheme& theme_;
+  ClientSettings& settings_;
   int index_ = 0;
   ui::TextureRect* art_ = nullptr;
   ui::Label* title_ = nullptr;

@@ -153,7 +153,7 @@ void PlayerCard::set_player(const Value& user) {
     grade_->set_color(kWhite);
     grade_->set_outline_color(unplaced_outline_);
   } else {
-    grade_->set_text(UiTheme::grade_label_upper(whole_of(grade, 0)));
+    grade_->set_text(UiTheme::grade_label_upper(*ctx_.i18n, whole_of(grade, 0)));
     grade_->set_color(shade);
     grade_->set_outline_color(halo(tier));
   }

@@ -24,7 +24,8 @@ constexpr Color SOFT_WHITE{1, 1, 1, 0.8f};
 
 }  // namespace
 
-PrivateLobbyWindow::PrivateLobbyWindow(const ClientContext& ctx) : Control("PrivateLobbyWindow"), theme_(*ctx.theme) {
+PrivateLobbyWindow::PrivateLobbyWindow(const ClientContext& ctx)
+    : Control("PrivateLobbyWindow"), theme_(*ctx.theme), i18n_(*ctx.i18n) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // The backdrop dims the page and swallows every press over it.
@@ -78,7 +79,7 @@ LineEdit* PrivateLobbyWindow::field_row(const std::string& placeholder, const st
   row->set_spacing(12);
   row->set_alignment(BoxAlign::Center);
   auto* edit = row->make_child<LineEdit>("Field");
-  edit->set_placeholder(I18n::t(placeholder));
+  edit->set_placeholder(i18n_.t(placeholder));
   edit->set_font(theme_.font("lilita_one"));
   edit->set_font_size(22);
   edit->set_colors(kWhite, {1, 1, 1, 0.55f});
@@ -135,7 +136,7 @@ void PrivateLobbyWindow::build_idle(const Value& invites, const std::string& mod
   auto create = theme_.plate_button("", 24);
   create->set_name("Create");
   create->set_auto_translate(false);
-  create->set_text(format_text(I18n::t("CRÉER UN SALON (%s)"), {I18n::t(LobbyPage::mode_title(mode))}));
+  create->set_text(format_text(i18n_.t("CRÉER UN SALON (%s)"), {i18n_.t(LobbyPage::mode_title(mode))}));
   create->set_custom_minimum_size({460, 60});
   create->set_size_flags_h(kSizeShrinkCenter);
   Button* create_b = body_->add(std::move(create));
@@ -156,8 +157,8 @@ void PrivateLobbyWindow::build_idle(const Value& invites, const std::string& mod
     row->set_spacing(12);
     row->set_alignment(BoxAlign::Center);
     Label* what = row->add(theme_.label(
-        format_text(I18n::t("%s · %s (%d/%d)"),
-                    {read_text(inv, "from", "?"), I18n::t(UiTheme::mode_ranked(read_text(inv, "mode", "1v1"))),
+        format_text(i18n_.t("%s · %s (%d/%d)"),
+                    {read_text(inv, "from", "?"), i18n_.t(UiTheme::mode_ranked(read_text(inv, "mode", "1v1"))),
                      read_whole(inv, "players", 1), read_whole(inv, "needed", 2)}),
         22, "lilita_one", kWhite, 3));
     what->set_auto_translate(false);
@@ -174,7 +175,7 @@ void PrivateLobbyWindow::build_idle(const Value& invites, const std::string& mod
 void PrivateLobbyWindow::build_room(const Value& room) {
   const std::string code = read_text(room, "code");
   title_->set_auto_translate(false);
-  title_->set_text(format_text(I18n::t("SALON %s"), {code}));
+  title_->set_text(format_text(i18n_.t("SALON %s"), {code}));
   line("Invite un ami : il rejoindra ton salon directement.", 22, kWhite, true);
   if (!read_bool(room, "is_host", false)) {
     line("Seul l'hôte invite.", 22, WARM_YELLOW, true);
@@ -183,7 +184,7 @@ void PrivateLobbyWindow::build_room(const Value& room) {
   Control* invite = nullptr;
   pseudo_field_ = field_row("Pseudo d'un ami…", "INVITER", 0, &invite);
   static_cast<Button*>(invite)->pressed.connect([this] { invite_typed(); });
-  line(format_text(I18n::t("Ou donne-lui le code %s : il le saisira dans PARTIE PRIVÉE."), {code}), 20, SOFT_WHITE);
+  line(format_text(i18n_.t("Ou donne-lui le code %s : il le saisira dans PARTIE PRIVÉE."), {code}), 20, SOFT_WHITE);
 }
 
 void PrivateLobbyWindow::join_typed() {

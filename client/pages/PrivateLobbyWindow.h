@@ -22,6 +22,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 class PrivateLobbyWindow : public ui::Control {
  public:
   static constexpr ui::Vec2 PANEL_SIZE{800, 500};
@@ -65,6 +67,7 @@ class PrivateLobbyWindow : public ui::Control {
                           ui::Control** row_out);
 
   UiTheme& theme_;
+  const I18n& i18n_;
   ui::Control* panel_ = nullptr;
   ui::Control* holder_ = nullptr;
   ui::Label* title_ = nullptr;

@@ -24,22 +24,22 @@ ProfileStats::StripRecord ProfileStats::sum_ratings(const Value& ratings) {
   return r;
 }
 
-std::string ProfileStats::placement_text(int64_t left) {
+std::string ProfileStats::placement_text(const I18n& i18n, int64_t left) {
   if (left <= 0) return "";
-  if (left == 1) return I18n::t("encore 1 partie");
-  return format_text(I18n::t("encore %d parties"), {left});
+  if (left == 1) return i18n.t("encore 1 partie");
+  return format_text(i18n.t("encore %d parties"), {left});
 }
 
-std::string ProfileStats::best_rating_text(const StripRecord& r) {
-  if (r.best_rating <= 0) return I18n::t("NON CLASSÉ");
-  return format_text(I18n::t("Meilleure cote : %s · %d"), {I18n::t(UiTheme::mode_ranked(r.best_mode)), r.best_rating});
+std::string ProfileStats::best_rating_text(const I18n& i18n, const StripRecord& r) {
+  if (r.best_rating <= 0) return i18n.t("NON CLASSÉ");
+  return format_text(i18n.t("Meilleure cote : %s · %d"), {i18n.t(UiTheme::mode_ranked(r.best_mode)), r.best_rating});
 }
 
-std::string ProfileStats::best_season_text(const Value& best) {
-  if (!best.is_object() || best.empty()) return I18n::t("Aucune saison terminée");
-  return format_text(I18n::t("Meilleure saison : %s, #%d en %s"),
+std::string ProfileStats::best_season_text(const I18n& i18n, const Value& best) {
+  if (!best.is_object() || best.empty()) return i18n.t("Aucune saison terminée");
+  return format_text(i18n.t("Meilleure saison : %s, #%d en %s"),
                      {read_text(best, "season_name"), read_whole(best, "rank", 0),
-                      I18n::t(UiTheme::mode_ranked(read_text(best, "mode")))});
+                      i18n.t(UiTheme::mode_ranked(read_text(best, "mode")))});
 }
 
 ProfileStats::ProfileStats(ClientContext& ctx) : VBoxContainer("ProfileStats"), ctx_(ctx) {
@@ -144,8 +144,8 @@ void ProfileStats::ranked_cell(const std::string& mode, int64_t rating, int64_t 
                                          "luckiest_guy", rating > 0 ? kWhite : Color{1, 1, 1, 0.45f});
   value->set_align(HAlign::Center, VAlign::Center);
   if (placement_left > 0) {
-    Label* left =
-        ModalFrame::shown_as_is(*ctx_.theme, cell, placement_text(placement_left), 13, "plz", PLACEMENT_INK, 2);
+    Label* left = ModalFrame::shown_as_is(*ctx_.theme, cell, placement_text(*ctx_.i18n, placement_left), 13, "plz",
+                                          PLACEMENT_INK, 2);
     left->set_align(HAlign::Center, VAlign::Center);
   }
 }
@@ -165,9 +165,9 @@ void ProfileStats::fill(const Value& user) {
   // The sums of the modes; top-level totals of the record are not read.
   wins_->set_text(std::to_string(r.wins));
   losses_->set_text(std::to_string(r.losses));
-  best_rating_->set_text(best_rating_text(r));
+  best_rating_->set_text(best_rating_text(*ctx_.i18n, r));
   fill_hero(read_text(user, "favourite_hero"));
-  best_season_->set_text(best_season_text(member(user, "best_season")));
+  best_season_->set_text(best_season_text(*ctx_.i18n, member(user, "best_season")));
 }
 
 void ProfileStats::fill_empty() {

@@ -35,10 +35,10 @@ class ProfileStats : public ui::VBoxContainer {
   /// dictionary counts as no ratings); on equal ratings the earlier mode wins.
   static StripRecord sum_ratings(const Value& ratings);
   /// "encore 1 partie", "encore %d parties", or "" for nothing left.
-  static std::string placement_text(int64_t left);
-  static std::string best_rating_text(const StripRecord& r);
+  static std::string placement_text(const I18n& i18n, int64_t left);
+  static std::string best_rating_text(const I18n& i18n, const StripRecord& r);
   /// The best-season line of a "best_season" value.
-  static std::string best_season_text(const Value& best);
+  static std::string best_season_text(const I18n& i18n, const Value& best);
 
   explicit ProfileStats(ClientContext& ctx);
   /// Fills everything from a non-empty profile record.

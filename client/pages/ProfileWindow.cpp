@@ -135,7 +135,7 @@ ProfileWindow::ProfileWindow(ClientContext& ctx)
   auto* name_plate = name_row->add(ctx_.theme->plate(true));
   name_plate->set_custom_minimum_size({0, 60});
   name_plate->set_size_flags_h(kSizeFill | kSizeExpand);
-  name_ = ModalFrame::shown_as_is(*ctx_.theme, name_plate, I18n::t("Joueur"), 28, "lilita_one", kWhite);
+  name_ = ModalFrame::shown_as_is(*ctx_.theme, name_plate, ctx_.i18n->t("Joueur"), 28, "lilita_one", kWhite);
   name_->set_anchors_preset(Preset::FullRect);
   name_->set_offsets(18, 4, -18, -4);
   name_->set_align(HAlign::Left, VAlign::Center);
@@ -249,7 +249,7 @@ void ProfileWindow::show_profile(const Value& in) {
   const Value& user = in.is_object() ? in : empty_object();
   history_->fill(member(user, "matches"), this);
   if (user.empty()) {
-    name_->set_text(I18n::t("Joueur · connecte-toi"));
+    name_->set_text(ctx_.i18n->t("Joueur · connecte-toi"));
     stats_->fill_empty();
     code_->set_text("#—");
     pseudo_.clear();
@@ -265,7 +265,7 @@ void ProfileWindow::show_profile(const Value& in) {
   }
   pseudo_ = read_text(user, "pseudo");
   friend_code_ = read_text(user, "friend_code");
-  name_->set_text(pseudo_.empty() ? I18n::t("Joueur") : pseudo_);
+  name_->set_text(pseudo_.empty() ? ctx_.i18n->t("Joueur") : pseudo_);
   code_->set_text(friend_code_.empty() ? "#—" : "#" + friend_code_);
   own_ = is_own(user);
   fill_progression(user, false);
@@ -302,7 +302,7 @@ void ProfileWindow::resize_xp() {
 void ProfileWindow::fill_bio(const Value& user, bool own) {
   const std::string bio = read_text(user, "bio");
   if (bio.empty()) {
-    bio_->set_text(I18n::t(own ? "Écris une ligne sur toi." : "Pas de description."));
+    bio_->set_text(ctx_.i18n->t(own ? "Écris une ligne sur toi." : "Pas de description."));
     bio_->set_modulate({1, 1, 1, 0.6f});
   } else {
     bio_->set_text(bio);
@@ -366,7 +366,7 @@ void ProfileWindow::copy_code() {
   const std::string text = !friend_code_.empty() ? friend_code_ : pseudo_;
   if (text.empty()) return;
   if (tree()) tree()->clipboard().set_text(text);
-  action.emit("toast", Value(format_text(I18n::t("Code ami copié : %s"), {text})));
+  action.emit("toast", Value(format_text(ctx_.i18n->t("Code ami copié : %s"), {text})));
 }
 
 void ProfileWindow::relayout(bool compact) {

@@ -41,13 +41,14 @@ std::string emote_of(Emotes& emotes, const Value& message) {
 
 }  // namespace
 
-RoomChat::RoomChat(const ClientContext& ctx) : Control("RoomChat"), theme_(*ctx.theme), emotes_(*ctx.emotes) {
+RoomChat::RoomChat(const ClientContext& ctx)
+    : Control("RoomChat"), theme_(*ctx.theme), emotes_(*ctx.emotes), i18n_(*ctx.i18n) {
   set_anchors_preset(Preset::FullRect);
   set_mouse_filter(MouseFilter::Ignore);
   // The chat button and its badge.
   auto b = theme_.tex_button("hg_lobby_chat_icon", 96);
   b->set_name("ChatButton");
-  b->set_tooltip(I18n::t("Chat du salon"));
+  b->set_tooltip(i18n_.t("Chat du salon"));
   button_ = add(std::move(b));
   button_->pressed.connect([this] { set_open(!is_open()); });
   badge_ = button_->add(theme_.pill("", {70, -6}, 38, 18));
@@ -97,7 +98,7 @@ RoomChat::RoomChat(const ClientContext& ctx) : Control("RoomChat"), theme_(*ctx.
   field_ = field_box->make_child<LineEdit>("Message");
   field_->set_anchors_preset(Preset::FullRect);
   field_->set_offsets(18, 6, -14, -6);
-  field_->set_placeholder(I18n::t("Écris ton message…"));
+  field_->set_placeholder(i18n_.t("Écris ton message…"));
   field_->set_max_length(MESSAGE_MAX);
   field_->set_font(theme_.font("lilita_one"));
   field_->set_font_size(22);
@@ -107,7 +108,7 @@ RoomChat::RoomChat(const ClientContext& ctx) : Control("RoomChat"), theme_(*ctx.
   // A round plate with a face until the button has art of its own.
   auto emote_button = std::make_unique<TextureButton>("Emotes");
   emote_button->set_name("Emotes");
-  emote_button->set_tooltip(I18n::t("Émoticônes"));
+  emote_button->set_tooltip(i18n_.t("Émoticônes"));
   emote_button->set_custom_minimum_size({68, 68});
   TextureButton* emote_b = row->add(std::move(emote_button));
   emote_button_ = emote_b;
@@ -168,9 +169,9 @@ void RoomChat::layout_changed(const Rect2& foes, Vec2 view, bool compact) {
 }
 
 void RoomChat::retranslate() {
-  button_->set_tooltip(I18n::t("Chat du salon"));
-  field_->set_placeholder(I18n::t("Écris ton message…"));
-  emote_button_->set_tooltip(I18n::t("Émoticônes"));
+  button_->set_tooltip(i18n_.t("Chat du salon"));
+  field_->set_placeholder(i18n_.t("Écris ton message…"));
+  emote_button_->set_tooltip(i18n_.t("Émoticônes"));
 }
 
 bool RoomChat::is_open() const { return panel_->visible(); }

@@ -20,6 +20,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 class Emotes;
 
 class RoomChat : public ui::Control {
@@ -74,6 +76,7 @@ class RoomChat : public ui::Control {
 
   UiTheme& theme_;
   Emotes& emotes_;
+  const I18n& i18n_;
   ui::TextureButton* button_ = nullptr;
   ui::Control* badge_ = nullptr;
   ui::Label* badge_label_ = nullptr;

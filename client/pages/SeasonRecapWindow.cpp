@@ -11,7 +11,7 @@ namespace vh::client {
 using namespace vh::ui;
 
 SeasonRecapWindow::SeasonRecapWindow(const ClientContext& ctx)
-    : ModalFrame(ctx, "SeasonRecapWindow", 0.6f, DESIGN, ctx.theme->plate()) {
+    : ModalFrame(ctx, "SeasonRecapWindow", 0.6f, DESIGN, ctx.theme->plate()), i18n_(*ctx.i18n) {
   Control* p = panel();
   add_title_banner("SAISON TERMINÉE", {520, 96}, -40, 34);
   auto* cup = p->add(theme_.sprite("hg_season_cup", {0, 0}, {110, 110}));
@@ -53,7 +53,7 @@ void SeasonRecapWindow::show_recap(const Value& recap) {
     return;
   }
   rows_->clear_children();
-  title_->set_text(format_text(I18n::t("Ta récompense de la %s"), {read_text(recap, "name")}));
+  title_->set_text(format_text(i18n_.t("Ta récompense de la %s"), {read_text(recap, "name")}));
   const Value& modes = member(recap, "modes");
   if (modes.is_array())
     for (const Value& m : modes) add_row(m.is_object() ? m : empty_object());
@@ -87,7 +87,7 @@ void SeasonRecapWindow::add_row(const Value& entry) {
   // A known mode shows its translated display name, anything else as sent.
   const std::string mode = read_text(entry, "mode");
   const std::string shown = UiTheme::mode_ranked(mode);
-  Label* name = line->add(theme_.label(shown == mode ? mode : I18n::t(shown), 24, "lilita_one"));
+  Label* name = line->add(theme_.label(shown == mode ? mode : i18n_.t(shown), 24, "lilita_one"));
   name->set_name("Mode");
   name->set_auto_translate(false);
   name->set_custom_minimum_size({160, 0});

@@ -14,6 +14,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 class SeasonRecapWindow : public ModalFrame {
  public:
   static constexpr ui::Vec2 DESIGN{840, 600};
@@ -32,6 +34,7 @@ class SeasonRecapWindow : public ModalFrame {
  private:
   void add_row(const Value& entry);
 
+  const I18n& i18n_;
   ui::Label* title_ = nullptr;
   ui::VBoxContainer* rows_ = nullptr;
   ui::Label* total_ = nullptr;

@@ -125,6 +125,7 @@ std::string PackCard::PACK_ART(const std::string& art) {
 
 PackCard::PackCard(const ClientContext& ctx, const Value& pack) : Control("PackCard"), id_(read_text(pack, "id")) {
   UiTheme& theme = *ctx.theme;
+  const I18n& i18n = *ctx.i18n;
   card_base(theme, this, SIZE);
   const std::string name = read_text(pack, "name");
   const int64_t limit = read_whole(pack, "limit", 1);
@@ -185,8 +186,8 @@ PackCard::PackCard(const ClientContext& ctx, const Value& pack) : Control("PackC
   info_->set_hand_cursor(true);
   std::string joined;
   for (size_t i = 0; i < lines.size(); ++i) joined += (i ? ", " : "") + lines[i];
-  info_->pressed.connect([this, name, joined] {
-    action.emit("toast", Value(format_text(I18n::t("%s : %s"), {name, joined})));
+  info_->pressed.connect([this, &i18n, name, joined] {
+    action.emit("toast", Value(format_text(i18n.t("%s : %s"), {name, joined})));
   });
 }
 
@@ -249,7 +250,7 @@ BundleCard::BundleCard(const ClientContext& ctx, const Value& bundle) : Control(
   UiTheme& theme = *ctx.theme;
   card_base(theme, this, SIZE);
   picture_in(theme, this, "hg_rail_gems", {{70, 30}, {180, 180}});
-  amount_ = text_in(theme, this, format_text(I18n::t("%d diamants"), {read_whole(bundle, "gems", 0)}), 32,
+  amount_ = text_in(theme, this, format_text(ctx.i18n->t("%d diamants"), {read_whole(bundle, "gems", 0)}), 32,
                     {{16, 220}, {SIZE.x - 32, 44}}, false);
   name_ = text_in(theme, this, read_text(bundle, "name"), 20, {{16, 266}, {SIZE.x - 32, 32}}, false, "plz", kWhite, 3);
   name_->set_overrun(Overrun::Ellipsis);

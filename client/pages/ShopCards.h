@@ -23,6 +23,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 /// The small price icon of a currency ("hg_coin_small" for any unknown one).
 std::string currency_small_icon(const std::string& currency);
 

@@ -42,10 +42,10 @@ const std::vector<ShopPage::Tab>& ShopPage::SHOP_TABS() {
   return tabs;
 }
 
-std::string ShopPage::_countdown_text(int64_t s) {
-  if (s <= 0) return I18n::t("terminé");
-  if (s >= 3600) return format_text(I18n::t("%02dh%02dmin"), {s / 3600, (s % 3600) / 60});
-  return format_text(I18n::t("%02dmin%02ds"), {s / 60, s % 60});
+std::string ShopPage::_countdown_text(const I18n& i18n, int64_t s) {
+  if (s <= 0) return i18n.t("terminé");
+  if (s >= 3600) return format_text(i18n.t("%02dh%02dmin"), {s / 3600, (s % 3600) / 60});
+  return format_text(i18n.t("%02dmin%02ds"), {s / 60, s % 60});
 }
 
 float ShopPage::compact_zoom(float width, float card_width, int per_row) {
@@ -217,7 +217,7 @@ void ShopPage::layout_changed() {
 }
 
 void ShopPage::shop_note(const std::string& text) {
-  if (note_) note_->set_text(I18n::t(text));
+  if (note_) note_->set_text(ctx_.i18n->t(text));
 }
 
 void ShopPage::show_shop(const Value& shop) {
@@ -307,14 +307,14 @@ void ShopPage::render() {
 std::string ShopPage::countdown_now() const {
   if (packs_.empty()) return "";
   const double left = std::max(0.0, (deadline_ms_ - now_ms()) / 1000.0);
-  return _countdown_text(static_cast<int64_t>(std::ceil(left)));
+  return _countdown_text(*ctx_.i18n, static_cast<int64_t>(std::ceil(left)));
 }
 
 void ShopPage::tick_countdown() {
   if (packs_.empty()) return;
   const double left = std::max(0.0, (deadline_ms_ - now_ms()) / 1000.0);
   const int64_t seconds = static_cast<int64_t>(std::ceil(left));
-  const std::string text = _countdown_text(seconds);
+  const std::string text = _countdown_text(*ctx_.i18n, seconds);
   for (PackCard* card : packs_) {
     if (card->countdown()->text() != text) card->countdown()->set_text(text);
     // An ended rotation's packs are no longer offered.

@@ -47,7 +47,7 @@ class ShopPage : public ui::Control {
   static constexpr ui::Color RAIL_OFF{0.62f, 0.66f, 0.78f, 1};
 
   /// The countdown's text for whole seconds left.
-  static std::string _countdown_text(int64_t seconds);
+  static std::string _countdown_text(const I18n& i18n, int64_t seconds);
   /// The zoom of a card in the compact layout for a shelf `width` wide.
   static float compact_zoom(float width, float card_width, int per_row);
 

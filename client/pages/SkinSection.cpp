@@ -10,10 +10,12 @@ namespace vh::client {
 
 using namespace vh::ui;
 
-SkinSection::SkinSection(UiTheme& theme, std::string name, const char* fav_key, std::string all_group,
+SkinSection::SkinSection(const ClientContext& ctx, std::string name, const char* fav_key, std::string all_group,
                          std::string all_label, Vec2 compact, Vec2 at, float compact_note_width)
     : Control(std::move(name)),
-      theme_(theme),
+      theme_(*ctx.theme),
+      settings_(*ctx.settings),
+      i18n_(*ctx.i18n),
       fav_key_(fav_key),
       all_group_(std::move(all_group)),
       all_label_(std::move(all_label)),
@@ -26,7 +28,7 @@ SkinSection::SkinSection(UiTheme& theme, std::string name, const char* fav_key, 
 }
 
 void SkinSection::build_parchment(const std::vector<Tab>& tabs) {
-  const Value stored = ClientSettings::value(fav_key_);
+  const Value stored = settings_.value(fav_key_);
   favourites_ = stored.is_object() ? stored : Value::object();
   tabs_ = tabs;
   sheet_.build(theme_, this);
@@ -57,7 +59,7 @@ TextureButton* SkinSection::make_info_button(Control* parent, const std::string&
   b->set_name("Info");
   b->set_tooltip(tooltip);
   info_button_ = parent->add(std::move(b));
-  info_button_->pressed.connect([this, text] { info.emit(I18n::t(text)); });
+  info_button_->pressed.connect([this, text] { info.emit(i18n_.t(text)); });
   return info_button_;
 }
 
@@ -75,8 +77,9 @@ void SkinSection::refill() {
 }
 
 void SkinSection::fill_groups() {
-  group_labels_ = skin_parts::fill_groups(theme_, sheet_.groups, {{all_group_, all_label_}, {FAV_GROUP, "FAVORIS"}},
-                                          group_, [this](const std::string& g) { select_group(g); });
+  group_labels_ = skin_parts::fill_groups(theme_, i18n_, sheet_.groups,
+                                          {{all_group_, all_label_}, {FAV_GROUP, "FAVORIS"}}, group_,
+                                          [this](const std::string& g) { select_group(g); });
 }
 
 void SkinSection::fill_grid() {
@@ -108,7 +111,7 @@ void SkinSection::fill_grid() {
 void SkinSection::toggle_favourite() {
   const std::string id = subject();
   favourites_[id] = !is_favourite(id);
-  ClientSettings::set_value(fav_key_, favourites_);
+  settings_.set_value(fav_key_, favourites_);
   fill_grid();
 }
 

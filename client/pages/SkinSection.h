@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/cosmetics/SkinParts.h"
+#include "client/services/ClientContext.h"
 #include "platform/Control.h"
 #include "platform/Signal.h"
 #include "platform/TextureButton.h"
@@ -57,7 +58,7 @@ class SkinSection : public ui::Control {
   };
   /// `all_group` and `all_label`: the group of every skin ("skin", "SKIN"
   /// or "all", "TOUT"); `compact` and `at`: the compact parchment.
-  SkinSection(UiTheme& theme, std::string name, const char* fav_key, std::string all_group, std::string all_label,
+  SkinSection(const ClientContext& ctx, std::string name, const char* fav_key, std::string all_group, std::string all_label,
               ui::Vec2 compact, ui::Vec2 at, float compact_note_width);
 
   /// Reads the favourites and builds the parchment with these tabs.
@@ -87,6 +88,8 @@ class SkinSection : public ui::Control {
   void fill_grid();
   void toggle_favourite();
 
+  ClientSettings& settings_;
+  const I18n& i18n_;
   const char* fav_key_;
   std::string all_group_, all_label_;
   ui::Vec2 compact_size_, compact_at_;

@@ -91,7 +91,7 @@ const std::vector<std::string>& SocialPage::QUICK_CHAT() {
   return phrases;
 }
 
-std::string SocialPage::status_text(const std::string& key) {
+std::string SocialPage::status_text(const I18n& i18n, const std::string& key) {
   static const std::map<std::string, std::string> texts{{"offline", "Hors ligne"},
                                                         {"online", "En ligne"},
                                                         {"queued", "Cherche une partie"},
@@ -99,7 +99,7 @@ std::string SocialPage::status_text(const std::string& key) {
                                                         {"friendly", "Dans une partie amicale"},
                                                         {"training", "À l'entraînement"}};
   auto it = texts.find(key);
-  return I18n::t(it == texts.end() ? texts.at("offline") : it->second);
+  return i18n.t(it == texts.end() ? texts.at("offline") : it->second);
 }
 
 std::string SocialPage::badge_text(int64_t unread) {
@@ -130,18 +130,18 @@ std::vector<Value> SocialPage::picker_candidates(const Value& friends_list, cons
   return out;
 }
 
-SocialPage::LeaveCase SocialPage::leave_case(const Value& squad) {
+SocialPage::LeaveCase SocialPage::leave_case(const I18n& i18n, const Value& squad) {
   const std::string name = read_text(squad, "name");
   const bool leader = read_bool(squad, "is_leader", false);
   const bool alone = array_at(squad, "members").size() <= 1;
   if (leader && alone)
-    return {format_text(I18n::t("Supprimer « %s » ? Tu es seul dedans : l'équipe disparaît."), {name}), false, true};
+    return {format_text(i18n.t("Supprimer « %s » ? Tu es seul dedans : l'équipe disparaît."), {name}), false, true};
   if (leader)
-    return {format_text(I18n::t("« %s » : QUITTER passe la couronne à un coéquipier, SUPPRIMER efface l'équipe pour "
+    return {format_text(i18n.t("« %s » : QUITTER passe la couronne à un coéquipier, SUPPRIMER efface l'équipe pour "
                                 "tout le monde."),
                         {name}),
             true, true};
-  return {format_text(I18n::t("Quitter « %s » ? Tu pourras y être réinvité par le chef."), {name}), true, false};
+  return {format_text(i18n.t("Quitter « %s » ? Tu pourras y être réinvité par le chef."), {name}), true, false};
 }
 
 bool SocialPage::thread_changed(const Value& messages, int64_t drawn_count, const Value& drawn_last) {
@@ -247,10 +247,10 @@ void SocialPage::build_column() {
   column_box_->set_spacing(8);
   column_box_->set_size_flags(kSizeFill | kSizeExpand, kSizeFill);
   // AMIS: the search, then its rows.
-  Section& friends = add_section("friends", format_text(I18n::t("AMIS (%d/%d)"), {int64_t{0}, FRIENDS_MAX}),
+  Section& friends = add_section("friends", format_text(ctx_.i18n->t("AMIS (%d/%d)"), {int64_t{0}, FRIENDS_MAX}),
                                  "Ajouter");
   friends.plus->pressed.connect(
-      [this] { action.emit("toast", Value(I18n::t("Cherche un pseudo ou un code ami à gauche"))); });
+      [this] { action.emit("toast", Value(ctx_.i18n->t("Cherche un pseudo ou un code ami à gauche"))); });
   auto* search = friends.body->make_child<HBoxContainer>("Search");
   search->set_spacing(8);
   search->set_custom_minimum_size({0, 58});
@@ -270,7 +270,7 @@ void SocialPage::build_column() {
   // DUOS and TRIOS.
   for (const int64_t size : {int64_t{2}, int64_t{3}}) {
     const std::string key = std::to_string(size);
-    Section& s = add_section(key, format_text(I18n::t(size == 2 ? "DUOS (%d/%d)" : "TRIOS (%d/%d)"),
+    Section& s = add_section(key, format_text(ctx_.i18n->t(size == 2 ? "DUOS (%d/%d)" : "TRIOS (%d/%d)"),
                                               {int64_t{0}, SQUADS_MAX}),
                              "Créer une équipe");
     s.plus->pressed.connect([this, size] { action.emit("squad_create", Value(size)); });
@@ -412,7 +412,7 @@ void SocialPage::add_friend_row(const char* kind, const Value& entry) {
   name->set_overrun(Overrun::Ellipsis);
   if (two_lines) {
     const std::string second =
-        kind_name == "Friend" ? status_text(read_text(entry, "status", "offline")) : I18n::t("demande envoyée");
+        kind_name == "Friend" ? status_text(*ctx_.i18n, read_text(entry, "status", "offline")) : ctx_.i18n->t("demande envoyée");
     Label* status = ModalFrame::shown_as_is(*ctx_.theme, row, second, 18, "lilita_one", STATUS, 3);
     status->set_name("Status");
     status->set_anchors(0, 0.55f, 1, 1);
@@ -467,7 +467,7 @@ void SocialPage::show_social(const Value& data) {
   Section& s = sections_ui_["friends"];
   retire_rows(s.rows);
   const Value& list = empty ? Value::object() : data;
-  s.title->set_text(format_text(I18n::t("AMIS (%d/%d)"),
+  s.title->set_text(format_text(ctx_.i18n->t("AMIS (%d/%d)"),
                                 {static_cast<int64_t>(array_at(list, "friends").size()),
                                  read_whole(list, "max", FRIENDS_MAX)}));
   if (empty) {
@@ -493,7 +493,7 @@ void SocialPage::show_social(const Value& data) {
   for (const Value& e : friends) add_friend_row("Friend", e);
   for (const Value& e : outgoing) add_friend_row("Outgoing", e);
   if (!blocked.empty()) {
-    add_note(s.rows, format_text(I18n::t("BLOQUÉS (%d)"), {static_cast<int64_t>(blocked.size())}), false);
+    add_note(s.rows, format_text(ctx_.i18n->t("BLOQUÉS (%d)"), {static_cast<int64_t>(blocked.size())}), false);
     for (const Value& e : blocked) add_friend_row("Blocked", e);
   }
 }
@@ -543,8 +543,8 @@ void SocialPage::add_squad_tab(VBoxContainer* rows, const Value& squad) {
   chip->set_offsets(-124, -22, -44, 22);
   chip->set_mouse_filter(MouseFilter::Ignore);
   Label* chip_text = ModalFrame::shown_as_is(
-      *ctx_.theme, chip, complete ? upper(I18n::t(UiTheme::mode_ranked(read_text(squad, "mode", "2v2")))) : "-", 18,
-      "lilita_one", kWhite, 3);
+      *ctx_.theme, chip, complete ? upper(ctx_.i18n->t(UiTheme::mode_ranked(read_text(squad, "mode", "2v2")))) : "-",
+      18, "lilita_one", kWhite, 3);
   chip_text->set_name("Mode");
   chip_text->set_anchors_preset(Preset::FullRect);
   chip_text->set_align(HAlign::Center, VAlign::Center);
@@ -568,8 +568,8 @@ void SocialPage::add_member_row(VBoxContainer* rows, const Value& squad, const V
   name->set_offsets(INDENT + 84, 6, -70, 0);
   name->set_align(HAlign::Left, VAlign::Center);
   name->set_overrun(Overrun::Ellipsis);
-  Label* status = ModalFrame::shown_as_is(*ctx_.theme, row, status_text(read_text(m, "status", "offline")), 17,
-                                          "lilita_one", STATUS, 3);
+  Label* status = ModalFrame::shown_as_is(*ctx_.theme, row, status_text(*ctx_.i18n, read_text(m, "status", "offline")),
+                                          17, "lilita_one", STATUS, 3);
   status->set_name("Status");
   status->set_anchors(0, 0.55f, 1, 1);
   status->set_offsets(INDENT + 84, -4, -70, -6);
@@ -613,7 +613,7 @@ void SocialPage::show_squads(const Value& data) {
     Section& s = sections_ui_[std::to_string(size)];
     retire_rows(s.rows);
     const Value& squads = array_at(sec, "squads");
-    s.title->set_text(format_text(I18n::t(size == 2 ? "DUOS (%d/%d)" : "TRIOS (%d/%d)"),
+    s.title->set_text(format_text(ctx_.i18n->t(size == 2 ? "DUOS (%d/%d)" : "TRIOS (%d/%d)"),
                                   {static_cast<int64_t>(squads.size()), read_whole(sec, "max", SQUADS_MAX)}));
     if (squads.empty()) {
       add_note(s.rows, "Aucune équipe : le + en crée une.");
@@ -666,7 +666,7 @@ void SocialPage::clear_account() {
   show_squads(Value::object());
   for (const int64_t size : {int64_t{2}, int64_t{3}})
     sections_ui_[std::to_string(size)].title->set_text(
-        format_text(I18n::t(size == 2 ? "DUOS (%d/%d)" : "TRIOS (%d/%d)"), {int64_t{0}, SQUADS_MAX}));
+        format_text(ctx_.i18n->t(size == 2 ? "DUOS (%d/%d)" : "TRIOS (%d/%d)"), {int64_t{0}, SQUADS_MAX}));
 }
 
 // --- the windows -----------------------------------------------------------------------------
@@ -674,7 +674,7 @@ void SocialPage::clear_account() {
 void SocialPage::open_invite(int64_t squad_id) {
   picker_squad_ = squad_id;
   const Value* sq = find_squad(squad_id);
-  picker_->open(format_text(I18n::t("AJOUTER À %s"), {sq ? upper(read_text(*sq, "name")) : ""}));
+  picker_->open(format_text(ctx_.i18n->t("AJOUTER À %s"), {sq ? upper(read_text(*sq, "name")) : ""}));
   draw_picker();
   play_click(*ctx_.theme);
 }
@@ -701,7 +701,7 @@ void SocialPage::draw_picker() {
 void SocialPage::_ask_leave() {
   if (open_squad_ == 0) return;
   const Value* sq = find_squad(open_squad_);
-  const LeaveCase c = leave_case(sq ? *sq : Value::object());
+  const LeaveCase c = leave_case(*ctx_.i18n, sq ? *sq : Value::object());
   leave_->ask(c.text, c.quit, c.remove);
   play_click(*ctx_.theme);
 }

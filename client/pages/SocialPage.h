@@ -47,7 +47,7 @@ class SocialPage : public ui::Control {
   /// The quick messages, in French whatever the language.
   static const std::vector<std::string>& QUICK_CHAT();
   /// The translated text of a status key; an unknown key reads as "offline".
-  static std::string status_text(const std::string& key);
+  static std::string status_text(const I18n& i18n, const std::string& key);
   /// An unread counter as drawn: "" at 0 (not drawn), 1 to 9, then "9+".
   static std::string badge_text(int64_t unread);
   /// The clock time of an ISO 8601 date-time as the backend wrote it
@@ -63,7 +63,7 @@ class SocialPage : public ui::Control {
     bool quit = false;
     bool remove = false;
   };
-  static LeaveCase leave_case(const Value& squad);
+  static LeaveCase leave_case(const I18n& i18n, const Value& squad);
   /// Whether a thread differs from the one drawn: its number of messages,
   /// or its last message.
   static bool thread_changed(const Value& messages, int64_t drawn_count, const Value& drawn_last);

@@ -295,7 +295,7 @@ void SocialPage::open_thread(const std::string& pseudo) {
       entry = f;
       break;
     }
-  friend_status_->set_text(status_text(read_text(entry, "status", "offline")));
+  friend_status_->set_text(status_text(*ctx_.i18n, read_text(entry, "status", "offline")));
   star_->set_texture(ButtonState::Normal, ctx_.theme->tex(favourite_of(pseudo) ? "hg_fav_on" : "hg_fav_off"));
   retire_rows(friend_avatar_slot_);
   auto king = kings_.find(pseudo);
@@ -341,8 +341,8 @@ void SocialPage::close_thread() {
 
 void SocialPage::fill_squad_header(const Value& squad) {
   squad_name_->set_text(upper(read_text(squad, "name")));
-  lost_->set_text(format_text(I18n::t("LOST %d"), {read_whole(squad, "losses", 0)}));
-  won_->set_text(format_text(I18n::t("WIN %d"), {read_whole(squad, "wins", 0)}));
+  lost_->set_text(format_text(ctx_.i18n->t("LOST %d"), {read_whole(squad, "losses", 0)}));
+  won_->set_text(format_text(ctx_.i18n->t("WIN %d"), {read_whole(squad, "wins", 0)}));
   const bool can_play = read_bool(squad, "is_leader", false) && read_bool(squad, "complete", false);
   play_->set_disabled(!can_play);
   play_->set_tooltip(can_play ? "Mettre l'équipe entière en file"
@@ -386,7 +386,7 @@ void SocialPage::send_body(const std::string& body) {
 
 void SocialPage::press_emotes() {
   if (open_pseudo_.empty() && open_squad_ == 0) {
-    action.emit("toast", Value(I18n::t("Choisis d'abord une conversation")));
+    action.emit("toast", Value(ctx_.i18n->t("Choisis d'abord une conversation")));
     return;
   }
   popup_->show();

@@ -16,7 +16,8 @@ using namespace vh::ui;
 
 SquadPickerWindow::SquadPickerWindow(const ClientContext& ctx)
     : ModalFrame(ctx, "SquadPicker", 0.6f, {860, 360}, DialogParts::panel(Color{0.1f, 0.16f, 0.4f, 0.98f}, 22)),
-      kings_(*ctx.kings) {
+      kings_(*ctx.kings),
+      i18n_(*ctx.i18n) {
   Control* p = panel();
   title_ = shown_as_is(theme_, p, "", 34, "luckiest_guy", kWhite, 5);
   title_->set_anchors(0, 0, 1, 0);
@@ -95,7 +96,7 @@ void SquadPickerWindow::draw(const std::vector<Value>& friends, const std::strin
     texts->set_size_flags(kSizeFill | kSizeExpand, kSizeShrinkCenter);
     texts->set_mouse_filter(MouseFilter::Ignore);
     shown_as_is(theme_, texts, pseudo.empty() ? "—" : pseudo, 26, "lilita_one", kWhite, 4)->set_name("Pseudo");
-    shown_as_is(theme_, texts, SocialPage::status_text(read_text(f, "status", "offline")), 18, "lilita_one",
+    shown_as_is(theme_, texts, SocialPage::status_text(i18n_, read_text(f, "status", "offline")), 18, "lilita_one",
                 Color{0.8f, 0.85f, 1, 1}, 3)
         ->set_name("Status");
     auto* plus = row->add(theme_.sprite("hg_plus", {0, 0}, {52, 52}));

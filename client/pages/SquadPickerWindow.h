@@ -17,13 +17,15 @@
 
 namespace vh::client {
 
+class I18n;
 class KingAvatar;
 
 class SquadPickerWindow : public ModalFrame {
  public:
   static constexpr float ROW_HEIGHT = 92;
 
-  /// `kings`: the faces of the friends' avatars.
+  /// The context's kings give the friends' avatars their faces; its
+  /// language, their statuses.
   explicit SquadPickerWindow(const ClientContext& ctx);
 
   /// Shows the window with `title` (already filled), an empty filter and
@@ -48,6 +50,7 @@ class SquadPickerWindow : public ModalFrame {
   void resize_panel(size_t rows);
 
   KingAvatar& kings_;
+  const I18n& i18n_;
   ui::Label* title_ = nullptr;
   ui::TextureButton* close_ = nullptr;
   ui::LineEdit* filter_ = nullptr;

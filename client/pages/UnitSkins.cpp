@@ -62,7 +62,7 @@ std::string UnitSkins::stat_text(const Value& unit, int tier, const std::string&
 }
 
 UnitSkins::UnitSkins(const ClientContext& ctx)
-    : SkinSection(*ctx.theme, "UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430),
+    : SkinSection(ctx, "UnitSkins", FAV_KEY, "skin", "SKIN", {630, 900}, {440, 150}, 430),
       data_(*ctx.page_data),
       sprites_(*ctx.sprites) {}
 

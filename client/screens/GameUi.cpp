@@ -208,7 +208,7 @@ void GameUi::relay(const std::string& kind, const Value& arg) {
   if (kind == "toast") {
     // A page's hint is green, a refusal red.
     const std::string text = arg.is_string() ? arg.get<std::string>() : (arg.is_null() ? std::string() : arg.dump());
-    toast(text, !LobbyPage::refusal(text));
+    toast(text, !LobbyPage::refusal(*ctx_.i18n, text));
   } else if (kind == "home") {
     action.emit("home", Value());
   } else if (kind == "lobby_ready") {

@@ -15,7 +15,7 @@ using namespace vh::ui;
 
 void GameUi::make_web_auth() {
   if (!web_host_) return;
-  web_auth_ = std::make_unique<WebAuth>(*web_host_);
+  web_auth_ = std::make_unique<WebAuth>(*web_host_, *ctx_.i18n);
   web_auth_->install();
   web_auth_->on_web_action = [this](const std::string& kind, const Value& arg) { action.emit(kind, arg); };
   web_auth_->on_dismissed = [this] { close_account(); };

@@ -69,7 +69,7 @@ void MenuScreens::build(HomePage* home_page) {
   hero_page->build();
   hero_page->pick.connect([this](const std::string& id) {
     set_hero_choice(id);
-    action.emit("toast", Value(format_text(I18n::t("%s part avec ton armée"), {ctx_.heroes->display_name(id)})));
+    action.emit("toast", Value(format_text(ctx_.i18n->t("%s part avec ton armée"), {ctx_.heroes->display_name(id)})));
     action.emit("hero_choice", Value(id));
   });
   hero_page->buy.connect([this](const std::string& id) { action.emit("hero_buy", Value(id)); });

@@ -37,11 +37,14 @@ bool ScreenshotTool::read_size(const std::string& text, int& w, int& h) {
   return true;
 }
 
-ScreenshotTool::ScreenshotTool(ScreenshotOptions options, std::string data_dir, std::string user_dir)
+ScreenshotTool::ScreenshotTool(ScreenshotOptions options, std::string data_dir, std::string user_dir,
+                               std::string settings_dir, std::string system_language)
     : Node("ScreenshotTool"),
       options_(std::move(options)),
       data_dir_(std::move(data_dir)),
-      user_dir_(std::move(user_dir)) {}
+      user_dir_(std::move(user_dir)),
+      settings_dir_(settings_dir.empty() ? user_dir_ : std::move(settings_dir)),
+      system_language_(std::move(system_language)) {}
 
 MatchViewController* ScreenshotTool::view_control() const {
   return _main ? dynamic_cast<MatchViewController*>(&_main->view_control()) : nullptr;
@@ -72,6 +75,8 @@ void ScreenshotTool::set_up() {
   ClientOptions client;
   client.data_dir = data_dir_;
   client.user_dir = user_dir_;
+  client.settings_dir = settings_dir_;
+  client.system_language = system_language_;
   client.headless = true;
   _main = t->root().make_child<ClientMain>(client);
   if (!_main->started()) {
@@ -80,7 +85,7 @@ void ScreenshotTool::set_up() {
     return;
   }
   // This run's language only: the settings keep theirs.
-  if (!options_.locale.empty()) change_language(tree(), options_.locale, false);
+  if (!options_.locale.empty()) change_language(*_main->context().i18n, tree(), options_.locale, false);
   _main->connector().player_id = 0;
   _main->connector().team = 0;
   if (is_menu_scene(options_.scene)) {

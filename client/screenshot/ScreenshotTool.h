@@ -67,7 +67,10 @@ class ScreenshotTool : public ui::Node {
   /// holds no lower-case x (the window stays as it is).
   static bool read_size(const std::string& text, int& w, int& h);
 
-  ScreenshotTool(ScreenshotOptions options, std::string data_dir, std::string user_dir);
+  /// The client's settings lie in `settings_dir` (the user folder when
+  /// empty); `system_language` empty: the environment's.
+  ScreenshotTool(ScreenshotOptions options, std::string data_dir, std::string user_dir, std::string settings_dir = {},
+                 std::string system_language = {});
 
   /// The frames run so far.
   int frame() const { return _frame; }
@@ -97,6 +100,8 @@ class ScreenshotTool : public ui::Node {
   ScreenshotOptions options_;
   std::string data_dir_;
   std::string user_dir_;
+  std::string settings_dir_;
+  std::string system_language_;
   ClientMain* _main = nullptr;
   int _frame = 0;
   std::string error_;

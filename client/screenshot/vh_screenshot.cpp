@@ -18,8 +18,6 @@
 #include <vector>
 
 #include "client/app/ClientMain.h"
-#include "client/services/ClientSettings.h"
-#include "client/kit/LanguageBinding.h"
 #include "client/screenshot/ScreenshotTool.h"
 #include "core/CliArgs.h"
 #include "core/ProgramPaths.h"
@@ -109,7 +107,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vh_screenshot: cannot make a private user folder in /tmp\n");
     return 1;
   }
-  client::ClientSettings::set_folder(user_data_dir());
 
   int code = 1;
   {
@@ -118,8 +115,6 @@ int main(int argc, char** argv) {
     ui::ManualClock clock;
     ui::SceneTree tree;
     tree.set_clock(&clock);
-    // The controls' fixed texts follow the run's language, as in the game.
-    client::LanguageBinding language;
     std::string error;
     auto display = ui::Display::open({w, h, true, "Vh — capture"}, &error);
     if (!display) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the client's screens, pages and HUD are handed instead of reaching
 // for stores of their own: the folders the client was given, the rules
-// data, and the services and catalogues read from that data folder. The
-// context only points at them: their owner (the client's root for a run,
+// data, the settings, the language, and the services and catalogues read
+// from that data folder. The context only points at them: their owner (the client's root for a run,
 // or the screenshot tool or a test through the same owner) builds them
 // from the folders and outlives every node it hands the context to.
 
@@ -14,10 +14,12 @@ class SimData;
 
 namespace vh::client {
 
+class ClientSettings;
 class CosmeticArt;
 class Emotes;
 class GameAudio;
 class HeroRoster;
+class I18n;
 class KingAvatar;
 class KingSkins;
 class MapArt;
@@ -33,6 +35,10 @@ struct ClientContext {
   std::string assets_dir;
   /// The rules data; set once loaded (null before).
   const SimData* data = nullptr;
+  /// The player's preferences on this device, and the language read from
+  /// the data folder (its locale saved in those preferences).
+  ClientSettings* settings = nullptr;
+  I18n* i18n = nullptr;
   HeroRoster* heroes = nullptr;
   Progression* progression = nullptr;
   Emotes* emotes = nullptr;

@@ -11,62 +11,36 @@ namespace vh::client {
 namespace fs = std::filesystem;
 
 namespace {
-struct Store {
-  std::string folder;
-  bool folder_set = false;
-  bool loaded = false;
-  Value values = Value::object();
-};
-Store& store() {
-  static Store s;
-  return s;
-}
 
-void load() {
-  Store& s = store();
-  s.loaded = true;  // a failed load is not retried
-  s.values = Value::object();
-  const std::optional<std::string> text = read_whole_file(ClientSettings::path());
-  if (!text) return;
-  Value v = parse_json(*text);
-  if (v.is_object()) s.values = std::move(v);
-}
+const Value DEFAULT_VALUES{{"music_volume", 0.8}, {"sfx_volume", 1.0}, {"fullscreen", false}, {"locale", ""}};
 
 }  // namespace
 
-const Value& ClientSettings::DEFAULTS() {
-  static const Value d{{"music_volume", 0.8}, {"sfx_volume", 1.0}, {"fullscreen", false}, {"locale", ""}};
-  return d;
+ClientSettings::ClientSettings(const std::string& folder)
+    : path_((fs::path(folder.empty() ? user_data_dir() : folder) / FILE_NAME).string()) {}
+
+void ClientSettings::load() {
+  loaded_ = true;  // a failed load is not retried
+  values_ = Value::object();
+  const std::optional<std::string> text = read_whole_file(path_);
+  if (!text) return;
+  Value v = parse_json(*text);
+  if (v.is_object()) values_ = std::move(v);
 }
 
+const Value& ClientSettings::DEFAULTS() { return DEFAULT_VALUES; }
+
 Value ClientSettings::value(const std::string& key) {
-  if (!store().loaded) load();
-  const Value& values = store().values;
-  if (values.contains(key)) return values.at(key);
+  if (!loaded_) load();
+  if (values_.contains(key)) return values_.at(key);
   if (DEFAULTS().contains(key)) return DEFAULTS().at(key);
   return nullptr;
 }
 
 void ClientSettings::set_value(const std::string& key, const Value& v) {
-  if (!store().loaded) load();
-  store().values[key] = v;
-  write_file_atomically(path(), store().values.dump(), 0644);  // in memory only when it fails
-}
-
-void ClientSettings::set_folder(const std::string& dir) {
-  store().folder = dir;
-  store().folder_set = true;
-  reset();
-}
-
-std::string ClientSettings::path() {
-  const Store& s = store();
-  return (fs::path(s.folder_set ? s.folder : user_data_dir()) / FILE_NAME).string();
-}
-
-void ClientSettings::reset() {
-  store().loaded = false;
-  store().values = Value::object();
+  if (!loaded_) load();
+  values_[key] = v;
+  write_file_atomically(path_, values_.dump(), 0644);  // in memory only when it fails
 }
 
 }  // namespace vh::client

@@ -14,26 +14,17 @@ namespace vh::client {
 
 namespace {
 
-using Catalogue = std::map<std::string, std::string>;
+const std::vector<std::string> OFFERED{"fr", "en"};
 
-struct State {
-  std::string current = "fr";
-  std::map<std::string, std::optional<Catalogue>> cache;  // nullopt: failed to load
-  std::string registered;                                  // the locale whose catalogue `t` uses
-  std::string data_dir;
-  std::optional<std::string> system_language;
-};
-State& state() {
-  static State s;
-  return s;
-}
+}  // namespace
 
-std::string data_dir() { return state().data_dir.empty() ? packaged_data_dir() : state().data_dir; }
+I18n::I18n(std::string data_dir, ClientSettings& settings)
+    : data_dir_(data_dir.empty() ? packaged_data_dir() : std::move(data_dir)), settings_(settings) {}
 
 /// The language code of the system's locale: LC_ALL, LC_MESSAGES, then
 /// LANG, up to the first '_', '.' or '@'.
-std::string system_language() {
-  if (state().system_language) return *state().system_language;
+std::string I18n::system_language() const {
+  if (system_language_) return *system_language_;
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
     if (v && *v) {
@@ -44,10 +35,10 @@ std::string system_language() {
   return "";
 }
 
-const std::optional<Catalogue>& catalogue(const std::string& locale) {
-  auto it = state().cache.find(locale);
-  if (it != state().cache.end()) return it->second;
-  const std::string path = data_dir() + "/i18n/" + locale + ".json";
+const std::optional<I18n::Catalogue>& I18n::catalogue(const std::string& locale) {
+  auto it = cache_.find(locale);
+  if (it != cache_.end()) return it->second;
+  const std::string path = data_dir_ + "/i18n/" + locale + ".json";
   std::optional<Catalogue> out;
   const std::optional<std::string> text = read_whole_file(path);
   if (!text) {
@@ -65,18 +56,13 @@ const std::optional<Catalogue>& catalogue(const std::string& locale) {
       out = std::move(c);
     }
   }
-  return state().cache.emplace(locale, std::move(out)).first->second;
+  return cache_.emplace(locale, std::move(out)).first->second;
 }
 
-}  // namespace
-
-const std::vector<std::string>& I18n::LOCALES() {
-  static const std::vector<std::string> l{"fr", "en"};
-  return l;
-}
+const std::vector<std::string>& I18n::LOCALES() { return OFFERED; }
 
 void I18n::setup() {
-  const Value saved = ClientSettings::value("locale");
+  const Value saved = settings_.value("locale");
   std::string locale = saved.is_string() ? saved.get<std::string>() : "";
   bool known = false;
   for (const std::string& l : LOCALES()) known = known || l == locale;
@@ -88,31 +74,27 @@ bool I18n::apply(const std::string& locale, bool remember) {
   bool known = false;
   for (const std::string& l : LOCALES()) known = known || l == locale;
   if (!known) return false;
-  State& s = state();
-  s.current = locale;
+  current_ = locale;
   for (const std::string& l : LOCALES()) {
     if (l == "fr") continue;
     if (l == locale) {
-      if (catalogue(l)) s.registered = l;
-    } else if (s.registered == l) {
-      s.registered.clear();
+      if (catalogue(l)) registered_ = l;
+    } else if (registered_ == l) {
+      registered_.clear();
     }
   }
-  if (locale == "fr") s.registered.clear();
-  if (remember) ClientSettings::set_value("locale", locale);
+  if (locale == "fr") registered_.clear();
+  if (remember) settings_.set_value("locale", locale);
   return true;
 }
 
-std::string I18n::t(const std::string& key) {
-  const State& s = state();
-  if (s.registered.empty() || s.registered != s.current) return key;
-  auto it = s.cache.find(s.registered);
-  if (it == s.cache.end() || !it->second) return key;
+std::string I18n::t(const std::string& key) const {
+  if (registered_.empty() || registered_ != current_) return key;
+  auto it = cache_.find(registered_);
+  if (it == cache_.end() || !it->second) return key;
   auto found = it->second->find(key);
   return found == it->second->end() ? key : found->second;
 }
-
-std::string I18n::current() { return state().current; }
 
 std::string I18n::name_of(const std::string& locale) {
   if (locale == "fr") return "Français";
@@ -120,10 +102,10 @@ std::string I18n::name_of(const std::string& locale) {
   return locale;
 }
 
-std::string I18n::next_locale() {
+std::string I18n::next_locale() const {
   const auto& l = LOCALES();
   for (size_t i = 0; i < l.size(); ++i)
-    if (l[i] == state().current) return l[(i + 1) % l.size()];
+    if (l[i] == current_) return l[(i + 1) % l.size()];
   return l.front();
 }
 
@@ -131,20 +113,6 @@ int I18n::catalogue_size(const std::string& locale) {
   if (locale == "fr") return 0;
   const auto& c = catalogue(locale);
   return c ? static_cast<int>(c->size()) : 0;
-}
-
-void I18n::set_data_dir(const std::string& dir) {
-  state().data_dir = dir;
-  state().cache.clear();
-}
-
-void I18n::set_system_language(const std::string& code) { state().system_language = code; }
-
-void I18n::reset() {
-  State& s = state();
-  s.current = "fr";
-  s.cache.clear();
-  s.registered.clear();
 }
 
 }  // namespace vh::client

@@ -9,6 +9,8 @@
 
 namespace vh::client {
 
+class I18n;
+
 /// The credential rules (static).
 class Validators {
  public:
@@ -24,9 +26,9 @@ class Validators {
   static bool pseudo_ok(const std::string& pseudo);
 
   /// Empty while the field is blank or valid, else the hint (translated).
-  static std::string email_hint(const std::string& email);
-  static std::string password_hint(const std::string& password);
-  static std::string pseudo_hint(const std::string& pseudo);
+  static std::string email_hint(const I18n& i18n, const std::string& email);
+  static std::string password_hint(const I18n& i18n, const std::string& password);
+  static std::string pseudo_hint(const I18n& i18n, const std::string& pseudo);
 };
 
 }  // namespace vh::client

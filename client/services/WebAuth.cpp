@@ -10,26 +10,26 @@ const std::string& auth_overlay_script_text();  // generated from client/service
 
 std::string WebAuth::overlay_script() { return auth_overlay_script_text(); }
 
-Value WebAuth::texts() {
-  return Value{{"email", I18n::t("E-mail")},
-               {"pseudo", I18n::t("Pseudo (optionnel)")},
-               {"password", I18n::t("Mot de passe")},
-               {"showPassword", I18n::t("Afficher le mot de passe")},
-               {"forgot", I18n::t("Mot de passe oublié ?")},
-               {"titleSave", I18n::t("SAUVEGARDE TA PROGRESSION")},
-               {"titleLogin", I18n::t("SE CONNECTER")},
-               {"subSave", I18n::t("Ajoute un e-mail et un mot de passe pour ne jamais perdre ton compte et jouer partout.")},
-               {"subLogin", I18n::t("Retrouve ton compte sur cet appareil.")},
-               {"toggleSave", I18n::t("J'ai déjà un compte ?")},
-               {"toggleLogin", I18n::t("Créer / sauvegarder mon compte")},
-               {"primarySave", I18n::t("SAUVEGARDER")},
-               {"primaryLogin", I18n::t("SE CONNECTER")},
-               {"badEmail", I18n::t("E-mail invalide")},
-               {"badPseudo", I18n::t("3 à 24 lettres, chiffres, - ou _")},
-               {"badPassword", format_text(I18n::t("%d caractères minimum"), {int64_t{Validators::PASSWORD_MIN}})}};
+Value WebAuth::texts(const I18n& i18n) {
+  return Value{{"email", i18n.t("E-mail")},
+               {"pseudo", i18n.t("Pseudo (optionnel)")},
+               {"password", i18n.t("Mot de passe")},
+               {"showPassword", i18n.t("Afficher le mot de passe")},
+               {"forgot", i18n.t("Mot de passe oublié ?")},
+               {"titleSave", i18n.t("SAUVEGARDE TA PROGRESSION")},
+               {"titleLogin", i18n.t("SE CONNECTER")},
+               {"subSave", i18n.t("Ajoute un e-mail et un mot de passe pour ne jamais perdre ton compte et jouer partout.")},
+               {"subLogin", i18n.t("Retrouve ton compte sur cet appareil.")},
+               {"toggleSave", i18n.t("J'ai déjà un compte ?")},
+               {"toggleLogin", i18n.t("Créer / sauvegarder mon compte")},
+               {"primarySave", i18n.t("SAUVEGARDER")},
+               {"primaryLogin", i18n.t("SE CONNECTER")},
+               {"badEmail", i18n.t("E-mail invalide")},
+               {"badPseudo", i18n.t("3 à 24 lettres, chiffres, - ou _")},
+               {"badPassword", format_text(i18n.t("%d caractères minimum"), {int64_t{Validators::PASSWORD_MIN}})}};
 }
 
-WebAuth::WebAuth(WebHost& host) : host_(host) {}
+WebAuth::WebAuth(WebHost& host, const I18n& i18n) : host_(host), i18n_(i18n) {}
 
 void WebAuth::install() {
   if (!host_.is_browser()) return;
@@ -45,7 +45,7 @@ void WebAuth::call(const std::string& js_call) {
 }
 
 // Every value goes into the page as a JSON literal, never as markup.
-void WebAuth::apply_language() { call("setTexts(" + texts().dump() + ")"); }
+void WebAuth::apply_language() { call("setTexts(" + texts(i18n_).dump() + ")"); }
 void WebAuth::show(const std::string& mode) { call("show(" + Value(mode).dump() + ")"); }
 void WebAuth::hide() { call("hide()"); }
 void WebAuth::set_status(const std::string& text) { call("setStatus(" + Value(text).dump() + ")"); }

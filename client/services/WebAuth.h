@@ -13,15 +13,18 @@
 
 namespace vh::client {
 
+class I18n;
+
 /// The overlay's game side.
 class WebAuth {
  public:
   /// The overlay's page script (client/services/web/auth_overlay.js, compiled in).
   static std::string overlay_script();
   /// The sixteen texts handed to the overlay, each translated.
-  static Value texts();
+  static Value texts(const I18n& i18n);
 
-  explicit WebAuth(WebHost& host);
+  /// The overlay on that page, its texts in that language (both outlive it).
+  WebAuth(WebHost& host, const I18n& i18n);
 
   /// Installs the overlay when the client runs in a browser.
   void install();
@@ -44,6 +47,7 @@ class WebAuth {
  private:
   void call(const std::string& js_call);
   WebHost& host_;
+  const I18n& i18n_;
   bool available_ = false;
 };
 

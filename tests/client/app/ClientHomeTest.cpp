@@ -396,12 +396,12 @@ TEST_F(Home, TheOptionsOfTheHomeAndOfTheMatchStayInStep) {
     ui().toggle_ig_options(false);
     ui().close_account();
   }
-  EXPECT_NEAR(GameAudio::volume("music"), 0.35, 1e-9);
-  EXPECT_NEAR(ClientSettings::value("music_volume").get<double>(), 0.35, 1e-9) << "stored at the change";
+  EXPECT_NEAR(GameAudio::volume(*h.root->context().settings, "music"), 0.35, 1e-9);
+  EXPECT_NEAR(h.root->context().settings->value("music_volume").get<double>(), 0.35, 1e-9) << "stored at the change";
   EXPECT_NEAR(match_block.music_slider()->value(), 0.35, 1e-9);
-  EXPECT_EQ(ClientSettings::value("fullscreen"), Value(false));
+  EXPECT_EQ(h.root->context().settings->value("fullscreen"), Value(false));
   EXPECT_EQ(home_block.fullscreen_toggle()->text(), "Plein écran : NON");
-  EXPECT_EQ(I18n::current(), "fr") << "two presses come back";
+  EXPECT_EQ(h.root->context().i18n->current(), "fr") << "two presses come back";
   EXPECT_EQ(home_block.language_button()->text(), "Français");
   home_block.language_button()->pressed.emit();
   EXPECT_EQ(match_block.language_button()->text(), "English") << "every language button relabels at once";
@@ -478,17 +478,17 @@ TEST_F(Home, TheOnboardingWalksThreeSlidesAndRemembersItsClosing) {
   EXPECT_EQ(s.dot(0)->modulate().a, 0.6f);
   s.next_button()->pressed.emit();
   EXPECT_EQ(s.next_button()->text(), "JOUER L'ENTRAÎNEMENT");
-  EXPECT_TRUE(ClientSettings::value(GameUi::ONBOARDING_KEY).is_null());
+  EXPECT_TRUE(h.root->context().settings->value(GameUi::ONBOARDING_KEY).is_null());
   // Leaving home only hides them: the key stays unset.
   ui().show_screen("wait");
   EXPECT_FALSE(ui().onboarding_open());
-  EXPECT_TRUE(ClientSettings::value(GameUi::ONBOARDING_KEY).is_null());
+  EXPECT_TRUE(h.root->context().settings->value(GameUi::ONBOARDING_KEY).is_null());
   ui().show_screen("home");
   ui().open_onboarding();
   EXPECT_EQ(s.index(), 0) << "they open again from the first slide";
   s.later_button()->pressed.emit();
   EXPECT_FALSE(ui().onboarding_open());
-  EXPECT_EQ(ClientSettings::value(GameUi::ONBOARDING_KEY), Value(true));
+  EXPECT_EQ(h.root->context().settings->value(GameUi::ONBOARDING_KEY), Value(true));
   EXPECT_EQ(kinds(), "") << "PLUS TARD emits nothing";
   ui().open_onboarding();
   for (int i = 0; i < 3; ++i) s.next_button()->pressed.emit();
@@ -546,10 +546,11 @@ class LanguageChange : public ::testing::TestWithParam<const char*> {};
 TEST_P(LanguageChange, EveryFixedTextFollowsAtOnceWithEveryDialogPageAndTheHudBuilt) {
   const std::string first = GetParam(), other = first == "fr" ? "en" : "fr";
   ShellHarness h;
-  ClientSettings::set_value("locale", first);
+  // The locale saved by an earlier run, read by the client at start-up.
+  ClientSettings(h.dir.file("settings")).set_value("locale", first);
   h.start();
   h.frame();
-  ASSERT_EQ(I18n::current(), first);
+  ASSERT_EQ(h.root->context().i18n->current(), first);
   GameUi& ui = h.ui();
   // Everything built and shown once: the account dialog of a guest, the
   // news, the onboarding, every page and the end page, then the match
@@ -582,7 +583,7 @@ TEST_P(LanguageChange, EveryFixedTextFollowsAtOnceWithEveryDialogPageAndTheHudBu
   const auto pairs = translated_pairs();
   for (const std::string& now : {other, first}) {
     SCOPED_TRACE("switched to " + now);
-    change_language(&h.tree, now, false);
+    change_language(*h.root->context().i18n, &h.tree, now, false);
     h.frame();
     std::vector<std::pair<std::string, std::string>> texts;
     drawn_texts(h.tree.root(), "", texts);
@@ -738,13 +739,13 @@ TEST_F(Home, TheCardShowsPseudoLevelExperienceAndGrade) {
   } cases[] = {
       {"empty", Value::object(), "Joueur", "1", "0/1000", 0, "NON CLASSÉ", "avatar_frame", 0},
       {"gold, duo", prog(4, 300, 7000, Value(7), "2v2"), "Ana", "4", "300/7000", groove * 300 / 7000,
-       UiTheme::grade_label_upper(7), "avatar_frame_gold", 2},
-      {"trio", prog(2, 1000, 1000, Value(9), "3v3"), "Ana", "2", "1000/1000", groove, UiTheme::grade_label_upper(9),
+       UiTheme::grade_label_upper(*h.root->context().i18n, 7), "avatar_frame_gold", 2},
+      {"trio", prog(2, 1000, 1000, Value(9), "3v3"), "Ana", "2", "1000/1000", groove, UiTheme::grade_label_upper(*h.root->context().i18n, 9),
        "avatar_frame_master", 3},
-      {"highest level", prog(50, 1234, 0, Value(3)), "Ana", "50", "1234", groove, UiTheme::grade_label_upper(3),
+      {"highest level", prog(50, 1234, 0, Value(3)), "Ana", "50", "1234", groove, UiTheme::grade_label_upper(*h.root->context().i18n, 3),
        "avatar_frame_silver", 0},
       {"over the level's need", prog(5, 9000, 100, Value(0), "2v2"), "Ana", "5", "9000/100", groove,
-       UiTheme::grade_label_upper(0), "avatar_frame_bronze", 2},
+       UiTheme::grade_label_upper(*h.root->context().i18n, 0), "avatar_frame_bronze", 2},
       {"unplaced", prog(3, 0, 5000, Value()), "Ana", "3", "0/5000", 0, "NON CLASSÉ", "avatar_frame", 0},
       {"raw xp, ratings ignored", Value{{"xp", 4500}, {"ratings", {{"1v1", {{"rating", 1800}}}}}}, "Joueur", "3",
        "500/5000", groove * 0.1f, "NON CLASSÉ", "avatar_frame", 0},

@@ -176,7 +176,7 @@ TEST(ClientRoot, WindowResizesReachTheRootOnlyWhileItIsInTheTree) {
 TEST(ClientRoot, TheWindowGoesFullscreenWhenTheSettingSaysSo) {
   for (bool on : {false, true}) {
     ShellHarness h;
-    ClientSettings::set_value("fullscreen", on);
+    ClientSettings(h.dir.file("settings")).set_value("fullscreen", on);
     h.start();
     EXPECT_EQ(h.tree.window().fullscreen(), on);
   }
@@ -244,7 +244,7 @@ TEST(ClientLifeCycle, TrainingSeatsStartTheTutorialOnceAndLeavingClearsIt) {
   EXPECT_TRUE(h.ui().tutorial_replayable());
   c->_on_ui_action("tutorial_skip", Value());
   EXPECT_FALSE(h.ui().tutorial_visible());
-  EXPECT_TRUE(Tutorial::was_completed());
+  EXPECT_TRUE(c->tutorial().was_completed());
   c->match().leave_match();
   EXPECT_FALSE(c->match().training());
   EXPECT_FALSE(h.ui().tutorial_replayable());

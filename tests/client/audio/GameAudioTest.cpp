@@ -39,7 +39,6 @@ const std::vector<std::string> SOUNDS = {
 /// clock moved by hand, and the attached instance.
 class Audio : public ::testing::Test {
  protected:
-  void SetUp() override { ClientSettings::set_folder(dir.str()); }
   void TearDown() override { audio.reset(); }
 
   void attach(bool headless, uint64_t seed = 1, std::unique_ptr<FakeAudioDevice> dev = nullptr) {
@@ -55,6 +54,7 @@ class Audio : public ::testing::Test {
     c.now_ms = [this] { return now; };
     c.pitch_seed = seed;
     c.log = [this](const std::string& line) { log.push_back(line); };
+    c.settings = &settings;
     audio = GameAudio::create(std::move(c));
     ASSERT_NE(audio, nullptr);
   }
@@ -68,6 +68,7 @@ class Audio : public ::testing::Test {
   FakeAudioDevice::Voice& effect(int i) { return device->voices[audio->effect_voice(i)]; }
 
   ScratchDir dir;
+  ClientSettings settings{dir.str()};
   int64_t now = 0;
   std::vector<std::string> log;
   FakeAudioDevice* device = nullptr;
@@ -95,31 +96,31 @@ TEST_F(Audio, SetVolumeClampsStoresAndLevelsTheBus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.bus) + " " + std::to_string(c.v));
     audio->set_volume(c.bus, c.v);
-    EXPECT_DOUBLE_EQ(GameAudio::volume(c.bus), c.stored);
+    EXPECT_DOUBLE_EQ(GameAudio::volume(settings, c.bus), c.stored);
     const std::string key = std::string(c.bus) + "_volume";
-    EXPECT_DOUBLE_EQ(ClientSettings::value(key).get<double>(), c.stored);
+    EXPECT_DOUBLE_EQ(settings.value(key).get<double>(), c.stored);
     EXPECT_NEAR(device->buses[c.bus_name].db, c.db, 1e-3);
     EXPECT_EQ(device->buses[c.bus_name].mute, c.muted);
   }
   // Any bus name other than "music" is the effects bus.
   audio->set_volume("voices", 0.25);
-  EXPECT_DOUBLE_EQ(GameAudio::volume("sfx"), 0.25);
+  EXPECT_DOUBLE_EQ(GameAudio::volume(settings, "sfx"), 0.25);
   EXPECT_NEAR(device->buses["SFX"].db, -12.041, 1e-3);
 }
 
 TEST_F(Audio, VolumesWithoutAnInstanceReadAndStoreTheSettings) {
-  EXPECT_DOUBLE_EQ(GameAudio::volume("music"), 0.8);
-  EXPECT_DOUBLE_EQ(GameAudio::volume("sfx"), 1.0);
-  GameAudio::store_volume("music", 0.35);
-  EXPECT_DOUBLE_EQ(GameAudio::volume("music"), 0.35);
+  EXPECT_DOUBLE_EQ(GameAudio::volume(settings, "music"), 0.8);
+  EXPECT_DOUBLE_EQ(GameAudio::volume(settings, "sfx"), 1.0);
+  GameAudio::store_volume(settings, "music", 0.35);
+  EXPECT_DOUBLE_EQ(GameAudio::volume(settings, "music"), 0.35);
   // A stored value that is not a number reads as the default.
-  ClientSettings::set_value("sfx_volume", "loud");
-  EXPECT_DOUBLE_EQ(GameAudio::volume("sfx"), 1.0);
+  settings.set_value("sfx_volume", "loud");
+  EXPECT_DOUBLE_EQ(GameAudio::volume(settings, "sfx"), 1.0);
 }
 
 TEST_F(Audio, StartMakesBusesVoicesAndAppliesStoredVolumes) {
-  GameAudio::store_volume("music", 0.5);
-  GameAudio::store_volume("sfx", 0.0);
+  GameAudio::store_volume(settings, "music", 0.5);
+  GameAudio::store_volume(settings, "sfx", 0.0);
   auto dev = std::make_unique<FakeAudioDevice>();
   dev->add_bus("SFX", "Elsewhere");  // an existing bus is kept as it is
   attach(false, 1, std::move(dev));

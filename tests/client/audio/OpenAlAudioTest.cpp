@@ -92,7 +92,7 @@ TEST(OpenAlNullOutput, BusesVoicesAndStreams) {
 
 TEST(OpenAlNullOutput, GameAudioPlaysMusicAndEffects) {
   ScratchDir dir;
-  ClientSettings::set_folder(dir.str());
+  ClientSettings settings(dir.str());
   const std::filesystem::path assets = std::filesystem::path(dir.str()) / "assets";
   std::filesystem::create_directories(assets / "audio/sfx");
   std::filesystem::create_directories(assets / "audio/music");
@@ -100,6 +100,7 @@ TEST(OpenAlNullOutput, GameAudioPlaysMusicAndEffects) {
   ASSERT_TRUE(write_sine_ogg((assets / "audio/music/menu.ogg").string(), 5.0, 2));
 
   GameAudioConfig c;
+  c.settings = &settings;
   c.device = OpenAlDevice::open(true);
   ASSERT_NE(c.device, nullptr);
   c.assets_dir = assets.string();
@@ -125,8 +126,9 @@ TEST(OpenAlNullOutput, GameAudioPlaysMusicAndEffects) {
 
 TEST(OpenAlNullOutput, HeadlessRunsGetTheNullOutputByDefault) {
   ScratchDir dir;
-  ClientSettings::set_folder(dir.str());
+  ClientSettings settings(dir.str());
   GameAudioConfig c;
+  c.settings = &settings;
   c.headless = true;
   c.assets_dir = dir.str();
   c.log = [](const std::string&) {};

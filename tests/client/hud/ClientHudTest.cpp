@@ -84,10 +84,8 @@ class Hud : public ::testing::Test {
     ctx.sprites = &sprites;
     ctx.map_art = &map_art;
     ctx.theme = &theme;
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-    I18n::set_system_language("fr");
+    ctx.settings = &settings;
+    ctx.i18n = &i18n;
     data = SimData::load_from_dir(VH_SOURCE_DATA_DIR);
     ASSERT_TRUE(data.errors.empty());
     tree.window().set_pixel_size(1920, 1080);
@@ -97,10 +95,11 @@ class Hud : public ::testing::Test {
     hud->action.connect([this](const std::string& k, const Value& a) { actions.push_back(k + " " + a.dump()); });
     tree.frame(0.0);
   }
-  void TearDown() override { I18n::reset(); }
   void update(const Snap& s) { hud->update_state(s.read(), 0, 0); }
 
   ScratchDir dir;
+  ClientSettings settings{dir.str()};
+  I18n i18n{VH_SOURCE_DATA_DIR, settings};
   SpriteBank sprites{ASSETS};
   MapArt map_art{ASSETS};
   UiTheme theme{ASSETS};
@@ -510,7 +509,7 @@ TEST_F(Hud, BuildingWindowGrades) {
                                                          {"tower", "Dégâts 70 (portée 200)"},
                                                          {"rampart", " "}};
   for (const auto& [type, line] : effects) {
-    const auto [name, value] = InfoWindow::building_effect(&data, type, 0);
+    const auto [name, value] = InfoWindow::building_effect(i18n, &data, type, 0);
     EXPECT_EQ(name + " " + value, line) << type;
   }
   // Validating hides the window and names the exact site.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -20,6 +22,7 @@
 #include "platform/Display.h"
 #include "platform/DrawList.h"
 #include "platform/SceneTree.h"
+#include "platform/Theme.h"
 #include "platform/LineEdit.h"
 #include "core/Utf8.h"
 #include "tests/TestSupport.h"
@@ -37,13 +40,9 @@ const std::string ASSETS = std::string(VH_BUILD_DIR) + "/assets";
 
 class WidgetKit : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-  }
-  void TearDown() override { I18n::reset(); }
   ScratchDir dir;
+  ClientSettings settings{dir.str()};
+  I18n i18n{VH_SOURCE_DATA_DIR, settings};
   UiTheme theme{ASSETS};
 };
 
@@ -63,10 +62,10 @@ TEST_F(WidgetKit, GradesTiersShadesAndModes) {
     EXPECT_EQ(UiTheme::tier_of(c.grade), c.tier);
     EXPECT_EQ(UiTheme::roman(c.grade), c.roman);
     EXPECT_EQ(UiTheme::grade_label(c.grade), c.label);
-    EXPECT_EQ(UiTheme::grade_label_upper(c.grade), c.upper);
+    EXPECT_EQ(UiTheme::grade_label_upper(i18n, c.grade), c.upper);
   }
-  I18n::apply("en", false);
-  EXPECT_EQ(UiTheme::grade_label_upper(4), "SILVER II");
+  i18n.apply("en", false);
+  EXPECT_EQ(UiTheme::grade_label_upper(i18n, 4), "SILVER II");
   EXPECT_EQ(UiTheme::grade_label(4), "Argent II") << "the plain label stays French";
   EXPECT_EQ(UiTheme::shade_suffix(5, false), "e2");
   EXPECT_EQ(UiTheme::shade_suffix(-1, true), "a0");
@@ -261,25 +260,52 @@ TEST_F(WidgetKit, AChangeOfLanguageIsNoticedInTheTreeOnly) {
   tree.root().make_child<LanguageWatcher>(&relabelled);
   auto* leaving = tree.root().make_child<LanguageWatcher>(&outside);
   auto gone = leaving->detach();
-  EXPECT_TRUE(change_language(&tree, "en", false));
-  EXPECT_TRUE(change_language(&tree, "fr", false));
-  EXPECT_FALSE(change_language(&tree, "de", false)) << "a locale not offered is ignored";
+  EXPECT_TRUE(change_language(i18n, &tree, "en", false));
+  EXPECT_TRUE(change_language(i18n, &tree, "fr", false));
+  EXPECT_FALSE(change_language(i18n, &tree, "de", false)) << "a locale not offered is ignored";
   EXPECT_EQ(relabelled, 2);
   EXPECT_EQ(outside, 0) << "a node that left the tree is told nothing";
 }
 
 TEST_F(WidgetKit, ALabelsFixedTextFollowsTheLanguage) {
   SceneTree tree;
-  LanguageBinding binding;
+  LanguageBinding binding(i18n);
   auto* label = tree.root().make_child<Label>("join", "REJOINDRE");
   EXPECT_EQ(label->shown_text(), "REJOINDRE");
-  change_language(&tree, "en", false);
+  change_language(i18n, &tree, "en", false);
   EXPECT_EQ(label->shown_text(), "JOIN");
-  change_language(&tree, "fr", false);
+  change_language(i18n, &tree, "fr", false);
   EXPECT_EQ(label->shown_text(), "REJOINDRE");
   label->set_auto_translate(false);
-  change_language(&tree, "en", false);
+  change_language(i18n, &tree, "en", false);
   EXPECT_EQ(label->shown_text(), "REJOINDRE") << "a label that does not translate keeps its text";
+}
+
+TEST_F(WidgetKit, LanguageBindingsMayEndInAnyOrder) {
+  // Two clients' services in English with catalogues of their own: while a
+  // binding lives the controls translate through its service; once none
+  // does, they show the source text, never a translation of a service gone.
+  fs::create_directories(dir.file("i18n"));
+  std::ofstream(dir.file("i18n/en.json")) << R"({"REJOINDRE": "ENTER"})";
+  i18n.apply("en", false);
+  for (bool first_ends_first : {false, true}) {
+    SCOPED_TRACE(first_ends_first ? "the first binding ends first" : "the last binding ends first");
+    I18n other_service(dir.str(), settings);
+    other_service.apply("en", false);
+    auto first = std::make_unique<LanguageBinding>(i18n);
+    auto last = std::make_unique<LanguageBinding>(other_service);
+    EXPECT_EQ(Theme::translate("REJOINDRE"), "ENTER") << "the last binding translates";
+    if (first_ends_first) {
+      first.reset();
+      EXPECT_EQ(Theme::translate("REJOINDRE"), "ENTER") << "the living binding stays";
+      last.reset();
+    } else {
+      last.reset();
+      EXPECT_EQ(Theme::translate("REJOINDRE"), "JOIN") << "the one it replaced comes back";
+      first.reset();
+    }
+    EXPECT_EQ(Theme::translate("REJOINDRE"), "REJOINDRE");
+  }
 }
 
 TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
@@ -295,6 +321,7 @@ TEST_F(WidgetKit, TheKitsGalleryPageRendersEveryBuilderHeadless) {
   context.cosmetic_art = &art;
   context.kings = &kings;
   context.theme = &theme;
+  context.i18n = &i18n;
   KitGallery::build(tree, context);
   tree.frame(0);
   display->render();

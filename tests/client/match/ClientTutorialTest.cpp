@@ -41,7 +41,7 @@ class TutorialTest : public ClientServices {
   std::shared_ptr<SimData> data;
   std::shared_ptr<SimMap> map;
   Simulation sim;
-  Tutorial tutorial;
+  Tutorial tutorial{settings, i18n};
 };
 
 TEST_F(TutorialTest, ThePackagedScriptWalksThroughAMatch) {
@@ -88,7 +88,7 @@ TEST_F(TutorialTest, ThePackagedScriptWalksThroughAMatch) {
   EXPECT_TRUE(tutorial.on_snapshot(MatchSnapshot::read(over), 0));
   EXPECT_FALSE(tutorial.running);
   EXPECT_TRUE(tutorial.current().empty());
-  EXPECT_TRUE(Tutorial::was_completed());
+  EXPECT_TRUE(tutorial.was_completed());
 }
 
 TEST_F(TutorialTest, ASnapshotMovesOnlyToTheFirstGoalNotYetMet) {
@@ -109,19 +109,19 @@ TEST_F(TutorialTest, ASnapshotMovesOnlyToTheFirstGoalNotYetMet) {
 }
 
 TEST_F(TutorialTest, SkippingAndStartingAgain) {
-  EXPECT_FALSE(Tutorial::was_completed());
+  EXPECT_FALSE(tutorial.was_completed());
   ASSERT_TRUE(tutorial.start());
   tutorial.advance();
   tutorial.skip();
   EXPECT_FALSE(tutorial.running);
   EXPECT_TRUE(tutorial.current().empty());
   EXPECT_EQ(tutorial.title(), "");
-  EXPECT_TRUE(Tutorial::was_completed());
-  EXPECT_TRUE(same_value(ClientSettings::value("tutorial_done"), true));
+  EXPECT_TRUE(tutorial.was_completed());
+  EXPECT_TRUE(same_value(settings.value("tutorial_done"), true));
   ASSERT_TRUE(tutorial.start());
   EXPECT_EQ(tutorial.index, 0);
 
-  Tutorial missing;
+  Tutorial missing(settings, i18n);
   missing.script_path = dir.file("none.json");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(missing.start());
@@ -129,7 +129,7 @@ TEST_F(TutorialTest, SkippingAndStartingAgain) {
   // Steps without a title or a goal are dropped.
   std::ofstream(dir.file("few.json")) << R"({"steps": [{"title": "A", "goal": {"type": "acknowledge"}}, {"title": "B"},
                                           3, {"goal": {"type": "match_over"}}]})";
-  Tutorial few;
+  Tutorial few(settings, i18n);
   few.script_path = dir.file("few.json");
   ASSERT_TRUE(few.start());
   EXPECT_EQ(few.steps.size(), 1u);

@@ -189,7 +189,7 @@ TEST(ClientLiveLadder, ARankedMatchReachesTheLadderProfilesAndHistories) {
   EXPECT_TRUE(ma->season_modal->visible()) << "the profile leaves the recap on screen";
   ma->season_modal->claim()->pressed.emit();
   ASSERT_TRUE(run_until(*ha, 20, [&] {
-    return ClientSettings::value(ClientMain::SEASON_ACK_PENDING_KEY).is_null() && a->api().in_flight() == 0;
+    return a->context().settings->value(ClientMain::SEASON_ACK_PENDING_KEY).is_null() && a->api().in_flight() == 0;
   }));
   EXPECT_TRUE(member(object_at(backend.get("/me", a->api().token), "user"), "season_recap").is_null());
   EXPECT_FALSE(ha->ui().toast_visible() && ha->ui().toast_label()->text().rfind("Récompense", 0) == 0);

@@ -81,6 +81,8 @@ class Meta : public testing_support::PageFixture {
     T* w = nullptr;
     if constexpr (std::is_constructible_v<T, ClientContext&>) {
       w = tree.root().make_child<T>(services.context());
+    } else if constexpr (std::is_constructible_v<T, const I18n&>) {
+      w = tree.root().make_child<T>(services.i18n);
     } else {
       w = tree.root().make_child<T>();
     }
@@ -315,7 +317,7 @@ TEST_F(Meta, HistoryRowsReadTheirMatch) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const MatchHistory::RowText t = MatchHistory::row_text(k.match);
+    const MatchHistory::RowText t = MatchHistory::row_text(services.i18n, k.match);
     EXPECT_EQ(t.verdict, k.verdict);
     EXPECT_EQ(t.mode, k.mode);
     EXPECT_EQ(t.opponents, k.opponents);
@@ -327,10 +329,10 @@ TEST_F(Meta, HistoryRowsReadTheirMatch) {
     EXPECT_EQ(t.opens, k.opens);
   }
   // The friendly suffix is never translated.
-  I18n::apply("en", false);
-  EXPECT_EQ(MatchHistory::row_text(cases[1].match).mode, "Duo (amical)");
-  EXPECT_EQ(MatchHistory::row_text(cases[1].match).verdict, "DEFEAT");
-  I18n::apply("fr", false);
+  services.i18n.apply("en", false);
+  EXPECT_EQ(MatchHistory::row_text(services.i18n, cases[1].match).mode, "Duo (amical)");
+  EXPECT_EQ(MatchHistory::row_text(services.i18n, cases[1].match).verdict, "DEFEAT");
+  services.i18n.apply("fr", false);
 }
 
 TEST_F(Meta, ProfileButtonsByRelation) {
@@ -586,7 +588,7 @@ TEST(MetaHost, TheHomePageKeptBeneathAWindowFollowsEveryChangeUnderIt) {
          ASSERT_NE(l, nullptr);
          l->set_text(l->text() + " !");
        }},
-      {"the language changes", [&] { change_language(&h.tree, "en", false); }},
+      {"the language changes", [&] { change_language(*h.root->context().i18n, &h.tree, "en", false); }},
       {"the window is resized to a portrait screen", [&] { display->resize(540, 960); }},
       {"the window's own rows change", [&] { m->show_ladder("1v1", Value::array({row(1, "Ana", 1300)}), "Moi"); }},
   };
@@ -631,7 +633,7 @@ TEST(MetaHost, AFailedAcknowledgementIsToldAndSentAgainAtTheNextStart) {
     EXPECT_TRUE(h.ui().toast_visible());
     EXPECT_EQ(h.ui().toast_label()->text(),
               "Récompense de saison non confirmée (en panne) : nouvel essai au prochain lancement");
-    pending = ClientSettings::value(ClientMain::SEASON_ACK_PENDING_KEY);
+    pending = c->context().settings->value(ClientMain::SEASON_ACK_PENDING_KEY);
     EXPECT_EQ(read_text(pending, "friend_code"), "42");
     // Offered again in the same run, it is not shown twice.
     c->session().apply_session(true);
@@ -640,7 +642,7 @@ TEST(MetaHost, AFailedAcknowledgementIsToldAndSentAgainAtTheNextStart) {
   // The next start: the same account's recap is acknowledged again, silently.
   HeldServer server;
   ShellHarness h(server.url());
-  ClientSettings::set_value(ClientMain::SEASON_ACK_PENDING_KEY, pending);
+  ClientSettings(h.dir.file("settings")).set_value(ClientMain::SEASON_ACK_PENDING_KEY, pending);
   ClientMain* c = h.start();
   c->api().token = "held-token";
   c->api().user_data = Value{{"pseudo", "Moi"}, {"friend_code", "42"}, {"season_recap", recap}};
@@ -653,13 +655,14 @@ TEST(MetaHost, AFailedAcknowledgementIsToldAndSentAgainAtTheNextStart) {
   EXPECT_NE(server.received_text().find("POST /api/season/ack"), std::string::npos);
   server.answer_all(200, "{}");
   for (int i = 0; i < 30 && c->api().in_flight() > 0; ++i) h.frame();
-  EXPECT_TRUE(ClientSettings::value(ClientMain::SEASON_ACK_PENDING_KEY).is_null());
+  EXPECT_TRUE(c->context().settings->value(ClientMain::SEASON_ACK_PENDING_KEY).is_null());
   EXPECT_TRUE(member(c->api().user_data, "season_recap").is_null());
 }
 
 TEST(MetaHost, APendingAcknowledgementOfAnotherAccountLeavesTheRecapShown) {
   testing_support::ShellHarness h;
-  ClientSettings::set_value(ClientMain::SEASON_ACK_PENDING_KEY, Value{{"friend_code", "7"}, {"season", 1}});
+  ClientSettings(h.dir.file("settings"))
+      .set_value(ClientMain::SEASON_ACK_PENDING_KEY, Value{{"friend_code", "7"}, {"season", 1}});
   ClientMain* c = h.start();
   c->api().token = "held-token";
   c->api().user_data = Value{{"pseudo", "Moi"}, {"friend_code", "42"}, {"season_recap", {{"name", "Saison 1"}}}};

@@ -371,9 +371,9 @@ TEST_F(Pages, EndLetteringFollowsTheLanguageAndTheMotifTilesTheField) {
   EndPage* page = this->page<EndPage>();
   page->show_podium(true, 0, {player(0, 0, true, "Ana")}, 0);
   EXPECT_EQ(page->banner_text()->texture(), services.theme.tex("hg_winners_text"));
-  change_language(&tree, "en", false);
+  change_language(services.i18n, &tree, "en", false);
   EXPECT_EQ(page->banner_text()->texture(), services.theme.tex("hg_winners_text_en"));
-  change_language(&tree, "fr", false);
+  change_language(services.i18n, &tree, "fr", false);
   EXPECT_EQ(page->banner_text()->texture(), services.theme.tex("hg_winners_text"));
   // Each crown tile 180 wide, at the picture's own shape.
   auto tile = services.theme.tex("hg_crown_motif");
@@ -541,9 +541,9 @@ TEST_F(Pages, PlayHeaderModeAndFlavour) {
   EXPECT_EQ(out.list, (std::vector<std::string>{"toast Une partie entre amis n'est jamais classée.",
                                                  "toast Seul l'hôte change le mode."}));
   // The refusals among them show red; hints green.
-  EXPECT_TRUE(LobbyPage::refusal("Seul l'hôte change le mode."));
-  EXPECT_TRUE(LobbyPage::refusal("Il manque des joueurs."));
-  EXPECT_FALSE(LobbyPage::refusal("Une partie entre amis n'est jamais classée."));
+  EXPECT_TRUE(LobbyPage::refusal(services.i18n, "Seul l'hôte change le mode."));
+  EXPECT_TRUE(LobbyPage::refusal(services.i18n, "Il manque des joueurs."));
+  EXPECT_FALSE(LobbyPage::refusal(services.i18n, "Une partie entre amis n'est jamais classée."));
   EXPECT_TRUE(p->ranked());
   p->show_party(room(true, false, "friend", "3v3", {member_of("Ana", 0, true, true, false)}));
   p->change_mode_button()->pressed.emit();

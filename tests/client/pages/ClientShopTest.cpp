@@ -27,6 +27,7 @@ class Shop : public ::testing::Test {
   }
   MenuScreens& menus() { return *h.ui().menus(); }
   ShopPage& page() { return *menus().shop_page; }
+  I18n& i18n() { return *h.root->context().i18n; }
   void resize(int w, int hgt) {
     h.tree.window().set_pixel_size(w, hgt);
     h.tree.window().set_canvas_size({float(w), float(hgt)});
@@ -76,9 +77,9 @@ TEST_F(Shop, TheCountdownTextTakesTheHoursFormFromOneHour) {
       {19500, "05h25min"}, {3600, "01h00min"}, {3599, "59min59s"}, {90, "01min30s"},
       {1, "00min01s"},     {0, "terminé"},     {-5, "terminé"},    {-1000000, "terminé"},
   };
-  for (const auto& [s, text] : cases) EXPECT_EQ(ShopPage::_countdown_text(s), text) << s;
-  I18n::apply("en", false);
-  EXPECT_EQ(ShopPage::_countdown_text(0), "ended");
+  for (const auto& [s, text] : cases) EXPECT_EQ(ShopPage::_countdown_text(i18n(), s), text) << s;
+  i18n().apply("en", false);
+  EXPECT_EQ(ShopPage::_countdown_text(i18n(), 0), "ended");
 }
 
 TEST_F(Shop, EveryPackShowsTheSharedCountdownAndALayoutChangeNeverMovesIt) {
@@ -363,13 +364,13 @@ TEST_F(Shop, ChestCaptionsNameEverySlotAndRarity) {
       {Value{{"type", "gems"}, {"amount", 2}}, "+2"},
       {Value{{"type", "shells"}}, "+0"},
   };
-  for (const Case& k : cases) EXPECT_EQ(ChestWindow::caption_of(k.content), k.caption) << k.content.dump();
+  for (const Case& k : cases) EXPECT_EQ(ChestWindow::caption_of(i18n(), k.content), k.caption) << k.content.dump();
   // Every slot of both catalogues has a name of its own.
   for (const char* slot : {"face", "ears", "neck", "eyes", "eyebrow", "nose", "mouth", "beard", "hair", "hair_back",
                            "crown", "body", "marks", "accessory", "flag", "pole", "emblem"})
     EXPECT_NE(ChestWindow::PIECE_SLOT_FR(slot), "Pièce") << slot;
-  I18n::apply("en", false);
-  EXPECT_EQ(ChestWindow::caption_of(cases[1].content), "Flag · Epic");
+  i18n().apply("en", false);
+  EXPECT_EQ(ChestWindow::caption_of(i18n(), cases[1].content), "Flag · Epic");
 }
 
 TEST_F(Shop, TheChestWindowShowsTheContentsAndAnyPageSwitchFreesIt) {

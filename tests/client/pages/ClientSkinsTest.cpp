@@ -48,16 +48,9 @@ struct Heard {
 class Skins : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClientSettings::set_folder(dir.str());
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-    I18n::set_system_language("fr");
     tree.window().set_pixel_size(1920, 1080);
   }
-  void TearDown() override {
-    tree.root().clear_children();
-    I18n::reset();
-  }
+  void TearDown() override { tree.root().clear_children(); }
   template <class T>
   T* page() {
     T* p = nullptr;
@@ -98,6 +91,8 @@ class Skins : public ::testing::Test {
     settle();
   }
   ScratchDir dir;
+  ClientSettings settings{dir.str()};
+  I18n i18n{VH_SOURCE_DATA_DIR, settings};
   SceneTree tree;
   SpriteBank sprites{std::string(VH_BUILD_DIR) + "/assets"};
   CosmeticArt art{std::string(VH_BUILD_DIR) + "/assets"};
@@ -107,6 +102,8 @@ class Skins : public ::testing::Test {
   UiTheme theme{std::string(VH_BUILD_DIR) + "/assets"};
   ClientContext ctx{.data_dir = VH_SOURCE_DATA_DIR,
                     .assets_dir = std::string(VH_BUILD_DIR) + "/assets",
+                    .settings = &settings,
+                    .i18n = &i18n,
                     .page_data = &page_data,
                     .cosmetic_art = &art,
                     .kings = &kings,
@@ -247,7 +244,7 @@ TEST_F(Skins, AStarredPieceShowsUnderFavouritesOnEveryTabAndUnstarringLeavesNone
   settle();
   star(e, "hair", "hair_2");
   star(e, "hair", "hair_5");
-  EXPECT_EQ(ClientSettings::value("king_favourites"), (Value{{"hair", {"hair_2", "hair_5"}}}));
+  EXPECT_EQ(settings.value("king_favourites"), (Value{{"hair", {"hair_2", "hair_5"}}}));
   EXPECT_EQ(e->cell("hair", "hair_2")->star->modulate().a, 1.0f);
   EXPECT_FLOAT_EQ(e->cell("hair", "hair_1")->star->modulate().a, 0.22f);
   for (const char* tab : {"visage", "coupe", "tenue"}) {
@@ -274,7 +271,7 @@ TEST_F(Skins, AStarredPieceShowsUnderFavouritesOnEveryTabAndUnstarringLeavesNone
   EXPECT_EQ(e->grid_size(), 0u) << "the hint shows alone";
   EXPECT_TRUE(e->hint()->visible());
   EXPECT_EQ(e->hint()->text(), PieceEditor::NO_FAVOURITE);
-  EXPECT_EQ(ClientSettings::value("king_favourites"), (Value{{"hair", Value::array()}}));
+  EXPECT_EQ(settings.value("king_favourites"), (Value{{"hair", Value::array()}}));
 }
 
 TEST_F(Skins, KingAndBannerFavouritesAreKeptApart) {
@@ -286,8 +283,8 @@ TEST_F(Skins, KingAndBannerFavouritesAreKeptApart) {
   b->select_group("flag");
   settle();
   star(b, "flag", "flag_2");
-  EXPECT_EQ(ClientSettings::value("king_favourites"), (Value{{"hair", {"hair_3"}}}));
-  EXPECT_EQ(ClientSettings::value("standard_favourites"), (Value{{"flag", {"flag_2"}}}));
+  EXPECT_EQ(settings.value("king_favourites"), (Value{{"hair", {"hair_3"}}}));
+  EXPECT_EQ(settings.value("standard_favourites"), (Value{{"flag", {"flag_2"}}}));
   b->select_group(PieceEditor::FAV_GROUP);
   k->select_group(PieceEditor::FAV_GROUP);
   settle();
@@ -297,7 +294,7 @@ TEST_F(Skins, KingAndBannerFavouritesAreKeptApart) {
   EXPECT_EQ(k->cells()[0].slot, "hair");
   // A new editor reads them back from the settings; a stored value that is
   // not a dictionary is no favourites.
-  ClientSettings::set_value("standard_favourites", Value("oops"));
+  settings.set_value("standard_favourites", Value("oops"));
   auto* again = page<StandardEditor>();
   again->select_group(PieceEditor::FAV_GROUP);
   settle();
@@ -476,8 +473,8 @@ TEST_F(Skins, ASkinSectionsBaseCellStarAndFavouritesGroup) {
     settle();
     EXPECT_EQ(s->grid_size(), 0u) << "unmarked: the favourites group is empty again";
   }
-  EXPECT_EQ(ClientSettings::value("unit_favourites"), (Value{{"fighter", false}}));
-  EXPECT_EQ(ClientSettings::value("building_favourites"), (Value{{"buildings", false}}));
+  EXPECT_EQ(settings.value("unit_favourites"), (Value{{"fighter", false}}));
+  EXPECT_EQ(settings.value("building_favourites"), (Value{{"buildings", false}}));
   // The favourite belongs to one unit; the selected group stays across units.
   u->select_group("skin");
   u->base_star()->pressed.emit();

@@ -147,9 +147,9 @@ TEST(NotificationCountsTable, TheTotalFromFriendsCountersAndRooms) {
 // --- vocabulary -------------------------------------------------------------------------------
 
 TEST_F(Social, StatusTextsBadgesAndTimeStamps) {
-  EXPECT_EQ(SocialPage::status_text("ranked"), "Dans une partie ranked");
-  EXPECT_EQ(SocialPage::status_text("nowhere"), SocialPage::status_text("offline"));
-  EXPECT_EQ(SocialPage::status_text("offline"), "Hors ligne");
+  EXPECT_EQ(SocialPage::status_text(services.i18n, "ranked"), "Dans une partie ranked");
+  EXPECT_EQ(SocialPage::status_text(services.i18n, "nowhere"), SocialPage::status_text(services.i18n, "offline"));
+  EXPECT_EQ(SocialPage::status_text(services.i18n, "offline"), "Hors ligne");
   for (auto [n, text] : std::vector<std::pair<int64_t, const char*>>{{0, ""}, {-2, ""}, {1, "1"}, {9, "9"}, {10, "9+"}, {42, "9+"}})
     EXPECT_EQ(SocialPage::badge_text(n), text) << n;
   for (auto [at, stamp] : std::vector<std::pair<const char*, const char*>>{
@@ -538,7 +538,7 @@ TEST_F(Social, SquadThreadsEmotesQuickMessagesAndRename) {
   EXPECT_EQ(last(), R"(send_squad_message {"id":7,"body":":gg:"})");
   EXPECT_FALSE(page->emote_popup()->visible());
   // A quick message goes into the field in French, unsent.
-  I18n::apply("en", false);
+  services.i18n.apply("en", false);
   page->emote_button()->pressed.emit();
   const size_t faces = services.emotes.all().size();
   ASSERT_GT(page->emote_grid()->child_count(), faces);
@@ -546,7 +546,7 @@ TEST_F(Social, SquadThreadsEmotesQuickMessagesAndRename) {
   button_of(page->emote_grid()->child(faces))->pressed.emit();
   EXPECT_EQ(page->message_field()->text(), "Bien joué !");
   EXPECT_TRUE(emitted.list.empty());
-  I18n::apply("fr", false);
+  services.i18n.apply("fr", false);
   // The name field: every word capitalised, then the trimmed name sent.
   page->rename_button()->pressed.emit();
   EXPECT_TRUE(page->squad_name_field()->visible());

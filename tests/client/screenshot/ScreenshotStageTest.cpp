@@ -38,22 +38,18 @@ struct ToolRun {
   ScreenshotTool* tool = nullptr;
 
   explicit ToolRun(const std::string& scene, const std::string& data_dir = VH_SOURCE_DATA_DIR) {
-    ClientSettings::set_folder(dir.file("settings"));
-    I18n::set_data_dir(VH_SOURCE_DATA_DIR);
-    I18n::reset();
-    I18n::set_system_language("fr");
     tree.set_clock(&clock);
     tree.window().set_pixel_size(1920, 1080);
     ScreenshotOptions o;
     o.scene = scene;
     o.out = dir.file("shot.png");
-    tool = tree.root().make_child<ScreenshotTool>(o, data_dir, dir.file("user"));
+    // The texts of the checks are the French source texts.
+    tool = tree.root().make_child<ScreenshotTool>(o, data_dir, dir.file("user"), dir.file("settings"), "fr");
   }
   ~ToolRun() {
     if (ClientMain* m = tool->main()) m->shut_down(600);
     tree.root().clear_children();
     tree.flush_frees();
-    I18n::reset();
   }
   /// Runs frames up to frame `last` (the tool counts them).
   void run_to(int last) {
@@ -196,54 +192,54 @@ TEST(ScreenshotStage, ADemoCommandTheRulesRefuseIsTheRunsError) {
 TEST(ScreenshotStage, TheHomeScenesStageTheirDialogsAndTheMatchScenesTheirOverlays) {
   struct Case {
     const char* scene;
-    std::function<void(GameUi&)> check;
+    std::function<void(GameUi&, ClientMain&)> check;
   } cases[] = {
       {"home",
-       [](GameUi& u) {
+       [](GameUi& u, ClientMain&) {
          EXPECT_EQ(u.home()->card()->pseudo_text(), "Aldric");
          EXPECT_NE(u.home()->banner_amount("gold"), "0");
          EXPECT_EQ(u.home()->card()->dots_shown(), 3) << "a trio grade";
          EXPECT_FALSE(u.account_open());
        }},
       {"options",
-       [](GameUi& u) {
+       [](GameUi& u, ClientMain&) {
          EXPECT_TRUE(u.account_open());
          EXPECT_EQ(u.home()->card()->pseudo_text(), "Aldric");
        }},
       {"auth",
-       [](GameUi& u) {
+       [](GameUi& u, ClientMain&) {
          EXPECT_TRUE(u.account_open());
          EXPECT_FALSE(u.account_dialog()->who_line()->visible());
          EXPECT_EQ(u.account_dialog()->mode(), "save");
          EXPECT_EQ(u.home()->card()->pseudo_text(), "Joueur") << "logged out";
        }},
       {"claim",
-       [](GameUi& u) {
+       [](GameUi& u, ClientMain&) {
          EXPECT_TRUE(u.account_open());
          EXPECT_EQ(u.account_dialog()->who_line()->text().rfind("Invité : Joueur", 0), 0u);
          EXPECT_TRUE(u.account_dialog()->credentials()->visible());
          EXPECT_EQ(u.account_dialog()->mode(), "save");
        }},
       {"news",
-       [](GameUi& u) {
+       [](GameUi& u, ClientMain&) {
          ASSERT_NE(u.home()->news_dialog(), nullptr);
          EXPECT_TRUE(u.home()->news_dialog()->is_open());
          EXPECT_FALSE(u.home()->news_dialog()->entries().empty());
        }},
       {"welcome",
-       [](GameUi& u) {
+       [](GameUi& u, ClientMain& c) {
          EXPECT_TRUE(u.onboarding_open());
          EXPECT_EQ(u.onboarding()->index(), 1);
          EXPECT_EQ(u.onboarding()->next_button()->text(), "SUIVANT");
-         EXPECT_TRUE(ClientSettings::value(GameUi::ONBOARDING_KEY).is_null()) << "not stored as done";
+         EXPECT_TRUE(c.context().settings->value(GameUi::ONBOARDING_KEY).is_null()) << "not stored as done";
        }},
       {"igoptions",
-       [](GameUi& u) {
+       [](GameUi& u, ClientMain&) {
          EXPECT_EQ(u.screen(), "game");
          EXPECT_TRUE(u.ig_options_open());
        }},
       {"tutorial",
-       [](GameUi& u) {
+       [](GameUi& u, ClientMain&) {
          EXPECT_EQ(u.screen(), "game");
          EXPECT_TRUE(u.tutorial_visible());
          EXPECT_EQ(u.tutorial_banner()->progress_label()->text().rfind("2/", 0), 0u);
@@ -256,7 +252,7 @@ TEST(ScreenshotStage, TheHomeScenesStageTheirDialogsAndTheMatchScenesTheirOverla
     ToolRun r(k.scene);
     r.run_to(ScreenshotTool::LAST_FRAME);
     ASSERT_EQ(r.tool->error(), "");
-    k.check(*r.root().ui());
+    k.check(*r.root().ui(), r.root());
   }
 }
 
@@ -272,7 +268,7 @@ TEST(ScreenshotStage, TheTutorialSceneWithAOneStepScriptShowsNoBanner) {
   r.run_to(ScreenshotTool::LAST_FRAME);
   ASSERT_EQ(r.tool->error(), "");
   EXPECT_FALSE(r.root().tutorial().running);
-  EXPECT_TRUE(Tutorial::was_completed()) << "stored as done";
+  EXPECT_TRUE(r.root().tutorial().was_completed()) << "stored as done";
   EXPECT_FALSE(r.root().ui()->tutorial_visible());
 }
 

@@ -31,22 +31,21 @@ using testing_support::ClientServices;
 // --- settings -----------------------------------------------------------------------------
 
 TEST_F(ClientServices, SettingsDefaultsWritesAndBadFiles) {
-  EXPECT_TRUE(same_value(ClientSettings::value("music_volume"), 0.8));
-  EXPECT_TRUE(same_value(ClientSettings::value("sfx_volume"), 1.0));
-  EXPECT_TRUE(same_value(ClientSettings::value("fullscreen"), false));
-  EXPECT_TRUE(same_value(ClientSettings::value("locale"), ""));
-  EXPECT_TRUE(ClientSettings::value("tutorial_done").is_null());
+  EXPECT_TRUE(same_value(settings.value("music_volume"), 0.8));
+  EXPECT_TRUE(same_value(settings.value("sfx_volume"), 1.0));
+  EXPECT_TRUE(same_value(settings.value("fullscreen"), false));
+  EXPECT_TRUE(same_value(settings.value("locale"), ""));
+  EXPECT_TRUE(settings.value("tutorial_done").is_null());
 
-  ClientSettings::set_value("music_volume", 0.35);
+  settings.set_value("music_volume", 0.35);
   EXPECT_FALSE(fs::exists(dir.file("settings.json.tmp")));
-  ClientSettings::reset();  // a fresh load from the file
-  EXPECT_TRUE(same_value(ClientSettings::value("music_volume"), 0.35));
+  EXPECT_TRUE(same_value(ClientSettings(dir.str()).value("music_volume"), 0.35)) << "a fresh load from the file";
 
   // A file that holds an array reads as empty and is replaced by the first write.
   std::ofstream(dir.file("settings.json")) << "[1, 2]";
-  ClientSettings::reset();
-  EXPECT_TRUE(same_value(ClientSettings::value("music_volume"), 0.8));
-  ClientSettings::set_value("fullscreen", true);
+  ClientSettings fresh(dir.str());
+  EXPECT_TRUE(same_value(fresh.value("music_volume"), 0.8));
+  fresh.set_value("fullscreen", true);
   EXPECT_TRUE(same_value(parse_json(read_text_file(dir.file("settings.json"))), Value{{"fullscreen", true}}));
 }
 
@@ -62,51 +61,51 @@ TEST_F(ClientServices, TheFirstStartPicksTheSystemsLanguageAndRemembersIt) {
                         {"fr", "de", "fr"},   {"fr", "en", "en"},    {"en", "fr", "fr"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.system) + " / " + c.saved.dump());
-    ClientSettings::reset();
     std::error_code ec;
     fs::remove(dir.file("settings.json"), ec);
-    if (!c.saved.is_null()) ClientSettings::set_value("locale", c.saved);
-    I18n::reset();
-    I18n::set_system_language(c.system);
-    I18n::setup();
-    EXPECT_EQ(I18n::current(), c.expected);
-    EXPECT_TRUE(same_value(ClientSettings::value("locale"), c.expected));
+    ClientSettings stored(dir.str());
+    if (!c.saved.is_null()) stored.set_value("locale", c.saved);
+    I18n language(VH_SOURCE_DATA_DIR, stored);
+    language.set_system_language(c.system);
+    language.setup();
+    EXPECT_EQ(language.current(), c.expected);
+    EXPECT_TRUE(same_value(stored.value("locale"), c.expected));
   }
 }
 
 TEST_F(ClientServices, TranslationFollowsTheLocale) {
-  EXPECT_EQ(I18n::t("REJOINDRE"), "REJOINDRE");
-  EXPECT_TRUE(I18n::apply("en", false));
-  EXPECT_EQ(I18n::t("REJOINDRE"), "JOIN");
-  EXPECT_EQ(I18n::t("Bienvenue, %s"), "Welcome, %s");
-  EXPECT_EQ(I18n::t("Pas de traduction"), "Pas de traduction");
-  EXPECT_TRUE(ClientSettings::value("locale") == "") << "remember off leaves the setting alone";
-  EXPECT_EQ(I18n::next_locale(), "fr");
-  EXPECT_TRUE(I18n::apply("fr"));
-  EXPECT_EQ(I18n::t("REJOINDRE"), "REJOINDRE");
-  EXPECT_EQ(I18n::next_locale(), "en");
-  EXPECT_TRUE(same_value(ClientSettings::value("locale"), "fr"));
-  EXPECT_FALSE(I18n::apply("de"));
-  EXPECT_EQ(I18n::current(), "fr") << "a locale not offered is ignored";
+  EXPECT_EQ(i18n.t("REJOINDRE"), "REJOINDRE");
+  EXPECT_TRUE(i18n.apply("en", false));
+  EXPECT_EQ(i18n.t("REJOINDRE"), "JOIN");
+  EXPECT_EQ(i18n.t("Bienvenue, %s"), "Welcome, %s");
+  EXPECT_EQ(i18n.t("Pas de traduction"), "Pas de traduction");
+  EXPECT_TRUE(settings.value("locale") == "") << "remember off leaves the setting alone";
+  EXPECT_EQ(i18n.next_locale(), "fr");
+  EXPECT_TRUE(i18n.apply("fr"));
+  EXPECT_EQ(i18n.t("REJOINDRE"), "REJOINDRE");
+  EXPECT_EQ(i18n.next_locale(), "en");
+  EXPECT_TRUE(same_value(settings.value("locale"), "fr"));
+  EXPECT_FALSE(i18n.apply("de"));
+  EXPECT_EQ(i18n.current(), "fr") << "a locale not offered is ignored";
   EXPECT_EQ(I18n::name_of("fr"), "Français");
   EXPECT_EQ(I18n::name_of("en"), "English");
   EXPECT_EQ(I18n::name_of("xx"), "xx");
-  EXPECT_GT(I18n::catalogue_size("en"), 0);
-  EXPECT_EQ(I18n::catalogue_size("fr"), 0);
+  EXPECT_GT(i18n.catalogue_size("en"), 0);
+  EXPECT_EQ(i18n.catalogue_size("fr"), 0);
 }
 
 TEST_F(ClientServices, AMissingCatalogueLeavesTheTextsFrench) {
-  I18n::set_data_dir(dir.str());
+  I18n missing(dir.str(), settings);
   testing::internal::CaptureStderr();
-  I18n::apply("en", false);
+  missing.apply("en", false);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "i18n: no catalogue at " + dir.str() + "/i18n/en.json\n");
-  EXPECT_EQ(I18n::t("REJOINDRE"), "REJOINDRE");
+  EXPECT_EQ(missing.t("REJOINDRE"), "REJOINDRE");
   fs::create_directories(dir.file("i18n"));
   std::ofstream(dir.file("i18n/en.json")) << "[]";
-  I18n::set_data_dir(dir.str());
+  I18n not_an_object(dir.str(), settings);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(I18n::catalogue_size("en"), 0);
+  EXPECT_EQ(not_an_object.catalogue_size("en"), 0);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "i18n: " + dir.str() + "/i18n/en.json is not a JSON object\n");
 }
 
@@ -145,7 +144,7 @@ TEST(ClientCatalogue, EveryTextTheClientLooksUpHasAnEnglishEntryWithTheSamePlace
   // Literals handed to the lookup in the client's code.
   std::vector<std::string> looked_up;
   // A text split over adjacent literals is one key: the literals are joined.
-  const std::regex call(R"((?:I18n::t|translate)\(\s*((?:\"(?:[^\"\\]|\\.)*\"\s*)+))");
+  const std::regex call(R"((?:\bi18n_?(?:\.|->)t|translate)\(\s*((?:\"(?:[^\"\\]|\\.)*\"\s*)+))");
   const std::regex literal(R"(\"((?:[^\"\\]|\\.)*)\")");
   for (const auto& e : fs::recursive_directory_iterator(std::string(VH_SOURCE_DATA_DIR) + "/../client")) {
     const std::string ext = e.path().extension().string();
@@ -200,14 +199,14 @@ TEST_F(ClientServices, CredentialRules) {
     EXPECT_EQ(Validators::password_ok(c.text), c.password);
     EXPECT_EQ(Validators::pseudo_ok(c.text), c.pseudo);
   }
-  EXPECT_EQ(Validators::email_hint(""), "");
-  EXPECT_EQ(Validators::password_hint(""), "");
-  EXPECT_EQ(Validators::pseudo_hint(""), "");
-  EXPECT_EQ(Validators::email_hint("nope"), "E-mail invalide");
-  EXPECT_EQ(Validators::password_hint("12345"), "8 caractères minimum");
-  EXPECT_EQ(Validators::pseudo_hint("ab"), "3 à 24 lettres, chiffres, - ou _");
-  I18n::apply("en", false);
-  EXPECT_EQ(Validators::password_hint("12345"), "8 characters minimum");
+  EXPECT_EQ(Validators::email_hint(i18n, ""), "");
+  EXPECT_EQ(Validators::password_hint(i18n, ""), "");
+  EXPECT_EQ(Validators::pseudo_hint(i18n, ""), "");
+  EXPECT_EQ(Validators::email_hint(i18n, "nope"), "E-mail invalide");
+  EXPECT_EQ(Validators::password_hint(i18n, "12345"), "8 caractères minimum");
+  EXPECT_EQ(Validators::pseudo_hint(i18n, "ab"), "3 à 24 lettres, chiffres, - ou _");
+  i18n.apply("en", false);
+  EXPECT_EQ(Validators::password_hint(i18n, "12345"), "8 characters minimum");
 }
 
 // --- the sign-in overlay ------------------------------------------------------------------------
@@ -235,7 +234,7 @@ class RecordingPage final : public WebHost {
 
 TEST_F(ClientServices, TheOverlayIsNeverAvailableOnTheDesktop) {
   DesktopHost desktop;
-  WebAuth auth(desktop);
+  WebAuth auth(desktop, i18n);
   auth.install();
   EXPECT_FALSE(auth.available());
   auth.show("login");  // does nothing, and must not fail
@@ -245,7 +244,7 @@ TEST_F(ClientServices, TheOverlayIsNeverAvailableOnTheDesktop) {
 
 TEST_F(ClientServices, TheOverlayGetsItsValuesAsJsonAndItsEventsAreParsed) {
   RecordingPage page;
-  WebAuth auth(page);
+  WebAuth auth(page, i18n);
   auth.install();
   ASSERT_TRUE(auth.available());
   ASSERT_GE(page.scripts.size(), 2u);
@@ -278,7 +277,7 @@ TEST_F(ClientServices, TheOverlayGetsItsValuesAsJsonAndItsEventsAreParsed) {
 
   RecordingPage refusing;
   refusing.answer = "0";
-  WebAuth broken(refusing);
+  WebAuth broken(refusing, i18n);
   broken.install();
   EXPECT_FALSE(broken.available());
 }
