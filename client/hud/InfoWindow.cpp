@@ -118,7 +118,8 @@ void InfoWindow::show_unit_window(const std::string& unit, const MatchSnapshot& 
   art->set_stretch(Stretch::KeepAspectCentered);
   art->set_ignore_texture_size(true);
   hud::set_walk_picture(*ctx_.sprites, *art, unit);
-  left_text(*ctx_.theme, w, hud::display_name(*ctx_.i18n, data, unit), 32, {{190, 18}, {400, 48}}, Color{1.0f, 0.9f, 0.6f, 1});
+  left_text(*ctx_.theme, w, hud::display_name(*ctx_.i18n, data, unit), 32, {{190, 18}, {400, 48}},
+            Color{1.0f, 0.9f, 0.6f, 1});
   auto put = [&](const Row* rows, size_t n, float x, float y0) {
     for (size_t i = 0; i < n; ++i) {
       const float y = y0 + static_cast<float>(i) * 44;
@@ -194,7 +195,8 @@ void InfoWindow::show_building_window(const std::string& type, const std::string
   art->set_ignore_texture_size(true);
   if (auto icon = ctx_.theme->tex(hud::BUILDING_ICON_PREFIX + type)) art->set_texture(icon);
   else art->set_texture(ctx_.map_art->get("building_" + type));
-  left_text(*ctx_.theme, w, hud::display_name(*ctx_.i18n, data, type), 30, {{144, 16}, {420, 44}}, Color{1.0f, 0.9f, 0.6f, 1});
+  left_text(*ctx_.theme, w, hud::display_name(*ctx_.i18n, data, type), 30, {{144, 16}, {420, 44}},
+            Color{1.0f, 0.9f, 0.6f, 1});
   auto* desc = left_text(*ctx_.theme, w, ctx_.i18n->t(BuildBar::DESC(type)), 19, {{144, 60}, {560, 34}});
   (void)desc;
   if (price >= 0) {

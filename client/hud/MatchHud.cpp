@@ -117,7 +117,8 @@ void MatchHud::build_cards() {
     c.frame = placed(c.face, ctx_.theme->sprite(CARD_FRAME_PREFIX + c.tier, {0, 0}, CARD_SIZE), {{0, 0}, CARD_SIZE});
     c.frame->set_stretch(Stretch::Scale);
     set_card_pictures(c, type);
-    c.name = placed(c.face, hud::text(*ctx_.theme, hud::display_name(*ctx_.i18n, data_, type), 15), {{0, 134}, {CARD_SIZE.x, 20}});
+    c.name = placed(c.face, hud::text(*ctx_.theme, hud::display_name(*ctx_.i18n, data_, type), 15),
+                    {{0, 134}, {CARD_SIZE.x, 20}});
     c.create = placed(c.face, hud::press_area(""), {{0, 0}, CARD_SIZE});
     c.create->pressed.connect([this, type] { action.emit("create", type); });
     // A card dimmed for want of population room still takes a press: the
