@@ -48,6 +48,20 @@ inline void diagonal_bands(cairo_t* cr, double h, double step, double band, doub
   }
 }
 
+/// A five-pointed star centred on (cx, cy), its points at radius r and its
+/// inner corners at 0.45 r, the first point up, as a new sub-path.
+inline void star(cairo_t* cr, double cx, double cy, double r) {
+  for (int i = 0; i < 10; ++i) {
+    const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
+    if (i == 0) {
+      cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    } else {
+      cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
+    }
+  }
+  cairo_close_path(cr);
+}
+
 /// An ellipse centred on (cx, cy) with radii rx and ry, as a new sub-path.
 inline void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_save(cr);

@@ -28,16 +28,6 @@ void face(cairo_t* cr, double w, double h, double radius, const Rgb& body, const
   glossy_face(cr, w, h, radius, body, rim, rim_w);
 }
 
-void star(cairo_t* cr, double cx, double cy, double r) {
-  cairo_new_path(cr);
-  for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
-    if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-  }
-  cairo_close_path(cr);
-}
-
 /// Bold lettering centred in the box, with a dark outline.
 void lettering(cairo_t* cr, const char* text, double w, double h, double size, const Rgb& fill, const Rgb& outline) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -264,7 +254,6 @@ void shop_pictures(const PictureAdder& add) {
   });
   add("hg_buy_btn", 140, 82, [](cairo_t* cr, double w, double h) { face(cr, w, h, 18, GREEN, Rgb{0.08, 0.3, 0.08}, 5); });
   add("hg_x1_new", 120, 120, [](cairo_t* cr, double w, double h) {
-    star(cr, w / 2, h / 2, w * 0.48);
     cairo_new_path(cr);
     for (int i = 0; i < 24; ++i) {
       const double a = i * M_PI / 12, r = i % 2 ? w * 0.4 : w * 0.49;
@@ -317,6 +306,7 @@ void play_block_pictures(const PictureAdder& add) {
       const double x0 = cx - (ww + 2 * (star_r * 2 + gap)) / 2;
       const Rgb fill = ranked ? WHITE : Rgb{0.16, 0.24, 0.62}, outline = ranked ? WOOD_DARK : Rgb{0.1, 0.16, 0.48};
       for (const double sx : {x0 + star_r, x0 + 2 * star_r + gap + ww + gap + star_r}) {
+        cairo_new_path(cr);
         star(cr, sx, cy, star_r);
         set(cr, outline);
         cairo_set_line_width(cr, 4);
@@ -536,6 +526,7 @@ void page_pictures(const PictureAdder& add) {
     stroke(cr, GOLD, 6);
   });
   add("hg_fav", 64, 64, [](cairo_t* cr, double w, double h) {
+    cairo_new_path(cr);
     star(cr, w / 2, h * 0.53, w * 0.46);
     vgrad(cr, 0, h, GOLD.scaled(1.2), GOLD_DARK);
     cairo_fill_preserve(cr);
@@ -611,6 +602,7 @@ void page_pictures(const PictureAdder& add) {
     vgrad(cr, 0, h, Rgb{0.7, 0.45, 0.95}, Rgb{0.3, 0.12, 0.5});
     cairo_fill_preserve(cr);
     stroke(cr, GOLD, 3);
+    cairo_new_path(cr);
     star(cr, w / 2, h * 0.46, w * 0.2);
     set(cr, GOLD);
     cairo_fill(cr);

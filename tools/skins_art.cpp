@@ -227,19 +227,6 @@ void house_glyph(cairo_t* cr, const Rgb& fill, const Rgb& ink) {
   cairo_fill(cr);
 }
 
-void star_path(cairo_t* cr, double cx, double cy, double r) {
-  for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5;
-    const double rr = i % 2 ? r * 0.45 : r;
-    if (i == 0) {
-      cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    } else {
-      cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    }
-  }
-  cairo_close_path(cr);
-}
-
 /// Draws a glyph in a w x h box, inset by `inset` of the side.
 void glyph_in(cairo_t* cr, Glyph g, double w, double h, double inset, const Rgb& fill, const Rgb& ink) {
   cairo_save(cr);
@@ -318,7 +305,7 @@ void skins_pictures(const PictureAdder& add) {
       line(cr, tone.scaled(0.4), w * 0.05);
       for (int s = 0; s < stars; ++s) {
         const double x = w * (0.5 + (s - (stars - 1) / 2.0) * 0.19);
-        star_path(cr, x, h * 0.44, w * 0.1);
+        star(cr, x, h * 0.44, w * 0.1);
         set(cr, IVORY);
         cairo_fill_preserve(cr);
         line(cr, tone.scaled(0.35), w * 0.015);
@@ -354,13 +341,13 @@ void skins_pictures(const PictureAdder& add) {
     fade(cr, 0, h, GOLD.scaled(1.1), GOLD_DEEP);
     cairo_fill_preserve(cr);
     line(cr, BARK_DEEP, 4);
-    star_path(cr, w / 2, h * 0.53, w * 0.28);
+    star(cr, w / 2, h * 0.53, w * 0.28);
     set(cr, IVORY);
     cairo_fill(cr);
   });
   add("hg_skin_base_icon2", 128, 128, [](cairo_t* cr, double w, double h) {
     glyph_in(cr, castle_glyph, w, h, 0.1, STEEL.scaled(1.2), SLATE.scaled(0.7));
-    star_path(cr, w * 0.76, h * 0.26, w * 0.14);
+    star(cr, w * 0.76, h * 0.26, w * 0.14);
     set(cr, GOLD);
     cairo_fill_preserve(cr);
     line(cr, GOLD_DEEP, 2);

@@ -14,16 +14,6 @@ using namespace palette::pages;
 constexpr Rgb NAVY{0.1, 0.16, 0.36}, NAVY_DEEP{0.05, 0.08, 0.2}, SKY{0.36, 0.56, 0.95}, CREAM{0.98, 0.95, 0.86},
     CREAM_DARK{0.72, 0.62, 0.46};
 
-void star_path(cairo_t* cr, double cx, double cy, double r) {
-  cairo_new_path(cr);
-  for (int i = 0; i < 10; ++i) {
-    const double a = -M_PI / 2 + i * M_PI / 5, rr = i % 2 ? r * 0.45 : r;
-    if (i == 0) cairo_move_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-    else cairo_line_to(cr, cx + rr * std::cos(a), cy + rr * std::sin(a));
-  }
-  cairo_close_path(cr);
-}
-
 /// A pennant banner: a band with a notched right end.
 void banner(cairo_t* cr, double w, double h, const Rgb& body, const Rgb& dark) {
   cairo_new_path(cr);
@@ -102,7 +92,8 @@ void social_pictures(const PictureAdder& add) {
   });
   for (const bool on : {true, false})
     add(on ? "hg_fav_on" : "hg_fav_off", 64, 64, [on](cairo_t* cr, double w, double h) {
-      star_path(cr, w / 2, h * 0.53, w * 0.44);
+      cairo_new_path(cr);
+      star(cr, w / 2, h * 0.53, w * 0.44);
       set(cr, on ? GOLD : Rgb{0.55, 0.57, 0.62});
       cairo_fill_preserve(cr);
       stroke(cr, on ? GOLD_DARK : Rgb{0.25, 0.27, 0.32}, w * 0.06);
