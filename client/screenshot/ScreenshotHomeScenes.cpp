@@ -8,7 +8,6 @@ namespace vh::client {
 
 namespace {
 
-GameUi* ui_of(ScreenshotTool& t) { return t.main() ? t.main()->ui() : nullptr; }
 
 /// The player's account record as the backend sends it: a ready-made king,
 /// the three balances, a placed trio grade and one placed rating.
@@ -24,7 +23,7 @@ Value staged_account() {
 }
 
 void with_account(ScreenshotTool& t) {
-  if (GameUi* u = ui_of(t)) u->set_account(staged_account());
+  if (GameUi* u = t.ui()) u->set_account(staged_account());
 }
 
 }  // namespace
@@ -33,18 +32,18 @@ void home_stage(ScreenshotTool& t) { with_account(t); }
 
 void options_stage(ScreenshotTool& t) {
   with_account(t);
-  if (GameUi* u = ui_of(t)) u->open_account();
+  if (GameUi* u = t.ui()) u->open_account();
 }
 
 void auth_stage(ScreenshotTool& t) {
-  if (GameUi* u = ui_of(t)) {
+  if (GameUi* u = t.ui()) {
     u->set_account_state("anon", "");
     u->open_account();
   }
 }
 
 void claim_stage(ScreenshotTool& t) {
-  if (GameUi* u = ui_of(t)) {
+  if (GameUi* u = t.ui()) {
     u->set_account_state("guest", "Joueur48213");
     u->open_account();
   }
@@ -52,21 +51,21 @@ void claim_stage(ScreenshotTool& t) {
 
 void news_stage(ScreenshotTool& t) {
   with_account(t);
-  if (GameUi* u = ui_of(t)) u->_show_news();
+  if (GameUi* u = t.ui()) u->_show_news();
 }
 
 /// The second slide: one press of the next button from the first, so the
 /// onboarding is not stored as done.
 void welcome_stage(ScreenshotTool& t) {
   with_account(t);
-  GameUi* u = ui_of(t);
+  GameUi* u = t.ui();
   if (!u) return;
   u->open_onboarding();
   if (OnboardingSlides* s = u->onboarding()) s->next_button()->pressed.emit();
 }
 
 void igoptions_stage(ScreenshotTool& t) {
-  if (GameUi* u = ui_of(t)) u->toggle_ig_options(true);
+  if (GameUi* u = t.ui()) u->toggle_ig_options(true);
 }
 
 /// The banner on the tutorial's second step, the replay button offered.

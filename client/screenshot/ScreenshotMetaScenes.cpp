@@ -8,7 +8,6 @@ namespace vh::client {
 
 namespace {
 
-GameUi* ui_of(ScreenshotTool& t) { return t.main() ? t.main()->ui() : nullptr; }
 
 /// The player's pseudonym in every payload of these scenes.
 constexpr const char* ME = "Aldric";
@@ -16,7 +15,7 @@ constexpr const char* ME = "Aldric";
 }  // namespace
 
 void ladder_stage(ScreenshotTool& t) {
-  GameUi* u = ui_of(t);
+  GameUi* u = t.ui();
   if (!u) return;
   const Value rows = Value::array({
       Value{{"rank", 1}, {"pseudo", "Frédégonde"}, {"rating", 1482}, {"games_played", 64}},
@@ -29,7 +28,7 @@ void ladder_stage(ScreenshotTool& t) {
 }
 
 void profile_stage(ScreenshotTool& t) {
-  GameUi* u = ui_of(t);
+  GameUi* u = t.ui();
   if (!u) return;
   const Value matches = Value::array({
       Value{{"id", 311}, {"result", "win"}, {"mode", "1v1"}, {"ranked", true}, {"allies", Value::array()},
@@ -62,7 +61,7 @@ void profile_stage(ScreenshotTool& t) {
 }
 
 void profilefriend_stage(ScreenshotTool& t) {
-  GameUi* u = ui_of(t);
+  GameUi* u = t.ui();
   if (!u) return;
   u->show_profile(Value{
       {"pseudo", "Childebert"},
@@ -78,7 +77,7 @@ void profilefriend_stage(ScreenshotTool& t) {
 }
 
 void season_stage(ScreenshotTool& t) {
-  GameUi* u = ui_of(t);
+  GameUi* u = t.ui();
   if (!u) return;
   u->show_season_recap(Value{
       {"season", 2},

@@ -9,15 +9,6 @@
 
 namespace vh::client {
 
-namespace {
-
-MenuScreens* menus_of(ScreenshotTool& t) {
-  GameUi* u = t.main() ? t.main()->ui() : nullptr;
-  return u ? u->menus() : nullptr;
-}
-
-}  // namespace
-
 Value staged_podium_players() {
   // A banner packed from flag, cloth, pole and the emblem they share.
   auto banner = [](const char* flag, const char* cloth, const char* pole) {
@@ -56,14 +47,14 @@ Value staged_hero_catalog(HeroRoster& roster, bool first) {
 }
 
 void stage_heropage(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return;
   m->show_page("hero");
   m->show_heroes(staged_hero_catalog(*t.main()->context().heroes, true));
 }
 
 void stage_herolocked(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return;
   m->show_page("hero");
   m->show_heroes(staged_hero_catalog(*t.main()->context().heroes, false));
@@ -114,7 +105,7 @@ LobbyPage* play_page_with_my_seat(MenuScreens& m) {
 }
 
 void stage_lobby(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   LobbyPage* p = m ? play_page_with_my_seat(*m) : nullptr;
   if (!p) return;
   p->_cycle_mode();
@@ -123,24 +114,24 @@ void stage_lobby(ScreenshotTool& t) {
 }
 
 void stage_lobbyia(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m || !play_page_with_my_seat(*m)) return;
   m->show_party(staged_room(true, "ia"));
 }
 
 void stage_party(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return;
   m->show_page("lobby");
   m->show_party(staged_room(false, ""));
 }
 
 void stage_podium(ScreenshotTool& t) {
-  if (MenuScreens* m = menus_of(t)) m->show_podium(true, 0, PodiumPlayer::from_values(staged_podium_players()));
+  if (MenuScreens* m = t.menus()) m->show_podium(true, 0, PodiumPlayer::from_values(staged_podium_players()));
 }
 
 void stage_podiumlost(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return;
   const std::vector<PodiumPlayer> players = PodiumPlayer::from_values(staged_podium_players());
   m->show_podium(true, 0, players);

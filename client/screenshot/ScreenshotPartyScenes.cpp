@@ -9,15 +9,6 @@
 
 namespace vh::client {
 
-namespace {
-
-MenuScreens* menus_of(ScreenshotTool& t) {
-  GameUi* u = t.main() ? t.main()->ui() : nullptr;
-  return u ? u->menus() : nullptr;
-}
-
-}  // namespace
-
 Value staged_idle_party() {
   return Value{{"status", "idle"},
                {"invites", Value::array({Value{{"code", "BASTIDE"}, {"mode", "2v2"}, {"from", "Childebert"},
@@ -39,7 +30,7 @@ Value staged_room_thread(Emotes& catalogue) {
 }
 
 void stage_partydoor(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return;
   m->show_page("lobby");
   // The window's own poll has pushed the logged-out idle state: the staged
@@ -49,7 +40,7 @@ void stage_partydoor(ScreenshotTool& t) {
 }
 
 void stage_lobbychat(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   LobbyPage* p = m ? play_page_with_my_seat(*m) : nullptr;
   if (!p) return;
   m->show_party(staged_room(true, "friend"));

@@ -66,7 +66,7 @@ void march_stage(ScreenshotTool& t) {
 void camp_2_stage(ScreenshotTool& t) { center(t, "camp_2"); }
 
 MatchHud* hud_of(ScreenshotTool& t) {
-  GameUi* u = t.main() ? t.main()->ui() : nullptr;
+  GameUi* u = t.ui();
   return u ? u->hud() : nullptr;
 }
 

@@ -8,10 +8,6 @@ namespace vh::client {
 
 namespace {
 
-MenuScreens* menus_of(ScreenshotTool& t) {
-  GameUi* u = t.main() ? t.main()->ui() : nullptr;
-  return u ? u->menus() : nullptr;
-}
 
 Value pack(const char* id, const char* name, const char* art, Value lines, Value prices, int64_t limit,
            int64_t bought, bool fresh) {
@@ -27,7 +23,7 @@ Value outfit(const char* id, const char* name, int64_t gold, int64_t trophy, boo
 /// The shop page on its packs, the catalogue shown over the logged-out
 /// answer, then the staged king.
 MenuScreens* staged_shop(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return nullptr;
   m->show_page("shop");
   m->show_shop(staged_shop_catalog());

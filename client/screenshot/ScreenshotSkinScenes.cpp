@@ -9,10 +9,6 @@ namespace vh::client {
 
 namespace {
 
-MenuScreens* menus_of(ScreenshotTool& t) {
-  GameUi* u = t.main() ? t.main()->ui() : nullptr;
-  return u ? u->menus() : nullptr;
-}
 
 Value staged_balances() { return Value{{"gold", 1850}, {"gems", 65}, {"trophy", 312}}; }
 
@@ -43,7 +39,7 @@ void show_skins(MenuScreens& m) {
 }  // namespace
 
 void stage_skins(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return;
   show_skins(*m);
   m->show_shop(staged_shop());
@@ -52,11 +48,11 @@ void stage_skins(ScreenshotTool& t) {
 
 void stage_kinghair(ScreenshotTool& t) {
   stage_skins(t);
-  if (MenuScreens* m = menus_of(t); m && m->king_editor) m->king_editor->select_tab("coupe");
+  if (MenuScreens* m = t.menus(); m && m->king_editor) m->king_editor->select_tab("coupe");
 }
 
 void stage_standard(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return;
   show_skins(*m);
   m->_select_skins_tab("etendard", "ÉTENDARD");
@@ -65,14 +61,14 @@ void stage_standard(ScreenshotTool& t) {
 }
 
 void stage_unitskins(ScreenshotTool& t) {
-  if (MenuScreens* m = menus_of(t)) {
+  if (MenuScreens* m = t.menus()) {
     show_skins(*m);
     m->_select_skins_tab("armee", "UNITÉS");
   }
 }
 
 void stage_bldskins(ScreenshotTool& t) {
-  if (MenuScreens* m = menus_of(t)) {
+  if (MenuScreens* m = t.menus()) {
     show_skins(*m);
     m->_select_skins_tab("batiment", "BÂTIMENTS");
   }

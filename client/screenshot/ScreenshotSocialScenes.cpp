@@ -8,10 +8,6 @@ namespace vh::client {
 
 namespace {
 
-MenuScreens* menus_of(ScreenshotTool& t) {
-  GameUi* u = t.main() ? t.main()->ui() : nullptr;
-  return u ? u->menus() : nullptr;
-}
 
 Value message(int64_t id, bool mine, const char* from, const char* at, const char* body, const char* emote = "") {
   Value m{{"id", id}, {"mine", mine}, {"from", from}, {"at", at}, {"body", body}};
@@ -21,7 +17,7 @@ Value message(int64_t id, bool mine, const char* from, const char* at, const cha
 
 /// The page with its lists, as every social scene starts.
 MenuScreens* social_page_with_lists(ScreenshotTool& t) {
-  MenuScreens* m = menus_of(t);
+  MenuScreens* m = t.menus();
   if (!m) return nullptr;
   m->show_page("social");
   m->show_social(staged_friends());

@@ -5,6 +5,7 @@
 #include "client/app/ClientMain.h"
 #include "client/kit/LanguageBinding.h"
 #include "client/flows/MatchViewController.h"
+#include "client/screens/GameUi.h"
 #include "net/NetSnapshot.h"
 #include "platform/SceneTree.h"
 
@@ -45,6 +46,13 @@ ScreenshotTool::ScreenshotTool(ScreenshotOptions options, std::string data_dir, 
       user_dir_(std::move(user_dir)),
       settings_dir_(settings_dir.empty() ? user_dir_ : std::move(settings_dir)),
       system_language_(std::move(system_language)) {}
+
+GameUi* ScreenshotTool::ui() const { return _main ? _main->ui() : nullptr; }
+
+MenuScreens* ScreenshotTool::menus() const {
+  GameUi* u = ui();
+  return u ? u->menus() : nullptr;
+}
 
 MatchViewController* ScreenshotTool::view_control() const {
   return _main ? dynamic_cast<MatchViewController*>(&_main->view_control()) : nullptr;

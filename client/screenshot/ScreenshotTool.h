@@ -23,7 +23,9 @@
 namespace vh::client {
 
 class ClientMain;
+class GameUi;
 class MatchViewController;
+class MenuScreens;
 
 /// The tool's options, as read from the command line.
 struct ScreenshotOptions {
@@ -80,6 +82,9 @@ class ScreenshotTool : public ui::Node {
   const std::string& error() const { return error_; }
   const ScreenshotOptions& options() const { return options_; }
   ClientMain* main() const { return _main; }
+  /// The client's screen host and its page host (null before they are built).
+  GameUi* ui() const;
+  MenuScreens* menus() const;
   MatchViewController* view_control() const;
 
   // --- demo matches ---------------------------------------------------------------------
