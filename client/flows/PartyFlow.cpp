@@ -112,22 +112,22 @@ Task<ApiResult> ready(ApiResult r) { co_return r; }
 
 }  // namespace
 
-Task<bool> PartyFlow::signed_in_or_guest() {
+Task<bool> PartyFlow::begin_entry() {
+  // Set before the first wait: a second press meanwhile does nothing.
+  if (busy_) co_return false;
+  busy_ = true;
   if (root_.api().logged_in()) co_return true;
-  co_return co_await root_.session().ensure_guest();
+  auto self = root_.node().ref();
+  const bool signed_in = co_await root_.session().ensure_guest();
+  if (!self) co_return false;
+  if (!signed_in) busy_ = false;
+  co_return signed_in;
 }
 
 Task<bool> PartyFlow::run_create(std::string mode, std::string opponent) {
   auto self = root_.node().ref();
-  // Set before the first wait: a second press meanwhile does nothing.
-  if (busy_) co_return false;
-  busy_ = true;
-  const bool signed_in = co_await signed_in_or_guest();
-  if (!self) co_return false;
-  if (!signed_in) {
-    busy_ = false;
-    co_return false;
-  }
+  const bool entered = co_await begin_entry();
+  if (!entered || !self) co_return false;
   ApiResult r = co_await root_.api().party_create(valid_mode(mode), root_.session().hero_choice());
   if (!self) co_return false;
   if (r.ok && (opponent.empty() ? "friend" : opponent) == "ia") {
@@ -147,14 +147,8 @@ Task<bool> PartyFlow::run_join(std::string code) {
     root_.toast(root_.context().i18n->t("Entre le code du salon"));
     co_return false;
   }
-  if (busy_) co_return false;
-  busy_ = true;
-  const bool signed_in = co_await signed_in_or_guest();
-  if (!self) co_return false;
-  if (!signed_in) {
-    busy_ = false;
-    co_return false;
-  }
+  const bool entered = co_await begin_entry();
+  if (!entered || !self) co_return false;
   ApiResult r = co_await root_.api().party_join(code, root_.session().hero_choice());
   if (!self) co_return false;
   busy_ = false;

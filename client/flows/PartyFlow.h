@@ -48,8 +48,10 @@ class PartyFlow final : public ForwardingSocialHandlers {
   /// Fetches the room state and applies it; `opening`: the window has just
   /// opened, and the player's hero in the room is brought up to date first.
   Task<bool> run_poll(bool opening);
-  /// Signed in already, or a guest account made now; false when that failed.
-  Task<bool> signed_in_or_guest();
+  /// Marks a create or join as under way, signed in already or as a guest
+  /// made now; false, with nothing under way, when one already was or no
+  /// session could be had.
+  Task<bool> begin_entry();
   Task<bool> run_create(std::string mode, std::string opponent);
   Task<bool> run_join(std::string code);
   Task<bool> run_invite(std::string pseudo);
