@@ -132,13 +132,15 @@ constexpr std::string_view PRESENCE_KEYS[] = {
 
 }  // namespace
 
+SocialService::Presence SocialService::match_presence(int64_t match_id) {
+  const auto m = store_.match_by_id(match_id);
+  if (m && m->training) return Presence::TRAINING;
+  if (m && m->ranked) return Presence::RANKED;
+  return Presence::FRIENDLY;
+}
+
 SocialService::Presence SocialService::presence_of(int64_t account_id, double now) {
-  if (auto match_id = matches().active_match_of(account_id)) {
-    const auto m = store_.match_by_id(*match_id);
-    if (m && m->training) return Presence::TRAINING;
-    if (m && m->ranked) return Presence::RANKED;
-    return Presence::FRIENDLY;
-  }
+  if (auto match_id = matches().active_match_of(account_id)) return match_presence(*match_id);
   if (matches().is_queued(account_id)) return Presence::QUEUED;
   const auto it = seen_places_.find(account_id);
   return it == seen_places_.end() ? Presence::OFFLINE : seen_presence(it->second, now);
@@ -156,10 +158,7 @@ std::vector<std::pair<int64_t, SocialService::Presence>> SocialService::busy_amo
     std::optional<Presence> kind;
     for (const int64_t player : live.players) {
       if (!listed(player)) continue;
-      if (!kind) {
-        const auto m = store_.match_by_id(match_id);
-        kind = m && m->training ? Presence::TRAINING : m && m->ranked ? Presence::RANKED : Presence::FRIENDLY;
-      }
+      if (!kind) kind = match_presence(match_id);
       out.emplace_back(player, *kind);
     }
   }

@@ -71,6 +71,8 @@ class SocialService : public DomainService {
   /// by account: what `presence_of` finds for each, from one pass over the
   /// running matches and the queue instead of one for each account.
   std::vector<std::pair<int64_t, Presence>> busy_among(const std::vector<int64_t>& shown);
+  /// Training, ranked or friendly: the kind of the match a player is in.
+  Presence match_presence(int64_t match_id);
   /// The place of the account in `seen_at_`, made for it when it has none.
   uint32_t seen_place(int64_t account_id);
   /// Online or offline by the time of the last request at that place.
