@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,6 +351,40 @@ class HeldServer {
   int port_ = 0;
   std::vector<int> conns_;
   std::vector<std::string> received_;
+};
+
+/// A started client root, signed in as `user` with a token the held
+/// listener takes, whose requests the test answers one at a time.
+class HeldBackendTest : public ::testing::Test {
+ protected:
+  void start_signed_in(Value user) {
+    c = h.start(/*recording=*/false);
+    h.frame();
+    c->api().token = "t0ken";
+    c->api().user_data = std::move(user);
+  }
+  client::MenuScreens& menus() { return *h.ui().menus(); }
+  /// Frames until `n` requests are in, or a second of frames.
+  bool wait_requests(int n) {
+    for (int i = 0; i < 120 && server.requests_seen() < n; ++i) h.frame();
+    return server.requests_seen() == n;
+  }
+  /// Frames until nothing waits for the backend or the next request is in.
+  void settle() {
+    for (int i = 0; i < 120 && c->api().in_flight() > 0 && server.requests_seen() == 0; ++i) h.frame();
+  }
+  /// Answers the one request now in (whose text must hold `path`).
+  void serve(const std::string& path, int status, const std::string& json) {
+    ASSERT_TRUE(wait_requests(1)) << "waiting for " << path << ", " << server.requests_seen() << " in:\n"
+                                  << server.received_text();
+    EXPECT_NE(server.received_text().find(path), std::string::npos) << server.received_text();
+    server.answer_all(status, json);
+    settle();
+  }
+
+  HeldServer server;
+  ShellHarness h{server.url()};
+  client::ClientMain* c = nullptr;
 };
 
 }  // namespace vh::testing_support

@@ -8,9 +8,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/app/ClientServices.h"
 #include "client/kit/UiTheme.h"
+#include "platform/Label.h"
 #include "platform/MemoryClipboard.h"
 #include "platform/SceneTree.h"
 #include "tests/TestSupport.h"
@@ -30,5 +32,16 @@ class PageFixture : public ::testing::Test {
   client::ClientServices services{VH_SOURCE_DATA_DIR, {}, dir.str()};
   ui::SceneTree tree;
 };
+
+/// Every label's text under a node, in tree order.
+inline void texts_under(const ui::Node* n, std::vector<std::string>& out) {
+  if (auto* l = dynamic_cast<const ui::Label*>(n)) out.push_back(l->text());
+  for (size_t i = 0; i < n->child_count(); ++i) texts_under(n->child(i), out);
+}
+inline std::vector<std::string> texts(const ui::Node* n) {
+  std::vector<std::string> out;
+  texts_under(n, out);
+  return out;
+}
 
 }  // namespace vh::testing_support

@@ -205,6 +205,27 @@ inline SimBuilding& put_building(Simulation& sim, const std::string& type, int64
   return b;
 }
 
+/// Stages a building without the build command's checks. `site` is a camp
+/// node for camp types, a road for road types (then at `pos`).
+/// Unlike `put_building`, the site kind comes from the building's type and
+/// the match is not told of the change.
+inline int64_t add_building(Simulation& sim, int64_t owner, const std::string& type,
+                            const std::string& site, double pos = 0.0) {
+  int64_t id = sim._next_building_id++;
+  SimBuilding& b = sim.buildings[id];
+  b.id = id;
+  b.type_id = type;
+  b.owner_id = owner;
+  b.site = read_text(sim.data().building_def(type), "site");
+  if (b.site == "camp") {
+    b.node_id = site;
+  } else {
+    b.edge_id = site;
+    b.edge_pos = pos;
+  }
+  return id;
+}
+
 /// A group that must exist; a missing one is a test failure (and reads as an
 /// empty group of no owner).
 inline const SimGroup& group_of(const Simulation& sim, int64_t id) {

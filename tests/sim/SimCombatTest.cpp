@@ -75,25 +75,6 @@ void king_on_road(Simulation& sim, int64_t player, const std::string& edge, cons
   k.state = KingState::ON_ROAD;
 }
 
-/// Stages a building without the build command's checks. `site` is a camp
-/// node for camp types, a road for road types (then at `pos`).
-int64_t add_building(Simulation& sim, int64_t owner, const std::string& type,
-                     const std::string& site, double pos = 0.0) {
-  int64_t id = sim._next_building_id++;
-  SimBuilding& b = sim.buildings[id];
-  b.id = id;
-  b.type_id = type;
-  b.owner_id = owner;
-  b.site = read_text(sim.data().building_def(type), "site");
-  if (b.site == "camp") {
-    b.node_id = site;
-  } else {
-    b.edge_id = site;
-    b.edge_pos = pos;
-  }
-  return id;
-}
-
 std::shared_ptr<const SimData> data_with(const std::function<void(DataFiles&)>& change) {
   DataFiles f = fixture_data();
   change(f);

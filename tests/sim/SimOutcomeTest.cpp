@@ -121,23 +121,6 @@ void put_king(Simulation& sim, int64_t player, const std::string& node) {
   k.edge_id.clear();
 }
 
-int64_t add_building(Simulation& sim, int64_t owner, const std::string& type,
-                     const std::string& site, double pos = 0.0) {
-  int64_t id = sim._next_building_id++;
-  SimBuilding& b = sim.buildings[id];
-  b.id = id;
-  b.type_id = type;
-  b.owner_id = owner;
-  b.site = read_text(sim.data().building_def(type), "site");
-  if (b.site == "camp") {
-    b.node_id = site;
-  } else {
-    b.edge_id = site;
-    b.edge_pos = pos;
-  }
-  return id;
-}
-
 std::vector<int64_t> group_ids(const Simulation& sim) { return Simulation::sorted_ids(sim.groups); }
 
 int64_t count_type(const Simulation& sim, const std::string& type) {

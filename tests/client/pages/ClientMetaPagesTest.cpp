@@ -40,6 +40,7 @@ using namespace vh::ui;
 using testing_support::ScratchDir;
 
 using testing_support::Emitted;
+using testing_support::texts;
 
 InputEvent press(int button = kButtonLeft) {
   InputEvent ev;
@@ -56,16 +57,6 @@ bool offer(Control* c, const InputEvent& ev) {
   return used;
 }
 
-/// Every label text under a node, in tree order.
-void texts_under(const Node* n, std::vector<std::string>& out) {
-  if (auto* l = dynamic_cast<const Label*>(n)) out.push_back(l->text());
-  for (size_t i = 0; i < n->child_count(); ++i) texts_under(n->child(i), out);
-}
-std::vector<std::string> texts(const Node* n) {
-  std::vector<std::string> out;
-  texts_under(n, out);
-  return out;
-}
 int occurrences_of(const std::vector<std::string>& all, const std::string& t) {
   return int(std::count(all.begin(), all.end(), t));
 }

@@ -19,39 +19,15 @@ const char* const CATALOGUE = R"({"balances":{"gold":700,"gems":9,"trophy":31},"
   "gem_bundles":[]})";
 const char* const ME = R"({"user":{"pseudo":"Aldric","balances":{"gold":450,"gems":12,"trophy":31}}})";
 
-class ShopFlowTest : public ::testing::Test {
+class ShopFlowTest : public HeldBackendTest {
  protected:
   void SetUp() override {
-    c = h.start(/*recording=*/false);
-    h.frame();
-    c->api().token = "t0ken";
-    c->api().user_data = Value{{"pseudo", "Aldric"}, {"balances", Value{{"gold", 700}, {"gems", 9}, {"trophy", 31}}}};
+    start_signed_in(Value{{"pseudo", "Aldric"}, {"balances", Value{{"gold", 700}, {"gems", 9}, {"trophy", 31}}}});
     // The first notification poll of a logged-in client asks for the counts
     // and then the queue; the next one is 20 s away.
     serve("GET /api/notifications", 200, R"({"total":0})");
     serve("GET /api/queue", 200, R"({"status":"idle"})");
   }
-  MenuScreens& menus() { return *h.ui().menus(); }
-  /// Frames until `n` requests are in, or a second of frames.
-  bool wait_requests(int n) {
-    for (int i = 0; i < 120 && server.requests_seen() < n; ++i) h.frame();
-    return server.requests_seen() == n;
-  }
-  /// Frames until nothing waits for the backend or the next request is in.
-  void settle() {
-    for (int i = 0; i < 120 && c->api().in_flight() > 0 && server.requests_seen() == 0; ++i) h.frame();
-  }
-  /// Answers the one request now in (whose text must hold `path`).
-  void serve(const std::string& path, int status, const std::string& json) {
-    ASSERT_TRUE(wait_requests(1)) << "waiting for " << path << ", " << server.requests_seen() << " in";
-    EXPECT_NE(server.received_text().find(path), std::string::npos) << server.received_text();
-    server.answer_all(status, json);
-    settle();
-  }
-
-  HeldServer server;
-  ShellHarness h{server.url()};
-  ClientMain* c = nullptr;
 };
 
 TEST_F(ShopFlowTest, OneFetchPerArrivalAndNeverTwoAtOnce) {

@@ -23,33 +23,15 @@ const char* const SQUADS = R"({"sections":[{"size":2,"max":3,"squads":[{"id":7,"
   {"size":3,"max":3,"squads":[{"id":8,"name":"Trio","mode":"3v3","is_leader":true,"complete":true,
   "members":[{"pseudo":"Moi","me":true,"leader":true},{"pseudo":"Bea"},{"pseudo":"Ana"}]}]}]})";
 
-class SocialFlowTest : public ::testing::Test {
+class SocialFlowTest : public HeldBackendTest {
  protected:
   void SetUp() override {
-    c = h.start(/*recording=*/false);
-    h.frame();
-    c->api().token = "t0ken";
-    c->api().user_data = Value{{"pseudo", "Moi"}};
+    start_signed_in(Value{{"pseudo", "Moi"}});
     // The first poll of a logged-in client: the counts, then the queue.
     serve("GET /api/notifications", 200, R"({"messages":0,"requests":0,"invites":0,"total":0})");
     serve("GET /api/queue", 200, R"({"status":"idle"})");
   }
-  MenuScreens& menus() { return *h.ui().menus(); }
   SocialPage& page() { return *menus().social_page; }
-  bool wait_requests(int n) {
-    for (int i = 0; i < 120 && server.requests_seen() < n; ++i) h.frame();
-    return server.requests_seen() == n;
-  }
-  void settle() {
-    for (int i = 0; i < 120 && c->api().in_flight() > 0 && server.requests_seen() == 0; ++i) h.frame();
-  }
-  void serve(const std::string& path, int status, const std::string& json) {
-    ASSERT_TRUE(wait_requests(1)) << "waiting for " << path << ", " << server.requests_seen() << " in:\n"
-                                  << server.received_text();
-    EXPECT_NE(server.received_text().find(path), std::string::npos) << server.received_text();
-    server.answer_all(status, json);
-    settle();
-  }
   /// The page shown with both lists, then left, so that its own poll stays
   /// out of the checks (the page keeps what it drew).
   void arrive(bool stay = false) {
@@ -60,10 +42,6 @@ class SocialFlowTest : public ::testing::Test {
   }
   std::string toast() { return h.ui().toast_label()->text(); }
   bool toast_ok() { return h.ui().toast_label()->color() == GameUi::TOAST_OK; }
-
-  HeldServer server;
-  ShellHarness h{server.url()};
-  ClientMain* c = nullptr;
 };
 
 TEST_F(SocialFlowTest, ArrivingDrawsBothListsAndLightsTheBadge) {

@@ -28,6 +28,7 @@ namespace {
 using namespace client;
 using namespace vh::ui;
 using testing_support::ScratchDir;
+using testing_support::texts;
 
 InputEvent left_press() {
   InputEvent ev;
@@ -43,15 +44,6 @@ bool offer(Control* c) {
   return used;
 }
 
-void texts_under(const Node* n, std::vector<std::string>& out) {
-  if (auto* l = dynamic_cast<const Label*>(n)) out.push_back(l->text());
-  for (size_t i = 0; i < n->child_count(); ++i) texts_under(n->child(i), out);
-}
-std::vector<std::string> texts(const Node* n) {
-  std::vector<std::string> out;
-  texts_under(n, out);
-  return out;
-}
 bool has_text(const Node* n, const std::string& t) {
   const auto all = texts(n);
   return std::find(all.begin(), all.end(), t) != all.end();
